@@ -1,0 +1,52 @@
+#pragma once
+// The interface texts that take parameters, each built in both languages and chosen by NgonNgu.
+#include <QDateTime>
+#include <QString>
+#include <QList>
+
+namespace Chu {
+
+struct NgonNguDich {
+    QString ma;
+    QString vi;
+    QString en;
+};
+// The eleven translation target languages, in offer order.
+const QList<NgonNguDich>& ngonNguDich();
+
+QString congLoi(int cong);
+QString vessaPhim(const QString& phim);
+QString bangBatMay(qint64 giay);
+QString bangBieuDo(int phut);
+QString capNhatDangTai(const QString& phienBan);
+QString capNhatKhoiDongLai(const QString& phienBan);
+QString capNhatKeoVaoApplications(const QString& phienBan);
+QString ttMayChuLoi(int ma);
+QString boDocTu(const QString& diaChi, int giay);
+QString guiCachDay(qint64 giay);
+QString guiMoiGiay(int giay);
+QString mayNay(const QString& ten, const QString& ma);
+QString cauHinhDaGui(int soMon);
+QString dangChoi(const QString& game);
+QString nhacDangPhat(const QString& ten, const QString& caSi);
+QString pcDaDangNhap(const QString& ten);
+QString tkDangChoMoTa(const QString& ma);
+QString hoSoGameTieuDe(int ngay);
+QString hoSoGameTong(const QString& thoiGian);
+QString gio(int phut);
+QString bossDangMo(const QString& boss, const QString& conLai);
+QString suKienCon(const QString& suKien, const QString& conLai);
+QString suKienDangDien(const QString& suKien);
+QString thongBaoNhieu(int soLuong);
+QString vessaConLai(int soLuot);
+QString dichDaiQua(int toiDa);
+QString dichLuatChieu(const QString& nha, const QString& dich);
+QString bangXemTruoc(int rong, int cao);
+QString phienBan(const QString& phienBan);
+QString bangTenMau(const QString& ma);
+QString bangNgay(const QDateTime& luc);
+
+bool cungTieng(const QString& a, const QString& b);
+QString tenNgonNgu(const QString& ma);
+
+}  // namespace Chu

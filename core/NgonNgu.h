@@ -1,0 +1,21 @@
+#pragma once
+// The language rule: every text exists in Vietnamese and English and is chosen when built.
+#include <QString>
+#include <QStringList>
+
+namespace NgonNgu {
+
+// The process-wide language setting ("auto", "vi", "en"). Written on the main thread,
+// read from any thread (the local server builds one text on its own thread).
+QString caiDat();
+void datCaiDat(const QString& giaTri);
+
+// Whether the first preferred system language begins with "vi" (any case).
+bool heTiengViet();
+bool laViet();
+QString chon(const QString& vi, const QString& en);
+
+// Tests replace the system's preferred languages; an empty optional restores the system's.
+void datNgonNguHeThongThu(const QStringList* danhSach);
+
+}  // namespace NgonNgu

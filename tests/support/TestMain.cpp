@@ -1,0 +1,41 @@
+// The one main of every test program: an offscreen application and a private, temporary
+// home so that no test reads or writes the user's files, settings or secrets.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <QFile>
+
+int main(int argc, char** argv) {
+    QTemporaryDir home(QDir::tempPath() + "/quorvel-test-XXXXXX");
+    if (!home.isValid()) return 2;
+    const QByteArray h = home.path().toUtf8();
+    const auto sub = [&](const char* name) {
+        const QByteArray p = h + "/" + name;
+        QDir().mkpath(QString::fromUtf8(p));
+        return p;
+    };
+    setenv("HOME", h.constData(), 1);
+    setenv("XDG_CONFIG_HOME", sub(".config").constData(), 1);
+    setenv("XDG_DATA_HOME", sub(".local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", sub(".cache").constData(), 1);
+    setenv("XDG_STATE_HOME", sub(".local/state").constData(), 1);
+    const QByteArray runtime = sub("runtime");
+    QFile::setPermissions(QString::fromUtf8(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    unsetenv("BRISNEL_TEVRIK_URL");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    // The test runner starts each program on a bus of its own; without one no test may
+    // reach the user's session bus.
+    if (qgetenv("QUORVEL_PRIVATE_BUS") != "1")
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvel-test-bus", 1);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Quorvel");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
