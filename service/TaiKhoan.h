@@ -1,0 +1,119 @@
+#pragma once
+// The account model: sign-in with its browser pairing wait, taking over a token that the older
+// agent wrote, the periodic account read with the avatar, sign-out and the profile switch.
+#include "service/ThongTin.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class MayChu;
+class QNetworkAccessManager;
+
+class TaiKhoan : public QObject {
+    Q_OBJECT
+public:
+    using ThongTin = ::ThongTin;
+    using Hang = ThongTin::Hang;
+    using Level = ThongTin::Level;
+    using ThongBao = ThongTin::ThongBao;
+    using Boss = ThongTin::Boss;
+    using SuKien = ThongTin::SuKien;
+    using HoSo = ThongTin::HoSo;
+    using GameHoSo = ThongTin::GameHoSo;
+
+    // The assistant's answer: exactly one of `dap` and `loi` is present.
+    struct TraLoiVessa {
+        std::optional<QString> dap;
+        std::optional<QString> loi;
+        std::optional<qint64> conLai;
+    };
+
+    // Every request goes through `mayChu`, which must outlive the model.
+    explicit TaiKhoan(MayChu* mayChu, QObject* parent = nullptr);
+    ~TaiKhoan() override;
+
+    MayChu* mayChu() const { return mayChu_; }
+
+    // Published state.
+    const std::optional<ThongTin>& moi() const { return moi_; }
+    const QImage& anh() const { return anh_; }  // null while there is no avatar
+    const std::optional<QString>& loi() const { return loi_; }
+    bool dangCho() const { return dangCho_; }
+
+    // Schedule state, read by the pages and the tests.
+    qint64 giay() const { return giay_; }
+    qint64 choTu() const { return choTu_; }
+    qint64 docCuoi() const { return docCuoi_; }
+    const QString& anhDaTai() const { return anhDaTai_; }
+    const QDateTime& docLuc() const { return docLuc_; }
+
+    // The longest pairing wait, in ticks.
+    qint64 choToiDaGiay = 900;
+
+    // Called with the new snapshot after every successful read, and with none after every
+    // local sign-out. The hub installs it.
+    std::function<void(const std::optional<ThongTin>&)> doi;
+
+    // One tick of the model; the hub's tick waits for it.
+    QCoro::Task<void> nhip();
+    // Reads the account now (nothing without a token).
+    QCoro::Task<void> doc();
+    QCoro::Task<void> dangNhap();
+    QCoro::Task<void> dangXuat();
+    // True exactly when the service accepted the change.
+    QCoro::Task<bool> datHoSoCongKhai(bool congKhai);
+    QCoro::Task<TraLoiVessa> hoiVessa(const QString& hoi, const QList<QPair<QString, QString>>& lichSu,
+                                      const std::optional<QJsonObject>& pc);
+
+    // The account page's Cancel of a pairing wait.
+    void huyCho();
+
+    // The member's public profile page.
+    QString linkHoSo() const;
+
+    // Opens an address in the default browser; a text that is not an address is ignored.
+    static void moWeb(const QString& diaChi);
+    // Replaces how addresses are opened (tests); an empty action restores the browser.
+    static void datCachMoWeb(std::function<void(const QUrl&)> cach);
+
+    // Largest avatar body accepted, and the longest the avatar fetch may take.
+    static constexpr qint64 anhToiDaByte = 2 * 1024 * 1024;
+    static constexpr int anhToiDaMs = 15000;
+
+signals:
+    void moiDoi();
+    void anhDoi();
+    void loiDoi();
+    void dangChoDoi();
+
+private:
+    void dangXuatTaiCho();
+    QCoro::Task<void> taiAnh(const QString& diaChi);
+    bool conToken(const std::optional<QString>& token) const;
+    void datMoi(std::optional<ThongTin> moi);
+    void datAnh(QImage anh);
+    void datLoi(std::optional<QString> loi);
+    void datDangCho(bool dangCho);
+
+    MayChu* mayChu_;
+    QNetworkAccessManager* mang_;
+    std::optional<ThongTin> moi_;
+    QImage anh_;
+    std::optional<QString> loi_;
+    bool dangCho_ = false;
+    qint64 giay_ = 0;
+    qint64 choTu_ = -1;
+    qint64 docCuoi_ = -100000;
+    QString anhDaTai_;
+    QDateTime docLuc_;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// What the service says about the signed-in member, decoded strictly from the account reply:
+// a required key missing or any value of the wrong type fails the whole snapshot, at any depth.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct ThongTin {
+    struct Hang {
+        qint64 thu = 0;
+        qint64 tong = 0;
+        bool operator==(const Hang&) const = default;
+    };
+    struct Level {
+        qint64 level = 0;
+        double exp = 0;
+        bool operator==(const Level&) const = default;
+    };
+    struct ThongBao {
+        QString id;
+        QString noiDung;
+        QString luc;
+        std::optional<QString> link;
+        bool operator==(const ThongBao&) const = default;
+    };
+    struct Boss {
+        QString ten;
+        bool dangMo = false;
+        QString moLuc;
+        QString dongLuc;
+        std::optional<QString> link;
+        bool operator==(const Boss&) const = default;
+    };
+    struct SuKien {
+        QString ten;
+        QString luc;
+        std::optional<QString> link;
+        bool operator==(const SuKien&) const = default;
+    };
+    struct GameHoSo {
+        QString ten;
+        qint64 phut = 0;
+        qint64 lan = 0;
+        std::optional<qint64> fps;
+        bool operator==(const GameHoSo&) const = default;
+    };
+    struct HoSo {
+        bool congKhai = false;
+        qint64 ngay = 0;
+        qint64 tongPhut = 0;
+        std::optional<QString> dangChoi;
+        QList<GameHoSo> theoGame;
+        bool operator==(const HoSo&) const = default;
+    };
+
+    QString ten;
+    QString handle;
+    QString anh;
+    std::optional<Hang> hang;
+    std::optional<Level> level;
+    std::optional<double> kc;
+    qint64 chuaDoc = 0;
+    QList<ThongBao> thongBao;
+    std::optional<Boss> boss;
+    QList<SuKien> sapToi;
+    std::optional<HoSo> hoSo;
+
+    bool operator==(const ThongTin&) const = default;
+
+    // The whole snapshot or nothing; keys the records do not name are ignored.
+    static std::optional<ThongTin> doc(const QJsonObject& o);
+    // The same key mapping; absent optional fields are left out.
+    QJsonObject json() const;
+};
+
+// A JSON number with no fractional part that fits in 64 bits (3.0 counts as 3).
+std::optional<qint64> soNguyenJson(const QJsonValue& v);
