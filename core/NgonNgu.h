@@ -10,12 +10,16 @@ namespace NgonNgu {
 QString caiDat();
 void datCaiDat(const QString& giaTri);
 
+// The system's preferred languages, most preferred first (only the first entry matters).
+// On Linux: the first entry of LANGUAGE, else LC_ALL, LC_MESSAGES, LANG ("C"/"POSIX" skipped).
+QStringList ngonNguHeThong();
+
 // Whether the first preferred system language begins with "vi" (any case).
 bool heTiengViet();
 bool laViet();
 QString chon(const QString& vi, const QString& en);
 
-// Tests replace the system's preferred languages; an empty optional restores the system's.
+// Tests replace the system's preferred languages; nullptr restores the system's.
 void datNgonNguHeThongThu(const QStringList* danhSach);
 
 }  // namespace NgonNgu

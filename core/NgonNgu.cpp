@@ -1,0 +1,93 @@
+#include "NgonNgu.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <optional>
+
+namespace {
+
+// Copies of QString/QStringList are cheap and their reference counts atomic, so holding the
+// lock only for the copy is enough for a reader on another thread.
+QMutex& khoa() {
+    static QMutex m;
+    return m;
+}
+
+QString& giaTriCaiDat() {
+    static QString v = QStringLiteral("auto");
+    return v;
+}
+
+std::optional<QStringList>& danhSachThu() {
+    static std::optional<QStringList> v;
+    return v;
+}
+
+bool laLocaleTrung(const QString& v) {
+    if (v.isEmpty()) return true;
+    const QString goc = v.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    return goc == QLatin1String("C") || goc == QLatin1String("POSIX");
+}
+
+QStringList tuMoiTruong() {
+    // LANGUAGE lists several languages; only its first non-empty entry is the preference.
+    const QStringList language =
+        qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& muc : language)
+        if (!laLocaleTrung(muc)) return {muc};
+    for (const char* ten : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString v = qEnvironmentVariable(ten);
+        if (!laLocaleTrung(v)) return {v};
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace NgonNgu {
+
+QString caiDat() {
+    QMutexLocker lock(&khoa());
+    return giaTriCaiDat();
+}
+
+void datCaiDat(const QString& giaTri) {
+    QMutexLocker lock(&khoa());
+    giaTriCaiDat() = giaTri;
+}
+
+QStringList ngonNguHeThong() {
+    {
+        QMutexLocker lock(&khoa());
+        if (danhSachThu()) return *danhSachThu();
+    }
+    return tuMoiTruong();
+}
+
+bool heTiengViet() {
+    const QStringList ds = ngonNguHeThong();
+    const QString dau = ds.isEmpty() ? QString() : ds.first();
+    return dau.toLower().startsWith(QLatin1String("vi"));
+}
+
+bool laViet() {
+    const QString v = caiDat();
+    if (v == QLatin1String("vi")) return true;
+    if (v == QLatin1String("en")) return false;
+    return heTiengViet();
+}
+
+QString chon(const QString& vi, const QString& en) {
+    return laViet() ? vi : en;
+}
+
+void datNgonNguHeThongThu(const QStringList* danhSach) {
+    QMutexLocker lock(&khoa());
+    if (danhSach)
+        danhSachThu() = *danhSach;
+    else
+        danhSachThu().reset();
+}
+
+}  // namespace NgonNgu
