@@ -1,0 +1,13 @@
+#pragma once
+// Unpacks a zip archive into a folder, refusing entries that would land outside it.
+#include <QString>
+
+class ArchiveUnpacker {
+public:
+    virtual ~ArchiveUnpacker() = default;
+    // Unpacks `archive` into the existing folder `folder`. False, with a description in `error`,
+    // when the archive cannot be read or holds an entry that is absolute, climbs out with "..",
+    // goes through a link, or is a link leading out of the folder. Called off the main thread;
+    // implementations keep no mutable state.
+    virtual bool unpack(const QString& archive, const QString& folder, QString* error) const = 0;
+};

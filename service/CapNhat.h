@@ -1,0 +1,106 @@
+#pragma once
+// Keeps the program up to date from the Velmora service: asks for the newest release, downloads
+// its archive, checks digest and signature, and hands the folder swap to a small script that
+// runs after the program has quit and then starts the new copy.
+//
+// The installed copy is a self-contained folder named "<something>.app" that holds the executable
+// (at any depth), its libraries and resources; it is found from the running executable's path.
+#include <QObject>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ArchiveUnpacker;
+class CodeSignature;
+class QNetworkAccessManager;
+
+class CapNhat : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString trangThai READ trangThai NOTIFY trangThaiChanged)
+    Q_PROPERTY(bool dangTai READ dangTai NOTIFY dangTaiChanged)
+
+public:
+    // What the updater needs from the world; an empty field takes the running program's own.
+    struct MoiTruong {
+        // Path of the running executable (this process's by default).
+        QString chuongTrinh;
+        // The process the swap script waits for before it swaps (this process by default).
+        qint64 pid = 0;
+        // How the program quits once the script runs (the application's quit by default).
+        std::function<void()> thoat;
+        // Signature check (the key this copy was built with by default) and unpacker.
+        std::shared_ptr<const CodeSignature> chuKy;
+        std::shared_ptr<const ArchiveUnpacker> giaiNen;
+        // The work folder (the program's folder joined with "capnhat" by default).
+        QString thuMuc;
+    };
+
+    explicit CapNhat(QObject* parent = nullptr);
+    explicit CapNhat(MoiTruong moiTruong, QObject* parent = nullptr);
+    ~CapNhat() override;
+
+    // The status line, a finished text in the language in force when it was set.
+    QString trangThai() const { return m_trangThai; }
+    // A download and install is under way.
+    bool dangTai() const { return m_dangTai; }
+    // The update work folder.
+    QString thuMuc() const;
+
+    // One check (and, when a newer usable release is offered, one update). `tuTay`: the user
+    // asked. Returns true only when the swap script was started and the program is quitting.
+    // Never throws; a run started while another is in progress returns false at once.
+    QCoro::Task<bool> kiem(bool tuTay);
+
+    // Whether version `a` is strictly newer than `b` (first three dotted numbers compared).
+    static bool moiHon(const QString& a, const QString& b);
+
+    // The running copy's folder when it can be replaced, else none.
+    std::optional<QString> bundleDangChay() const;
+    // The same for an executable path: the nearest enclosing folder named "*.app", unless it is
+    // a quarantined copy, belongs to the system's package manager, or cannot be moved by the user.
+    static std::optional<QString> bundleCua(const QString& chuongTrinh);
+
+    // The file's SHA-256 as 64 lowercase hexadecimal characters; throws std::runtime_error with
+    // a description when the file cannot be opened or read.
+    static QString sha256(const QString& duongDan);
+
+    // One shell word that the shell takes literally, whatever the text holds.
+    static QString trichDan(const QString& s);
+
+    // The swap script: waits for process `pid` to end (at most 30 s), moves `bundle` aside to `cu`,
+    // moves `moi` into its place and starts `chuongTrinh` (the executable inside `bundle`); when
+    // the swap fails, the old copy is put back and started again. Cleans up `luuTru` and `bung`
+    // and itself after a successful swap.
+    struct KichBan {
+        QString phienBan;
+        qint64 pid = 0;
+        QString cu;
+        QString bundle;
+        QString moi;
+        QString chuongTrinh;
+        QString luuTru;
+        QString bung;
+    };
+    static QString kichBan(const KichBan& k);
+
+signals:
+    void trangThaiChanged();
+    void dangTaiChanged();
+
+private:
+    QCoro::Task<bool> chayMotLan(bool tuTay);
+    QCoro::Task<bool> capNhat(QString phienBan, QString url, QString sha, QString bundle);
+    bool thatBai(const QString& trangThai);
+    void datTrangThai(const QString& v);
+    void datDangTai(bool v);
+    QNetworkAccessManager* mang();
+
+    MoiTruong m_mt;
+    QNetworkAccessManager* m_mang = nullptr;
+    bool m_dangChay = false;
+    QString m_trangThai;
+    bool m_dangTai = false;
+};
