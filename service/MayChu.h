@@ -1,0 +1,140 @@
+#pragma once
+// The one client of the Velmora service: the computer's identity towards it, the account token and
+// the token file shared with the older agent, the pairing code, the link's status line and the
+// report state. Every JSON request to the service goes through goiJson.
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class BiMat;
+class MachineIdentity;
+class NetworkAddresses;
+class QNetworkAccessManager;
+struct SoDo;
+
+class MayChu : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString token READ token NOTIFY tokenChanged)
+    Q_PROPERTY(QString maGhep READ maGhep NOTIFY maGhepChanged)
+    Q_PROPERTY(QDateTime maHetLuc READ maHetLuc NOTIFY maHetLucChanged)
+    Q_PROPERTY(QString trangThai READ trangThai NOTIFY trangThaiChanged)
+    Q_PROPERTY(QDateTime guiLuc READ guiLuc NOTIFY guiLucChanged)
+    Q_PROPERTY(int baoGiay READ baoGiay NOTIFY baoGiayChanged)
+    Q_PROPERTY(bool loiMang READ loiMang NOTIFY loiMangChanged)
+    Q_PROPERTY(bool biMatSai READ biMatSai NOTIFY biMatSaiChanged)
+
+public:
+    // The result of one request: the HTTP status (0 for a reply that is not HTTP, -1 when no reply
+    // came or no request could be made) and the reply's JSON object (empty when the body is not an
+    // object; exactly {"error": description} when the status is -1).
+    struct KetQua {
+        int ma = -1;
+        QJsonObject traLoi;
+    };
+
+    static constexpr int congWeb = 3696;
+
+    // The computer's own identity, addresses and device secret.
+    explicit MayChu(QObject* parent = nullptr);
+    MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const NetworkAddresses> mang,
+           std::shared_ptr<BiMat> biMat, QObject* parent = nullptr);
+    ~MayChu() override;
+
+    // The base address found when the client was built, kept for its whole life.
+    QString goc() const { return m_goc; }
+    // 12 lowercase hexadecimal characters, the same on every launch.
+    QString chip() const { return m_chip; }
+    // "Mac " and the computer's name, sent to the service and shown by the windows.
+    QString tenMay() const { return m_tenMay; }
+    QString fileToken() const { return m_fileToken; }
+
+    // Empty while the computer is not linked.
+    QString token() const { return m_token; }
+    bool coToken() const { return !m_token.isEmpty(); }
+    QString maGhep() const { return m_maGhep; }
+    QDateTime maHetLuc() const { return m_maHetLuc; }
+    QString trangThai() const { return m_trangThai; }
+    // Invalid until the service first accepts a report.
+    QDateTime guiLuc() const { return m_guiLuc; }
+    int baoGiay() const { return m_baoGiay; }
+    bool loiMang() const { return m_loiMang; }
+    bool biMatSai() const { return m_biMatSai; }
+
+    // One request to `goc` + `duong`. A body makes it a POST unless a method is given; a token is
+    // sent as a bearer token. Never throws.
+    QCoro::Task<KetQua> goiJson(QString duong, std::optional<QJsonObject> body = std::nullopt,
+                                std::optional<QString> token = std::nullopt,
+                                std::optional<QString> phuongThuc = std::nullopt);
+
+    // Reads the token file and adopts its token when it is usable and new.
+    void napLaiToken();
+    // Forgets the link: token, pairing code and token file.
+    void goGhep();
+
+    // The service's devices page, with the pairing code when there is a six-character one.
+    QString linkGhep() const;
+    // An address from the service made absolute.
+    QString linkDu(const QString& link) const;
+
+    // The computer's IPv4 address on the home network, or empty.
+    static QString lanIp();
+    static QString lanIp(const NetworkAddresses& mang);
+
+    // The pairing request; true exactly when this call linked the computer.
+    QCoro::Task<bool> xinMa();
+    // The stats report; true exactly when the service accepted it (status 200), so that the caller
+    // can keep what the report was to carry when it failed.
+    QCoro::Task<bool> bao(SoDo soDo, std::optional<QJsonObject> game = std::nullopt,
+                          std::optional<QJsonObject> canhBao = std::nullopt);
+    // The hardware upload: `mon` holds one object per item ("loai", "hang", "model", "ghiChu").
+    // Returns how many items the service stored, or -1 when nothing was stored.
+    QCoro::Task<int> guiCauHinh(bool laptop, QJsonArray mon);
+
+    // The identifier derived from a machine identifier, else from the computer's name, else "mac".
+    static QString tinhChip(const QByteArray& maMay, const QString& tenMay);
+
+signals:
+    void tokenChanged();
+    void maGhepChanged();
+    void maHetLucChanged();
+    void trangThaiChanged();
+    void guiLucChanged();
+    void baoGiayChanged();
+    void loiMangChanged();
+    void biMatSaiChanged();
+
+private:
+    void datToken(const QString& v);
+    void datMaGhep(const QString& v);
+    void datMaHetLuc(const QDateTime& v);
+    void datTrangThai(const QString& v);
+    void datGuiLuc(const QDateTime& v);
+    void datBaoGiay(int v);
+    void datLoiMang(bool v);
+    void datBiMatSai(bool v);
+    void ghiFileToken(const QString& t) const;
+
+    std::shared_ptr<const MachineIdentity> m_may;
+    std::shared_ptr<const NetworkAddresses> m_mang;
+    std::shared_ptr<BiMat> m_biMat;
+    QNetworkAccessManager* m_nam = nullptr;
+
+    QString m_goc;
+    QString m_chip;
+    QString m_tenMay;
+    QString m_fileToken;
+    QString m_token;
+    QString m_maGhep;
+    QDateTime m_maHetLuc;
+    QString m_trangThai;
+    QDateTime m_guiLuc;
+    int m_baoGiay = 120;
+    bool m_loiMang = false;
+    bool m_biMatSai = false;
+};

@@ -1,0 +1,243 @@
+#include "FakeVelmora.h"
+
+#include "SyncWait.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+QString key(const QByteArray& method, const QString& target) {
+    return QString::fromLatin1(method.toUpper()) + QLatin1Char(' ') + target;
+}
+
+}  // namespace
+
+FakeVelmora::Reply FakeVelmora::Reply::json(int status, const QJsonObject& o) {
+    Reply r;
+    r.status = status;
+    r.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::json(int status, const QJsonArray& a) {
+    Reply r;
+    r.status = status;
+    r.body = QJsonDocument(a).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::raw(int status, const QByteArray& bytes, const QByteArray& contentType) {
+    Reply r;
+    r.status = status;
+    r.body = bytes;
+    r.contentType = contentType;
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::redirect(const QString& location, int status) {
+    Reply r;
+    r.status = status;
+    r.contentType = "text/plain";
+    r.headers.append({"Location", location.toUtf8()});
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::hangs() {
+    Reply r;
+    r.hang = true;
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::drops() {
+    Reply r;
+    r.drop = true;
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
+    Reply r = *this;
+    r.delayMs = ms;
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::withHeader(const QByteArray& name, const QByteArray& value) const {
+    Reply r = *this;
+    r.headers.append({name, value});
+    return r;
+}
+
+FakeVelmora::FakeVelmora(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
+    m_fallback = Reply::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
+    if (!m_server->listen(QHostAddress::LocalHost, 0)) qFatal("FakeVelmora: cannot listen on 127.0.0.1");
+    connect(m_server, &QTcpServer::newConnection, this, &FakeVelmora::onConnection);
+}
+
+FakeVelmora::~FakeVelmora() {
+    if (m_setEnv) qunsetenv("BRISNEL_TEVRIK_URL");
+}
+
+QString FakeVelmora::url() const {
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port());
+}
+
+quint16 FakeVelmora::port() const { return m_server->serverPort(); }
+
+void FakeVelmora::useAsService() {
+    qputenv("BRISNEL_TEVRIK_URL", url().toUtf8());
+    m_setEnv = true;
+}
+
+void FakeVelmora::reply(const QByteArray& method, const QString& path, const Reply& r) {
+    m_routes[key(method, path)].standing = r;
+}
+
+void FakeVelmora::queue(const QByteArray& method, const QString& path, const Reply& r) {
+    m_routes[key(method, path)].queued.push_back(r);
+}
+
+void FakeVelmora::handle(const QByteArray& method, const QString& path, Handler h) {
+    m_routes[key(method, path)].handler = std::move(h);
+}
+
+void FakeVelmora::setFallback(const Reply& r) { m_fallback = r; }
+
+void FakeVelmora::clearRoutes() { m_routes.clear(); }
+
+QList<FakeVelmora::Request> FakeVelmora::requests(const QByteArray& method, const QString& path) const {
+    QList<Request> out;
+    for (const Request& r : m_requests)
+        if ((method.isEmpty() || r.method == method.toUpper()) && (r.path == path || r.target == path))
+            out.append(r);
+    return out;
+}
+
+bool FakeVelmora::waitForRequests(int n, int ms) const {
+    return spinUntil([&] { return m_requests.size() >= n; }, ms);
+}
+
+void FakeVelmora::onConnection() {
+    while (QTcpSocket* s = m_server->nextPendingConnection()) {
+        s->setParent(this);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadable(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            m_buffers.remove(s);
+            s->deleteLater();
+        });
+    }
+}
+
+void FakeVelmora::onReadable(QTcpSocket* s) {
+    QByteArray& buf = m_buffers[s];
+    buf += s->readAll();
+    const qsizetype end = buf.indexOf("\r\n\r\n");
+    if (end < 0) return;
+
+    const QList<QByteArray> lines = buf.left(end).split('\n');
+    Request r;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    r.method = first.value(0).toUpper();
+    r.target = QString::fromUtf8(first.value(1));
+    const qsizetype q = r.target.indexOf(QLatin1Char('?'));
+    r.path = q < 0 ? r.target : r.target.left(q);
+    r.query = q < 0 ? QString() : r.target.mid(q + 1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        r.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    const qsizetype length = r.headers.value("content-length", "0").toLongLong();
+    if (buf.size() < end + 4 + length) return;  // the body is still arriving
+    r.body = buf.mid(end + 4, length);
+    m_buffers.remove(s);
+    // One request per connection: the reply says "Connection: close".
+    disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject()) {
+        r.json = doc.object();
+        r.jsonObject = true;
+    }
+    m_requests.append(r);
+    const Reply answer = replyFor(r);
+    emit requestReceived(r);
+
+    if (answer.hang) return;
+    if (answer.drop) {
+        s->abort();
+        return;
+    }
+    if (answer.delayMs > 0) {
+        QPointer<QTcpSocket> guard(s);
+        QTimer::singleShot(answer.delayMs, this, [this, guard, answer] {
+            if (guard) send(guard, answer);
+        });
+        return;
+    }
+    send(s, answer);
+}
+
+FakeVelmora::Route* FakeVelmora::route(const QByteArray& method, const QString& target) {
+    for (const QByteArray& m : {method, QByteArray()}) {
+        const auto it = m_routes.find(key(m, target));
+        if (it != m_routes.end()) return &it.value();
+    }
+    return nullptr;
+}
+
+FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
+    for (const QString& target : {r.target, r.path}) {
+        Route* rt = route(r.method, target);
+        if (!rt) continue;
+        if (!rt->queued.empty()) {
+            Reply out = rt->queued.front();
+            rt->queued.pop_front();
+            return out;
+        }
+        if (rt->handler) return rt->handler(r);
+        if (rt->standing) return *rt->standing;
+    }
+    return m_fallback;
+}
+
+void FakeVelmora::send(QTcpSocket* s, const Reply& a) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
+    head += "Content-Type: " + a.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    head += "Connection: close\r\n";
+    for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
+    head += "\r\n";
+    s->write(head);
+    s->write(a.body);
+    s->disconnectFromHost();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,122 @@
+#pragma once
+// The fake Velmora service every test talks to: a small HTTP/1.1 server on 127.0.0.1 on a free
+// port, living in the thread that builds it. It answers from scripted replies per method and path
+// and records every request it receives.
+//
+//   testsupport::FakeVelmora fake;
+//   fake.useAsService();                                   // BRISNEL_TEVRIK_URL = fake.url()
+//   fake.reply("POST", "/api/thiet-bi/pc-do", Reply::json(200, {{"baoMoiGiay", 300}}));
+//   fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::json(200, {{"ma", "A1B2C3"}}));  // once, first
+//   ... run the code ...
+//   fake.waitForRequests(1);
+//   auto r = fake.requests("POST", "/api/thiet-bi/pc-do").first();
+//   r.json["lanIp"], r.header("authorization"), r.body
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace testsupport {
+
+class FakeVelmora : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        QList<QPair<QByteArray, QByteArray>> headers;  // extra headers, e.g. Location
+        int delayMs = 0;                                // wait this long before answering
+        bool hang = false;                              // never answer; keep the connection open
+        bool drop = false;                              // close the connection without any answer
+
+        static Reply json(int status, const QJsonObject& o);
+        static Reply json(int status, const QJsonArray& a);
+        static Reply raw(int status, const QByteArray& bytes,
+                         const QByteArray& contentType = "application/octet-stream");
+        static Reply redirect(const QString& location, int status = 302);
+        static Reply hangs();
+        static Reply drops();
+        Reply after(int ms) const;
+        Reply withHeader(const QByteArray& name, const QByteArray& value) const;
+    };
+
+    struct Request {
+        QByteArray method;
+        QString target;  // path with query, as sent
+        QString path;    // path without query
+        QString query;   // after "?", empty when none
+        QHash<QByteArray, QByteArray> headers;  // names lower-cased
+        QByteArray body;
+        QJsonObject json;     // the body when it is a JSON object
+        bool jsonObject = false;
+
+        QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+        bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }
+    };
+
+    using Handler = std::function<Reply(const Request&)>;
+
+    explicit FakeVelmora(QObject* parent = nullptr);
+    ~FakeVelmora() override;
+
+    // "http://127.0.0.1:<port>"
+    QString url() const;
+    quint16 port() const;
+    // Points BRISNEL_TEVRIK_URL at this server until it is destroyed (then the variable is unset).
+    void useAsService();
+
+    // The standing reply for `method` (an empty method matches any) and `path` (without query; a
+    // path with a query matches only that exact target, and is tried first).
+    void reply(const QByteArray& method, const QString& path, const Reply& r);
+    // A reply used once, before the standing one; several queue up in order.
+    void queue(const QByteArray& method, const QString& path, const Reply& r);
+    // A reply computed for each request; takes precedence over a standing reply.
+    void handle(const QByteArray& method, const QString& path, Handler h);
+    // For every request no route matches (404 {"error":"not found"} until set).
+    void setFallback(const Reply& r);
+    // Drops every route and queued reply.
+    void clearRoutes();
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requests(const QByteArray& method, const QString& path) const;
+    int requestCount() const { return static_cast<int>(m_requests.size()); }
+    void clearRequests() { m_requests.clear(); }
+    // Spins the event loop until at least `n` requests arrived in all; false on time-out.
+    bool waitForRequests(int n, int ms = 10000) const;
+
+signals:
+    void requestReceived(const testsupport::FakeVelmora::Request& r);
+
+private:
+    struct Route {
+        std::deque<Reply> queued;
+        std::optional<Reply> standing;
+        Handler handler;
+    };
+    void onConnection();
+    void onReadable(QTcpSocket* s);
+    Reply replyFor(const Request& r);
+    Route* route(const QByteArray& method, const QString& key);
+    void send(QTcpSocket* s, const Reply& r);
+
+    QTcpServer* m_server = nullptr;
+    QHash<QString, Route> m_routes;  // key "METHOD target"
+    Reply m_fallback;
+    QList<Request> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    bool m_setEnv = false;
+};
+
+}  // namespace testsupport
