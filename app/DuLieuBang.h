@@ -1,0 +1,31 @@
+#pragma once
+// The dashboard's data snapshot: a plain value the hub builds afresh on every tick.
+#include "core/SoDo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One entry of the temperature history: CPU and GPU temperature of one reading.
+struct CapNhiet {
+    std::optional<double> cpu;
+    std::optional<double> gpu;
+    bool operator==(const CapNhiet&) const = default;
+};
+
+struct DuLieuBang {
+    std::optional<SoDo> d;
+    std::optional<QString> gameTen;
+    std::optional<QDateTime> gameBatDau;
+    std::optional<QString> nhacTen;
+    std::optional<QString> nhacCaSi;
+    // Bytes since the previous tick; the board shows them per second.
+    std::optional<double> mangVao;
+    std::optional<double> mangRa;
+    // Oldest first, at most 180 entries.
+    QList<CapNhiet> lichSu;
+    QDateTime bayGio;
+    bool operator==(const DuLieuBang&) const = default;
+};
