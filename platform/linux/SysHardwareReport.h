@@ -1,0 +1,20 @@
+#pragma once
+// The hardware report built from /sys/class/dmi/id, /proc/cpuinfo, /proc/meminfo, /sys/block
+// (NVMe drives) and /sys/class/drm (connected displays; eDP/LVDS/DSI are built in).
+#include "platform/HardwareReport.h"
+
+class SysHardwareReport : public HardwareReport {
+public:
+    // Roots of /sys and /proc, replaceable for tests.
+    explicit SysHardwareReport(QString sys = QStringLiteral("/sys"), QString proc = QStringLiteral("/proc"));
+
+    QJsonObject report(const QString& dataType) override;
+
+private:
+    QJsonObject phanCung() const;
+    QJsonObject oCung() const;
+    QJsonObject manHinh() const;
+
+    QString sys_;
+    QString proc_;
+};
