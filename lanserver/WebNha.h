@@ -1,0 +1,68 @@
+#pragma once
+// The small HTTP server from which the display on the home network polls the latest reading
+// and through which it sends a music command. It listens and serves on a thread of its own.
+//
+// Wiring, as the hub does it: publish each reading, game and music dictionary whole into a
+// BanSao holder on the main thread, and give the server providers that return the holder's
+// current value; the server never touches an object of the main thread.
+#include "core/SoDo.h"
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class WebNha : public QObject {
+    Q_OBJECT
+public:
+    struct NguonDuLieu {
+        // Called on the server's thread, possibly for several connections at once: each must
+        // return a value the main thread will not change afterwards. nullptr means none.
+        std::function<std::shared_ptr<const SoDo>()> laySoDo;
+        std::function<std::shared_ptr<const QJsonObject>()> layGame;
+        std::function<std::shared_ptr<const QJsonObject>()> layNhac;
+        // Carries out a music command ("next", "prev", ...); true when it was done. Called on the
+        // thread the WebNha lives in (the main thread in the program), never on the server's:
+        // the server queues the call there and answers once it has returned.
+        std::function<bool(const QString&)> lenh;
+    };
+
+    struct CauHinh {
+        QHostAddress diaChi = QHostAddress::Any;
+        quint16 cong = 3696;  // 0 picks a free port (tests)
+        // A connection must have sent its whole request (and got its music command carried
+        // out) within this time, or it is dropped without a reply.
+        int hanMs = 5000;
+        // Connections open at once; further ones wait in the system's queue.
+        int toiDaKetNoi = 64;
+    };
+
+    // Largest request (headers and body) the server reads.
+    static constexpr qsizetype toiDaByte = 65536;
+
+    WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh, QObject* parent = nullptr);
+    WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent = nullptr);
+    ~WebNha() override;
+
+    // Starts listening; a failure is kept in loi(). Call on the thread the WebNha lives in.
+    void bat();
+    // Drops a failed (or never started) listener and starts again; a healthy one is left alone.
+    void thuLai();
+
+    // The listener's error text, absent while it serves. Safe from any thread.
+    std::optional<QString> loi() const;
+    // The port being listened on; 0 when not listening.
+    quint16 cong() const;
+
+    // Whether a peer may talk to the server: loopback, private, link-local and unique-local
+    // addresses only (an IPv4-mapped IPv6 address counts as its IPv4 address).
+    static bool diaChiNha(const QHostAddress& diaChi);
+
+private:
+    struct Rieng;
+    std::unique_ptr<Rieng> r_;
+};

@@ -1,0 +1,55 @@
+#include "platform/linux/DemMangLinux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <ifaddrs.h>
+#include <linux/if_link.h>
+#include <sys/socket.h>
+
+#include <memory>
+#include <utility>
+
+DemMangLinux::DemMangLinux(QString gocSys) : gocSys_(std::move(gocSys)) {}
+
+std::optional<std::vector<DemGiaoDien>> DemMangLinux::doc() {
+    ifaddrs* danhSach = nullptr;
+    if (getifaddrs(&danhSach) != 0 || danhSach == nullptr) return std::nullopt;
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> giu(danhSach, &freeifaddrs);
+
+    std::vector<DemGiaoDien> ketQua;
+    for (const ifaddrs* muc = danhSach; muc != nullptr; muc = muc->ifa_next) {
+        if (muc->ifa_name == nullptr || muc->ifa_addr == nullptr || muc->ifa_data == nullptr) continue;
+        if (muc->ifa_addr->sa_family != AF_PACKET) continue;
+        const QString ten = QString::fromLocal8Bit(muc->ifa_name);
+        if (!laCard(gocSys_, ten)) continue;
+        // The link entries carry the 32-bit statistics record.
+        const auto* thongKe = static_cast<const rtnl_link_stats*>(muc->ifa_data);
+        ketQua.push_back(DemGiaoDien{ten, thongKe->rx_bytes, thongKe->tx_bytes});
+    }
+    return ketQua;
+}
+
+bool DemMangLinux::laCard(const QString& gocSys, const QString& ten) {
+    if (ten.isEmpty() || ten.contains(u'/') || ten.startsWith(u'.')) return false;
+    // Virtual interfaces that some drivers still hang off a device.
+    static const QStringList ao = {
+        QStringLiteral("lo"),     QStringLiteral("veth"),  QStringLiteral("docker"), QStringLiteral("br-"),
+        QStringLiteral("bridge"), QStringLiteral("virbr"), QStringLiteral("tun"),    QStringLiteral("tap"),
+        QStringLiteral("vnet"),   QStringLiteral("vmnet"), QStringLiteral("vboxnet"), QStringLiteral("ifb"),
+        QStringLiteral("dummy"),  QStringLiteral("wg"),    QStringLiteral("tailscale"), QStringLiteral("zt"),
+    };
+    for (const QString& dau : ao)
+        if (ten.startsWith(dau)) return false;
+
+    const QDir thuMuc(gocSys + u'/' + ten);
+    // Cards have a backing device; bridges, bonds, VLANs, tunnels and virtual pairs do not.
+    if (!QFileInfo::exists(thuMuc.filePath(QStringLiteral("device")))) return false;
+    if (QFileInfo::exists(thuMuc.filePath(QStringLiteral("bridge")))) return false;
+    // Wired and wireless cards both present themselves as Ethernet (type 1).
+    QFile loai(thuMuc.filePath(QStringLiteral("type")));
+    if (loai.open(QIODevice::ReadOnly) && loai.readAll().trimmed() != "1") return false;
+    return true;
+}
