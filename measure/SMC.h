@@ -1,0 +1,64 @@
+#pragma once
+// Reading temperatures from a System Management Controller through one injected transport.
+#include "platform/SmcTransport.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// One open controller. Not thread-safe: one user at a time.
+class SMC {
+public:
+    // Key information: the value's data type ("sp78", "flt ", ...) and size in bytes.
+    struct Ban {
+        QString type;
+        std::uint32_t size = 0;
+    };
+
+    // Nothing when the controller could not be opened (no transport).
+    static std::unique_ptr<SMC> mo(std::unique_ptr<SmcTransport> conn);
+
+    // Key information, cached after the first successful look-up.
+    std::optional<Ban> thongTin(const QString& key);
+    // The key's value decoded by its type; nothing for a failed call or an unknown type.
+    std::optional<double> doc(const QString& key);
+    // Every key the controller enumerates, in index order.
+    QStringList tatCaKhoa();
+
+    // Four characters to a key code, the first in the top byte; longer texts keep the last four bytes.
+    static std::uint32_t maKhoa(const QString& key);
+    // A key or type code back to text; empty when a byte is not ASCII.
+    static QString chuoiKhoa(std::uint32_t code);
+    // Decodes a value's bytes by type text; nothing for an unknown type or too few bytes.
+    static std::optional<double> giaiMa(const QString& type, const std::uint8_t* bytes, std::size_t size);
+
+private:
+    explicit SMC(std::unique_ptr<SmcTransport> conn);
+    std::optional<smcrecord::Record> goi(const smcrecord::Record& request);
+
+    std::unique_ptr<SmcTransport> conn;
+    QHash<QString, Ban> kieuKhoa;
+};
+
+// The CPU and GPU temperature keys that answered plausibly when it was built.
+class NhietSMC {
+public:
+    // A null transport means no controller: both lists stay empty.
+    explicit NhietSMC(std::unique_ptr<SmcTransport> conn);
+
+    bool coSmc() const { return smc != nullptr; }
+    const QStringList& khoaCpu() const { return cpu; }
+    const QStringList& khoaGpu() const { return gpu; }
+
+    // The highest plausible temperature of the keys, °C with one decimal.
+    std::optional<double> max(const QStringList& khoa);
+
+private:
+    std::unique_ptr<SMC> smc;
+    QStringList cpu;
+    QStringList gpu;
+};

@@ -1,0 +1,146 @@
+#include "platform/linux/HwmonSmc.h"
+
+#include "platform/linux/SysfsFile.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t code(const char (&t)[5]) {
+    return (std::uint32_t(std::uint8_t(t[0])) << 24) | (std::uint32_t(std::uint8_t(t[1])) << 16) |
+           (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint8_t(t[3]);
+}
+
+constexpr std::uint32_t keyCount = code("#KEY");
+constexpr std::uint32_t typeCount = code("ui32");
+constexpr std::uint32_t typeSensor = code("flt ");
+// The controller's "no such key" answer; any non-zero result is a failure to the reader.
+constexpr std::uint8_t noKey = 0x84;
+constexpr std::uint8_t readFailed = 0x85;
+
+constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t base = sizeof digits - 1;
+
+enum class Kind { none, cpu, gpu };
+
+Kind kindOf(const QString& driver) {
+    static const QSet<QString> cpu{"coretemp", "k10temp", "k8temp", "zenpower", "via_cputemp", "cpu_thermal"};
+    static const QSet<QString> gpu{"amdgpu", "radeon", "nouveau", "i915", "xe", "gpu_thermal"};
+    if (cpu.contains(driver)) return Kind::cpu;
+    if (gpu.contains(driver)) return Kind::gpu;
+    // Device-tree thermal zones are named after their block: cpu0_thermal, cpu-thermal, gpu0-thermal.
+    if (driver.contains(QLatin1String("thermal"))) {
+        if (driver.startsWith(QLatin1String("cpu"))) return Kind::cpu;
+        if (driver.startsWith(QLatin1String("gpu"))) return Kind::gpu;
+    }
+    return Kind::none;
+}
+
+// The number in a name such as hwmon12 or temp3_input, for natural order.
+int numberIn(const QString& name, int from) {
+    int n = 0;
+    for (int i = from; i < name.size() && name[i].isDigit(); ++i) n = n * 10 + name[i].digitValue();
+    return n;
+}
+
+QStringList sortedByNumber(QStringList names, int from) {
+    std::sort(names.begin(), names.end(),
+              [from](const QString& a, const QString& b) { return numberIn(a, from) < numberIn(b, from); });
+    return names;
+}
+
+}  // namespace
+
+std::unique_ptr<HwmonSmc> HwmonSmc::mo(const QString& root) {
+    const QDir hwmon(root + QStringLiteral("/sys/class/hwmon"));
+    if (!hwmon.exists()) return nullptr;
+    std::vector<std::string> cpu;
+    std::vector<std::string> gpu;
+    const QStringList chips = sortedByNumber(
+        hwmon.entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted), 5);
+    for (const QString& chip : chips) {
+        QString folder = hwmon.filePath(chip);
+        auto name = SysfsFile::readText((folder + QStringLiteral("/name")).toStdString());
+        // Older drivers keep their attributes on the device rather than on the hwmon node.
+        if (!name) {
+            folder += QStringLiteral("/device");
+            name = SysfsFile::readText((folder + QStringLiteral("/name")).toStdString());
+        }
+        if (!name) continue;
+        const Kind kind = kindOf(QString::fromStdString(*name).trimmed());
+        if (kind == Kind::none) continue;
+        const QStringList inputs = sortedByNumber(
+            QDir(folder).entryList({QStringLiteral("temp*_input")}, QDir::Files, QDir::Unsorted), 4);
+        for (const QString& input : inputs)
+            (kind == Kind::cpu ? cpu : gpu).push_back((folder + u'/' + input).toStdString());
+    }
+    std::vector<Sensor> sensors;
+    auto add = [&](const std::vector<std::string>& paths, char second) {
+        for (std::size_t i = 0; i < paths.size() && i < base * base; ++i) {
+            const char key[5] = {'T', second, digits[i / base], digits[i % base], 0};
+            sensors.push_back({code(key), paths[i]});
+        }
+    };
+    add(cpu, 'C');
+    add(gpu, 'g');
+    if (sensors.empty()) return nullptr;
+    return std::unique_ptr<HwmonSmc>(new HwmonSmc(std::move(sensors)));
+}
+
+HwmonSmc::HwmonSmc(std::vector<Sensor> s) : sensors(std::move(s)) {}
+
+std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request) {
+    using namespace smcrecord;
+    Record reply = request;
+    reply[result] = 0;
+    const std::uint32_t key = getU32(request, smcrecord::key);
+    const auto sensor = std::find_if(sensors.begin(), sensors.end(), [key](const Sensor& s) { return s.key == key; });
+    const bool known = key == keyCount || sensor != sensors.end();
+    switch (request[command]) {
+    case cmdKeyInfo:
+        if (!known) {
+            reply[result] = noKey;
+            break;
+        }
+        putU32(reply, dataType, key == keyCount ? typeCount : typeSensor);
+        putU32(reply, dataSize, 4);
+        break;
+    case cmdReadValue: {
+        std::memset(reply.data() + bytes, 0, bytesSize);
+        if (key == keyCount) {
+            const auto n = static_cast<std::uint32_t>(sensors.size());
+            const std::uint8_t be[4] = {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)};
+            std::memcpy(reply.data() + bytes, be, 4);
+            break;
+        }
+        if (!known) {
+            reply[result] = noKey;
+            break;
+        }
+        const auto milli = SysfsFile::readInt(sensor->path);
+        if (!milli) {
+            reply[result] = readFailed;
+            break;
+        }
+        const float celsius = static_cast<float>(static_cast<double>(*milli) / 1000.0);
+        std::memcpy(reply.data() + bytes, &celsius, sizeof celsius);
+        break;
+    }
+    case cmdKeyAtIndex: {
+        const std::uint32_t i = getU32(request, smcrecord::index);
+        if (i >= sensors.size()) {
+            reply[result] = noKey;
+            break;
+        }
+        putU32(reply, smcrecord::key, sensors[i].key);
+        break;
+    }
+    default:
+        reply[result] = noKey;
+    }
+    return reply;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The machine's hwmon temperature sensors presented as a System Management Controller:
+// "#KEY" counts the keys, CPU sensors are keys "TC..", GPU sensors keys "Tg..", all of type "flt ".
+#include "platform/SmcTransport.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HwmonSmc : public SmcTransport {
+public:
+    // Scans `<root>/sys/class/hwmon` once; nothing when it holds no CPU or GPU temperature sensor.
+    static std::unique_ptr<HwmonSmc> mo(const QString& root = QStringLiteral("/"));
+
+    std::optional<smcrecord::Record> call(const smcrecord::Record& request) override;
+
+    struct Sensor {
+        std::uint32_t key = 0;
+        std::string path;  // a tempN_input file, millidegrees Celsius
+    };
+
+private:
+    explicit HwmonSmc(std::vector<Sensor> sensors);
+
+    std::vector<Sensor> sensors;
+};
