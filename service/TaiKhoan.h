@@ -72,8 +72,9 @@ public:
     QCoro::Task<void> dangXuat();
     // True exactly when the service accepted the change.
     QCoro::Task<bool> datHoSoCongKhai(bool congKhai);
-    QCoro::Task<TraLoiVessa> hoiVessa(const QString& hoi, const QList<QPair<QString, QString>>& lichSu,
-                                      const std::optional<QJsonObject>& pc);
+    // `lichSu` holds the earlier exchanges (question, answer), oldest first; `pc` the readings.
+    QCoro::Task<TraLoiVessa> hoiVessa(QString hoi, QList<QPair<QString, QString>> lichSu,
+                                      std::optional<QJsonObject> pc);
 
     // The account page's Cancel of a pairing wait.
     void huyCho();
@@ -98,8 +99,7 @@ signals:
 
 private:
     void dangXuatTaiCho();
-    QCoro::Task<void> taiAnh(const QString& diaChi);
-    bool conToken(const std::optional<QString>& token) const;
+    QCoro::Task<void> taiAnh(QString diaChi);
     void datMoi(std::optional<ThongTin> moi);
     void datAnh(QImage anh);
     void datLoi(std::optional<QString> loi);

@@ -1,0 +1,261 @@
+#include "service/TaiKhoan.h"
+
+#include "core/Chu.h"
+#include "core/NgonNgu.h"
+#include "service/MayChu.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QCoro/QCoroNetworkReply>
+
+#include <chrono>
+
+namespace {
+
+QString khongNoiDuoc() {
+    return NgonNgu::chon(QStringLiteral("Không nối được velmora"), QStringLiteral("Can't reach velmora"));
+}
+
+std::function<void(const QUrl&)>& cachMoWeb() {
+    static std::function<void(const QUrl&)> cach;
+    return cach;
+}
+
+}  // namespace
+
+TaiKhoan::TaiKhoan(MayChu* mayChu, QObject* parent)
+    : QObject(parent), mayChu_(mayChu), mang_(new QNetworkAccessManager(this)) {}
+
+TaiKhoan::~TaiKhoan() = default;
+
+void TaiKhoan::datMoi(std::optional<ThongTin> moi) {
+    moi_ = std::move(moi);
+    emit moiDoi();
+}
+
+void TaiKhoan::datAnh(QImage anh) {
+    anh_ = std::move(anh);
+    emit anhDoi();
+}
+
+void TaiKhoan::datLoi(std::optional<QString> loi) {
+    loi_ = std::move(loi);
+    emit loiDoi();
+}
+
+void TaiKhoan::datDangCho(bool dangCho) {
+    if (dangCho_ == dangCho) return;
+    dangCho_ = dangCho;
+    emit dangChoDoi();
+}
+
+void TaiKhoan::huyCho() {
+    choTu_ = -1;
+    datDangCho(false);
+}
+
+QCoro::Task<void> TaiKhoan::nhip() {
+    QPointer<TaiKhoan> self(this);
+    ++giay_;
+    if (dangCho_) {
+        const qint64 troi = giay_ - choTu_;
+        if (troi > choToiDaGiay) {
+            huyCho();
+            co_return;
+        }
+        if (troi % 3 == 0) {
+            const bool daGhep = co_await mayChu_->xinMa();
+            if (!self) co_return;
+            if (daGhep) {
+                huyCho();
+                docCuoi_ = -100000;
+            }
+        }
+        if (dangCho_ && mayChu_->biMatSai()) {
+            huyCho();
+            datLoi(mayChu_->trangThai());
+        }
+    }
+    if (!mayChu_->coToken()) mayChu_->napLaiToken();
+    if (mayChu_->coToken() && giay_ - docCuoi_ > 239) {
+        docCuoi_ = giay_;
+        co_await doc();
+    }
+}
+
+QCoro::Task<void> TaiKhoan::doc() {
+    const QString token = mayChu_->token();
+    if (token.isEmpty()) co_return;
+    QPointer<TaiKhoan> self(this);
+    docLuc_ = QDateTime::currentDateTimeUtc();
+    const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/tai-khoan"), std::nullopt, token);
+    // A reply to a token no longer held (signed out, or signed in anew meanwhile) is stale.
+    if (!self || mayChu_->token() != token) co_return;
+
+    if (kq.ma == 200) {
+        std::optional<ThongTin> tin = ThongTin::doc(kq.traLoi);
+        if (!tin) {
+            datLoi(Chu::ttMayChuLoi(200));
+            co_return;
+        }
+        const QString anh = tin->anh;
+        datMoi(tin);
+        datLoi(std::nullopt);
+        co_await taiAnh(anh);
+        if (!self || mayChu_->token() != token) co_return;
+        if (doi) doi(moi_);
+    } else if (kq.ma == 401) {
+        dangXuatTaiCho();
+    } else if (kq.ma < 0) {
+        datLoi(khongNoiDuoc() + QStringLiteral(": ") + kq.traLoi.value(QStringLiteral("error")).toString());
+    } else {
+        datLoi(Chu::ttMayChuLoi(kq.ma));
+    }
+}
+
+QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
+    if (diaChi.isEmpty() || diaChi == anhDaTai_) co_return;
+    const QUrl url(diaChi, QUrl::StrictMode);
+    const QString luoc = url.scheme().toLower();
+    // Only web addresses: the snapshot comes from outside, and a local file or another
+    // scheme has no business being read as the avatar.
+    if (!url.isValid() || url.host().isEmpty() || (luoc != QLatin1String("http") && luoc != QLatin1String("https")))
+        co_return;
+    anhDaTai_ = diaChi;
+
+    QPointer<TaiKhoan> self(this);
+    QPointer<QNetworkReply> tl = mang_->get(QNetworkRequest(url));
+    // A body larger than the cap is cut off at once rather than read to the end.
+    auto quaLon = std::make_shared<bool>(false);
+    const auto canh = [r = tl.data(), quaLon] {
+        const qint64 dai = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (dai > anhToiDaByte || r->bytesAvailable() > anhToiDaByte) {
+            *quaLon = true;
+            r->abort();
+        }
+    };
+    connect(tl, &QNetworkReply::metaDataChanged, tl, canh);
+    connect(tl, &QNetworkReply::readyRead, tl, canh);
+    const bool xong = co_await qCoro(tl.data()).waitForFinished(std::chrono::milliseconds(anhToiDaMs));
+    if (!self || !tl) co_return;
+    if (!xong) tl->abort();
+    const QByteArray than = (xong && !*quaLon) ? tl->readAll() : QByteArray();
+    tl->deleteLater();
+    if (than.isEmpty() || than.size() > anhToiDaByte) co_return;
+    QImage anh;
+    if (anh.loadFromData(than)) datAnh(std::move(anh));
+}
+
+void TaiKhoan::dangXuatTaiCho() {
+    mayChu_->goGhep();
+    datMoi(std::nullopt);
+    datAnh(QImage());
+    anhDaTai_.clear();
+    huyCho();
+    if (doi) doi(std::nullopt);
+}
+
+QCoro::Task<void> TaiKhoan::dangNhap() {
+    QPointer<TaiKhoan> self(this);
+    datLoi(std::nullopt);
+    const bool daGhep = co_await mayChu_->xinMa();
+    if (!self) co_return;
+    if (daGhep) {
+        docCuoi_ = -100000;
+        co_return;
+    }
+    if (mayChu_->maGhep().size() == 6) {
+        choTu_ = giay_;
+        datDangCho(true);
+        moWeb(mayChu_->linkGhep());
+    } else {
+        datLoi(mayChu_->trangThai());
+    }
+}
+
+QCoro::Task<void> TaiKhoan::dangXuat() {
+    QPointer<TaiKhoan> self(this);
+    const QString token = mayChu_->token();
+    if (!token.isEmpty()) {
+        const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/go"), QJsonObject(), token);
+        Q_UNUSED(kq);
+        if (!self) co_return;
+    }
+    dangXuatTaiCho();
+}
+
+QCoro::Task<bool> TaiKhoan::datHoSoCongKhai(bool congKhai) {
+    const QString token = mayChu_->token();
+    if (token.isEmpty()) co_return false;
+    QPointer<TaiKhoan> self(this);
+    QJsonObject than;
+    than.insert(QStringLiteral("congKhai"), congKhai);
+    const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/ho-so"), than, token);
+    const bool nhan = kq.ma == 200;
+    if (!self) co_return nhan;
+    if (nhan && mayChu_->token() == token && moi_ && moi_->hoSo) {
+        ThongTin tin = *moi_;
+        tin.hoSo->congKhai = congKhai;
+        datMoi(std::move(tin));
+    }
+    co_return nhan;
+}
+
+QCoro::Task<TaiKhoan::TraLoiVessa> TaiKhoan::hoiVessa(QString hoi, QList<QPair<QString, QString>> lichSu,
+                                                      std::optional<QJsonObject> pc) {
+    const QString token = mayChu_->token();
+    if (token.isEmpty()) {
+        TraLoiVessa chuaVao;
+        chuaVao.loi = NgonNgu::chon(QStringLiteral("Đăng nhập Velmora trong app để hỏi Vessa."),
+                                    QStringLiteral("Sign in to Velmora in the app to ask Vessa."));
+        co_return chuaVao;
+    }
+    QJsonObject than;
+    than.insert(QStringLiteral("hoi"), hoi);
+    QJsonArray ls;
+    for (const auto& [h, d] : lichSu) {
+        QJsonObject cap;
+        cap.insert(QStringLiteral("hoi"), h);
+        cap.insert(QStringLiteral("dap"), d);
+        ls.append(cap);
+    }
+    than.insert(QStringLiteral("lichSu"), ls);
+    if (pc) than.insert(QStringLiteral("pc"), *pc);
+
+    const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/hoi-vessa"), than, token);
+    TraLoiVessa tl;
+    tl.conLai = soNguyenJson(kq.traLoi.value(QStringLiteral("conLai")));
+    const QJsonValue dap = kq.traLoi.value(QStringLiteral("dap"));
+    const QJsonValue loi = kq.traLoi.value(QStringLiteral("error"));
+    if (dap.isString())
+        tl.dap = dap.toString();
+    else if (kq.ma < 0)
+        tl.loi = khongNoiDuoc();
+    else if (loi.isString())
+        tl.loi = loi.toString();
+    else
+        tl.loi = Chu::ttMayChuLoi(kq.ma);
+    co_return tl;
+}
+
+QString TaiKhoan::linkHoSo() const {
+    if (moi_ && !moi_->handle.isEmpty()) return mayChu_->goc() + QStringLiteral("/brisneler/") + moi_->handle;
+    return mayChu_->goc() + QStringLiteral("/tai-khoan");
+}
+
+void TaiKhoan::moWeb(const QString& diaChi) {
+    const QUrl url(diaChi, QUrl::StrictMode);
+    if (diaChi.isEmpty() || !url.isValid() || url.scheme().isEmpty()) return;
+    if (cachMoWeb())
+        cachMoWeb()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void TaiKhoan::datCachMoWeb(std::function<void(const QUrl&)> cach) {
+    cachMoWeb() = std::move(cach);
+}
