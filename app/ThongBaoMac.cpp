@@ -1,0 +1,57 @@
+#include "app/ThongBaoMac.h"
+
+#include "core/NgonNgu.h"
+#include "service/TaiKhoan.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+constexpr qsizetype toiDaNho = 100;
+
+}  // namespace
+
+ThongBaoMac::ThongBaoMac(std::unique_ptr<SystemNotifications> heThong, QObject* parent)
+    : QObject(parent), heThong_(std::move(heThong)) {
+    connect(heThong_.get(), &SystemNotifications::activated, this, &ThongBaoMac::bam);
+}
+
+ThongBaoMac::~ThongBaoMac() = default;
+
+void ThongBaoMac::datDaCho(bool v) {
+    daCho_ = v;
+    emit daChoDoi();
+}
+
+void ThongBaoMac::chuanBi() {
+    hoi();
+}
+
+QCoro::Task<void> ThongBaoMac::hoi() {
+    QPointer<ThongBaoMac> self(this);
+    const bool co = co_await heThong_->available();
+    if (self) datDaCho(co);
+}
+
+QCoro::Task<void> ThongBaoMac::kiemLai() {
+    co_await hoi();
+}
+
+void ThongBaoMac::moCaiDat() {
+    const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
+    if (url.isValid()) QDesktopServices::openUrl(url);
+}
+
+void ThongBaoMac::gui(const QString& ma, const QString& noiDung, const QString& link) {
+    if (!link_.contains(ma)) thuTu_.append(ma);
+    link_.insert(ma, link);
+    while (thuTu_.size() > toiDaNho) link_.remove(thuTu_.takeFirst());
+    heThong_->post({ma, QStringLiteral("Velmora"), noiDung, NgonNgu::chon(QStringLiteral("Mở"), QStringLiteral("Open"))});
+}
+
+void ThongBaoMac::bam(const QString& ma) {
+    const auto it = link_.constFind(ma);
+    if (it != link_.constEnd()) TaiKhoan::moWeb(it.value());
+}
