@@ -1,0 +1,51 @@
+#include "support/FakeSysTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+FakeSysTree::FakeSysTree() : dir(QDir::tempPath() + QStringLiteral("/quorvel-sys-XXXXXX")) {}
+
+void FakeSysTree::write(const QString& relPath, const QByteArray& content) {
+    const QString path = dir.filePath(relPath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
+}
+
+void FakeSysTree::remove(const QString& relPath) {
+    const QString path = dir.filePath(relPath);
+    if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
+    else QFile::remove(path);
+}
+
+void FakeSysTree::mkdir(const QString& relPath) { QDir().mkpath(dir.filePath(relPath)); }
+
+QString FakeSysTree::hwmon(const QByteArray& driver, const QList<QByteArray>& inputs) {
+    const QString folder = QStringLiteral("sys/class/hwmon/hwmon%1").arg(hwmons++);
+    write(folder + QStringLiteral("/name"), driver + '\n');
+    for (int i = 0; i < inputs.size(); ++i)
+        write(folder + QStringLiteral("/temp%1_input").arg(i + 1), inputs[i]);
+    return folder;
+}
+
+QString FakeSysTree::card(int n, const QList<QPair<QString, QByteArray>>& files) {
+    const QString device = QStringLiteral("sys/class/drm/card%1/device").arg(n);
+    mkdir(device);
+    for (const auto& [name, content] : files) write(device + u'/' + name, content);
+    return device;
+}
+
+void FakeSysTree::stat(quint64 user, quint64 nice, quint64 system, quint64 idle, quint64 iowait, quint64 irq,
+                       quint64 softirq, quint64 steal) {
+    QByteArray line = "cpu ";
+    for (quint64 v : {user, nice, system, idle, iowait, irq, softirq, steal}) line += ' ' + QByteArray::number(v);
+    write(QStringLiteral("proc/stat"),
+          line + " 0 0\ncpu0 1 2 3 4 5 6 7 8 0 0\nintr 12345 0 0\nctxt 999\nbtime 1700000000\n");
+}
+
+void FakeSysTree::meminfo(quint64 totalKb, quint64 availableKb) {
+    write(QStringLiteral("proc/meminfo"), "MemTotal:       " + QByteArray::number(totalKb) +
+                                              " kB\nMemFree:         1000 kB\nMemAvailable:   " +
+                                              QByteArray::number(availableKb) + " kB\nBuffers:          10 kB\n");
+}
