@@ -2,28 +2,33 @@
 // Running applications from /proc, named through their desktop entries.
 //
 // A process is mapped to a desktop entry by, in order: its Flatpak application id, the active
-// window's class against StartupWMClass, and its executable against the entry's Exec. Wine and
-// Proton programs are known by the ".exe" on their command line. An entry listing the "Game"
-// category gives the category "public.app-category.games".
+// window's class against StartupWMClass (or the entry's id), and its executable against the
+// entry's Exec. Wine and Proton programs are known by the ".exe" on their command line. An entry
+// listing the "Game" category gives the category "public.app-category.games".
+// Main thread only (it caches the desktop entries).
 #include "platform/RunningApps.h"
 #include "platform/linux/X11ActiveWindow.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class LinuxRunningApps : public RunningApps {
 public:
     struct Cho {
         QString proc = QStringLiteral("/proc");
-        // Folders holding desktop entries ("applications" folders), in XDG precedence order.
+        // Folders holding desktop entries ("applications" folders), highest precedence first.
         QStringList ungDung;
+        // The active window; nothing when there is none.
         std::function<std::optional<ActiveWindow>()> cuaSo;
     };
 
     // The real system: /proc, the XDG data folders' "applications" and the X11 active window.
     LinuxRunningApps();
     explicit LinuxRunningApps(Cho cho);
+    ~LinuxRunningApps() override;
 
     std::optional<RunningApp> frontmost() override;
     std::optional<RunningApp> byPid(qint32 pid) override;
@@ -33,11 +38,20 @@ public:
     // The XDG "applications" folders of this session, data home first.
     static QStringList thuMucUngDung();
 
+    struct MucDesktop {
+        QString id;  // file name without ".desktop", sub-folders joined with "-"
+        QString ten;
+        QString exec;
+        QString wmClass;
+        QStringList loai;
+    };
+
 private:
-    struct MucDesktop;
-    std::optional<RunningApp> moTa(qint32 pid, const QString& wmClass);
-    QList<MucDesktop> docMuc();
+    std::optional<RunningApp> moTa(qint32 pid, const ActiveWindow* cuaSo);
+    const QList<MucDesktop>& docMuc();
 
     Cho cho_;
     std::shared_ptr<X11ActiveWindow> x11_;
+    QList<MucDesktop> muc_;
+    QElapsedTimer mucDoc_;
 };
