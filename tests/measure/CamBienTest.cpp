@@ -1,0 +1,111 @@
+#include "measure/CamBien.h"
+#include "support/FakeProbes.h"
+#include "support/ScriptedSmc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ticks = HostStats::CpuTicks;
+
+struct Sampler {
+    std::shared_ptr<SmcScript> smc = std::make_shared<SmcScript>();
+    std::shared_ptr<HostScript> host = std::make_shared<HostScript>();
+    std::shared_ptr<GpuScript> gpu = std::make_shared<GpuScript>();
+    bool withSmc = true;
+
+    CamBien build() {
+        return CamBien(withSmc ? std::make_unique<ScriptedSmc>(smc) : nullptr, std::make_unique<FakeHostStats>(host),
+                       std::make_unique<FakeGpuStats>(gpu),
+                       [] { return QDateTime(QDate(2025, 3, 1), QTime(8, 15, 30, 750), Qt::UTC); });
+    }
+};
+
+// Two processors whose busy and idle ticks add up to the given totals.
+std::vector<Ticks> ticks(std::uint64_t busy, std::uint64_t idle) {
+    return {Ticks{busy / 2, busy - busy / 2 - busy / 4, idle / 2, busy / 4}, Ticks{0, 0, idle - idle / 2, 0}};
+}
+
+TEST(CamBien, CpuLoadFromTickDifferences) {
+    struct Case {
+        const char* what;
+        std::optional<std::vector<Ticks>> first, second;
+        std::optional<double> load;
+    };
+    const std::uint64_t top = 0x80000000u;
+    const Case cases[] = {
+        {"300 of 1000", ticks(1000, 5000), ticks(1300, 5700), 30.0},
+        {"333 of 1000", ticks(1000, 5000), ticks(1333, 5667), 33.3},
+        {"1 of 3", ticks(10, 10), ticks(11, 12), 33.3},
+        {"2 of 3", ticks(10, 10), ticks(12, 11), 66.7},
+        {"half away from zero", ticks(0, 0), ticks(1, 1999), 0.1},
+        {"no ticks elapsed", ticks(10, 10), ticks(10, 10), std::nullopt},
+        {"busy went backwards", ticks(500, 10), ticks(400, 200), std::nullopt},
+        {"top bit set", std::vector<Ticks>{{top, 0, top, 0}}, std::vector<Ticks>{{top + 100, 0, top + 300, 0}}, 25.0},
+    };
+    for (const auto& c : cases) {
+        Sampler s;
+        s.host->ticks = {c.first, c.second};
+        CamBien cb = s.build();
+        EXPECT_EQ(cb.doc().cpuTai, std::nullopt) << c.what << ": the first reading has nothing to compare with";
+        EXPECT_EQ(cb.doc().cpuTai, c.load) << c.what;
+    }
+}
+
+TEST(CamBien, FailedOrResetTickQueriesKeepMeasuringFromTheRightBaseline) {
+    Sampler s;
+    s.host->ticks = {ticks(100, 100), std::nullopt, ticks(150, 150), ticks(20, 20), ticks(30, 60)};
+    CamBien cb = s.build();
+    cb.doc();
+    EXPECT_EQ(cb.doc().cpuTai, std::nullopt);  // failed: the first totals stay
+    EXPECT_EQ(cb.doc().cpuTai, 50.0);          // measured against the first
+    EXPECT_EQ(cb.doc().cpuTai, std::nullopt);  // counters reset: new baseline
+    EXPECT_EQ(cb.doc().cpuTai, 20.0);
+}
+
+TEST(CamBien, ReadingCarriesEveryProbeRounded) {
+    Sampler s;
+    s.smc->keys = {SmcScript::temp(QStringLiteral("TC0P"), 45.25f), SmcScript::temp(QStringLiteral("TC1P"), 52.04f),
+                   SmcScript::temp(QStringLiteral("Tg0D"), 38.0f)};
+    s.host->name = QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor");
+    s.host->total = 17179869184ull;
+    s.host->inUse = 9'500'000'000ull;
+    s.gpu->name = QStringLiteral("Navi 21");
+    s.gpu->usage = {37.0, 1610612736.0};
+    CamBien cb = s.build();
+
+    SoDo want;
+    want.cpuTen = QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor");
+    want.gpuTen = QStringLiteral("Navi 21");
+    want.cpuDo = 52.0;
+    want.gpuDo = 38.0;
+    want.gpuTai = 37.0;
+    want.vram = 1.5;
+    want.ram = 8.8;
+    want.ramTong = 16.0;
+    want.luc = QStringLiteral("2025-03-01T08:15:30Z");
+    EXPECT_EQ(cb.doc(), want);
+    EXPECT_TRUE(cb.coSmc());
+}
+
+TEST(CamBien, MissingProbesLeaveFieldsEmpty) {
+    Sampler s;
+    s.withSmc = false;
+    s.host->name = QStringLiteral("Apple M2");
+    s.gpu->usage = {std::nullopt, std::nullopt};
+    CamBien cb = s.build();
+    const SoDo d = cb.doc();
+    EXPECT_FALSE(cb.coSmc());
+    EXPECT_EQ(d.gpuTen, QStringLiteral("Apple M2"));  // no GPU name: the processor's
+    for (const auto& field : {d.cpuDo, d.gpuDo, d.cpuTai, d.gpuTai, d.vram, d.vramTong, d.ram, d.ramTong, d.fps})
+        EXPECT_EQ(field, std::nullopt);
+
+    CamBien bare(nullptr, nullptr, nullptr);
+    const SoDo b = bare.doc();
+    EXPECT_TRUE(b.cpuTen.isEmpty());
+    EXPECT_EQ(b.ram, std::nullopt);
+    EXPECT_EQ(b.luc.size(), 20);
+    EXPECT_TRUE(b.luc.endsWith(u'Z'));
+}
+
+}  // namespace
