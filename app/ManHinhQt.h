@@ -1,5 +1,6 @@
 #pragma once
-// The displays as the windowing system lists them; a display's name is its identifier.
+// The displays as the windowing system lists them: the primary one first, then left to right,
+// a higher display before a lower one at the same left edge.
 #include "app/CongManHinh.h"
 
 class ManHinhQt : public CongManHinh {

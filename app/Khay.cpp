@@ -1,0 +1,292 @@
+#include "app/Khay.h"
+
+#include "app/BaoThongBao.h"
+#include "app/CongBang.h"
+#include "app/CongDich.h"
+#include "app/CongManHinh.h"
+#include "app/CongPhimTat.h"
+#include "app/CongVessa.h"
+#include "app/ThongBaoMac.h"
+#include "core/Chu.h"
+#include "core/Luat.h"
+#include "core/NgonNgu.h"
+#include "lanserver/BanSao.h"
+#include "lanserver/WebNha.h"
+#include "measure/Game.h"
+#include "measure/MangDem.h"
+#include "measure/Nhac.h"
+#include "platform/LoginItem.h"
+#include "platform/RunningApps.h"
+#include "service/CapNhat.h"
+#include "service/MayChu.h"
+#include "service/TaiKhoan.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QTimer>
+
+#include <utility>
+
+Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(phuThuoc)) {
+    if (!pt_.dongHo) pt_.dongHo = std::chrono::steady_clock::now;
+    const QPointer<Khay> self(this);
+
+    mayChu_ = pt_.mayChu();
+    thongBao_ = pt_.thongBao ? pt_.thongBao() : nullptr;
+    capNhat_ = pt_.capNhat ? pt_.capNhat() : nullptr;
+    mayDo_ = pt_.camBien();
+    game_ = std::make_unique<Game>(pt_.ungDung);
+    nhac_ = std::make_shared<Nhac>(pt_.nhac);
+    if (pt_.demMang) mangDem_ = std::make_unique<MangDem>(*pt_.demMang);
+
+    // Missing, unreadable or undecodable settings give the defaults; nothing is written now.
+    caiDat_ = CaiDat::tai();
+    duLieuBang_.bayGio = QDateTime::currentDateTime();
+    soDoNen_ = std::make_shared<BanSao<SoDo>>();
+    gameNen_ = std::make_shared<BanSao<QJsonObject>>();
+    nhacNen_ = std::make_shared<BanSao<QJsonObject>>();
+
+    taiKhoan_ = std::make_unique<TaiKhoan>(mayChu_.get());
+
+    NgonNgu::datCaiDat(caiDat_.ngonNgu);
+    cauHinhTt_ = NgonNgu::chon(QStringLiteral("Đang đọc phần cứng…"), QStringLiteral("Reading hardware…"));
+
+    if (pt_.dich) dich_ = pt_.dich(caiDat_.dichBat, caiDat_.dichSang);
+
+    coSmc_ = mayDo_.coSmc;
+
+    if (dich_) {
+        dich_->datLuu([self] {
+            if (!self || !self->dich_) return;
+            CaiDat c = self->caiDat_;
+            c.dichBat = self->dich_->bat();
+            self->datCaiDat(c);
+            c.dichSang = self->dich_->dichSang();
+            self->datCaiDat(c);
+        });
+        dich_->datDangChoiGame([self] { return self && self->game_->dangChoi().has_value(); });
+    }
+
+    // The older agent serves the same port; it must be gone before the server starts.
+    dongTevrikAgentCu();
+
+    WebNha::NguonDuLieu nguon;
+    // The server's thread holds the holders themselves, never the hub.
+    nguon.laySoDo = [h = soDoNen_] { return h->lay(); };
+    nguon.layGame = [h = gameNen_] { return h->lay(); };
+    nguon.layNhac = [h = nhacNen_] { return h->lay(); };
+    nguon.lenh = [self](const QString& lenh) { return self && self->nhac_->lenh(lenh); };
+    WebNha::CauHinh cauHinhWeb;
+    cauHinhWeb.cong = pt_.congWeb;
+    web_ = std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon),
+                                    cauHinhWeb);
+    web_->bat();
+
+    if (pt_.tuChay) tuChay_ = pt_.tuChay->enabled();
+
+    taiKhoan_->doi = [self](const std::optional<ThongTin>& moi) {
+        if (self) self->taiKhoanDoi(moi);
+    };
+
+    if (thongBao_) thongBao_->chuanBi();
+
+    if (capNhat_) {
+        connect(capNhat_.get(), &CapNhat::trangThaiChanged, this, &Khay::thayDoi);
+        connect(capNhat_.get(), &CapNhat::dangTaiChanged, this, &Khay::thayDoi);
+    }
+
+    if (pt_.phimTat)
+        phimVessa_ = pt_.phimTat(PhimVessa::maPhim, PhimVessa::boTro, [self] {
+            if (self) self->moVessa();
+        });
+
+    // A firing while a tick still runs finds the busy flag set and is lost, not queued.
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(pt_.nhipMs);
+    connect(timer_, &QTimer::timeout, this, [this] { nhip(); });
+
+    // Once the builder has returned to the event loop: the inventory read first (it waits on its
+    // worker), then tick 1.
+    QTimer::singleShot(0, this, [this] {
+        docCauHinh();
+        batDau();
+    });
+    timer_->start();
+}
+
+Khay::~Khay() = default;
+
+void Khay::datCaiDat(const CaiDat& moi) {
+    moi.luu();
+    dat(caiDat_, moi, &Khay::caiDatDoi);
+}
+
+QCoro::Task<void> Khay::batDau() {
+    const QPointer<Khay> self(this);
+    co_await nhip();
+    if (!self || !mayChu_->coToken()) co_return;
+    co_await taiKhoan_->doc();
+}
+
+// ---- The tick ----
+
+namespace {
+
+// Clears the busy flag however the tick ends.
+struct XongNhip {
+    QPointer<Khay> khay;
+    bool* dangBan;
+    ~XongNhip() {
+        if (khay) *dangBan = false;
+    }
+};
+
+}  // namespace
+
+QCoro::Task<void> Khay::nhip() {
+    if (dangBan_) co_return;
+    dangBan_ = true;
+    const QPointer<Khay> self(this);
+    const XongNhip xong{self, &dangBan_};
+
+    dat(giay_, giay_ + 1, &Khay::giayDoi);
+
+    if (giay_ % 2 == 0) {
+        std::optional<SoDo> d = co_await doTrenLuong();
+        if (!self) co_return;
+        if (d) {
+            dat(soDo_, d, &Khay::soDoDoi);
+            soDoNen_->dat(*d);
+            xetCanhBao(*d);
+            lichSu_.append(CapNhiet{d->cpuDo, d->gpuDo});
+            while (lichSu_.size() > lichSuToiDa) lichSu_.removeFirst();
+        }
+    }
+
+    if (giay_ % 5 == 0) nhipNam();
+
+    if (giay_ % 30 == 0 && dich_) dich_->kiemQuyen();
+
+    // The check runs on its own; the tick neither waits for it nor reads its result.
+    if ((giay_ == 30 || giay_ % 21600 == 0) && capNhat_) capNhat_->kiem(false);
+
+    docMang();
+    dat(duLieuBang_, taoDuLieuBang(), &Khay::duLieuBangDoi);
+
+    co_await taiKhoan_->nhip();
+    if (!self) co_return;
+
+    co_await baoCao();
+}
+
+QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
+    // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
+    const std::function<SoDo()> doc = mayDo_.doc;
+    QFuture<std::optional<SoDo>> viec = QtConcurrent::run([doc]() -> std::optional<SoDo> {
+        try {
+            return doc();
+        } catch (...) {
+            return std::nullopt;
+        }
+    });
+    std::optional<SoDo> d = co_await viec;
+    co_return d;
+}
+
+void Khay::nhipNam() {
+    // A game that started or ended makes the report due on this very tick.
+    if (game_->quet()) giayBaoCuoi_ = -100000;
+    const std::optional<QJsonObject> gameJson = game_->json();
+    if (gameJson)
+        gameNen_->dat(*gameJson);
+    else
+        gameNen_->xoa();
+    const auto& phien = game_->dangChoi();
+    dat(gameTen_, phien ? std::optional<QString>(phien->ten) : std::nullopt, &Khay::gameTenDoi);
+
+    nhac_->doc();
+    const std::optional<QJsonObject> nhacJson = nhac_->json();
+    if (nhacJson)
+        nhacNen_->dat(*nhacJson);
+    else
+        nhacNen_->xoa();
+    const std::optional<Nhac::Bai> bai = nhac_->hienTai();
+    dat(nhacDong_, bai && bai->dangPhat ? std::optional<QString>(Chu::nhacDangPhat(bai->ten, bai->caSi)) : std::nullopt,
+        &Khay::nhacDongDoi);
+
+    const std::optional<QString> loi = web_->loi();
+    dat(webLoi_, loi, &Khay::webLoiDoi);
+    // Only early on: another copy holding the port is usually still on its way out.
+    if (loi && giay_ <= 59) web_->thuLai();
+}
+
+QCoro::Task<void> Khay::baoCao() {
+    if (!mayChu_->coToken() || !soDo_) co_return;
+    if (giay_ - giayBaoCuoi_ < mayChu_->baoGiay() && !canhBaoGap_) co_return;
+    giayBaoCuoi_ = giay_;
+    std::optional<QJsonObject> canhBao = std::exchange(canhBaoCho_, std::nullopt);
+    canhBaoGap_ = false;
+    const QPointer<Khay> self(this);
+    const SoDo d = *soDo_;
+    const std::optional<QJsonObject> game = game_->json();
+    const bool daNhan = co_await mayChu_->bao(d, game, canhBao);
+    if (!self) co_return;
+    // An alert the service did not receive goes again with the next report, unless a newer one
+    // has taken its place meanwhile.
+    if (!daNhan && canhBao && !canhBaoCho_) canhBaoCho_ = std::move(canhBao);
+}
+
+void Khay::xetCanhBao(const SoDo& d) {
+    std::optional<QJsonObject> canhBao = nong_.xet(d, static_cast<int>(giay_));
+    if (!canhBao) return;
+    canhBaoCho_ = std::move(canhBao);
+    canhBaoGap_ = true;
+}
+
+void Khay::docMang() {
+    if (!mangDem_) return;
+    mangDem_->doc();
+    mangVao_ = mangDem_->vao();
+    mangRa_ = mangDem_->ra();
+}
+
+DuLieuBang Khay::taoDuLieuBang() const {
+    DuLieuBang b;
+    b.d = soDo_;
+    if (const auto& phien = game_->dangChoi()) {
+        b.gameTen = phien->ten;
+        b.gameBatDau = phien->batDau;
+    }
+    if (const std::optional<Nhac::Bai> bai = nhac_->hienTai()) {
+        if (bai->dangPhat) b.nhacTen = bai->ten;
+        b.nhacCaSi = bai->caSi;
+    }
+    b.mangVao = mangVao_;
+    b.mangRa = mangRa_;
+    b.lichSu = lichSu_;
+    b.bayGio = QDateTime::currentDateTime();
+    return b;
+}
+
+// ---- The account ----
+
+void Khay::taiKhoanDoi(const std::optional<ThongTin>& moi) {
+    dat(chuaDoc_, moi ? static_cast<int>(moi->chuaDoc) : 0, &Khay::chuaDocDoi);
+    if (!moi) return;
+    MayChu* mayChu = mayChu_.get();
+    const BaoThongBao kq =
+        BaoThongBao::xet(caiDat_.thongBaoDaBao, moi, [mayChu](const QString& link) { return mayChu->linkDu(link); });
+    if (kq.daBao) {
+        CaiDat c = caiDat_;
+        c.thongBaoDaBao = *kq.daBao;
+        datCaiDat(c);
+    }
+    if (kq.banner && thongBao_) thongBao_->gui(kq.banner->ma, kq.banner->noiDung, kq.banner->link);
+}
+
+std::optional<DongSuKien> Khay::suKien() const {
+    return DongSuKien::tinh(taiKhoan_->moi(), QDateTime::currentDateTimeUtc(), giay_);
+}
