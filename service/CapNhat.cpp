@@ -1,23 +1,428 @@
 #include "service/CapNhat.h"
 
+#include "core/Chu.h"
+#include "core/Luat.h"
+#include "core/NgonNgu.h"
+#include "platform/ArchiveUnpacker.h"
+#include "platform/CodeSignature.h"
+#include "platform/linux/Ed25519CodeSignature.h"
+#include "platform/linux/LibarchiveUnpacker.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+constexpr int choKiemMs = 15'000;
+constexpr int choTaiMs = 600'000;
+constexpr qint64 khoiDoc = 1 << 20;
+
+QByteArray userAgent() { return QByteArray("Quorvel-mac/") + Luat::phienBan; }
+
+QString tienTo() { return NgonNgu::chon(QStringLiteral("Không cập nhật được"), QStringLiteral("Update failed")); }
+QString loiMoTa(const QString& moTa) { return tienTo() + QStringLiteral(": ") + moTa; }
+QString khongCo() { return NgonNgu::chon(QStringLiteral("Chưa có bản mới."), QStringLiteral("No update available.")); }
+QString moiNhat() {
+    return NgonNgu::chon(QStringLiteral("Đang là bản mới nhất."), QStringLiteral("You're on the latest version."));
+}
+QString khongKhop() {
+    return NgonNgu::chon(QStringLiteral("File tải về không khớp, bỏ qua bản này."),
+                         QStringLiteral("The downloaded file didn't match, skipped."));
+}
+QString saiChuKy() {
+    return NgonNgu::chon(QStringLiteral("Bản tải về không đúng chữ ký Brisnel, bỏ qua."),
+                         QStringLiteral("The downloaded build isn't signed by Brisnel, skipped."));
+}
+
+QString chuoi(const QJsonObject& o, const char* khoa) {
+    const QJsonValue v = o.value(QLatin1String(khoa));
+    return v.isString() ? v.toString() : QString();
+}
+
+// An optional sign and decimal digits that fit in 64 bits; anything else reads as 0.
+qint64 soNguyen(const QString& phan) {
+    const QByteArray s = phan.toUtf8();
+    const bool cong = s.startsWith('+');
+    const qsizetype soDau = (cong || s.startsWith('-')) ? 1 : 0;
+    if (soDau == s.size()) return 0;
+    for (qsizetype i = soDau; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return 0;
+    // from_chars reads a minus sign but not a plus sign.
+    qint64 v = 0;
+    const auto [ptr, ec] = std::from_chars(s.constData() + (cong ? 1 : 0), s.constData() + s.size(), v);
+    if (ec != std::errc() || ptr != s.constData() + s.size()) return 0;
+    return v;
+}
+
+std::array<qint64, 3> baSo(const QString& phienBan) {
+    std::array<qint64, 3> so{0, 0, 0};
+    std::size_t i = 0;
+    for (const QString& phan : phienBan.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (i == so.size()) break;
+        so[i++] = soNguyen(phan);
+    }
+    return so;
+}
+
+bool chiSoVaCham(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (const QChar c : s)
+        if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return false;
+    return true;
+}
+
+bool diaChiTai(const QString& url) {
+    const QUrl u(url, QUrl::StrictMode);
+    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) &&
+           !u.host().isEmpty();
+}
+
+// A reply is deleted when the step that awaited it is over, unless its manager went first.
+struct GiuTraLoi {
+    QPointer<QNetworkReply> r;
+    ~GiuTraLoi() {
+        if (r) r->deleteLater();
+    }
+};
+
+struct KetQuaViec {
+    bool duoc = false;
+    QString giaTri;
+};
+
+QByteArray khoaCapNhat() { return QByteArray::fromHex(QByteArrayLiteral(QUORVEL_UPDATE_PUBKEY)); }
+
+}  // namespace
+
 CapNhat::CapNhat(QObject* parent) : CapNhat(MoiTruong{}, parent) {}
 
-CapNhat::CapNhat(MoiTruong moiTruong, QObject* parent) : QObject(parent), m_mt(std::move(moiTruong)) {}
+CapNhat::CapNhat(MoiTruong moiTruong, QObject* parent) : QObject(parent), m_mt(std::move(moiTruong)) {
+    if (!m_mt.chuKy) m_mt.chuKy = std::make_shared<Ed25519CodeSignature>(khoaCapNhat());
+    if (!m_mt.giaiNen) m_mt.giaiNen = std::make_shared<LibarchiveUnpacker>();
+    if (!m_mt.thoat) m_mt.thoat = [] { QCoreApplication::quit(); };
+}
 
 CapNhat::~CapNhat() = default;
 
-QString CapNhat::thuMuc() const { return m_mt.thuMuc; }
+QString CapNhat::thuMuc() const {
+    return m_mt.thuMuc.isEmpty() ? Luat::thuMuc() + QStringLiteral("/capnhat") : m_mt.thuMuc;
+}
 
-QCoro::Task<bool> CapNhat::kiem(bool) { co_return false; }
+QNetworkAccessManager* CapNhat::mang() {
+    if (!m_mang) m_mang = new QNetworkAccessManager(this);
+    return m_mang;
+}
 
-bool CapNhat::moiHon(const QString&, const QString&) { return false; }
+void CapNhat::datTrangThai(const QString& v) {
+    if (m_trangThai == v) return;
+    m_trangThai = v;
+    emit trangThaiChanged();
+}
 
-std::optional<QString> CapNhat::bundleDangChay() const { return std::nullopt; }
+void CapNhat::datDangTai(bool v) {
+    if (m_dangTai == v) return;
+    m_dangTai = v;
+    emit dangTaiChanged();
+}
 
-std::optional<QString> CapNhat::bundleCua(const QString&) { return std::nullopt; }
+bool CapNhat::thatBai(const QString& trangThai) {
+    datDangTai(false);
+    datTrangThai(trangThai);
+    return false;
+}
 
-QString CapNhat::sha256(const QString&) { return {}; }
+bool CapNhat::moiHon(const QString& a, const QString& b) { return baSo(a) > baSo(b); }
 
-QString CapNhat::trichDan(const QString& s) { return s; }
+std::optional<QString> CapNhat::bundleDangChay() const {
+    return bundleCua(m_mt.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : m_mt.chuongTrinh);
+}
 
-QString CapNhat::kichBan(const KichBan&) { return {}; }
+std::optional<QString> CapNhat::bundleCua(const QString& chuongTrinh) {
+    if (chuongTrinh.isEmpty()) return std::nullopt;
+    const QFileInfo tep(chuongTrinh);
+    QString duongDan = tep.canonicalFilePath();
+    if (duongDan.isEmpty()) duongDan = QDir::cleanPath(tep.absoluteFilePath());
+    if (duongDan.contains(QLatin1String("/AppTranslocation/"))) return std::nullopt;
+
+    QString bundle = QFileInfo(duongDan).absolutePath();
+    while (QFileInfo(bundle).suffix() != QLatin1String("app")) {
+        if (bundle == QLatin1String("/")) return std::nullopt;
+        bundle = QFileInfo(bundle).absolutePath();
+    }
+    // The package manager owns what lies under /usr; a copy the user cannot move cannot be swapped.
+    if (bundle.startsWith(QLatin1String("/usr/"))) return std::nullopt;
+    const QFileInfo ban(bundle);
+    if (!ban.isDir() || !ban.isWritable() || !QFileInfo(ban.absolutePath()).isWritable()) return std::nullopt;
+    return bundle;
+}
+
+QString CapNhat::sha256(const QString& duongDan) {
+    QFile f(duongDan);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QByteArray khoi(khoiDoc, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(khoi.data(), khoi.size());
+        if (n < 0) throw std::runtime_error(f.errorString().toStdString());
+        if (n == 0) break;
+        h.addData(QByteArrayView(khoi.constData(), n));
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString CapNhat::trichDan(const QString& s) {
+    QString ra = s;
+    ra.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + ra + QLatin1Char('\'');
+}
+
+QString CapNhat::kichBan(const KichBan& k) {
+    const QString cu = trichDan(k.cu);
+    const QString bundle = trichDan(k.bundle);
+    const QString moLai = trichDan(k.chuongTrinh) + QStringLiteral(" &");
+    const QStringList dong{
+        QStringLiteral("#!/bin/sh"),
+        QStringLiteral("# Quorvel tự cập nhật ") + k.phienBan + QStringLiteral(": chờ app thoát, thay bundle, mở lại."),
+        QStringLiteral("n=0; while kill -0 ") + QString::number(k.pid) +
+            QStringLiteral(" 2>/dev/null && [ $n -lt 60 ]; do sleep 0.5; n=$((n+1)); done"),
+        QStringLiteral("rm -rf ") + cu,
+        // When the old copy cannot be moved aside it is still in place: start it again.
+        QStringLiteral("mv -T ") + bundle + QLatin1Char(' ') + cu + QStringLiteral(" || { ") + moLai +
+            QStringLiteral(" exit 1; }"),
+        // When the new copy cannot take its place, whatever part of it arrived goes and the old
+        // copy comes back and runs again.
+        QStringLiteral("if mv -T ") + trichDan(k.moi) + QLatin1Char(' ') + bundle + QStringLiteral("; then rm -rf ") +
+            cu + QStringLiteral("; else rm -rf ") + bundle + QStringLiteral("; mv -T ") + cu + QLatin1Char(' ') +
+            bundle + QStringLiteral("; ") + moLai + QStringLiteral(" exit 1; fi"),
+        moLai,
+        QStringLiteral("rm -f ") + trichDan(k.luuTru) + QStringLiteral("; rm -rf ") + trichDan(k.bung) +
+            QStringLiteral("; rm -f \"$0\""),
+    };
+    return dong.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<bool> CapNhat::kiem(bool tuTay) {
+    if (m_dangChay) co_return false;
+    m_dangChay = true;
+    QPointer<CapNhat> self(this);
+    bool ketQua = false;
+    try {
+        ketQua = co_await chayMotLan(tuTay);
+    } catch (const std::exception& e) {
+        if (self) thatBai(loiMoTa(QString::fromUtf8(e.what())));
+    }
+    if (self) m_dangChay = false;
+    co_return ketQua;
+}
+
+QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
+    QPointer<CapNhat> self(this);
+    const QString goc = Luat::goc();
+    const QUrl diaChi(goc + QStringLiteral("/api/quorvel-mac"), QUrl::StrictMode);
+    if (!diaChi.isValid() || diaChi.scheme().isEmpty() || diaChi.host().isEmpty()) {
+        datTrangThai(loiMoTa(NgonNgu::chon(QStringLiteral("địa chỉ dịch vụ không hợp lệ (%1)"),
+                                           QStringLiteral("the service address is not valid (%1)"))
+                                 .arg(goc)));
+        co_return false;
+    }
+
+    QNetworkRequest yeuCau(diaChi);
+    yeuCau.setTransferTimeout(choKiemMs);
+    yeuCau.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    QNetworkReply* traLoi = mang()->get(yeuCau);
+    const GiuTraLoi giu{traLoi};
+    QNetworkReply* xong = co_await traLoi;
+    if (!self || !xong || !giu.r) co_return false;
+
+    const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!ma.isValid() && traLoi->error() != QNetworkReply::NoError) {
+        datTrangThai(loiMoTa(traLoi->errorString()));
+        co_return false;
+    }
+    if (!ma.isValid() || ma.toInt() != 200) {
+        if (tuTay) datTrangThai(khongCo());
+        co_return false;
+    }
+
+    QJsonParseError loiJson{};
+    const QJsonDocument tai = QJsonDocument::fromJson(traLoi->readAll(), &loiJson);
+    if (loiJson.error != QJsonParseError::NoError) {
+        datTrangThai(loiMoTa(loiJson.errorString()));
+        co_return false;
+    }
+    if (!tai.isObject()) {
+        if (tuTay) datTrangThai(khongCo());
+        co_return false;
+    }
+    const QJsonObject deNghi = tai.object();
+
+    const QString phienBan = chuoi(deNghi, "phienBan");
+    if (!moiHon(phienBan, QString::fromLatin1(Luat::phienBan))) {
+        if (tuTay) datTrangThai(moiNhat());
+        co_return false;
+    }
+    const QString url = chuoi(deNghi, "url");
+    const QString sha = chuoi(deNghi, "sha256").toLower();
+    // The version goes into a file name and the swap script, the address is fetched: only plain
+    // versions and web addresses are taken.
+    if (!chiSoVaCham(phienBan) || !diaChiTai(url) || sha.size() != 64) {
+        if (tuTay) datTrangThai(khongCo());
+        co_return false;
+    }
+
+    const auto bundle = bundleDangChay();
+    if (!bundle) {
+        datTrangThai(Chu::capNhatKeoVaoApplications(phienBan));
+        co_return false;
+    }
+
+    const bool duoc = co_await capNhat(phienBan, url, sha, *bundle);
+    co_return duoc;
+}
+
+QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, QString bundle) {
+    QPointer<CapNhat> self(this);
+    datDangTai(true);
+    datTrangThai(Chu::capNhatDangTai(phienBan));
+
+    const QString thu = thuMuc();
+    QDir(thu).removeRecursively();
+    if (!QDir().mkpath(thu))
+        co_return thatBai(loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"),
+                                                QStringLiteral("cannot create the folder %1"))
+                                      .arg(thu)));
+
+    const QString luuTru = thu + QStringLiteral("/Quorvel-mac-") + phienBan + QStringLiteral(".zip");
+    QFile tam(luuTru + QStringLiteral(".part"));
+    if (!tam.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return thatBai(loiMoTa(tam.errorString()));
+
+    QNetworkRequest yeuCau{QUrl(url)};
+    yeuCau.setTransferTimeout(choTaiMs);
+    yeuCau.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    QNetworkReply* traLoi = mang()->get(yeuCau);
+    const GiuTraLoi giu{traLoi};
+    // The archive goes to disk as it arrives, so memory does not grow with its size.
+    bool ghiHong = false;
+    const auto ghi = [&] {
+        if (ghiHong) return;
+        const QByteArray phan = traLoi->readAll();
+        if (tam.write(phan) != phan.size()) {
+            ghiHong = true;
+            traLoi->abort();
+        }
+    };
+    const auto noi = connect(traLoi, &QNetworkReply::readyRead, traLoi, ghi);
+    QNetworkReply* xong = co_await traLoi;
+    if (!self || !xong || !giu.r) co_return false;
+    disconnect(noi);
+    ghi();
+    if (ghiHong) co_return thatBai(loiMoTa(tam.errorString()));
+
+    const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int maSo = ma.toInt();
+    const bool thanhCong = ma.isValid() && maSo >= 200 && maSo <= 299;
+    if (!ma.isValid() || (thanhCong && traLoi->error() != QNetworkReply::NoError))
+        co_return thatBai(loiMoTa(traLoi->errorString()));
+    if (!thanhCong) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
+
+    if (!tam.flush()) co_return thatBai(loiMoTa(tam.errorString()));
+    tam.close();
+    QFile::remove(luuTru);
+    if (!tam.rename(luuTru)) co_return thatBai(loiMoTa(tam.errorString()));
+
+    QFuture<KetQuaViec> bam = QtConcurrent::run([luuTru] {
+        try {
+            return KetQuaViec{true, sha256(luuTru)};
+        } catch (const std::exception& e) {
+            return KetQuaViec{false, QString::fromUtf8(e.what())};
+        }
+    });
+    const KetQuaViec daBam = co_await bam;
+    if (!self) co_return false;
+    if (!daBam.duoc) co_return thatBai(loiMoTa(daBam.giaTri));
+    if (daBam.giaTri != sha) co_return thatBai(khongKhop());
+
+    const QString bung = thu + QStringLiteral("/bung");
+    if (!QDir().mkpath(bung)) co_return thatBai(tienTo() + QStringLiteral(" (zip)"));
+    QFuture<KetQuaViec> mo = QtConcurrent::run([giaiNen = m_mt.giaiNen, luuTru, bung] {
+        KetQuaViec kq;
+        kq.duoc = giaiNen->unpack(luuTru, bung, &kq.giaTri);
+        return kq;
+    });
+    const KetQuaViec daMo = co_await mo;
+    if (!self) co_return false;
+    if (!daMo.duoc) co_return thatBai(tienTo() + QStringLiteral(" (zip)"));
+
+    // Exactly one application folder at the top, holding the executable where this copy has it.
+    const QFileInfoList muc =
+        QDir(bung).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QFileInfoList ungDung;
+    for (const QFileInfo& m : muc)
+        if (m.suffix() == QLatin1String("app")) ungDung << m;
+    const QString chuongTrinhCu =
+        QFileInfo(m_mt.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : m_mt.chuongTrinh)
+            .canonicalFilePath();
+    const QString tuongDoi = QDir(bundle).relativeFilePath(chuongTrinhCu);
+    if (ungDung.size() != 1 || ungDung.first().isSymLink() || !ungDung.first().isDir() ||
+        chuongTrinhCu.isEmpty() || tuongDoi.startsWith(QLatin1String("../")))
+        co_return thatBai(tienTo() + QStringLiteral(" (app)"));
+    const QString moi = ungDung.first().absoluteFilePath();
+    const QFileInfo chuongTrinhMoi(moi + QLatin1Char('/') + tuongDoi);
+    if (!chuongTrinhMoi.isFile() || !chuongTrinhMoi.isExecutable())
+        co_return thatBai(tienTo() + QStringLiteral(" (app)"));
+
+    QFuture<bool> kiemKy = QtConcurrent::run([chuKy = m_mt.chuKy, moi] { return chuKy->verify(moi); });
+    const bool dungKy = co_await kiemKy;
+    if (!self) co_return false;
+    if (!dungKy) co_return thatBai(saiChuKy());
+
+    const QString tepKichBan = thu + QStringLiteral("/capnhat.sh");
+    KichBan k;
+    k.phienBan = phienBan;
+    k.pid = m_mt.pid > 0 ? m_mt.pid : QCoreApplication::applicationPid();
+    k.cu = thu + QStringLiteral("/cu.app");
+    k.bundle = bundle;
+    k.moi = moi;
+    k.chuongTrinh = bundle + QLatin1Char('/') + tuongDoi;
+    k.luuTru = luuTru;
+    k.bung = bung;
+    QSaveFile tepGhi(tepKichBan);
+    if (!tepGhi.open(QIODevice::WriteOnly)) co_return thatBai(loiMoTa(tepGhi.errorString()));
+    tepGhi.write(kichBan(k).toUtf8());
+    if (!tepGhi.commit()) co_return thatBai(loiMoTa(tepGhi.errorString()));
+
+    datTrangThai(Chu::capNhatKhoiDongLai(phienBan));
+
+    // The script outlives the program, in a session of its own.
+    QProcess sh;
+    sh.setProgram(QStringLiteral("/bin/sh"));
+    sh.setArguments({tepKichBan});
+    sh.setWorkingDirectory(thu);
+    if (!sh.startDetached()) co_return thatBai(loiMoTa(sh.errorString()));
+
+    co_await QCoro::sleepFor(std::chrono::milliseconds(400));
+    if (!self) co_return true;
+    m_mt.thoat();
+    datDangTai(false);
+    co_return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// An application folder is signed when it holds, at its top, the file "_ChuKy": the 64-byte
+// Ed25519 signature over the folder's manifest (see `manifest`). The key that may sign updates is
+// fixed when the program is built.
+#include "platform/CodeSignature.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class Ed25519CodeSignature final : public CodeSignature {
+public:
+    // `publicKey`: the raw 32-byte Ed25519 public key; anything else trusts no folder at all.
+    explicit Ed25519CodeSignature(QByteArray publicKey);
+
+    bool verify(const QString& bundle) const override;
+
+    // The name of the signature file at the folder's top.
+    static constexpr const char* signatureFile = "_ChuKy";
+
+    // What is signed: the line "quorvel-manifest 1", then one line per entry below the folder
+    // (the signature file excepted), sorted by path bytes, fields separated by a tab:
+    //   d <path>                       a folder
+    //   f <sha256 hex> <x or -> <path>  a file, with whether its owner may execute it
+    //   l <path> <target>              a link, whose target must stay inside the folder
+    // Paths are relative, "/"-separated, UTF-8. None when the folder holds anything else (a
+    // device, a pipe, a link that is absolute or leads out of the folder, a name with a tab or
+    // a line feed) or cannot be read.
+    static std::optional<QByteArray> manifest(const QString& bundle);
+
+private:
+    QByteArray m_key;
+};

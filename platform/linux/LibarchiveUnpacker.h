@@ -1,0 +1,8 @@
+#pragma once
+// Zip unpacking with libarchive, with its secure-extraction rules.
+#include "platform/ArchiveUnpacker.h"
+
+class LibarchiveUnpacker final : public ArchiveUnpacker {
+public:
+    bool unpack(const QString& archive, const QString& folder, QString* error) const override;
+};
