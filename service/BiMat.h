@@ -23,8 +23,8 @@ public:
           std::chrono::milliseconds hanKho = std::chrono::seconds(20), QObject* parent = nullptr);
     ~BiMat() override;
 
-    // The process's own instance: the desktop's secret store and "bi-mat.txt" in the program's folder.
-    static std::shared_ptr<BiMat> macDinh();
+    // "bi-mat.txt" in the program's folder.
+    static QString fileMacDinh();
 
     // The device secret, fixed for this object once known. Empty only when the store holds an item
     // it cannot open now (locked, refused, no answer in time) and the fallback file has no valid

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -40,8 +41,8 @@ public:
 
     static constexpr int congWeb = 3696;
 
-    // The computer's own identity, addresses and device secret.
-    explicit MayChu(QObject* parent = nullptr);
+    // Built on the computer's identity, its network addresses and the device secret (the entry point
+    // hands in the Linux implementations). Reads the token file at once.
     MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const NetworkAddresses> mang,
            std::shared_ptr<BiMat> biMat, QObject* parent = nullptr);
     ~MayChu() override;
@@ -82,9 +83,13 @@ public:
     // An address from the service made absolute.
     QString linkDu(const QString& link) const;
 
-    // The computer's IPv4 address on the home network, or empty.
-    static QString lanIp();
+    // The computer's IPv4 address on the home network, or empty: an address in 192.168., 10. or 172.
+    // of an interface that is up and not a loopback, the default route's interface preferred.
+    QString lanIp() const;
     static QString lanIp(const NetworkAddresses& mang);
+
+    // How long a request may go without any data before it fails (15 s).
+    void datThoiHan(std::chrono::milliseconds han) { m_thoiHan = han; }
 
     // The pairing request; true exactly when this call linked the computer.
     QCoro::Task<bool> xinMa();
@@ -123,7 +128,9 @@ private:
     std::shared_ptr<const MachineIdentity> m_may;
     std::shared_ptr<const NetworkAddresses> m_mang;
     std::shared_ptr<BiMat> m_biMat;
-    QNetworkAccessManager* m_nam = nullptr;
+    // Shared with the requests in flight, so that one outliving the client still ends cleanly.
+    std::shared_ptr<QNetworkAccessManager> m_nam;
+    std::chrono::milliseconds m_thoiHan = std::chrono::seconds(15);
 
     QString m_goc;
     QString m_chip;

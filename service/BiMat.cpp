@@ -1,0 +1,155 @@
+#include "service/BiMat.h"
+
+#include "core/Luat.h"
+#include "platform/SecretStore.h"
+#include "service/FileRieng.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QCoro/QCoroSignal>
+
+#include <cerrno>
+#include <optional>
+#include <sys/random.h>
+
+namespace {
+
+// Store calls can block for long (a bus that does not answer, an unlock prompt). They run on
+// threads of their own, so a stuck one holds neither the main thread nor the shared pool; the
+// pool is never destroyed, so a call still stuck at exit cannot hold up the exit either.
+QThreadPool* poolKho() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return pool;
+}
+
+// The call's result, or nothing when it has not finished in time.
+template <typename T>
+QCoro::Task<std::optional<T>> doiToiDa(QFuture<T> f, std::chrono::milliseconds han) {
+    QFutureWatcher<T> w;
+    w.setFuture(f);
+    if (!f.isFinished()) {
+        const auto daXong = co_await qCoro(static_cast<QFutureWatcherBase*>(&w), &QFutureWatcherBase::finished, han);
+        Q_UNUSED(daXong);
+    }
+    if (!f.isFinished()) co_return std::nullopt;
+    co_return f.result();
+}
+
+std::optional<QString> utf8(const QByteArray& b) {
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = d.decode(b);
+    if (d.hasError()) return std::nullopt;
+    return s;
+}
+
+}  // namespace
+
+BiMat::BiMat(std::shared_ptr<SecretStore> kho, QString fileDuPhong, std::chrono::milliseconds hanKho,
+             QObject* parent)
+    : QObject(parent), m_kho(std::move(kho)), m_file(std::move(fileDuPhong)), m_han(hanKho) {}
+
+BiMat::~BiMat() = default;
+
+QString BiMat::fileMacDinh() { return QDir(Luat::thuMuc()).filePath(QStringLiteral("bi-mat.txt")); }
+
+bool BiMat::hopLe(const QString& s) {
+    if (s.size() < 32 || s.size() > 128) return false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u > 0x7f || u == ' ' || (u >= '\t' && u <= '\r')) return false;
+    }
+    return true;
+}
+
+QString BiMat::sinh() {
+    unsigned char b[32];
+    size_t co = 0;
+    while (co < sizeof b) {
+        const ssize_t n = getrandom(b + co, sizeof b - co, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        co += size_t(n);
+    }
+    // Without getrandom, Qt's system generator still draws from the kernel's secure source.
+    if (co < sizeof b) QRandomGenerator::system()->generate(b + co, b + sizeof b);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), sizeof b).toHex());
+}
+
+QCoro::Task<QString> BiMat::lay() {
+    QPointer<BiMat> self(this);
+    // One lookup at a time: two at once could each make and store a different new secret.
+    while (m_dangLay) {
+        const auto xong = co_await qCoro(this, &BiMat::layXong, m_han * 3);
+        Q_UNUSED(xong);
+        if (!self) co_return QString();
+    }
+    if (!m_nho.isEmpty()) co_return m_nho;
+    m_dangLay = true;
+    QString ketQua;
+    try {
+        QString s = co_await layMotLan();
+        ketQua = s;
+    } catch (...) {
+        ketQua.clear();
+    }
+    if (!self) co_return ketQua;
+    m_dangLay = false;
+    emit layXong();
+    co_return ketQua;
+}
+
+QCoro::Task<QString> BiMat::layMotLan() {
+    QPointer<BiMat> self(this);
+    const std::shared_ptr<SecretStore> kho = m_kho;
+    const QString dichVuTen = QString::fromUtf8(dichVu);
+    const QString taiKhoanTen = QString::fromUtf8(taiKhoan);
+
+    QFuture<SecretStore::Read> docF =
+        QtConcurrent::run(poolKho(), [kho, dichVuTen, taiKhoanTen] { return kho->read(dichVuTen, taiKhoanTen); });
+    const std::optional<SecretStore::Read> doc = co_await doiToiDa(docF, m_han);
+    if (!self) co_return QString();
+    // No answer in time counts like a locked store: something may be there.
+    const SecretStore::State tinhTrang = doc ? doc->state : SecretStore::State::Locked;
+
+    if (tinhTrang == SecretStore::State::Found) {
+        const std::optional<QString> v = utf8(doc->value);
+        if (v && hopLe(*v)) {
+            m_nho = *v;
+            co_return m_nho;
+        }
+    }
+
+    QFile f(m_file);
+    if (f.open(QIODevice::ReadOnly)) {
+        const std::optional<QString> v = utf8(f.readAll());
+        if (v && hopLe(v->trimmed())) {
+            m_nho = v->trimmed();
+            co_return m_nho;
+        }
+    }
+
+    // The store holds an item it cannot open now: a new secret stored over it would no longer
+    // match the one the service knows for this computer.
+    if (tinhTrang == SecretStore::State::Locked) co_return QString();
+
+    const QString moi = sinh();
+    const QByteArray giaTri = moi.toUtf8();
+    const QString nhanTen = QString::fromUtf8(nhan);
+    QFuture<bool> ghiF = QtConcurrent::run(
+        poolKho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] { return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri); });
+    const std::optional<bool> daGhi = co_await doiToiDa(ghiF, m_han);
+    if (!self) co_return moi;
+    if (!daGhi.value_or(false)) FileRieng::ghi(m_file, giaTri);
+    m_nho = moi;
+    co_return m_nho;
+}

@@ -1,0 +1,362 @@
+#include "service/MayChu.h"
+
+#include "core/Chu.h"
+#include "core/Luat.h"
+#include "core/NgonNgu.h"
+#include "core/SoDo.h"
+#include "platform/MachineIdentity.h"
+#include "platform/NetworkAddresses.h"
+#include "service/BiMat.h"
+#include "service/FileRieng.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QCoro/QCoroNetworkReply>
+
+#include <cmath>
+
+namespace {
+
+QString khongNoiDuoc() { return NgonNgu::chon(QStringLiteral("Không nối được velmora"), QStringLiteral("Can't reach velmora")); }
+
+QString biMatKhongKhop() {
+    return NgonNgu::chon(
+        QStringLiteral("Mã bí mật của Mac này không khớp với máy chủ. Vào velmora → Tài khoản → Thiết bị, bấm Gỡ máy "
+                       "này rồi đăng nhập lại."),
+        QStringLiteral("This Mac's device secret doesn't match the server. Open velmora → Account → Devices, remove "
+                       "this Mac, then sign in again."));
+}
+
+QString daGhep() { return NgonNgu::chon(QStringLiteral("Đã ghép tài khoản"), QStringLiteral("Linked to your account")); }
+QString chuaGhep() { return NgonNgu::chon(QStringLiteral("Chưa ghép"), QStringLiteral("Not linked yet")); }
+QString khongTraMa() { return NgonNgu::chon(QStringLiteral("Máy chủ không trả mã"), QStringLiteral("Server returned no code")); }
+QString dangGui() { return NgonNgu::chon(QStringLiteral("Đang gửi"), QStringLiteral("Sending")); }
+
+QString biGo() {
+    return NgonNgu::chon(QStringLiteral("Mac đã bị gỡ khỏi tài khoản — lấy mã mới"),
+                         QStringLiteral("This Mac was removed from the account — getting a new code"));
+}
+
+QString khoKhoa() {
+    return NgonNgu::chon(
+        QStringLiteral("Chưa đọc được mã bí mật của máy vì kho khoá đang khoá hoặc không trả lời — mở khoá rồi thử lại"),
+        QStringLiteral("Can't read this computer's device secret: the keyring is locked or not answering — unlock it "
+                       "and try again"));
+}
+
+MayChu::KetQua thatBai(const QString& moTa) { return {-1, QJsonObject{{QStringLiteral("error"), moTa}}}; }
+
+// A token goes into a request header, so it may hold no control character.
+bool tokenSach(const QString& t) {
+    for (const QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return true;
+}
+
+// JSON has no way to write NaN or an infinity.
+bool vietDuoc(const QJsonValue& v) {
+    if (v.isDouble()) return std::isfinite(v.toDouble());
+    if (v.isArray()) {
+        const QJsonArray a = v.toArray();
+        for (const QJsonValue& x : a)
+            if (!vietDuoc(x)) return false;
+    }
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!vietDuoc(it.value())) return false;
+    }
+    return true;
+}
+
+// A JSON number without a fractional part.
+std::optional<double> soNguyen(const QJsonValue& v) {
+    if (!v.isDouble()) return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    return d;
+}
+
+QJsonObject doiTuong(const QByteArray& than) {
+    const QJsonDocument doc = QJsonDocument::fromJson(than);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+struct XoaSau {
+    void operator()(QObject* o) const { o->deleteLater(); }
+};
+
+}  // namespace
+
+MayChu::MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const NetworkAddresses> mang,
+               std::shared_ptr<BiMat> biMat, QObject* parent)
+    : QObject(parent),
+      m_may(std::move(may)),
+      m_mang(std::move(mang)),
+      m_biMat(std::move(biMat)),
+      m_nam(new QNetworkAccessManager, XoaSau()) {
+    m_goc = Luat::goc();
+    const QString tenHeThong = m_may->computerName();
+    m_tenMay = QStringLiteral("Mac ") + tenHeThong;
+    m_maHetLuc = QDateTime::currentDateTimeUtc();
+    m_trangThai = NgonNgu::chon(QStringLiteral("Đang khởi động…"), QStringLiteral("Starting…"));
+    m_fileToken = QDir(Luat::thuMucTevrik()).filePath(QStringLiteral("token.txt"));
+    m_chip = tinhChip(m_may->machineId(), tenHeThong);
+    napLaiToken();
+}
+
+MayChu::~MayChu() = default;
+
+QString MayChu::tinhChip(const QByteArray& maMay, const QString& tenMay) {
+    QByteArray goc = maMay;
+    if (goc.isEmpty()) goc = tenMay.toUtf8();
+    if (goc.isEmpty()) goc = "mac";
+    const QByteArray bam = QCryptographicHash::hash("brisnel-tevrik-pc:" + goc, QCryptographicHash::Sha1);
+    return QString::fromLatin1(bam.left(6).toHex());
+}
+
+QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonObject> body,
+                                             std::optional<QString> token, std::optional<QString> phuongThuc) {
+    const QUrl url(m_goc + duong, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return thatBai(QStringLiteral("Invalid service address: ") + m_goc + duong);
+    if (token && !tokenSach(*token)) co_return thatBai(QStringLiteral("The account token holds a control character"));
+    if (body && !vietDuoc(QJsonValue(*body)))
+        co_return thatBai(QStringLiteral("The request body holds a number JSON cannot express"));
+
+    QNetworkRequest req(url);
+    req.setTransferTimeout(int(m_thoiHan.count()));
+    req.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Quorvel-mac/") + Luat::phienBan);
+    // The bearer token must never follow a redirect to another host.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    if (token) req.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+
+    QByteArray phuong = phuongThuc ? phuongThuc->toLatin1() : QByteArray();
+    QByteArray than;
+    if (body) {
+        if (phuong.isEmpty()) phuong = "POST";
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        than = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    }
+    if (phuong.isEmpty()) phuong = "GET";
+
+    // The manager and the reply live in this frame, so a request still running when the client
+    // goes away ends normally; nothing of `this` is touched after the wait.
+    const std::shared_ptr<QNetworkAccessManager> nam = m_nam;
+    std::unique_ptr<QNetworkReply, XoaSau> reply(body ? nam->sendCustomRequest(req, phuong, than)
+                                                      : nam->sendCustomRequest(req, phuong));
+    QNetworkReply* xong = co_await reply.get();
+    Q_UNUSED(xong);
+
+    const QVariant ma = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (ma.isValid()) co_return KetQua{ma.toInt(), doiTuong(reply->readAll())};
+    if (reply->error() != QNetworkReply::NoError) co_return thatBai(reply->errorString());
+    co_return KetQua{0, doiTuong(reply->readAll())};
+}
+
+void MayChu::napLaiToken() {
+    QFile f(m_fileToken);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = QString(d.decode(f.readAll())).trimmed();
+    if (d.hasError() || text.size() < 21 || text == m_token || !tokenSach(text)) return;
+    datToken(text);
+}
+
+void MayChu::goGhep() {
+    datToken(QString());
+    datMaGhep(QString());
+    QFile::remove(m_fileToken);
+    datTrangThai(chuaGhep());
+}
+
+QString MayChu::linkGhep() const {
+    if (m_maGhep.size() == 6) return m_goc + QStringLiteral("/tai-khoan?muc=thiet-bi&ma=") + m_maGhep;
+    return m_goc + QStringLiteral("/tai-khoan?muc=thiet-bi");
+}
+
+QString MayChu::linkDu(const QString& link) const {
+    if (link.isEmpty()) return m_goc;
+    if (!link.startsWith(QLatin1String("http"))) return m_goc + link;
+    return link;
+}
+
+QString MayChu::lanIp() const { return lanIp(*m_mang); }
+
+QString MayChu::lanIp(const NetworkAddresses& mang) {
+    const QString uuTien = mang.defaultRouteInterface();
+    QString chon, duPhong;
+    for (const NetworkAddresses::Entry& e : mang.ipv4()) {
+        if (!e.up || e.loopback) continue;
+        if (!e.address.startsWith(QLatin1String("192.168.")) && !e.address.startsWith(QLatin1String("10.")) &&
+            !e.address.startsWith(QLatin1String("172.")))
+            continue;
+        if (!uuTien.isEmpty() && e.interface == uuTien)
+            chon = e.address;
+        else if (duPhong.isEmpty())
+            duPhong = e.address;
+    }
+    return chon.isEmpty() ? duPhong : chon;
+}
+
+QCoro::Task<bool> MayChu::xinMa() {
+    QPointer<MayChu> self(this);
+    const std::shared_ptr<BiMat> biMat = m_biMat;
+    const QString biMatTxt = co_await biMat->lay();
+    if (!self) co_return false;
+    if (biMatTxt.isEmpty()) {
+        datTrangThai(khoKhoa());
+        co_return false;
+    }
+
+    QJsonObject body;
+    body.insert(QStringLiteral("chip"), m_chip);
+    body.insert(QStringLiteral("ten"), m_tenMay);
+    body.insert(QStringLiteral("phienBan"), QString::fromLatin1(Luat::phienBan));
+    body.insert(QStringLiteral("loai"), QStringLiteral("pc"));
+    body.insert(QStringLiteral("he"), QStringLiteral("mac"));
+    body.insert(QStringLiteral("biMat"), biMatTxt);
+    const KetQua kq = co_await goiJson(QStringLiteral("/api/thiet-bi/xin-ma"), body);
+    if (!self) co_return false;
+
+    if (kq.ma < 0) {
+        datLoiMang(true);
+        datTrangThai(khongNoiDuoc());
+        co_return false;
+    }
+    datLoiMang(false);
+    const QJsonValue sai = kq.traLoi.value(QStringLiteral("biMatSai"));
+    if (kq.ma == 403 && sai.isBool() && sai.toBool()) {
+        datBiMatSai(true);
+        datMaGhep(QString());
+        datTrangThai(biMatKhongKhop());
+        co_return false;
+    }
+    datBiMatSai(false);
+
+    const QJsonValue token = kq.traLoi.value(QStringLiteral("token"));
+    if (token.isString() && token.toString().size() > 20 && tokenSach(token.toString())) {
+        datToken(token.toString());
+        ghiFileToken(m_token);
+        datMaGhep(QString());
+        datTrangThai(daGhep());
+        co_return true;
+    }
+    const QJsonValue ma = kq.traLoi.value(QStringLiteral("ma"));
+    if (ma.isString()) {
+        datMaGhep(ma.toString());
+        const QJsonValue het = kq.traLoi.value(QStringLiteral("hetLuc"));
+        const std::optional<QDateTime> luc =
+            ISO8601DateFormatter::doc(het.isString() ? std::optional<QString>(het.toString()) : std::nullopt);
+        datMaHetLuc(luc ? *luc : QDateTime::currentDateTimeUtc().addSecs(900));
+        datTrangThai(chuaGhep());
+        co_return false;
+    }
+    datTrangThai(kq.ma == 200 ? khongTraMa() : Chu::ttMayChuLoi(kq.ma));
+    co_return false;
+}
+
+QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::optional<QJsonObject> canhBao) {
+    if (!coToken()) co_return false;
+    QPointer<MayChu> self(this);
+    const QString token = m_token;
+
+    QJsonObject body;
+    body.insert(QStringLiteral("lanIp"), lanIp());
+    body.insert(QStringLiteral("cong"), congWeb);
+    body.insert(QStringLiteral("phienBan"), QString::fromLatin1(Luat::phienBan));
+    body.insert(QStringLiteral("do"), soDo.json());
+    if (game) body.insert(QStringLiteral("game"), *game);
+    if (canhBao) body.insert(QStringLiteral("canhBao"), *canhBao);
+    const KetQua kq = co_await goiJson(QStringLiteral("/api/thiet-bi/pc-do"), body, token);
+    if (!self) co_return false;
+
+    if (kq.ma == 401) {
+        // A rejection of a token already replaced by a newer link says nothing about the new one.
+        if (m_token == token) {
+            goGhep();
+            datTrangThai(biGo());
+        }
+        co_return false;
+    }
+    datLoiMang(kq.ma != 200);
+    if (kq.ma == 200) {
+        if (const std::optional<double> n = soNguyen(kq.traLoi.value(QStringLiteral("baoMoiGiay"))))
+            datBaoGiay(int(std::clamp(*n, 60.0, 3600.0)));
+        datGuiLuc(QDateTime::currentDateTimeUtc());
+        datTrangThai(dangGui());
+        co_return true;
+    }
+    datTrangThai(kq.ma < 0 ? khongNoiDuoc() : Chu::ttMayChuLoi(kq.ma));
+    co_return false;
+}
+
+QCoro::Task<int> MayChu::guiCauHinh(bool laptop, QJsonArray mon) {
+    if (!coToken()) co_return -1;
+    QJsonObject body;
+    body.insert(QStringLiteral("kieu"), laptop ? QStringLiteral("laptop") : QStringLiteral("pc"));
+    body.insert(QStringLiteral("mon"), mon);
+    const KetQua kq = co_await goiJson(QStringLiteral("/api/thiet-bi/cau-hinh"), body, m_token);
+    if (kq.ma != 200) co_return -1;
+    if (const std::optional<double> n = soNguyen(kq.traLoi.value(QStringLiteral("soMon"))))
+        co_return int(std::clamp(*n, double(INT_MIN), double(INT_MAX)));
+    co_return int(mon.size());
+}
+
+void MayChu::ghiFileToken(const QString& t) const { FileRieng::ghi(m_fileToken, t.toUtf8()); }
+
+void MayChu::datToken(const QString& v) {
+    if (m_token == v) return;
+    m_token = v;
+    emit tokenChanged();
+}
+
+void MayChu::datMaGhep(const QString& v) {
+    if (m_maGhep == v) return;
+    m_maGhep = v;
+    emit maGhepChanged();
+}
+
+void MayChu::datMaHetLuc(const QDateTime& v) {
+    if (m_maHetLuc == v) return;
+    m_maHetLuc = v;
+    emit maHetLucChanged();
+}
+
+void MayChu::datTrangThai(const QString& v) {
+    if (m_trangThai == v) return;
+    m_trangThai = v;
+    emit trangThaiChanged();
+}
+
+void MayChu::datGuiLuc(const QDateTime& v) {
+    m_guiLuc = v;
+    emit guiLucChanged();
+}
+
+void MayChu::datBaoGiay(int v) {
+    if (m_baoGiay == v) return;
+    m_baoGiay = v;
+    emit baoGiayChanged();
+}
+
+void MayChu::datLoiMang(bool v) {
+    if (m_loiMang == v) return;
+    m_loiMang = v;
+    emit loiMangChanged();
+}
+
+void MayChu::datBiMatSai(bool v) {
+    if (m_biMatSai == v) return;
+    m_biMatSai = v;
+    emit biMatSaiChanged();
+}
