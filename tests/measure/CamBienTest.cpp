@@ -1,5 +1,9 @@
 #include "measure/CamBien.h"
+#include "platform/linux/HwmonSmc.h"
+#include "platform/linux/LinuxGpuStats.h"
+#include "platform/linux/LinuxHostStats.h"
 #include "support/FakeProbes.h"
+#include "support/FakeSysTree.h"
 #include "support/ScriptedSmc.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +110,36 @@ TEST(CamBien, MissingProbesLeaveFieldsEmpty) {
     EXPECT_EQ(b.ram, std::nullopt);
     EXPECT_EQ(b.luc.size(), 20);
     EXPECT_TRUE(b.luc.endsWith(u'Z'));
+}
+
+TEST(CamBien, OverTheLinuxProbes) {
+    FakeSysTree tree;
+    tree.hwmon("coretemp", {"61000\n", "64500\n", "garbage\n"});
+    tree.hwmon("acpitz", {"99000\n"});
+    tree.hwmon("amdgpu", {"45125\n", "130000\n"});
+    tree.card(0, {{"gpu_busy_percent", "12\n"}, {"mem_info_vram_used", "2147483648\n"}, {"product_name", "Radeon\n"}});
+    tree.write("proc/cpuinfo", "model name\t: Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\n");
+    tree.meminfo(16777216, 6291456);
+    tree.stat(1000, 0, 0, 9000);
+
+    CamBien cb(HwmonSmc::mo(tree.root()), std::make_unique<LinuxHostStats>(tree.root()),
+               std::make_unique<LinuxGpuStats>(tree.root()));
+    EXPECT_TRUE(cb.coSmc());
+    const SoDo first = cb.doc();
+    EXPECT_EQ(first.cpuTen, QStringLiteral("Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz"));
+    EXPECT_EQ(first.gpuTen, QStringLiteral("Radeon"));
+    EXPECT_EQ(first.cpuDo, 64.5);
+    EXPECT_EQ(first.gpuDo, 45.1);
+    EXPECT_EQ(first.gpuTai, 12.0);
+    EXPECT_EQ(first.vram, 2.0);
+    EXPECT_EQ(first.ram, 10.0);
+    EXPECT_EQ(first.ramTong, 16.0);
+
+    tree.stat(1250, 0, 0, 9750);
+    tree.remove("sys/class/hwmon");
+    const SoDo second = cb.doc();
+    EXPECT_EQ(second.cpuTai, 25.0);
+    EXPECT_EQ(second.cpuDo, std::nullopt);
 }
 
 }  // namespace
