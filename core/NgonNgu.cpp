@@ -7,8 +7,8 @@
 
 namespace {
 
-// Copies of QString/QStringList are cheap and their reference counts atomic, so holding the
-// lock only for the copy is enough for a reader on another thread.
+// Values cross threads only as deep copies made under the lock, so no string data is ever
+// shared between the main thread and a reader elsewhere.
 QMutex& khoa() {
     static QMutex m;
     return m;
@@ -22,6 +22,17 @@ QString& giaTriCaiDat() {
 std::optional<QStringList>& danhSachThu() {
     static std::optional<QStringList> v;
     return v;
+}
+
+QString banSao(const QString& s) {
+    return QString(s.constData(), s.size());
+}
+
+QStringList banSao(const QStringList& ds) {
+    QStringList ra;
+    ra.reserve(ds.size());
+    for (const QString& s : ds) ra << banSao(s);
+    return ra;
 }
 
 bool laLocaleTrung(const QString& v) {
@@ -49,18 +60,18 @@ namespace NgonNgu {
 
 QString caiDat() {
     QMutexLocker lock(&khoa());
-    return giaTriCaiDat();
+    return banSao(giaTriCaiDat());
 }
 
 void datCaiDat(const QString& giaTri) {
     QMutexLocker lock(&khoa());
-    giaTriCaiDat() = giaTri;
+    giaTriCaiDat() = banSao(giaTri);
 }
 
 QStringList ngonNguHeThong() {
     {
         QMutexLocker lock(&khoa());
-        if (danhSachThu()) return *danhSachThu();
+        if (danhSachThu()) return banSao(*danhSachThu());
     }
     return tuMoiTruong();
 }
@@ -85,7 +96,7 @@ QString chon(const QString& vi, const QString& en) {
 void datNgonNguHeThongThu(const QStringList* danhSach) {
     QMutexLocker lock(&khoa());
     if (danhSach)
-        danhSachThu() = *danhSach;
+        danhSachThu() = banSao(*danhSach);
     else
         danhSachThu().reset();
 }
