@@ -1,0 +1,117 @@
+#include "measure/Game.h"
+#include "support/FakeRunningApps.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+RunningApp ungDung(qint32 pid, QString id, QString duong, std::optional<QString> loai = std::nullopt) {
+    RunningApp a;
+    a.pid = pid;
+    a.bundleId = std::move(id);
+    a.bundlePath = std::move(duong);
+    a.localizedName = QStringLiteral("Ten Ban Dia");
+    a.category = std::move(loai);
+    return a;
+}
+
+struct GameTest : ::testing::Test {
+    std::shared_ptr<FakeRunningApps> apps = std::make_shared<FakeRunningApps>();
+    QDateTime luc = QDateTime(QDate(2026, 3, 1), QTime(12, 30, 45, 678), Qt::UTC);
+    Game game{apps, [this] { return luc; }};
+
+    void truoc(const RunningApp& a) {
+        apps->apps.append(a);
+        apps->truoc = a.pid;
+    }
+};
+
+TEST_F(GameTest, KnownIdentifierStartsANamedRun) {
+    truoc(ungDung(42, "com.valvesoftware.cs2", "/Applications/Counter-Strike 2.app"));
+    EXPECT_TRUE(game.quet());
+    ASSERT_TRUE(game.dangChoi());
+    EXPECT_EQ(*game.dangChoi(), (Game::Phien{"Counter-Strike 2", "Counter-Strike 2.app", luc, 42}));
+    const auto j = game.json();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(*j, (QJsonObject{{"ten", "Counter-Strike 2"}, {"exe", "Counter-Strike 2.app"}, {"batDau", "2026-03-01T12:30:45Z"}}));
+}
+
+TEST_F(GameTest, RecognisesByCategoryOrInstallPlace) {
+    struct Ca {
+        QString id, duong;
+        std::optional<QString> loai;
+        bool laGame;
+    };
+    const Ca bang[] = {
+        {"x.rpg", "/opt/rpg", "public.app-category.role-playing-games", true},
+        {"x.g", "/opt/g", "public.app-category.games", true},
+        {"x.bare", "/opt/bare", "Games", false},
+        {"x.case", "/opt/case", "public.app-category.Games", false},
+        {"x.steam", "/home/u/.local/share/Steam/SteamApps/common/Foo/foo", std::nullopt, true},
+        {"x.epic", "C:\\Program Files\\Epic Games\\Foo\\Foo.exe", std::nullopt, true},
+        {"x.cx", "/Users/u/Applications/CrossOver/Foo.app", std::nullopt, true},
+        {"x.tool", "/usr/bin/gedit", "public.app-category.productivity", false},
+        {"", "/home/u/steamapps/common/NoId/noid", std::nullopt, false},
+        {"com.valvesoftware.cs2", "", std::nullopt, false},
+    };
+    qint32 pid = 100;
+    for (const auto& c : bang) {
+        auto apps2 = std::make_shared<FakeRunningApps>();
+        Game g(apps2);
+        apps2->apps.append(ungDung(++pid, c.id, c.duong, c.loai));
+        apps2->truoc = pid;
+        EXPECT_EQ(g.quet(), c.laGame) << c.id.toStdString();
+        EXPECT_EQ(g.dangChoi().has_value(), c.laGame) << c.id.toStdString();
+    }
+}
+
+TEST_F(GameTest, NameComesFromDisplayNameThenBundleNameThenLocalNameThenFile) {
+    auto a = ungDung(7, "x.y", "/srv/steamapps/common/Foo/foo.bin");
+    a.displayName = "Hien Thi";
+    a.bundleName = "Goi";
+    struct Ca {
+        bool hien, goi, banDia;
+        QString ten;
+    };
+    const Ca bang[] = {{true, true, true, "Hien Thi"}, {false, true, true, "Goi"}, {false, false, true, "Ten Ban Dia"}, {false, false, false, "foo.bin"}};
+    for (const auto& c : bang) {
+        auto b = a;
+        if (!c.hien) b.displayName.reset();
+        if (!c.goi) b.bundleName.reset();
+        if (!c.banDia) b.localizedName.clear();
+        auto apps2 = std::make_shared<FakeRunningApps>();
+        apps2->apps = {b};
+        apps2->truoc = 7;
+        Game g(apps2);
+        g.quet();
+        ASSERT_TRUE(g.dangChoi());
+        EXPECT_EQ(g.dangChoi()->ten, c.ten);
+    }
+}
+
+TEST_F(GameTest, RunOutlastsFocusAndEndsWhenTheProcessGoes) {
+    truoc(ungDung(42, "com.larian.bg3", "/games/Baldur's Gate 3.app"));
+    ASSERT_TRUE(game.quet());
+    EXPECT_FALSE(game.quet());
+
+    // Another game in front does not replace the run while the first one lives.
+    truoc(ungDung(43, "com.mojang.minecraft", "/games/Minecraft.app"));
+    EXPECT_FALSE(game.quet());
+    EXPECT_EQ(game.dangChoi()->pid, 42);
+
+    // The first quits while the second is in front: one poll ends one run and starts the other.
+    apps->apps.removeFirst();
+    EXPECT_TRUE(game.quet());
+    EXPECT_EQ(game.dangChoi()->ten, "Minecraft");
+
+    // Terminated counts as gone; with nothing in front the poll only reports the end.
+    apps->apps.first().terminated = true;
+    apps->truoc.reset();
+    EXPECT_TRUE(game.quet());
+    EXPECT_FALSE(game.dangChoi());
+    EXPECT_FALSE(game.json());
+    EXPECT_FALSE(game.quet());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "measure/PhanCung.h"
+#include "support/FakeHardwareReport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString dot = QString::fromUtf8(" · ");
+const QString hopNhat = QString::fromUtf8("Bộ nhớ hợp nhất ");
+
+QByteArray hw(const QByteArray& muc) {
+    return R"({"SPHardwareDataType":[{)" + muc + "}]}";
+}
+
+TEST(PhanCung, LaptopReport) {
+    FakeHardwareReport bao;
+    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro","chip_type":"Apple M1 Pro",
+        "machine_model":"MacBookPro18,3","physical_memory":"16 GB","number_processors":"proc 10:8:2")");
+    const auto kq = PhanCung::doc(bao);
+    EXPECT_TRUE(kq.laptop);
+    EXPECT_EQ(kq.mon, (QList<MonCauHinh>{{"laptop", "Apple", "MacBook Pro Apple M1 Pro", "16 GB" + dot + "MacBookPro18,3"},
+                                          {"ram", "Apple", hopNhat + "16 GB", ""}}));
+}
+
+TEST(PhanCung, LaptopNoteAndModelWithoutDanglingParts) {
+    struct Ca {
+        QByteArray muc;
+        MonCauHinh laptop;
+    };
+    const Ca bang[] = {
+        {R"("machine_name":"MacBook Air","chip_type":"Apple M2")", {"laptop", "Apple", "MacBook Air Apple M2", ""}},
+        {R"("machine_name":"MacBook Air","machine_model":"Mac14,2")", {"laptop", "Apple", "MacBook Air", "Mac14,2"}},
+        {R"("machine_name":"MacBook","cpu_type":"Intel Core m3","physical_memory":8)", {"laptop", "Apple", "MacBook Intel Core m3", ""}},
+        {R"("machine_name":"macbook pro","chip_type":"\t")", {"laptop", "Apple", "macbook pro", ""}},
+    };
+    for (const auto& c : bang) {
+        FakeHardwareReport bao;
+        bao.bao["SPHardwareDataType"] = hw(c.muc);
+        const auto kq = PhanCung::doc(bao);
+        ASSERT_TRUE(kq.laptop) << c.muc.toStdString();
+        EXPECT_EQ(kq.mon, QList<MonCauHinh>{c.laptop}) << c.muc.toStdString();
+    }
+}
+
+TEST(PhanCung, DesktopReportGivesCpuGpuBoard) {
+    FakeHardwareReport bao;
+    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"Mac Studio","chip_type":"Apple M2 Max",
+        "number_processors":"proc 12:8:4","machine_model":"Mac14,13","physical_memory":"32 GB")");
+    const auto kq = PhanCung::doc(bao);
+    EXPECT_FALSE(kq.laptop);
+    EXPECT_EQ(kq.mon, (QList<MonCauHinh>{{"cpu", "Apple", "Apple M2 Max", "12:8:4"},
+                                          {"gpu", "Apple", "Apple M2 Max GPU", ""},
+                                          {"mainboard", "Apple", "Mac Studio (Mac14,13)", ""},
+                                          {"ram", "Apple", hopNhat + "32 GB", ""}}));
+}
+
+TEST(PhanCung, MissingOrBrokenReportsGiveTheDefaults) {
+    const QList<MonCauHinh> macDinh{{"cpu", "Apple", "Mac", ""}, {"gpu", "Apple", " GPU", ""}, {"mainboard", "Apple", "Mac ()", ""}};
+    const QByteArray bang[] = {"", "not json", R"({"SPHardwareDataType":[]})", R"({"SPHardwareDataType":{"machine_name":"MacBook"}})",
+                               R"({"SPHardwareDataType":[{"machine_name":"MacBook"}, 3]})", R"({"SPHardwareDataType":[{"machine_name":1}]})"};
+    for (const auto& c : bang) {
+        FakeHardwareReport bao;
+        bao.bao["SPHardwareDataType"] = c;
+        bao.bao["SPNVMeDataType"] = c;
+        bao.bao["SPDisplaysDataType"] = c;
+        const auto kq = PhanCung::doc(bao);
+        EXPECT_FALSE(kq.laptop) << c.toStdString();
+        EXPECT_EQ(kq.mon, macDinh) << c.toStdString();
+    }
+}
+
+MonCauHinh oCung(const QByteArray& items) {
+    FakeHardwareReport bao;
+    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
+    bao.bao["SPNVMeDataType"] = R"({"SPNVMeDataType":[{"_items":)" + items + "}]}";
+    const auto kq = PhanCung::doc(bao);
+    return kq.mon.size() > 1 ? kq.mon[1] : MonCauHinh{};
+}
+
+TEST(PhanCung, Storage) {
+    EXPECT_EQ(oCung(R"([{"_name":"APPLE SSD AP0512Q","size":"500.28 GB"}])"), (MonCauHinh{"o-cung", "Apple", "APPLE SSD AP0512Q 500.28 GB", ""}));
+    EXPECT_EQ(oCung(R"([{"_name":"A","size":"1 TB"},{"_name":"B","size":""},{"size":"9 TB"},{"_name":"C"},{"_name":"D"}])"),
+              (MonCauHinh{"o-cung", "", "A 1 TB + B + C", ""}));
+    EXPECT_EQ(oCung(R"([{"_name":"Samsung SSD 990 PRO","size":"2 TB"},{"_name":"APPLE SSD"}])").hang, "");
+    EXPECT_EQ(oCung(R"([])"), MonCauHinh{});
+    EXPECT_EQ(oCung(R"([{"size":"1 TB"}])"), MonCauHinh{});
+    EXPECT_EQ(oCung(R"([{"_name":"A"}, "x"])"), MonCauHinh{});
+}
+
+TEST(PhanCung, Displays) {
+    struct Ca {
+        QByteArray ndrvs;
+        std::optional<MonCauHinh> mon;
+    };
+    const QByteArray trong = R"({"_name":"Color LCD","spdisplays_connection_type":"spdisplays_internal"})";
+    const Ca bang[] = {
+        {"[" + trong + R"(,{"_name":"DELL U2720Q"},{"_name":"LG HDR 4K"}])",
+         MonCauHinh{"man-hinh", "", "DELL U2720Q + LG HDR 4K", QString::fromUtf8("2 màn")}},
+        {"[" + trong + R"(,{"_name":"DELL U2720Q"}])", MonCauHinh{"man-hinh", "", "DELL U2720Q", ""}},
+        {"[" + trong + "]", std::nullopt},
+        {R"([{"_name":"Built-In Retina Display"}])", std::nullopt},
+        {R"([{"_name":"A"},{},{"_name":"B"},{"_name":"C"},{"_name":"D"}])", MonCauHinh{"man-hinh", "", "A + B + C", QString::fromUtf8("5 màn")}},
+        {R"([{"_name":"A","spdisplays_connection_type":"Internal"},{}])", MonCauHinh{"man-hinh", "", "A", QString::fromUtf8("2 màn")}},
+        {R"([{}])", std::nullopt},
+    };
+    for (const auto& c : bang) {
+        FakeHardwareReport bao;
+        bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
+        bao.bao["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":)" + c.ndrvs + "}]}";
+        const auto kq = PhanCung::doc(bao);
+        const std::optional<MonCauHinh> mon = kq.mon.size() > 1 ? std::optional(kq.mon.last()) : std::nullopt;
+        EXPECT_EQ(mon, c.mon) << c.ndrvs.toStdString();
+    }
+}
+
+TEST(PhanCung, ItemOrderAndWireForm) {
+    FakeHardwareReport bao;
+    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"Mac mini","chip_type":"Apple M4","physical_memory":"24 GB")");
+    bao.bao["SPNVMeDataType"] = R"({"SPNVMeDataType":[{"_items":[{"_name":"APPLE SSD","size":"512 GB"}]}]})";
+    bao.bao["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":[{"_name":"Studio Display"}]}]})";
+    const auto kq = PhanCung::doc(bao);
+    QStringList loai;
+    for (const auto& m : kq.mon) loai << m.loai;
+    EXPECT_EQ(loai, (QStringList{"cpu", "gpu", "mainboard", "ram", "o-cung", "man-hinh"}));
+    EXPECT_EQ(kq.mon[2].json(), (QJsonObject{{"loai", "mainboard"}, {"hang", "Apple"}, {"model", "Mac mini ()"}, {"ghiChu", ""}}));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Running applications set by the test: a list of apps and which one is in front.
+#include "platform/RunningApps.h"
+
+class FakeRunningApps : public RunningApps {
+public:
+    QList<RunningApp> apps;
+    std::optional<qint32> truoc;  // pid of the frontmost application
+    QList<qint32> daDung;         // pids asked to quit
+
+    std::optional<RunningApp> frontmost() override { return truoc ? byPid(*truoc) : std::nullopt; }
+    std::optional<RunningApp> byPid(qint32 pid) override {
+        for (const auto& a : apps)
+            if (a.pid == pid) return a;
+        return std::nullopt;
+    }
+    QList<RunningApp> withBundleId(const QString& id) override {
+        QList<RunningApp> kq;
+        for (const auto& a : apps)
+            if (a.bundleId == id) kq.append(a);
+        return kq;
+    }
+    bool terminate(qint32 pid) override {
+        daDung.append(pid);
+        return byPid(pid).has_value();
+    }
+};
