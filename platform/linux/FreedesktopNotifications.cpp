@@ -24,14 +24,17 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
 }
 
 QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities() {
-    if (caps_) co_return caps_;
+    // A copy: the task's result is moved out of what co_return names.
+    std::optional<QStringList> daBiet = caps_;
+    if (daBiet) co_return daBiet;
     QPointer<FreedesktopNotifications> self(this);
     const QDBusMessage call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("GetCapabilities"));
     QDBusPendingCall pending = bus_.asyncCall(call, callTimeoutMs);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
     if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return std::nullopt;
     caps_ = reply.arguments().constFirst().toStringList();
-    co_return caps_;
+    std::optional<QStringList> moi = caps_;
+    co_return moi;
 }
 
 QCoro::Task<bool> FreedesktopNotifications::available() {
@@ -48,7 +51,8 @@ QCoro::Task<void> FreedesktopNotifications::send(Notice notice) {
     const std::optional<QStringList> caps = co_await capabilities();
     if (!self || !caps) co_return;
     // A service that reads markup in the body would take the text's own "<" and "&" as markup.
-    const QString body = caps->contains(QStringLiteral("body-markup")) ? notice.body.toHtmlEscaped() : notice.body;
+    QString body = notice.body;
+    if (caps->contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
     QVariantMap hints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("Notify"));

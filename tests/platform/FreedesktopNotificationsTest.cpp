@@ -1,0 +1,105 @@
+#include "platform/linux/FreedesktopNotifications.h"
+
+#include "support/SyncWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QVariantMap>
+
+namespace {
+
+const QString tenDichVu = QStringLiteral("org.freedesktop.Notifications");
+const QString duong = QStringLiteral("/org/freedesktop/Notifications");
+
+// A notification server on its own connection to the test's private bus.
+class MayChuThongBao : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Goi {
+        QString app, summary, body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QStringList caps;
+    QList<Goi> goi;
+    QDBusConnection bus;
+
+    MayChuThongBao(const QString& tenNoi, QStringList c)
+        : caps(std::move(c)), bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, tenNoi)) {
+        bus.registerObject(duong, this, QDBusConnection::ExportAllSlots);
+        bus.registerService(tenDichVu);
+    }
+    ~MayChuThongBao() override {
+        bus.unregisterService(tenDichVu);
+        bus.unregisterObject(duong);
+        QDBusConnection::disconnectFromBus(bus.name());
+    }
+    void phat(QDBusConnection& qua, uint id, const QString& action) {
+        QDBusMessage tin = QDBusMessage::createSignal(duong, tenDichVu, QStringLiteral("ActionInvoked"));
+        tin << id << action;
+        qua.send(tin);
+    }
+
+public slots:
+    QStringList GetCapabilities() { return caps; }
+    uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int) {
+        goi.append({app, summary, body, actions, hints});
+        return uint(40 + goi.size());
+    }
+};
+
+}  // namespace
+
+TEST(FreedesktopNotifications, AbsentServiceIsNotAvailable) {
+    FreedesktopNotifications n;
+    EXPECT_FALSE(testsupport::syncWait(n.available()));
+}
+
+TEST(FreedesktopNotifications, PostsWithDefaultActionAndReportsTheClick) {
+    const struct {
+        const char* ten;
+        QStringList caps;
+        QString body;
+    } ca[] = {
+        {"markup", {"body", "body-markup", "actions"}, "a &lt; b &amp; &lt;i&gt;c&lt;/i&gt;"},
+        {"plain", {"body", "actions"}, "a < b & <i>c</i>"},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        MayChuThongBao may(QStringLiteral("may-") + c.ten, c.caps);
+        FreedesktopNotifications n;
+        EXPECT_TRUE(testsupport::syncWait(n.available()));
+        QSignalSpy bam(&n, &SystemNotifications::activated);
+
+        n.post({"khoa-1", "Velmora", "a < b & <i>c</i>", "Mở"});
+        ASSERT_TRUE(testsupport::spinUntil([&] { return may.goi.size() == 1; }));
+        const auto& g = may.goi.first();
+        EXPECT_EQ(g.app, "Quorvel");
+        EXPECT_EQ(g.summary, "Velmora");
+        EXPECT_EQ(g.body, c.body);
+        EXPECT_EQ(g.actions, QStringList({"default", "Mở"}));
+        EXPECT_TRUE(g.hints.contains("sound-name"));
+        // Let the client record the notice's id before the click comes back.
+        testsupport::spinUntil([] { return false; }, 200);
+
+        // Another action, an unknown notice, and a click sent by someone else do nothing.
+        may.phat(may.bus, 41, "khac");
+        may.phat(may.bus, 99, "default");
+        QDBusConnection la = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("la-") + c.ten);
+        may.phat(la, 41, "default");
+        may.phat(may.bus, 41, "default");
+        ASSERT_TRUE(testsupport::spinUntil([&] { return bam.size() >= 1; }));
+        testsupport::spinUntil([] { return false; }, 200);
+        ASSERT_EQ(bam.size(), 1);
+        EXPECT_EQ(bam.first().first().toString(), "khoa-1");
+        QDBusConnection::disconnectFromBus(la.name());
+    }
+}
+
+#include "FreedesktopNotificationsTest.moc"
