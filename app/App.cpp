@@ -1,19 +1,82 @@
 #include "app/App.h"
 
-#include "core/CaiDat.h"
-#include "core/Luat.h"
+#include "app/ManHinhQt.h"
+#include "app/ThongBaoMac.h"
+#include "measure/CamBien.h"
+#include "platform/linux/DemMangLinux.h"
+#include "platform/linux/FreedesktopNotifications.h"
+#include "platform/linux/HwmonSmc.h"
+#include "platform/linux/LinuxGpuStats.h"
+#include "platform/linux/LibsecretStore.h"
+#include "platform/linux/LinuxHostStats.h"
+#include "platform/linux/LinuxMachineIdentity.h"
+#include "platform/linux/LinuxNetworkAddresses.h"
+#include "platform/linux/LinuxRunningApps.h"
+#include "platform/linux/MprisPlayers.h"
+#include "platform/linux/SysHardwareReport.h"
+#include "platform/linux/XdgLoginItem.h"
+#include "service/BiMat.h"
+#include "service/CapNhat.h"
+#include "service/MayChu.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
+
+#include <cstdlib>
 
 namespace App {
 
+bool laCheDoChup(const QStringList& thamSo) {
+    if (thamSo.size() < 2) return false;
+    const QString& cheDo = thamSo.at(1);
+    return cheDo.startsWith(QStringLiteral("--chup")) || cheDo == QStringLiteral("--dich") ||
+           cheDo == QStringLiteral("--xin-ma-thu");
+}
+
+Khay::PhuThuoc phuThuocMacDinh() {
+    Khay::PhuThuoc pt;
+    pt.mayChu = [] {
+        auto biMat = std::make_shared<BiMat>(std::make_shared<LibsecretStore>(), BiMat::fileMacDinh());
+        return std::make_unique<MayChu>(std::make_shared<LinuxMachineIdentity>(),
+                                        std::make_shared<LinuxNetworkAddresses>(), std::move(biMat));
+    };
+    pt.thongBao = [] { return std::make_unique<ThongBaoMac>(std::make_unique<FreedesktopNotifications>()); };
+    pt.capNhat = [] { return std::make_unique<CapNhat>(); };
+    pt.camBien = [] {
+        auto camBien = std::make_shared<CamBien>(HwmonSmc::mo(), std::make_unique<LinuxHostStats>(),
+                                                 std::make_unique<LinuxGpuStats>());
+        return Khay::MayDo{[camBien] { return camBien->doc(); }, camBien->coSmc()};
+    };
+    pt.ungDung = std::make_shared<LinuxRunningApps>();
+    pt.nhac = std::make_shared<MprisPlayers>();
+    pt.demMang = std::make_shared<DemMangLinux>();
+    pt.tuChay = std::make_shared<XdgLoginItem>();
+    pt.phanCung = std::make_shared<SysHardwareReport>();
+    pt.manHinh = std::make_shared<ManHinhQt>();
+    return pt;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
-    const CaiDat caiDat = CaiDat::tai();
-    QTextStream(stdout) << "Quorvel " << Luat::phienBan << " · " << CaiDat::file() << Qt::endl;
-    return 0;
+    QStringList thamSo;
+    for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
+    if (laCheDoChup(thamSo)) {
+        QTextStream(stderr) << "Quorvel: " << thamSo.at(1) << ": the capture and self-test modes are not in this build yet"
+                            << Qt::endl;
+        return 2;
+    }
+
+    // Without a display the program still measures and serves; it just shows no window.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Khay khay(phuThuocMacDinh());
+    khay.khoiPhucBang();
+    return QApplication::exec();
 }
 
 }  // namespace App
