@@ -1,13 +1,455 @@
 #include "lanserver/WebNha.h"
 
-struct WebNha::Rieng {};
+#include "core/Chu.h"
 
-WebNha::WebNha(QString, QString, NguonDuLieu, CauHinh, QObject* parent) : QObject(parent), r_(std::make_unique<Rieng>()) {}
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+QByteArray traLoi(int ma, QByteArrayView than) {
+    QByteArray kq;
+    kq.reserve(160 + than.size());
+    kq += "HTTP/1.1 ";
+    kq += QByteArray::number(ma);
+    kq += ma == 200 ? " OK" : " ERR";
+    kq += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
+    kq += QByteArray::number(than.size());
+    kq += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    kq += than;
+    return kq;
+}
+
+const QByteArray& traLoiChuaDoc() {
+    static const QByteArray kq = traLoi(503, QStringLiteral("{\"error\":\"chưa đọc được cảm biến\"}").toUtf8());
+    return kq;
+}
+const QByteArray& traLoiKhongCo() {
+    static const QByteArray kq = traLoi(404, "{\"error\":\"not found\"}");
+    return kq;
+}
+const QByteArray& traLoiLenh(bool ok) {
+    static const QByteArray duoc = traLoi(200, "{\"ok\":true}");
+    static const QByteArray khong = traLoi(400, "{\"ok\":false}");
+    return ok ? duoc : khong;
+}
+
+enum class Tach { Cho, TuChoi, Du };
+
+struct YeuCau {
+    QByteArray dong;  // the request line
+    bool coOrigin = false;
+    QByteArray than;
+};
+
+bool laUtf8(QByteArrayView du) {
+    QStringDecoder giai(QStringDecoder::Utf8);
+    const QString bo = giai.decode(du);
+    return !giai.hasError();
+}
+
+std::optional<qsizetype> docDoDai(QByteArrayView giaTri) {
+    if (giaTri.isEmpty() || giaTri.size() > 9) return std::nullopt;
+    qsizetype n = 0;
+    for (const char c : giaTri) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Looks for one whole request in what has arrived: its headers up to the blank line, then as
+// many body bytes as Content-Length announces (without one, the body is what came along).
+Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau) {
+    qsizetype dau = 0;
+    // Empty lines before the request line are skipped.
+    while (du.size() - dau >= 2 && du[dau] == '\r' && du[dau + 1] == '\n') dau += 2;
+    const qsizetype hetDau = du.indexOf("\r\n\r\n", dau);
+    if (hetDau < 0) return du.size() >= WebNha::toiDaByte ? Tach::TuChoi : Tach::Cho;
+    const qsizetype thanTu = hetDau + 4;
+
+    const QByteArrayView khoiDau = QByteArrayView(du).sliced(dau, hetDau - dau);
+    qsizetype dongHet = khoiDau.indexOf("\r\n");
+    if (dongHet < 0) dongHet = khoiDau.size();
+    std::optional<qsizetype> doDai;
+    bool coOrigin = false;
+    qsizetype tu = dongHet + 2;
+    while (tu < khoiDau.size()) {
+        qsizetype het = khoiDau.sliced(tu).indexOf("\r\n");
+        het = het < 0 ? khoiDau.size() : tu + het;
+        const QByteArrayView dong = khoiDau.sliced(tu, het - tu);
+        tu = het + 2;
+        const qsizetype hai = dong.indexOf(':');
+        if (hai <= 0) continue;
+        const QByteArrayView ten = dong.first(hai).trimmed();
+        const QByteArrayView giaTri = dong.sliced(hai + 1).trimmed();
+        if (ten.compare("content-length", Qt::CaseInsensitive) == 0) {
+            const std::optional<qsizetype> n = docDoDai(giaTri);
+            // An unreadable or contradictory length leaves no way to tell where the request ends.
+            if (!n || (doDai && *doDai != *n)) return Tach::TuChoi;
+            doDai = n;
+        } else if (ten.compare("origin", Qt::CaseInsensitive) == 0) {
+            coOrigin = true;
+        }
+    }
+
+    const qsizetype het = doDai ? thanTu + *doDai : du.size();
+    if (het > WebNha::toiDaByte) return Tach::TuChoi;
+    if (du.size() < het) return Tach::Cho;
+    if (!laUtf8(QByteArrayView(du).first(het))) return Tach::TuChoi;
+    yeuCau.dong = khoiDau.first(dongHet).toByteArray();
+    yeuCau.coOrigin = coOrigin;
+    yeuCau.than = du.sliced(thanTu, het - thanTu);
+    return Tach::Du;
+}
+
+bool laIPv4Nha(quint32 ip) {
+    return (ip >> 24) == 127         // loopback
+           || (ip >> 24) == 10       // 10/8
+           || (ip >> 20) == 0xAC1    // 172.16/12
+           || (ip >> 16) == 0xC0A8   // 192.168/16
+           || (ip >> 16) == 0xA9FE;  // link-local 169.254/16
+}
+
+class MayNghe : public QTcpServer {
+public:
+    std::function<void(qintptr)> moi;
+
+protected:
+    void incomingConnection(qintptr socket) override { moi(socket); }
+};
+
+}  // namespace
+
+// What both threads see; everything else belongs to one of them.
+struct TrangThaiChung {
+    mutable QMutex khoa;
+    std::optional<QString> loi;
+    quint16 cong = 0;
+};
+
+// Lives on the server's thread: the listener, the open connections and their deadlines.
+class PhucVu : public QObject {
+public:
+    PhucVu(QObject* chu, const WebNha::NguonDuLieu& nguon, const WebNha::CauHinh& cauHinh, QJsonValue ten,
+           QJsonValue phienBan, std::shared_ptr<TrangThaiChung> chung)
+        : chu_(chu), nguon_(nguon), cauHinh_(cauHinh), ten_(std::move(ten)), phienBan_(std::move(phienBan)),
+          chung_(std::move(chung)) {
+        hetHan_.setSingleShot(true);
+        connect(&hetHan_, &QTimer::timeout, this, [this] { xetHetHan(); });
+    }
+
+    ~PhucVu() override {
+        for (const qintptr moTaSocket : cho_) ::close(int(moTaSocket));
+    }
+
+    void bat() {
+        auto* nghe = new MayNghe;
+        nghe->setParent(this);
+        nghe->moi = [this](qintptr socket) { nhan(socket); };
+        if (!nghe->listen(cauHinh_.diaChi, cauHinh_.cong)) {
+            datLoi(nghe->errorString());
+            delete nghe;
+            return;
+        }
+        connect(nghe, &QTcpServer::acceptError, this, [this, nghe] { datLoi(nghe->errorString()); });
+        if (dangTamDung_) nghe->pauseAccepting();
+        nghe_ = nghe;
+        QMutexLocker khoa(&chung_->khoa);
+        chung_->cong = nghe->serverPort();
+    }
+
+    void thuLai() {
+        {
+            QMutexLocker khoa(&chung_->khoa);
+            if (nghe_ && !chung_->loi) return;
+            chung_->loi.reset();
+            chung_->cong = 0;
+        }
+        delete nghe_.data();
+        bat();
+    }
+
+    void traLenh(quint64 id, bool ok) {
+        const auto it = ketNoi_.find(id);
+        if (it == ketNoi_.end() || it->second.buoc != Buoc::ChoLenh) return;
+        gui(id, traLoiLenh(ok));
+    }
+
+private:
+    enum class Buoc { Doc, ChoLenh, DaTraLoi };
+    struct KetNoi {
+        QTcpSocket* socket = nullptr;
+        QByteArray du;
+        Buoc buoc = Buoc::Doc;
+    };
+
+    void datLoi(const QString& moTa) {
+        const QString loi = Chu::congLoi(cauHinh_.cong) + QStringLiteral(": ") + moTa;
+        QMutexLocker khoa(&chung_->khoa);
+        chung_->loi = loi;
+    }
+
+    void nhan(qintptr moTaSocket) {
+        if (int(ketNoi_.size()) >= cauHinh_.toiDaKetNoi) {
+            // Accepted in the same round as the one that filled the last place: it waits its turn.
+            cho_.push_back(moTaSocket);
+            return;
+        }
+        mo(moTaSocket);
+    }
+
+    void mo(qintptr moTaSocket) {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(moTaSocket)) {
+            delete socket;
+            ::close(int(moTaSocket));
+            return;
+        }
+        // Strangers get no answer at all.
+        if (!WebNha::diaChiNha(socket->peerAddress())) {
+            socket->abort();
+            delete socket;
+            return;
+        }
+        const quint64 id = ++soKetNoi_;
+        ketNoi_.emplace(id, KetNoi{socket, {}, Buoc::Doc});
+        socket->setReadBufferSize(WebNha::toiDaByte + 1);
+        connect(socket, &QTcpSocket::readyRead, this, [this, id] { doc(id); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id] { xong(id); });
+        if (int(ketNoi_.size()) >= cauHinh_.toiDaKetNoi && !dangTamDung_) tamDung(true);
+
+        hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
+        if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
+    }
+
+    void doc(quint64 id) {
+        const auto it = ketNoi_.find(id);
+        if (it == ketNoi_.end()) return;
+        KetNoi& k = it->second;
+        if (k.buoc != Buoc::Doc) {
+            // Anything after the request is not read.
+            k.socket->readAll();
+            return;
+        }
+        k.du += k.socket->read(WebNha::toiDaByte + 1 - k.du.size());
+        YeuCau yeuCau;
+        switch (tachYeuCau(k.du, yeuCau)) {
+        case Tach::Cho:
+            if (k.socket->state() != QAbstractSocket::ConnectedState) dong(id);
+            return;
+        case Tach::TuChoi:
+            dong(id);
+            return;
+        case Tach::Du:
+            k.du.clear();
+            phucVu(id, yeuCau);
+            return;
+        }
+    }
+
+    void phucVu(quint64 id, const YeuCau& yeuCau) {
+        if (yeuCau.dong.startsWith("POST /lenh")) {
+            lenh(id, yeuCau);
+        } else if (yeuCau.dong.startsWith("GET /do") || yeuCau.dong.startsWith("GET / ")) {
+            gui(id, soDo());
+        } else {
+            gui(id, traLoiKhongCo());
+        }
+    }
+
+    void lenh(quint64 id, const YeuCau& yeuCau) {
+        // A browser page on the home network can post here too, but it always says where it
+        // comes from; the display never does.
+        if (yeuCau.coOrigin || !nguon_.lenh) {
+            gui(id, traLoiLenh(false));
+            return;
+        }
+        const QJsonValue nhac = QJsonDocument::fromJson(yeuCau.than).object().value(QStringLiteral("nhac"));
+        if (!nhac.isString()) {
+            gui(id, traLoiLenh(false));
+            return;
+        }
+        ketNoi_.at(id).buoc = Buoc::ChoLenh;
+        // The command acts on the main thread's music state, so it runs there; the answer
+        // comes back here. Both hops are dropped if their object is gone by then.
+        QMetaObject::invokeMethod(
+            chu_,
+            [nguon = &nguon_, viec = nhac.toString(), ben = this, id] {
+                const bool ok = nguon->lenh(viec);
+                QMetaObject::invokeMethod(ben, [ben, id, ok] { ben->traLenh(id, ok); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QByteArray soDo() {
+        std::shared_ptr<const SoDo> d = nguon_.laySoDo ? nguon_.laySoDo() : nullptr;
+        if (!d) return traLoiChuaDoc();
+        std::shared_ptr<const QJsonObject> game = nguon_.layGame ? nguon_.layGame() : nullptr;
+        std::shared_ptr<const QJsonObject> nhac = nguon_.layNhac ? nguon_.layNhac() : nullptr;
+        // The hub replaces its values whole, so the same three objects give the same reply.
+        if (d == daGui_.soDo && game == daGui_.game && nhac == daGui_.nhac) return daGui_.traLoi;
+
+        QJsonObject o = d->json();
+        o.insert(QStringLiteral("ten"), ten_);
+        o.insert(QStringLiteral("phienBan"), phienBan_);
+        o.insert(QStringLiteral("he"), QStringLiteral("mac"));
+        o.insert(QStringLiteral("game"), game ? QJsonValue(*game) : QJsonValue(QJsonValue::Null));
+        o.insert(QStringLiteral("nhac"), nhac ? QJsonValue(*nhac) : QJsonValue(QJsonValue::Null));
+        daGui_ = {std::move(d), std::move(game), std::move(nhac),
+                  traLoi(200, QJsonDocument(o).toJson(QJsonDocument::Compact))};
+        return daGui_.traLoi;
+    }
+
+    void gui(quint64 id, const QByteArray& traLoi) {
+        const auto it = ketNoi_.find(id);
+        if (it == ketNoi_.end()) return;
+        it->second.buoc = Buoc::DaTraLoi;
+        QTcpSocket* socket = it->second.socket;
+        socket->write(traLoi);
+        // Closes once the reply is out; the connection is forgotten on `disconnected`.
+        socket->disconnectFromHost();
+    }
+
+    // Drops a connection without a reply.
+    void dong(quint64 id) {
+        const auto it = ketNoi_.find(id);
+        if (it == ketNoi_.end()) return;
+        QTcpSocket* socket = it->second.socket;
+        socket->abort();
+        xong(id);
+    }
+
+    void xong(quint64 id) {
+        const auto it = ketNoi_.find(id);
+        if (it == ketNoi_.end()) return;
+        QTcpSocket* socket = it->second.socket;
+        ketNoi_.erase(it);
+        socket->disconnect(this);
+        socket->deleteLater();
+        while (!cho_.empty() && int(ketNoi_.size()) < cauHinh_.toiDaKetNoi) {
+            const qintptr tiep = cho_.front();
+            cho_.pop_front();
+            mo(tiep);
+        }
+        if (dangTamDung_ && cho_.empty() && int(ketNoi_.size()) < cauHinh_.toiDaKetNoi) tamDung(false);
+    }
+
+    void tamDung(bool co) {
+        dangTamDung_ = co;
+        if (!nghe_) return;
+        if (co)
+            nghe_->pauseAccepting();
+        else
+            nghe_->resumeAccepting();
+    }
+
+    void xetHetHan() {
+        // Every connection gets the same time, so the deadlines come in the order they were set.
+        while (!hanChot_.empty() && hanChot_.front().first.hasExpired()) {
+            const quint64 id = hanChot_.front().second;
+            hanChot_.pop_front();
+            dong(id);
+        }
+        if (!hanChot_.empty()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
+    }
+
+    QObject* chu_;
+    const WebNha::NguonDuLieu& nguon_;
+    const WebNha::CauHinh cauHinh_;
+    const QJsonValue ten_;
+    const QJsonValue phienBan_;
+    std::shared_ptr<TrangThaiChung> chung_;
+
+    QPointer<MayNghe> nghe_;
+    std::unordered_map<quint64, KetNoi> ketNoi_;
+    quint64 soKetNoi_ = 0;
+    bool dangTamDung_ = false;
+    std::deque<qintptr> cho_;  // accepted, not yet served
+    std::deque<std::pair<QDeadlineTimer, quint64>> hanChot_;
+    QTimer hetHan_{this};
+
+    struct DaGui {
+        std::shared_ptr<const SoDo> soDo;
+        std::shared_ptr<const QJsonObject> game;
+        std::shared_ptr<const QJsonObject> nhac;
+        QByteArray traLoi;
+    } daGui_;
+};
+
+struct WebNha::Rieng {
+    NguonDuLieu nguon;
+    CauHinh cauHinh;
+    std::shared_ptr<TrangThaiChung> chung = std::make_shared<TrangThaiChung>();
+    QThread luong;
+    PhucVu* phucVu = nullptr;
+};
+
+WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh, QObject* parent)
+    : QObject(parent), r_(std::make_unique<Rieng>()) {
+    r_->nguon = std::move(nguon);
+    r_->cauHinh = std::move(cauHinh);
+    r_->phucVu = new PhucVu(this, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan), r_->chung);
+    r_->phucVu->moveToThread(&r_->luong);
+    connect(&r_->luong, &QThread::finished, r_->phucVu, &QObject::deleteLater);
+    r_->luong.setObjectName(QStringLiteral("WebNha"));
+    r_->luong.start();
+}
+
 WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent)
     : WebNha(std::move(ten), std::move(phienBan), std::move(nguon), CauHinh{}, parent) {}
-WebNha::~WebNha() = default;
-void WebNha::bat() {}
-void WebNha::thuLai() {}
-std::optional<QString> WebNha::loi() const { return std::nullopt; }
-quint16 WebNha::cong() const { return 0; }
-bool WebNha::diaChiNha(const QHostAddress&) { return false; }
+
+WebNha::~WebNha() {
+    r_->luong.quit();
+    r_->luong.wait();
+}
+
+void WebNha::bat() {
+    PhucVu* phucVu = r_->phucVu;
+    QMetaObject::invokeMethod(phucVu, [phucVu] { phucVu->bat(); }, Qt::BlockingQueuedConnection);
+}
+
+void WebNha::thuLai() {
+    PhucVu* phucVu = r_->phucVu;
+    QMetaObject::invokeMethod(phucVu, [phucVu] { phucVu->thuLai(); }, Qt::BlockingQueuedConnection);
+}
+
+std::optional<QString> WebNha::loi() const {
+    QMutexLocker khoa(&r_->chung->khoa);
+    return r_->chung->loi;
+}
+
+quint16 WebNha::cong() const {
+    QMutexLocker khoa(&r_->chung->khoa);
+    return r_->chung->cong;
+}
+
+bool WebNha::diaChiNha(const QHostAddress& diaChi) {
+    if (diaChi.protocol() == QAbstractSocket::IPv4Protocol) return laIPv4Nha(diaChi.toIPv4Address());
+    if (diaChi.protocol() != QAbstractSocket::IPv6Protocol) return false;
+    const Q_IPV6ADDR b = diaChi.toIPv6Address();
+    bool dauRong = true;  // the first ten bytes are zero
+    for (int i = 0; i < 10; ++i) dauRong = dauRong && b[i] == 0;
+    if (dauRong && b[10] == 0xff && b[11] == 0xff)
+        return laIPv4Nha(quint32(b[12]) << 24 | quint32(b[13]) << 16 | quint32(b[14]) << 8 | quint32(b[15]));
+    if (dauRong && b[10] == 0 && b[11] == 0 && b[12] == 0 && b[13] == 0 && b[14] == 0 && b[15] == 1) return true;
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return true;  // link-local fe80::/10
+    return (b[0] & 0xfe) == 0xfc;                            // unique-local fc00::/7
+}

@@ -37,7 +37,7 @@ public:
         // A connection must have sent its whole request (and got its music command carried
         // out) within this time, or it is dropped without a reply.
         int hanMs = 5000;
-        // Connections open at once; further ones wait in the system's queue.
+        // Connections served at once; further ones wait their turn.
         int toiDaKetNoi = 64;
     };
 

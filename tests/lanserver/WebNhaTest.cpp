@@ -1,0 +1,372 @@
+#include "lanserver/BanSao.h"
+#include "lanserver/WebNha.h"
+
+#include "core/Chu.h"
+#include "support/SyncWait.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+int moKetNoi(quint16 cong) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dc{};
+    dc.sin_family = AF_INET;
+    dc.sin_port = htons(cong);
+    dc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval han{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &han, sizeof han);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&dc), sizeof dc) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the pieces with a pause between them, then reads until the server closes.
+// Blocking, so it runs off the main thread (see hoi()).
+QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi) {
+    const int fd = moKetNoi(cong);
+    if (fd < 0) return "connect failed";
+    for (size_t i = 0; i < manh.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(nghi);
+        if (::send(fd, manh[i].constData(), size_t(manh[i].size()), MSG_NOSIGNAL) < 0) break;
+    }
+    QByteArray du;
+    char dem[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, dem, sizeof dem, 0);
+        if (n <= 0) break;
+        du.append(dem, n);
+    }
+    ::close(fd);
+    return du;
+}
+
+// The main thread keeps its event loop turning meanwhile, since music commands run there.
+QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms) {
+    auto ketQua = std::async(std::launch::async, hoiTho, cong, std::move(manh), nghi);
+    testsupport::spinUntil([&] { return ketQua.wait_for(0s) == std::future_status::ready; }, 20000);
+    return ketQua.get();
+}
+
+struct Dap {
+    QByteArray dongTrangThai;
+    QList<QByteArray> dau;  // header lines, in order
+    QByteArray than;
+    QByteArray tenDau(qsizetype i) const { return dau.value(i).split(':').value(0); }
+    QByteArray giaTriDau(const QByteArray& ten) const {
+        for (const QByteArray& d : dau)
+            if (d.startsWith(ten + ": ")) return d.mid(ten.size() + 2);
+        return {};
+    }
+    QJsonObject json() const { return QJsonDocument::fromJson(than).object(); }
+};
+
+Dap tach(const QByteArray& tho) {
+    Dap d;
+    const qsizetype het = tho.indexOf("\r\n\r\n");
+    if (het < 0) return d;
+    QList<QByteArray> dong = tho.left(het).split('\n');
+    for (QByteArray& x : dong) x = x.trimmed();
+    d.dongTrangThai = dong.value(0);
+    d.dau = dong.mid(1);
+    d.than = tho.mid(het + 4);
+    return d;
+}
+
+SoDo docMau(double cpu) {
+    SoDo d;
+    d.cpuTen = QStringLiteral("Ryzen 7");
+    d.gpuTen = QStringLiteral("Radeon");
+    d.cpuDo = cpu;
+    d.cpuTai = cpu;
+    d.ram = 12.5;
+    d.ramTong = 32;
+    d.luc = QStringLiteral("2026-12-16T12:00:00Z");
+    return d;
+}
+
+class WebNhaTest : public ::testing::Test {
+protected:
+    BanSao<SoDo> soDo;
+    BanSao<QJsonObject> game;
+    BanSao<QJsonObject> nhac;
+    std::atomic<bool> goiGame{false};
+    QStringList lenhDaGoi;
+    bool lenhTraLoi = true;
+    bool lenhTrenLuongChinh = true;
+    std::unique_ptr<WebNha> web;
+
+    WebNha::NguonDuLieu nguon() {
+        WebNha::NguonDuLieu n;
+        n.laySoDo = [this] { return soDo.lay(); };
+        n.layGame = [this] {
+            goiGame = true;
+            return game.lay();
+        };
+        n.layNhac = [this] { return nhac.lay(); };
+        n.lenh = [this](const QString& viec) {
+            lenhTrenLuongChinh = lenhTrenLuongChinh && QThread::currentThread() == qApp->thread();
+            lenhDaGoi << viec;
+            return lenhTraLoi;
+        };
+        return n;
+    }
+
+    void batDau(int hanMs = 5000, int toiDa = 64) {
+        WebNha::CauHinh ch;
+        ch.diaChi = QHostAddress::LocalHost;
+        ch.cong = 0;
+        ch.hanMs = hanMs;
+        ch.toiDaKetNoi = toiDa;
+        web = std::make_unique<WebNha>(QStringLiteral("Máy Lan"), QStringLiteral("2.0.2"), nguon(), ch);
+        web->bat();
+        ASSERT_FALSE(web->loi().has_value()) << web->loi()->toStdString();
+        ASSERT_NE(web->cong(), 0);
+    }
+
+    QByteArray hoiDon(const QByteArray& yeuCau) { return hoi(web->cong(), {yeuCau}); }
+};
+
+QByteArray lenhPost(const QByteArray& than, const QByteArray& themDau = {}) {
+    return "POST /lenh HTTP/1.1\r\nHost: mac\r\n" + themDau + "Content-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(than.size()) + "\r\n\r\n" + than;
+}
+
+TEST_F(WebNhaTest, BeforeTheFirstReadingAnswers503WithoutAskingForGameOrMusic) {
+    batDau();
+    const Dap d = tach(hoiDon("GET /do HTTP/1.1\r\nHost: mac\r\n\r\n"));
+    EXPECT_EQ(d.dongTrangThai, "HTTP/1.1 503 ERR");
+    EXPECT_EQ(d.than, QStringLiteral("{\"error\":\"chưa đọc được cảm biến\"}").toUtf8());
+    EXPECT_EQ(d.giaTriDau("Content-Length"), "46");
+    EXPECT_FALSE(goiGame);
+}
+
+TEST_F(WebNhaTest, ReadingReplyCarriesTheReadingAndTheMachine) {
+    batDau();
+    soDo.dat(docMau(55.5));
+    game.dat(QJsonObject{{"ten", "Hades"}, {"exe", "Hades.exe"}, {"batDau", "2026-12-16T11:00:00Z"}});
+    const Dap d = tach(hoiDon("GET /do HTTP/1.1\r\nHost: mac\r\n\r\n"));
+    EXPECT_EQ(d.dongTrangThai, "HTTP/1.1 200 OK");
+    const QList<QByteArray> tenDau = {d.tenDau(0), d.tenDau(1), d.tenDau(2), d.tenDau(3)};
+    EXPECT_EQ(tenDau, (QList<QByteArray>{"Content-Type", "Content-Length", "Cache-Control", "Connection"}));
+    EXPECT_EQ(d.dau.size(), 4);
+    EXPECT_EQ(d.giaTriDau("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(d.giaTriDau("Content-Length").toLongLong(), d.than.size());
+    EXPECT_EQ(d.giaTriDau("Cache-Control"), "no-store");
+    EXPECT_EQ(d.giaTriDau("Connection"), "close");
+    EXPECT_EQ(d.than, QJsonDocument(d.json()).toJson(QJsonDocument::Compact)) << "compact JSON";
+
+    QJsonObject mongDoi = docMau(55.5).json();
+    mongDoi.insert("ten", QStringLiteral("Máy Lan"));
+    mongDoi.insert("phienBan", "2.0.2");
+    mongDoi.insert("he", "mac");
+    mongDoi.insert("game", QJsonObject{{"ten", "Hades"}, {"exe", "Hades.exe"}, {"batDau", "2026-12-16T11:00:00Z"}});
+    mongDoi.insert("nhac", QJsonValue::Null);
+    EXPECT_EQ(d.json(), mongDoi);
+    EXPECT_TRUE(d.json().value("vramTong").isNull());
+
+    // A value published later is what the next request gets.
+    soDo.dat(docMau(61));
+    game.xoa();
+    nhac.dat(QJsonObject{{"ten", "Song"}, {"caSi", "Band"}, {"dangPhat", true}});
+    const QJsonObject sau = tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).json();
+    EXPECT_EQ(sau.value("cpuDo").toDouble(), 61);
+    EXPECT_TRUE(sau.value("game").isNull());
+    EXPECT_EQ(sau.value("nhac").toObject().value("caSi").toString(), "Band");
+}
+
+TEST_F(WebNhaTest, RequestLineChoosesTheReply) {
+    batDau();
+    soDo.dat(docMau(40));
+    const struct {
+        QByteArray yeuCau;
+        QByteArray trangThai;
+    } bang[] = {
+        {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /do HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /dong HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"\r\nGET /do HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /x HTTP/1.1\r\n\r\n", "HTTP/1.1 404 ERR"},
+        {"get /do HTTP/1.1\r\n\r\n", "HTTP/1.1 404 ERR"},
+        {"GET /\r\n\r\n", "HTTP/1.1 404 ERR"},
+        {"DELETE /do HTTP/1.1\r\n\r\n", "HTTP/1.1 404 ERR"},
+    };
+    for (const auto& c : bang) {
+        const Dap d = tach(hoiDon(c.yeuCau));
+        EXPECT_EQ(d.dongTrangThai, c.trangThai) << c.yeuCau.toStdString();
+        if (c.trangThai.contains("404")) {
+            EXPECT_EQ(d.than, "{\"error\":\"not found\"}");
+            EXPECT_EQ(d.giaTriDau("Content-Length"), "21");
+        }
+    }
+}
+
+TEST_F(WebNhaTest, MusicCommandsRunOnTheMainThread) {
+    batDau();
+    const struct {
+        QByteArray yeuCau;
+        bool traLoi;  // what the player says
+        QByteArray trangThai;
+        QStringList goi;
+    } bang[] = {
+        {lenhPost("{\"nhac\":\"next\"}"), true, "HTTP/1.1 200 OK", {"next"}},
+        {lenhPost("{\"nhac\":\"prev\"}"), false, "HTTP/1.1 400 ERR", {"prev"}},
+        {lenhPost("{\"nhac\":1}"), true, "HTTP/1.1 400 ERR", {}},
+        {lenhPost("[\"next\"]"), true, "HTTP/1.1 400 ERR", {}},
+        {lenhPost("not json"), true, "HTTP/1.1 400 ERR", {}},
+        {"POST /lenh HTTP/1.1\r\n\r\n", true, "HTTP/1.1 400 ERR", {}},
+        // A web page's request always names its origin; the display's never does.
+        {lenhPost("{\"nhac\":\"next\"}", "Origin: http://192.168.1.9\r\n"), true, "HTTP/1.1 400 ERR", {}},
+        {lenhPost("{\"nhac\":\"next\"}", "origin: null\r\n"), true, "HTTP/1.1 400 ERR", {}},
+    };
+    for (const auto& c : bang) {
+        lenhDaGoi.clear();
+        lenhTraLoi = c.traLoi;
+        const Dap d = tach(hoiDon(c.yeuCau));
+        EXPECT_EQ(d.dongTrangThai, c.trangThai) << c.yeuCau.toStdString();
+        EXPECT_EQ(d.than, c.trangThai.contains("200") ? "{\"ok\":true}" : "{\"ok\":false}");
+        EXPECT_EQ(lenhDaGoi, c.goi) << c.yeuCau.toStdString();
+    }
+    EXPECT_TRUE(lenhTrenLuongChinh);
+}
+
+TEST_F(WebNhaTest, RequestSplitAcrossWritesIsReadWhole) {
+    batDau();
+    const QByteArray yeuCau = lenhPost("{\"nhac\":\"playpause\"}");
+    const qsizetype giua = yeuCau.indexOf("\r\n\r\n") + 4;
+    // Split inside a header line, at the blank line, and inside the body.
+    const Dap d = tach(hoi(web->cong(), {yeuCau.left(20), yeuCau.mid(20, giua - 20), yeuCau.mid(giua, 5), yeuCau.mid(giua + 5)}));
+    EXPECT_EQ(d.dongTrangThai, "HTTP/1.1 200 OK");
+    EXPECT_EQ(lenhDaGoi, QStringList{"playpause"});
+}
+
+TEST_F(WebNhaTest, BadOrOversizedRequestsAreClosedWithoutAReply) {
+    batDau();
+    soDo.dat(docMau(40));
+    const QByteArray to(70000, 'a');
+    const QByteArray bang[] = {
+        "GET /do HTTP/1.1\r\nX-Pad: " + to + "\r\n\r\n",
+        "POST /lenh HTTP/1.1\r\nContent-Length: 70000\r\n\r\n{\"nhac\":\"next\"}",
+        "POST /lenh HTTP/1.1\r\nContent-Length: 5x\r\n\r\n{}",
+        "POST /lenh HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+        "GET /do HTTP/1.1\r\nX: \xff\xfe\r\n\r\n",
+    };
+    for (const QByteArray& yeuCau : bang) EXPECT_EQ(hoiDon(yeuCau), QByteArray()) << yeuCau.left(60).toStdString();
+    EXPECT_TRUE(lenhDaGoi.isEmpty());
+    // The server still serves afterwards.
+    EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 200 OK");
+}
+
+TEST_F(WebNhaTest, SlowClientIsDroppedAfterTheTimeLimit) {
+    batDau(300);
+    const auto tu = std::chrono::steady_clock::now();
+    EXPECT_EQ(hoiDon("GET /do HTTP/1.1\r\nHost: mac\r\n"), QByteArray());
+    EXPECT_LT(std::chrono::steady_clock::now() - tu, 5s);
+}
+
+TEST_F(WebNhaTest, ConnectionsBeyondTheCapWaitForAFreePlace) {
+    batDau(10000, 2);
+    const int nhan1 = moKetNoi(web->cong());
+    const int nhan2 = moKetNoi(web->cong());
+    ASSERT_GE(nhan1, 0);
+    ASSERT_GE(nhan2, 0);
+    auto thu3 = std::async(std::launch::async, hoiTho, web->cong(), std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"}, 0ms);
+    testsupport::spinUntil([] { return false; }, 400);
+    EXPECT_NE(thu3.wait_for(0s), std::future_status::ready) << "a third connection was served while two were open";
+    ::close(nhan1);
+    testsupport::spinUntil([&] { return thu3.wait_for(0s) == std::future_status::ready; }, 10000);
+    ASSERT_EQ(thu3.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(tach(thu3.get()).dongTrangThai, "HTTP/1.1 503 ERR");
+    ::close(nhan2);
+}
+
+TEST_F(WebNhaTest, ConcurrentReadersSeeWholeReadings) {
+    batDau();
+    soDo.dat(docMau(0));
+    std::atomic<bool> dung{false};
+    std::atomic<int> hong{0};
+    std::vector<std::thread> khach;
+    for (int k = 0; k < 4; ++k)
+        khach.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                const QJsonObject o = tach(hoiTho(web->cong(), {"GET /do HTTP/1.1\r\n\r\n"}, 0ms)).json();
+                if (o.value("cpuDo") != o.value("cpuTai") || o.value("cpuDo").isUndefined()) ++hong;
+            }
+        });
+    std::thread dang([&] {
+        for (int i = 1; !dung; ++i) soDo.dat(docMau(i));
+    });
+    for (std::thread& t : khach) t.join();
+    dung = true;
+    dang.join();
+    EXPECT_EQ(hong, 0);
+}
+
+TEST_F(WebNhaTest, PortInUseIsReportedAndRetried) {
+    QTcpServer chiem;
+    ASSERT_TRUE(chiem.listen(QHostAddress::LocalHost, 0));
+    const quint16 cong = chiem.serverPort();
+    WebNha::CauHinh ch;
+    ch.diaChi = QHostAddress::LocalHost;
+    ch.cong = cong;
+    WebNha w(QStringLiteral("Mac"), QStringLiteral("2.0.2"), nguon(), ch);
+    w.bat();
+    ASSERT_TRUE(w.loi().has_value());
+    EXPECT_TRUE(w.loi()->startsWith(Chu::congLoi(cong) + QStringLiteral(": "))) << w.loi()->toStdString();
+    EXPECT_EQ(w.cong(), 0);
+
+    w.thuLai();  // still taken
+    EXPECT_TRUE(w.loi().has_value());
+
+    chiem.close();
+    w.thuLai();
+    EXPECT_FALSE(w.loi().has_value());
+    EXPECT_EQ(w.cong(), cong);
+    w.thuLai();  // a healthy listener is left alone
+    EXPECT_EQ(w.cong(), cong);
+    EXPECT_EQ(tach(hoi(cong, {"GET /do HTTP/1.1\r\n\r\n"})).dongTrangThai, "HTTP/1.1 503 ERR");
+}
+
+TEST(WebNhaDiaChi, OnlyHomeNetworkPeersAreServed) {
+    const struct {
+        const char* diaChi;
+        bool duoc;
+    } bang[] = {
+        {"127.0.0.1", true},         {"127.8.9.10", true},         {"10.0.0.1", true},
+        {"10.255.255.255", true},    {"172.16.0.1", true},         {"172.31.255.254", true},
+        {"172.15.255.255", false},   {"172.32.0.1", false},        {"192.168.1.20", true},
+        {"192.169.0.1", false},      {"169.254.10.1", true},       {"169.253.0.1", false},
+        {"8.8.8.8", false},          {"100.64.0.1", false},        {"0.0.0.0", false},
+        {"::1", true},               {"::", false},                {"::2", false},
+        {"fe80::1", true},           {"febf::1", true},            {"fec0::1", false},
+        {"fc00::1", true},           {"fd12:3456::1", true},       {"fe00::1", false},
+        {"2001:db8::1", false},      {"::ffff:192.168.0.5", true}, {"::ffff:127.0.0.1", true},
+        {"::ffff:8.8.8.8", false},   {"::ffff:172.32.0.1", false}, {"64:ff9b::c0a8:0105", false},
+    };
+    for (const auto& c : bang) EXPECT_EQ(WebNha::diaChiNha(QHostAddress(QString::fromLatin1(c.diaChi))), c.duoc) << c.diaChi;
+    EXPECT_FALSE(WebNha::diaChiNha(QHostAddress()));
+}
+
+}  // namespace
