@@ -1,0 +1,65 @@
+#include "platform/linux/MprisPlayers.h"
+#include "support/FakeMprisPlayer.h"
+
+#include <QDBusConnection>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(MprisPlayers, NothingRunning) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    MprisPlayers p;
+    EXPECT_FALSE(p.isRunning("Spotify"));
+    EXPECT_FALSE(p.isRunning("Music"));
+    EXPECT_EQ(p.trackReply("Music"), "LOI");
+    EXPECT_FALSE(p.send("Spotify", MusicPlayers::Lenh::Next));
+}
+
+TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
+    FakeMprisPlayer spotify("spotify");
+    FakeMprisPlayer khac("vlc");
+    ASSERT_TRUE(spotify.ok() && khac.ok());
+    spotify.datBai("Song", {"A", "B"}, "Playing");
+    khac.datBai("Other", {}, "Paused");
+
+    MprisPlayers p;
+    EXPECT_TRUE(p.isRunning("Spotify"));
+    EXPECT_TRUE(p.isRunning("Music"));
+    EXPECT_EQ(p.trackReply("Spotify"), "Song|A, B|1");
+    EXPECT_EQ(p.trackReply("Music"), "Other||0");
+
+    // A player without a current track cannot answer.
+    khac.datBai("", {}, "Stopped");
+    EXPECT_EQ(p.trackReply("Music"), "LOI");
+}
+
+TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
+    FakeMprisPlayer spotify("spotify");
+    FakeMprisPlayer khac("mpd");
+    ASSERT_TRUE(spotify.ok() && khac.ok());
+    MprisPlayers p;
+    bool ketQua[3] = {};
+    std::thread may([&] {
+        ketQua[0] = p.send("Spotify", MusicPlayers::Lenh::Next);
+        ketQua[1] = p.send("Spotify", MusicPlayers::Lenh::PlayPause);
+        ketQua[2] = p.send("Music", MusicPlayers::Lenh::Previous);
+    });
+    may.join();
+    EXPECT_TRUE(ketQua[0] && ketQua[1] && ketQua[2]);
+    EXPECT_EQ(spotify.goi(), (QStringList{"Next", "PlayPause"}));
+    EXPECT_EQ(khac.goi(), (QStringList{"Previous"}));
+}
+
+TEST(MprisPlayers, AHungPlayerIsGivenUp) {
+    FakeMprisPlayer spotify("spotify");
+    ASSERT_TRUE(spotify.ok());
+    spotify.datBai("Song", {"A"}, "Playing");
+    spotify.treo(1500);
+    MprisPlayers p;
+    EXPECT_EQ(p.trackReply("Spotify"), "LOI");
+    EXPECT_FALSE(p.send("Spotify", MusicPlayers::Lenh::Next));
+}
+
+}  // namespace
