@@ -1,11 +1,11 @@
 #include "platform/linux/SysHardwareReport.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,10 +54,22 @@ QString tenEdid(const QByteArray& edid) {
     return {};
 }
 
+// Connector and device names in the kernel's order: numbers compared by value (DP-2 before DP-10),
+// whatever the locale.
+QString khoaSapXep(const QString& s) {
+    static const QRegularExpression so(QStringLiteral("\\d+"));
+    QString kq;
+    qsizetype truoc = 0;
+    for (auto it = so.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        kq += s.mid(truoc, m.capturedStart() - truoc) + m.captured().rightJustified(10, QLatin1Char('0'));
+        truoc = m.capturedEnd();
+    }
+    return kq + s.mid(truoc);
+}
+
 QStringList sapXep(QStringList ds) {
-    QCollator c;
-    c.setNumericMode(true);
-    std::sort(ds.begin(), ds.end(), [&](const QString& a, const QString& b) { return c.compare(a, b) < 0; });
+    std::sort(ds.begin(), ds.end(), [](const QString& a, const QString& b) { return khoaSapXep(a) < khoaSapXep(b); });
     return ds;
 }
 

@@ -1,0 +1,86 @@
+#include "platform/linux/SysHardwareReport.h"
+#include "support/FakeSysTree.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An EDID block whose third descriptor names the monitor.
+QByteArray edid(const QByteArray& ten) {
+    QByteArray e(128, '\0');
+    QByteArray d(18, '\0');
+    d[3] = char(0xFC);
+    QByteArray t = ten.left(13);
+    if (t.size() < 13) t += '\n';
+    t = t.leftJustified(13, ' ');
+    d.replace(5, 13, t);
+    e.replace(90, 18, d);
+    return e;
+}
+
+QJsonObject dau(const QJsonObject& bao, const char* loai) {
+    return bao.value(loai).toArray().first().toObject();
+}
+
+struct SysHardwareReportTest : ::testing::Test {
+    FakeSysTree t;
+    SysHardwareReport bao{t.root() + "/sys", t.root() + "/proc"};
+};
+
+TEST_F(SysHardwareReportTest, MachineFromDmiCpuinfoAndMeminfo) {
+    t.write("sys/class/dmi/id/product_name", "MacBookPro18,3\n");
+    t.write("sys/class/dmi/id/board_name", "Mac-1234\n");
+    t.write("proc/cpuinfo", "processor\t: 0\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor\n\n"
+                            "processor\t: 1\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor\n");
+    t.write("proc/meminfo", "MemTotal:       16248012 kB\nMemFree:         1000 kB\n");
+    EXPECT_EQ(dau(bao.report("SPHardwareDataType"), "SPHardwareDataType"),
+              (QJsonObject{{"machine_name", "MacBookPro18,3"}, {"machine_model", "Mac-1234"},
+                           {"chip_type", "AMD Ryzen 7 5800X 8-Core Processor"}, {"number_processors", "proc 2"},
+                           {"physical_memory", "16 GB"}}));
+}
+
+TEST_F(SysHardwareReportTest, PlaceholdersAndMissingFilesLeaveKeysOut) {
+    t.write("sys/class/dmi/id/product_name", "To Be Filled By O.E.M.\n");
+    t.write("sys/class/dmi/id/board_name", "B550 AORUS ELITE\n");
+    t.write("proc/cpuinfo", "processor\t: 0\nHardware\t: BCM2835\n");
+    EXPECT_EQ(dau(bao.report("SPHardwareDataType"), "SPHardwareDataType"),
+              (QJsonObject{{"machine_name", "B550 AORUS ELITE"}, {"chip_type", "BCM2835"}, {"number_processors", "proc 1"}}));
+
+    FakeSysTree rong;
+    SysHardwareReport khong(rong.root() + "/sys", rong.root() + "/proc");
+    EXPECT_EQ(dau(khong.report("SPHardwareDataType"), "SPHardwareDataType"), QJsonObject());
+    EXPECT_TRUE(dau(khong.report("SPNVMeDataType"), "SPNVMeDataType").value("_items").toArray().isEmpty());
+    EXPECT_TRUE(dau(khong.report("SPDisplaysDataType"), "SPDisplaysDataType").value("spdisplays_ndrvs").toArray().isEmpty());
+    EXPECT_EQ(khong.report("SPAudioDataType"), QJsonObject());
+}
+
+TEST_F(SysHardwareReportTest, NvmeDrivesOnly) {
+    t.write("sys/block/nvme1n1/device/model", "Samsung SSD 990 PRO 2TB                 \n");
+    t.write("sys/block/nvme1n1/size", "3907029168\n");
+    t.write("sys/block/nvme0n1/device/model", "APPLE SSD AP0512Q\n");
+    t.write("sys/block/nvme0n1/size", "977105060\n");
+    t.write("sys/block/nvme0n1p1/size", "1000\n");
+    t.write("sys/block/sda/device/model", "WDC\n");
+    t.write("sys/block/nvme2n1/size", "0\n");
+    EXPECT_EQ(dau(bao.report("SPNVMeDataType"), "SPNVMeDataType").value("_items").toArray(),
+              (QJsonArray{QJsonObject{{"_name", "APPLE SSD AP0512Q"}, {"size", "500.28 GB"}},
+                          QJsonObject{{"_name", "Samsung SSD 990 PRO 2TB"}, {"size", "2 TB"}}, QJsonObject{}}));
+}
+
+TEST_F(SysHardwareReportTest, ConnectedDisplaysWithBuiltInPanelsMarked) {
+    t.write("sys/class/drm/card0-eDP-1/status", "connected\n");
+    t.write("sys/class/drm/card0-eDP-1/edid", edid("Panel"));
+    t.write("sys/class/drm/card0-DP-2/status", "connected\n");
+    t.write("sys/class/drm/card0-DP-2/edid", edid("DELL U2720Q"));
+    t.write("sys/class/drm/card0-DP-10/status", "connected\n");
+    t.write("sys/class/drm/card0-DP-10/edid", QByteArray(128, '\0'));
+    t.write("sys/class/drm/card0-HDMI-A-1/status", "disconnected\n");
+    t.write("sys/class/drm/card0/dev", "226:0\n");
+    EXPECT_EQ(dau(bao.report("SPDisplaysDataType"), "SPDisplaysDataType").value("spdisplays_ndrvs").toArray(),
+              (QJsonArray{QJsonObject{{"_name", "DELL U2720Q"}}, QJsonObject{},
+                          QJsonObject{{"_name", "Panel"}, {"spdisplays_connection_type", "spdisplays_internal"}}}));
+}
+
+}  // namespace
