@@ -2,6 +2,8 @@
 
 #include "core/Luat.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double gb = 1024.0 * 1024.0 * 1024.0;
@@ -63,7 +65,10 @@ std::optional<double> CamBien::cpuTai() {
     std::optional<double> tai;
     // A busy total below the last one means the counters were reset: measure again from here.
     if (cpuTruoc && tatCa > cpuTruoc->tong && ban >= cpuTruoc->ban) {
-        const double phan = static_cast<double>(ban - cpuTruoc->ban) / static_cast<double>(tatCa - cpuTruoc->tong);
+        // Idle counters may step back a little (the kernel's I/O-wait time does), which would put
+        // the busy share above the whole.
+        const double phan = std::min(
+            1.0, static_cast<double>(ban - cpuTruoc->ban) / static_cast<double>(tatCa - cpuTruoc->tong));
         tai = Luat::lamTron(phan * 1000, 0) / 10;
     }
     cpuTruoc = NhipTruoc{ban, tatCa};

@@ -45,6 +45,7 @@ TEST(CamBien, CpuLoadFromTickDifferences) {
         {"half away from zero", ticks(0, 0), ticks(1, 1999), 0.1},
         {"no ticks elapsed", ticks(10, 10), ticks(10, 10), std::nullopt},
         {"busy went backwards", ticks(500, 10), ticks(400, 200), std::nullopt},
+        {"idle stepped back", ticks(100, 1000), ticks(200, 990), 100.0},
         {"top bit set", std::vector<Ticks>{{top, 0, top, 0}}, std::vector<Ticks>{{top + 100, 0, top + 300, 0}}, 25.0},
     };
     for (const auto& c : cases) {
