@@ -20,7 +20,7 @@ struct X11ActiveWindow::Ket {
     }
 
     xcb_atom_t atom(const char* ten) {
-        const auto cookie = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(ten)), ten);
+        const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(ten)), ten);
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
         return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }

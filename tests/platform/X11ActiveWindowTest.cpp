@@ -1,0 +1,80 @@
+#include "platform/linux/X11ActiveWindow.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// An X server of the test's own, on a display it picks itself.
+struct Xvfb {
+    QProcess p;
+    QByteArray display;
+
+    bool batDau() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
+        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+        if (!p.waitForStarted()) return false;
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(10000)) return false;
+        display = ":" + p.readLine().trimmed();
+        return true;
+    }
+    ~Xvfb() {
+        p.terminate();
+        p.waitForFinished(5000);
+    }
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* ten) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(ten)), ten), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+TEST(X11ActiveWindow, NoDisplayMeansNoWindow) {
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(X11ActiveWindow().get());
+}
+
+TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
+    Xvfb x;
+    if (!x.batDau()) GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", x.display.constData(), 1);
+    X11ActiveWindow cuaSo;
+    // A server without a window manager names no active window.
+    EXPECT_FALSE(cuaSo.get());
+
+    xcb_connection_t* c = xcb_connect(x.display.constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_screen_t* man = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, man->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, man->root_visual, 0, nullptr);
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    const char lop[] = "supertux2\0SuperTux";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof lop, lop);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, man->root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &w);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    const auto a = cuaSo.get();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->pid, static_cast<qint32>(pid));
+    EXPECT_EQ(a->wmInstance, "supertux2");
+    EXPECT_EQ(a->wmClass, "SuperTux");
+    xcb_disconnect(c);
+
+    // The server going away is no failure, just no window.
+    x.p.terminate();
+    x.p.waitForFinished(5000);
+    EXPECT_FALSE(cuaSo.get());
+    unsetenv("DISPLAY");
+}
+
+}  // namespace
