@@ -115,3 +115,48 @@ TEST_F(GameTest, RunOutlastsFocusAndEndsWhenTheProcessGoes) {
 }
 
 }  // namespace
+
+#include "platform/linux/LinuxRunningApps.h"
+#include "support/FakeSysTree.h"
+
+#include <QFile>
+
+namespace {
+
+// The Linux application layer and the game rules together, on a fake /proc.
+TEST(GameLinux, ProtonAndDesktopGamesInFrontStartRuns) {
+    FakeSysTree t;
+    t.write("apps/org.supertuxproject.SuperTux.desktop", "[Desktop Entry]\nType=Application\nName=SuperTux\nExec=supertux2\nCategories=Game;\n");
+    const auto process = [&](int pid, const QByteArray& cmdline, const QString& exe) {
+        const QString d = "proc/" + QString::number(pid);
+        t.write(d + "/stat", QByteArray::number(pid) + " (x) S 1");
+        t.write(d + "/cmdline", cmdline);
+        QFile::link(exe, t.root() + "/" + d + "/exe");
+    };
+    process(10, QByteArray("/home/u/.steam/steam/steamapps/common/Elden Ring/Game/eldenring.exe\0", 69), "/opt/proton/wine64-preloader");
+    process(11, QByteArray("supertux2\0", 10), "/usr/games/supertux2");
+    process(12, QByteArray("gedit\0", 6), "/usr/bin/gedit");
+
+    std::optional<ActiveWindow> cuaSo;
+    auto apps = std::make_shared<LinuxRunningApps>(LinuxRunningApps::Cho{t.root() + "/proc", {t.root() + "/apps"}, [&] { return cuaSo; }});
+    struct Ca {
+        int pid;
+        std::optional<Game::Phien> phien;
+    };
+    const QDateTime luc(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    const Ca bang[] = {{10, Game::Phien{"eldenring", "eldenring.exe", luc, 10}},
+                       {11, Game::Phien{"SuperTux", "supertux2", luc, 11}},
+                       {12, std::nullopt}};
+    for (const auto& c : bang) {
+        Game g(apps, [&] { return luc; });
+        cuaSo = ActiveWindow{c.pid, {}, {}};
+        EXPECT_EQ(g.quet(), c.phien.has_value()) << c.pid;
+        EXPECT_EQ(g.dangChoi(), c.phien) << c.pid;
+    }
+    // No X11 window at all: no game, nothing fails.
+    cuaSo.reset();
+    Game g(apps);
+    EXPECT_FALSE(g.quet());
+}
+
+}  // namespace
