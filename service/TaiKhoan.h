@@ -87,9 +87,10 @@ public:
     // Replaces how addresses are opened (tests); an empty action restores the browser.
     static void datCachMoWeb(std::function<void(const QUrl&)> cach);
 
-    // Largest avatar body accepted, and the longest the avatar fetch may take.
+    // Largest avatar body accepted.
     static constexpr qint64 anhToiDaByte = 2 * 1024 * 1024;
-    static constexpr int anhToiDaMs = 15000;
+    // The longest the avatar fetch may hold up a read.
+    int anhToiDaMs = 15000;
 
 signals:
     void moiDoi();

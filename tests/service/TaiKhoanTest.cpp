@@ -1,0 +1,477 @@
+#include "service/TaiKhoan.h"
+
+#include "core/Chu.h"
+#include "core/Luat.h"
+#include "core/NgonNgu.h"
+#include "service/BiMat.h"
+#include "service/MayChu.h"
+#include "support/FakeMachineIdentity.h"
+#include "support/FakeNetworkAddresses.h"
+#include "support/FakeSecretStore.h"
+#include "support/FakeVelmora.h"
+#include "support/SyncWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+using testsupport::FakeVelmora;
+using Reply = FakeVelmora::Reply;
+
+namespace {
+
+const QString duongTk = QStringLiteral("/api/thiet-bi/tai-khoan");
+const QString duongXin = QStringLiteral("/api/thiet-bi/xin-ma");
+const QString token1 = QStringLiteral("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
+const QString token2 = QStringLiteral("tok-bbbbbbbbbbbbbbbbbbbbbbbb");
+
+QJsonObject snapshot(const QString& ten, const QString& anh = QString()) {
+    return QJsonObject{{"ten", ten}, {"handle", "linh"}, {"anh", anh}, {"chuaDoc", 1},
+                       {"thongBao", QJsonArray{}}, {"sapToi", QJsonArray{}},
+                       {"hoSo", QJsonObject{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}}}};
+}
+
+QByteArray png(const QByteArray& duoi = {}) {
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b + duoi;
+}
+
+class TaiKhoanTest : public ::testing::Test {
+protected:
+    FakeVelmora fake;
+    std::unique_ptr<MayChu> may;
+    std::unique_ptr<TaiKhoan> tk;
+    QList<QUrl> moWeb;
+    QList<std::optional<ThongTin>> doi;
+
+    void SetUp() override {
+        NgonNgu::datCaiDat(QStringLiteral("en"));
+        fake.useAsService();
+        tuyenMacDinh();
+        QFile::remove(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
+        TaiKhoan::datCachMoWeb([this](const QUrl& u) { moWeb.append(u); });
+    }
+    void TearDown() override {
+        TaiKhoan::datCachMoWeb({});
+        tk.reset();
+        may.reset();
+        QFile::remove(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
+        NgonNgu::datCaiDat(QStringLiteral("auto"));
+    }
+
+    // Builds the client and the model; a token already in the token file is adopted.
+    void tao() {
+        auto kho = std::make_shared<FakeSecretStore>();
+        kho->hold(QByteArray(64, 'a'));
+        auto biMat = std::make_shared<BiMat>(kho, QDir::temp().filePath("bi-mat-tk.txt"));
+        may = std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(), biMat);
+        tk = std::make_unique<TaiKhoan>(may.get());
+        tk->doi = [this](const std::optional<ThongTin>& t) { doi.append(t); };
+    }
+    void ghiToken(const QString& t) {
+        QDir().mkpath(Luat::thuMucTevrik());
+        QFile f(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(t.toUtf8());
+    }
+    void tuyenMacDinh() {
+        fake.clearRoutes();
+        fake.reply("GET", duongTk, Reply::json(200, snapshot("Linh")));
+        fake.reply("POST", "/api/thiet-bi/go", Reply::json(200, QJsonObject{}));
+    }
+    // The client tries a dropped connection again, so every attempt must fail.
+    void khongTraLoi(const QByteArray& method, const QString& duong) {
+        fake.handle(method, duong, [](const FakeVelmora::Request&) { return Reply::drops(); });
+    }
+    void nhip() { testsupport::syncWait(tk->nhip()); }
+    int soGoi(const QString& duong) const { return int(fake.requests("", duong).size()); }
+};
+
+}  // namespace
+
+TEST_F(TaiKhoanTest, PairingWaitAsksEveryThirdTickAndGivesUpAfterNineHundred) {
+    tao();
+    for (int i = 0; i < 10; ++i) nhip();
+    fake.queue("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+    fake.reply("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+    testsupport::syncWait(tk->dangNhap());
+    EXPECT_TRUE(tk->dangCho());
+    EXPECT_EQ(tk->choTu(), 10);
+    ASSERT_EQ(moWeb.size(), 1);
+    EXPECT_EQ(moWeb[0].toString(), fake.url() + "/tai-khoan?muc=thiet-bi&ma=A1B2C3");
+
+    QList<int> goiLuc;
+    for (int giay = 11; giay <= 910; ++giay) {
+        const int truoc = soGoi(duongXin);
+        nhip();
+        if (soGoi(duongXin) > truoc) goiLuc.append(giay);
+        ASSERT_TRUE(tk->dangCho()) << giay;
+    }
+    QList<int> mongDoi;
+    for (int giay = 13; giay <= 910; giay += 3) mongDoi.append(giay);
+    EXPECT_EQ(goiLuc, mongDoi);
+
+    // The tick that runs out neither asks nor takes over the token file.
+    ghiToken(token1);
+    const int truoc = soGoi(duongXin);
+    nhip();
+    EXPECT_FALSE(tk->dangCho());
+    EXPECT_EQ(tk->choTu(), -1);
+    EXPECT_EQ(soGoi(duongXin), truoc);
+    EXPECT_FALSE(may->coToken());
+    EXPECT_FALSE(tk->loi());
+    nhip();
+    EXPECT_EQ(may->token(), token1);
+    EXPECT_EQ(soGoi(duongTk), 1);
+}
+
+TEST_F(TaiKhoanTest, PairingWaitEnds) {
+    const struct {
+        const char* ten;
+        Reply traLoi;  // to the first repeated request, at tick 4
+        bool daGhep;
+    } ca[] = {
+        {"linked", Reply::json(200, QJsonObject{{"token", token1}}), true},
+        {"secret mismatch", Reply::json(403, QJsonObject{{"biMatSai", true}}), false},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        fake.clearRequests();
+        doi.clear();
+        QFile::remove(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
+        tao();
+        nhip();
+        fake.queue("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+        testsupport::syncWait(tk->dangNhap());
+        ASSERT_TRUE(tk->dangCho());
+        fake.queue("POST", duongXin, c.traLoi);
+        nhip();
+        nhip();
+        EXPECT_TRUE(tk->dangCho());
+        nhip();  // tick 4
+        EXPECT_FALSE(tk->dangCho());
+        EXPECT_EQ(may->coToken(), c.daGhep);
+        // A linking reply reads the account on that same tick.
+        EXPECT_EQ(soGoi(duongTk), c.daGhep ? 1 : 0);
+        EXPECT_EQ(doi.size(), c.daGhep ? 1 : 0);
+        if (c.daGhep)
+            EXPECT_FALSE(tk->loi());
+        else
+            EXPECT_EQ(tk->loi(), may->trangThai());
+    }
+
+    // Cancel from the page stops the requests.
+    fake.clearRequests();
+    tao();
+    fake.queue("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+    testsupport::syncWait(tk->dangNhap());
+    tk->huyCho();
+    for (int i = 0; i < 6; ++i) nhip();
+    EXPECT_EQ(soGoi(duongXin), 1);
+}
+
+TEST_F(TaiKhoanTest, SignInOutcomes) {
+    const struct {
+        const char* ten;
+        Reply traLoi;
+        bool daGhep;
+        QString loi;  // empty: none
+    } ca[] = {
+        {"token", Reply::json(200, QJsonObject{{"token", token1}}), true, {}},
+        {"short code", Reply::json(200, QJsonObject{{"ma", "ABCDE"}}), false, "Not linked yet"},
+        {"no code", Reply::json(200, QJsonObject{}), false, "Server returned no code"},
+        {"no reply", Reply::drops(), false, "Can't reach velmora"},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        QFile::remove(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
+        tao();
+        if (c.traLoi.drop)
+            khongTraLoi("POST", duongXin);
+        else
+            fake.queue("POST", duongXin, c.traLoi);
+        testsupport::syncWait(tk->dangNhap());
+        EXPECT_FALSE(tk->dangCho());
+        EXPECT_EQ(tk->loi().value_or(QString()), c.loi);
+        EXPECT_TRUE(moWeb.isEmpty());
+        // A sign-in that links has the next tick read the account.
+        const int truoc = soGoi(duongTk);
+        nhip();
+        EXPECT_EQ(soGoi(duongTk) - truoc, c.daGhep ? 1 : 0);
+    }
+}
+
+TEST_F(TaiKhoanTest, ReadsAtOnceThenEveryTwoHundredFortyTicks) {
+    ghiToken(token1);
+    tao();
+    ASSERT_EQ(may->token(), token1);
+    QList<int> docLuc;
+    for (int giay = 1; giay <= 481; ++giay) {
+        const int truoc = soGoi(duongTk);
+        nhip();
+        if (soGoi(duongTk) > truoc) docLuc.append(giay);
+        if (giay == 100) {
+            // A page read in between does not move the schedule.
+            testsupport::syncWait(tk->doc());
+            EXPECT_EQ(tk->docCuoi(), 1);
+        }
+    }
+    EXPECT_EQ(docLuc, QList<int>({1, 241, 481}));
+    EXPECT_EQ(fake.requests("GET", duongTk).last().header("authorization"), "Bearer " + token1.toUtf8());
+    ASSERT_TRUE(tk->moi());
+    EXPECT_EQ(tk->moi()->ten, "Linh");
+    EXPECT_EQ(doi.size(), 4);
+    EXPECT_TRUE(tk->docLuc().secsTo(QDateTime::currentDateTimeUtc()) < 60);
+}
+
+TEST_F(TaiKhoanTest, TokenWrittenByTheOlderAgentIsTakenOver) {
+    tao();
+    for (int i = 0; i < 5; ++i) nhip();
+    EXPECT_EQ(soGoi(duongTk), 0);
+    ghiToken(token1);
+    nhip();
+    EXPECT_EQ(may->token(), token1);
+    EXPECT_EQ(soGoi(duongTk), 1);
+}
+
+TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
+    ghiToken(token1);
+    tao();
+    nhip();
+    ASSERT_TRUE(tk->moi());
+    const struct {
+        const char* ten;
+        Reply traLoi;
+        QString loi;
+    } ca[] = {
+        {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
+        {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
+        {"no reply", Reply::drops(), "Can't reach velmora: "},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        if (c.traLoi.drop)
+            khongTraLoi("GET", duongTk);
+        else
+            fake.queue("GET", duongTk, c.traLoi);
+        testsupport::syncWait(tk->doc());
+        ASSERT_TRUE(tk->loi());
+        if (QString(c.ten) == "no reply") {
+            EXPECT_TRUE(tk->loi()->startsWith(c.loi));
+            EXPECT_GT(tk->loi()->size(), c.loi.size());
+        } else {
+            EXPECT_EQ(tk->loi(), c.loi);
+        }
+        EXPECT_EQ(tk->moi()->ten, "Linh");
+        EXPECT_EQ(doi.size(), 1);
+    }
+    // The next good read clears the error.
+    tuyenMacDinh();
+    testsupport::syncWait(tk->doc());
+    EXPECT_FALSE(tk->loi());
+}
+
+TEST_F(TaiKhoanTest, RejectedTokenSignsOutLocally) {
+    fake.reply("GET", "/anh.png", Reply::raw(200, png(), "image/png"));
+    fake.reply("GET", duongTk, Reply::json(200, snapshot("Linh", fake.url() + "/anh.png")));
+    ghiToken(token1);
+    tao();
+    nhip();
+    ASSERT_FALSE(tk->anh().isNull());
+    fake.queue("GET", duongTk, Reply::raw(500, ""));
+    testsupport::syncWait(tk->doc());
+    const auto loiTruoc = tk->loi();
+    fake.queue("GET", duongTk, Reply::json(401, QJsonObject{}));
+    testsupport::syncWait(tk->doc());
+    EXPECT_FALSE(may->coToken());
+    EXPECT_FALSE(QFile::exists(may->fileToken()));
+    EXPECT_FALSE(tk->moi());
+    EXPECT_TRUE(tk->anh().isNull());
+    EXPECT_TRUE(tk->anhDaTai().isEmpty());
+    EXPECT_EQ(tk->loi(), loiTruoc);
+    ASSERT_EQ(doi.size(), 2);
+    EXPECT_FALSE(doi.last());
+}
+
+TEST_F(TaiKhoanTest, ReplyArrivingAfterSignOutChangesNothing) {
+    ghiToken(token1);
+    tao();
+    fake.queue("GET", duongTk, Reply::json(200, snapshot("Cũ")).after(400));
+    auto doc = tk->doc();
+    testsupport::syncWait(tk->dangXuat());
+    EXPECT_EQ(fake.requests("POST", "/api/thiet-bi/go").size(), 1);
+    ASSERT_EQ(doi.size(), 1);
+    testsupport::syncWait(std::move(doc));
+    EXPECT_FALSE(tk->moi());
+    EXPECT_FALSE(tk->loi());
+    EXPECT_EQ(doi.size(), 1);
+
+    // Signed in anew meanwhile: the old token's reply is not this account's either.
+    fake.queue("GET", duongTk, Reply::raw(503, "").after(400));
+    ghiToken(token2);
+    may->napLaiToken();
+    auto doc2 = tk->doc();
+    may->goGhep();
+    ghiToken(token1);
+    may->napLaiToken();
+    testsupport::syncWait(std::move(doc2));
+    EXPECT_FALSE(tk->loi());
+}
+
+TEST_F(TaiKhoanTest, SignOutWithoutTokenStillTellsTheHub) {
+    tao();
+    testsupport::syncWait(tk->dangXuat());
+    EXPECT_EQ(fake.requestCount(), 0);
+    ASSERT_EQ(doi.size(), 1);
+    EXPECT_FALSE(doi[0]);
+}
+
+TEST_F(TaiKhoanTest, Avatar) {
+    fake.reply("GET", "/a.png", Reply::raw(200, png(), "image/png"));
+    fake.reply("GET", "/404.png", Reply::raw(404, "not here", "text/plain"));
+    fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(3 * 1024 * 1024, 'x')), "image/png"));
+    fake.reply("GET", "/cham.png", Reply::hangs());
+    fake.reply("GET", "/loi-404.png", Reply::raw(404, png(), "image/png"));
+    ghiToken(token1);
+    tao();
+    tk->anhToiDaMs = 500;
+
+    const struct {
+        const char* ten;
+        QString anh;
+        bool tai;    // a request leaves for it
+        bool coAnh;  // an image is shown afterwards
+    } ca[] = {
+        {"empty", "", false, false},
+        {"not found", fake.url() + "/404.png", true, false},
+        {"same failed address again", fake.url() + "/404.png", false, false},
+        {"too large", fake.url() + "/lon.png", true, false},
+        {"stalled", fake.url() + "/cham.png", true, false},
+        {"not a web address", "file:///etc/hostname", false, false},
+        {"image with an error status", fake.url() + "/loi-404.png", true, true},
+        {"image", fake.url() + "/a.png", true, true},
+        {"same address", fake.url() + "/a.png", false, true},
+        {"empty keeps the image", "", false, true},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        fake.queue("GET", duongTk, Reply::json(200, snapshot("Linh", c.anh)));
+        const int truoc = fake.requestCount();
+        testsupport::syncWait(tk->doc());
+        EXPECT_EQ(fake.requestCount() - truoc, c.tai ? 2 : 1);
+        EXPECT_EQ(!tk->anh().isNull(), c.coAnh);
+    }
+    EXPECT_EQ(tk->anh().size(), QSize(3, 2));
+    // Every read, the stalled one included, reached the hub.
+    EXPECT_EQ(doi.size(), qsizetype(std::size(ca)));
+    // The avatar goes without the account's token.
+    EXPECT_FALSE(fake.requests("GET", "/a.png").first().hasHeader("authorization"));
+}
+
+TEST_F(TaiKhoanTest, ProfileVisibility) {
+    tao();
+    EXPECT_FALSE(testsupport::syncWait(tk->datHoSoCongKhai(true)));
+    EXPECT_EQ(fake.requestCount(), 0);
+
+    ghiToken(token1);
+    may->napLaiToken();
+    testsupport::syncWait(tk->doc());
+    ASSERT_TRUE(tk->moi() && tk->moi()->hoSo);
+    const int doiTruoc = int(doi.size());
+
+    fake.queue("POST", "/api/thiet-bi/ho-so", Reply::raw(500, ""));
+    EXPECT_FALSE(testsupport::syncWait(tk->datHoSoCongKhai(true)));
+    EXPECT_FALSE(tk->moi()->hoSo->congKhai);
+
+    fake.queue("POST", "/api/thiet-bi/ho-so", Reply::json(200, QJsonObject{}));
+    EXPECT_TRUE(testsupport::syncWait(tk->datHoSoCongKhai(true)));
+    EXPECT_TRUE(tk->moi()->hoSo->congKhai);
+    EXPECT_EQ(fake.requests("POST", "/api/thiet-bi/ho-so").last().json, QJsonObject({{"congKhai", true}}));
+    EXPECT_EQ(doi.size(), doiTruoc);
+
+    // Without a profile the service's yes changes nothing here.
+    QJsonObject khongHoSo = snapshot("Linh");
+    khongHoSo.remove("hoSo");
+    fake.queue("GET", duongTk, Reply::json(200, khongHoSo));
+    testsupport::syncWait(tk->doc());
+    fake.queue("POST", "/api/thiet-bi/ho-so", Reply::json(200, QJsonObject{}));
+    EXPECT_TRUE(testsupport::syncWait(tk->datHoSoCongKhai(false)));
+    EXPECT_FALSE(tk->moi()->hoSo);
+}
+
+TEST_F(TaiKhoanTest, ProfileAddressAndOpeningAddresses) {
+    tao();
+    EXPECT_EQ(tk->linkHoSo(), fake.url() + "/tai-khoan");
+    ghiToken(token1);
+    may->napLaiToken();
+    testsupport::syncWait(tk->doc());
+    EXPECT_EQ(tk->linkHoSo(), fake.url() + "/brisneler/linh");
+    QJsonObject khongHandle = snapshot("Linh");
+    khongHandle.insert("handle", "");
+    fake.queue("GET", duongTk, Reply::json(200, khongHandle));
+    testsupport::syncWait(tk->doc());
+    EXPECT_EQ(tk->linkHoSo(), fake.url() + "/tai-khoan");
+
+    for (const char* khong : {"", "không phải địa chỉ", "abc"}) TaiKhoan::moWeb(khong);
+    TaiKhoan::moWeb("https://velmora.test/pc");
+    EXPECT_EQ(moWeb, QList<QUrl>({QUrl("https://velmora.test/pc")}));
+}
+
+TEST_F(TaiKhoanTest, AssistantQuestion) {
+    tao();
+    const auto chuaVao = testsupport::syncWait(tk->hoiVessa("Máy nóng không?", {}, std::nullopt));
+    EXPECT_EQ(chuaVao.loi, QString("Sign in to Velmora in the app to ask Vessa."));
+    EXPECT_FALSE(chuaVao.dap);
+    EXPECT_EQ(fake.requestCount(), 0);
+
+    ghiToken(token1);
+    may->napLaiToken();
+    const QString duong = QStringLiteral("/api/thiet-bi/hoi-vessa");
+    const struct {
+        const char* ten;
+        Reply traLoi;
+        std::optional<QString> dap;
+        std::optional<QString> loi;
+        std::optional<qint64> conLai;
+    } ca[] = {
+        {"answer", Reply::json(200, QJsonObject{{"dap", "Ổn"}, {"conLai", 3}}), "Ổn", std::nullopt, 3},
+        {"answer whatever the status", Reply::json(500, QJsonObject{{"dap", "Ổn"}}), "Ổn", std::nullopt, std::nullopt},
+        {"refused", Reply::json(429, QJsonObject{{"error", "Hết lượt"}, {"conLai", 0}}), std::nullopt, "Hết lượt", 0},
+        {"neither", Reply::json(200, QJsonObject{{"conLai", "2"}}), std::nullopt, Chu::ttMayChuLoi(200), std::nullopt},
+        {"fractional count", Reply::json(401, QJsonObject{{"conLai", 2.5}}), std::nullopt, Chu::ttMayChuLoi(401), std::nullopt},
+        {"no reply", Reply::drops(), std::nullopt, "Can't reach velmora", std::nullopt},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        if (c.traLoi.drop)
+            khongTraLoi("POST", duong);
+        else
+            fake.queue("POST", duong, c.traLoi);
+        const auto kq = testsupport::syncWait(tk->hoiVessa("Máy nóng không?", {{"h1", "d1"}, {"h2", "d2"}},
+                                                           QJsonObject{{"cpuDo", 60}}));
+        EXPECT_EQ(kq.dap, c.dap);
+        EXPECT_EQ(kq.loi, c.loi);
+        EXPECT_EQ(kq.conLai, c.conLai);
+    }
+    EXPECT_TRUE(may->coToken());  // a 401 here does not sign out
+    const auto goi = fake.requests("POST", duong).first();
+    EXPECT_EQ(goi.header("authorization"), "Bearer " + token1.toUtf8());
+    EXPECT_EQ(goi.json, QJsonObject({{"hoi", "Máy nóng không?"},
+                                     {"lichSu", QJsonArray{QJsonObject{{"hoi", "h1"}, {"dap", "d1"}},
+                                                           QJsonObject{{"hoi", "h2"}, {"dap", "d2"}}}},
+                                     {"pc", QJsonObject{{"cpuDo", 60}}}}));
+
+    tuyenMacDinh();
+    fake.queue("POST", duong, Reply::json(200, QJsonObject{{"dap", "x"}}));
+    testsupport::syncWait(tk->hoiVessa("Hỏi", {}, std::nullopt));
+    EXPECT_EQ(fake.requests("POST", duong).last().json, QJsonObject({{"hoi", "Hỏi"}, {"lichSu", QJsonArray{}}}));
+}

@@ -1,0 +1,117 @@
+#include "service/ThongTin.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+// The smallest snapshot the service may send.
+QJsonObject toiThieu() {
+    return json(R"({"ten":"Linh","handle":"linh","anh":"","chuaDoc":2,"thongBao":[],"sapToi":[]})");
+}
+
+QJsonObject voi(QJsonObject o, const QString& khoa, const QJsonValue& v) {
+    o.insert(khoa, v);
+    return o;
+}
+
+}  // namespace
+
+TEST(ThongTin, MinimalSnapshotHasNoOptionalParts) {
+    const auto t = ThongTin::doc(toiThieu());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->ten, "Linh");
+    EXPECT_EQ(t->handle, "linh");
+    EXPECT_EQ(t->chuaDoc, 2);
+    EXPECT_FALSE(t->hang || t->level || t->kc || t->boss || t->hoSo);
+    EXPECT_TRUE(t->thongBao.isEmpty());
+    EXPECT_TRUE(t->sapToi.isEmpty());
+}
+
+TEST(ThongTin, FullSnapshotDecodesEveryField) {
+    const auto t = ThongTin::doc(json(R"({
+        "ten":"Linh","handle":"linh","anh":"https://x/a.png","kc":12.5,"chuaDoc":3,"thua":1,
+        "hang":{"thu":4,"tong":900,"khac":true},
+        "level":{"level":7,"exp":1234.5},
+        "thongBao":[{"id":"a","noiDung":"Xin chào","luc":"2026-01-01T00:00:00Z","link":"/x"},
+                    {"id":"a","noiDung":"Lần nữa","luc":"2026-01-01T00:00:01Z","link":null}],
+        "boss":{"ten":"Rồng","dangMo":true,"moLuc":"2026-01-01T00:00:00Z","dongLuc":"2026-01-01T01:00:00Z"},
+        "sapToi":[{"ten":"Giải","luc":"2026-01-02T00:00:00Z","link":"https://e"}],
+        "hoSo":{"congKhai":false,"ngay":7,"tongPhut":600,"dangChoi":"Dota 2",
+                "theoGame":[{"ten":"Dota 2","phut":500,"lan":9,"fps":144},{"ten":"CS2","phut":100,"lan":2,"fps":null}]}
+    })"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->kc, 12.5);
+    EXPECT_EQ(t->hang, (ThongTin::Hang{4, 900}));
+    EXPECT_EQ(t->level, (ThongTin::Level{7, 1234.5}));
+    ASSERT_EQ(t->thongBao.size(), 2);  // two with one id are both kept
+    EXPECT_EQ(t->thongBao[0].link, QString("/x"));
+    EXPECT_FALSE(t->thongBao[1].link);
+    ASSERT_TRUE(t->boss);
+    EXPECT_TRUE(t->boss->dangMo);
+    EXPECT_FALSE(t->boss->link);
+    EXPECT_EQ(t->sapToi.value(0).link, QString("https://e"));
+    ASSERT_TRUE(t->hoSo);
+    EXPECT_EQ(t->hoSo->dangChoi, QString("Dota 2"));
+    EXPECT_EQ(t->hoSo->theoGame.value(0).fps, 144);
+    EXPECT_FALSE(t->hoSo->theoGame.value(1).fps);
+
+    // The writer gives back what the reader took.
+    EXPECT_EQ(ThongTin::doc(t->json()), t);
+}
+
+TEST(ThongTin, OneBadValueFailsTheWholeSnapshot) {
+    const QJsonObject goc = toiThieu();
+    const struct {
+        const char* ten;
+        QJsonObject o;
+    } hong[] = {
+        {"missing ten", [&] { auto o = goc; o.remove("ten"); return o; }()},
+        {"null anh", voi(goc, "anh", QJsonValue::Null)},
+        {"missing thongBao", [&] { auto o = goc; o.remove("thongBao"); return o; }()},
+        {"missing sapToi", [&] { auto o = goc; o.remove("sapToi"); return o; }()},
+        {"chuaDoc 3.5", voi(goc, "chuaDoc", 3.5)},
+        {"chuaDoc as text", voi(goc, "chuaDoc", "3")},
+        {"chuaDoc too large", json(R"({"ten":"","handle":"","anh":"","chuaDoc":1e30,"thongBao":[],"sapToi":[]})")},
+        {"kc as text", voi(goc, "kc", "12")},
+        {"handle as number", voi(goc, "handle", 5)},
+        {"empty hang", voi(goc, "hang", QJsonObject())},
+        {"hang without tong", voi(goc, "hang", json(R"({"thu":1})"))},
+        {"hang as array", voi(goc, "hang", QJsonArray{1, 2})},
+        {"notification without id", voi(goc, "thongBao", QJsonArray{json(R"({"noiDung":"x","luc":"y"})")})},
+        {"notification link 5", voi(goc, "thongBao", QJsonArray{json(R"({"id":"a","noiDung":"x","luc":"y","link":5})")})},
+        {"notification not an object", voi(goc, "thongBao", QJsonArray{"a"})},
+        {"thongBao as object", voi(goc, "thongBao", QJsonObject())},
+        {"dangMo as text", voi(goc, "boss", json(R"({"ten":"R","dangMo":"true","moLuc":"a","dongLuc":"b"})"))},
+        {"dangMo as 1", voi(goc, "boss", json(R"({"ten":"R","dangMo":1,"moLuc":"a","dongLuc":"b"})"))},
+        {"profile without theoGame", voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1})"))},
+        {"game line phut as text",
+         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":"5","lan":1}]})"))},
+        {"event without luc", voi(goc, "sapToi", QJsonArray{json(R"({"ten":"A"})")})},
+    };
+    for (const auto& h : hong) {
+        SCOPED_TRACE(h.ten);
+        EXPECT_FALSE(ThongTin::doc(h.o));
+    }
+}
+
+TEST(ThongTin, NullOptionalsAreAbsentAndWholeFloatsCountAsIntegers) {
+    QJsonObject o = toiThieu();
+    for (const char* k : {"hang", "level", "kc", "boss", "hoSo"}) o.insert(k, QJsonValue::Null);
+    o.insert("chuaDoc", 3.0);
+    const auto t = ThongTin::doc(o);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->chuaDoc, 3);
+    EXPECT_FALSE(t->hang || t->level || t->kc || t->boss || t->hoSo);
+
+    EXPECT_EQ(soNguyenJson(QJsonValue(0)), 0);
+    EXPECT_EQ(soNguyenJson(QJsonValue(qint64(9007199254740993))), qint64(9007199254740993));
+    EXPECT_FALSE(soNguyenJson(QJsonValue(2.5)));
+    EXPECT_FALSE(soNguyenJson(QJsonValue(true)));
+}
