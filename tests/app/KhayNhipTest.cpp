@@ -1,0 +1,154 @@
+// The hub's one-second tick: what each tick does, in which order, and what a busy tick loses.
+#include "KhayGia.h"
+
+#include "core/Chu.h"
+
+#include <QTcpServer>
+
+using namespace khaythu;
+using testsupport::spinUntil;
+using testsupport::syncWait;
+
+namespace {
+
+RunningApp dota(qint32 pid) {
+    RunningApp a;
+    a.pid = pid;
+    a.bundleId = QStringLiteral("com.valvesoftware.dota2");
+    a.bundlePath = QStringLiteral("/games/dota2/dota2");
+    a.localizedName = QStringLiteral("Dota 2");
+    return a;
+}
+
+}  // namespace
+
+// The schedule seen through the fake service and the doubles: readings on even ticks, the first
+// report on the first tick with a reading, then every `baoGiay` ticks or at once on a game change;
+// the permission test every 30 ticks, the update check on tick 30 only (before tick 21600).
+TEST_F(KhayThu, TickScheduleWithToken) {
+    ghiToken(tokenMau);
+    fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::json(200, QJsonObject{{"baoMoiGiay", 60}}));
+    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|1"));
+    tao();
+
+    EXPECT_EQ(khay->giay(), 1);
+    EXPECT_FALSE(khay->soDo());
+    EXPECT_FALSE(khay->duLieuBang().d);
+    EXPECT_EQ(soBao(), 0);
+
+    chayDen(2);
+    ASSERT_TRUE(khay->soDo());
+    EXPECT_EQ(khay->duLieuBang().d, khay->soDo());
+    EXPECT_EQ(khay->lichSu().size(), 1);
+    ASSERT_EQ(soBao(), 1);
+    const auto bao = fake.requests("POST", QStringLiteral("/api/thiet-bi/pc-do")).first();
+    EXPECT_EQ(bao.header("authorization"), "Bearer " + tokenMau.toUtf8());
+    EXPECT_EQ(bao.json.value("do").toObject(), KichBanDo::docMau().json());
+    EXPECT_FALSE(bao.json.contains("game"));
+    EXPECT_FALSE(bao.json.contains("canhBao"));
+
+    chayDen(3);
+    EXPECT_EQ(khay->lichSu().size(), 1);  // odd ticks take no reading
+
+    chayDen(5);
+    EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Blue"), QStringLiteral("Yung Kai")));
+    EXPECT_EQ(khay->duLieuBang().nhacTen, QStringLiteral("Blue"));
+    EXPECT_FALSE(khay->webLoi());
+
+    chayDen(29);
+    EXPECT_EQ(dich->kiemQuyenLan, 0);
+    EXPECT_TRUE(fake.requests("GET", QStringLiteral("/api/quorvel-mac")).isEmpty());
+    chayDen(30);
+    EXPECT_EQ(dich->kiemQuyenLan, 1);
+    EXPECT_TRUE(spinUntil([&] { return !fake.requests("GET", QStringLiteral("/api/quorvel-mac")).isEmpty(); }));
+
+    chayDen(61);
+    EXPECT_EQ(soBao(), 1);
+    EXPECT_EQ(dich->kiemQuyenLan, 2);
+    chayDen(62);
+    EXPECT_EQ(soBao(), 2);  // 60 ticks after the first
+
+    // A game that starts between polls makes the next fifth tick report, whatever the interval.
+    ungDung->apps.append(dota(4242));
+    ungDung->truoc = 4242;
+    chayDen(64);
+    EXPECT_EQ(soBao(), 2);
+    chayDen(65);
+    EXPECT_EQ(khay->gameTen(), QStringLiteral("Dota 2"));
+    ASSERT_EQ(soBao(), 3);
+    const auto baoGame = fake.requests("POST", QStringLiteral("/api/thiet-bi/pc-do")).last();
+    EXPECT_EQ(baoGame.json.value("game").toObject().value("ten").toString(), QStringLiteral("Dota 2"));
+    EXPECT_EQ(khay->giayBaoCuoi(), 65);
+    EXPECT_EQ(fake.requests("GET", QStringLiteral("/api/quorvel-mac")).size(), 1);
+}
+
+TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) {
+    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|0"));
+    tao();
+    chayDen(10);
+    EXPECT_EQ(soBao(), 0);
+    EXPECT_FALSE(khay->nhacDong());
+    EXPECT_FALSE(khay->duLieuBang().nhacTen);
+    EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("Yung Kai"));
+}
+
+TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {
+    kichBan->tao = [](int lan) {
+        SoDo d = KichBanDo::docMau();
+        d.cpuDo.reset();
+        d.gpuDo = lan;
+        return d;
+    };
+    tao();
+    chayDen(2 * 200);
+    ASSERT_EQ(khay->lichSu().size(), Khay::lichSuToiDa);
+    EXPECT_EQ(khay->lichSu().first(), (CapNhiet{std::nullopt, 21.0}));
+    EXPECT_EQ(khay->lichSu().last(), (CapNhiet{std::nullopt, 200.0}));
+    EXPECT_EQ(khay->duLieuBang().lichSu, khay->lichSu());
+}
+
+// While a tick waits (here for the sampler), the timer's firings do nothing and are not queued:
+// the next executed tick is the next number.
+TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {
+    nhipMs = 20;
+    kichBan->chan = true;
+    tao();
+    QList<qint64> daThay;
+    QObject::connect(khay.get(), &Khay::giayDoi, khay.get(), [&] { daThay.append(khay->giay()); });
+    ASSERT_TRUE(spinUntil([&] { return kichBan->dangCho.load(); }));
+    EXPECT_EQ(khay->giay(), 2);
+    // Many firings come and go while tick 2 is held open.
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(khay->giay(), 2);
+    EXPECT_TRUE(khay->dangBan());
+    kichBan->chan = false;
+    ASSERT_TRUE(spinUntil([&] { return khay->giay() >= 4; }));
+    khay.reset();
+    ASSERT_GE(daThay.size(), 3);
+    EXPECT_EQ(daThay.mid(0, 3), (QList<qint64>{2, 3, 4}));
+}
+
+// A server that cannot listen is published on every fifth tick and retried during the first
+// minute of ticks only.
+TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
+    struct Truong {
+        qint64 giaiPhongSau;  // the port is freed after this tick
+        qint64 xemLuc;        // webLoi at this tick
+        bool conLoi;
+    };
+    const QList<Truong> bang{{10, 15, true}, {10, 20, false}, {61, 70, true}};
+    for (const Truong& t : bang) {
+        SCOPED_TRACE(t.giaiPhongSau);
+        auto giu = std::make_unique<QTcpServer>();
+        ASSERT_TRUE(giu->listen(QHostAddress::Any, 0));
+        congWeb = giu->serverPort();
+        tao();
+        chayDen(5);
+        ASSERT_TRUE(khay->webLoi());
+        chayDen(t.giaiPhongSau);
+        giu.reset();
+        chayDen(t.xemLuc);
+        EXPECT_EQ(khay->webLoi().has_value(), t.conLoi);
+        khay.reset();
+    }
+}
