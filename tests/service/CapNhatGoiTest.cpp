@@ -1,0 +1,223 @@
+// The updater's tools: file digest, shell quoting, the swap script on its own, the signature
+// check and the unpacker's refusals.
+#include "service/CapNhat.h"
+
+#include "platform/linux/Ed25519CodeSignature.h"
+#include "platform/linux/LibarchiveUnpacker.h"
+#include "support/GoiCapNhat.h"
+#include "support/SyncWait.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using testsupport::MucZip;
+
+namespace {
+
+QByteArray doc(const QString& duongDan) {
+    QFile f(duongDan);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs a shell script text; returns its exit status.
+int chaySh(const QString& tep, const QString& noiDung) {
+    testsupport::ghiTep(tep, noiDung.toUtf8());
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {tep});
+    if (!p.waitForFinished(30000)) return -2;
+    return p.exitCode();
+}
+
+}  // namespace
+
+TEST(CapNhatSha256, HashesInChunksAndFailsOnAMissingFile) {
+    QTemporaryDir tam;
+    testsupport::ghiTep(tam.filePath(QStringLiteral("abc")), "abc");
+    EXPECT_EQ(CapNhat::sha256(tam.filePath(QStringLiteral("abc"))),
+              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+
+    // Larger than one chunk, and not a whole number of chunks.
+    QByteArray lon(3 * (1 << 20) + 17, '\0');
+    for (qsizetype i = 0; i < lon.size(); ++i) lon[i] = static_cast<char>(i * 31 % 251);
+    testsupport::ghiTep(tam.filePath(QStringLiteral("lon")), lon);
+    EXPECT_EQ(CapNhat::sha256(tam.filePath(QStringLiteral("lon"))),
+              QString::fromLatin1(QCryptographicHash::hash(lon, QCryptographicHash::Sha256).toHex()));
+
+    EXPECT_THROW(CapNhat::sha256(tam.filePath(QStringLiteral("khong-co"))), std::runtime_error);
+}
+
+TEST(CapNhatTrichDan, TheShellReadsEveryPathLiterally) {
+    QTemporaryDir tam;
+    const QStringList duongDan{
+        QStringLiteral("/a b/c"),      QStringLiteral("/it's/here"),   QStringLiteral("/\"q\"/$HOME/`id`"),
+        QStringLiteral("/x\\y/*?[a]"), QStringLiteral("/dòng\nmới"),   QStringLiteral("/'; rm -rf / #"),
+        QStringLiteral("''"),          QStringLiteral("/$(echo hi)!"),
+    };
+    for (const QString& p : duongDan) {
+        const QString ra = tam.filePath(QStringLiteral("ra"));
+        ASSERT_EQ(chaySh(tam.filePath(QStringLiteral("t.sh")),
+                         QStringLiteral("printf %s ") + CapNhat::trichDan(p) + QStringLiteral(" > ") +
+                             CapNhat::trichDan(ra)),
+                  0);
+        EXPECT_EQ(QString::fromUtf8(doc(ra)), p);
+    }
+}
+
+TEST(CapNhatKichBan, HasTheWaitAndSwapLines) {
+    CapNhat::KichBan k;
+    k.phienBan = QStringLiteral("2.1.0");
+    k.pid = 4242;
+    k.cu = QStringLiteral("/w/cu.app");
+    k.bundle = QStringLiteral("/A/Quorvel.app");
+    k.moi = QStringLiteral("/w/bung/Quorvel.app");
+    k.chuongTrinh = QStringLiteral("/A/Quorvel.app/quorvel");
+    k.luuTru = QStringLiteral("/w/Quorvel-mac-2.1.0.zip");
+    k.bung = QStringLiteral("/w/bung");
+    const QStringList dong = CapNhat::kichBan(k).split(QLatin1Char('\n'));
+    ASSERT_EQ(dong.size(), 8);
+    EXPECT_EQ(dong[0], QStringLiteral("#!/bin/sh"));
+    EXPECT_EQ(dong[1], QStringLiteral("# Quorvel tự cập nhật 2.1.0: chờ app thoát, thay bundle, mở lại."));
+    EXPECT_EQ(dong[2], QStringLiteral("n=0; while kill -0 4242 2>/dev/null && [ $n -lt 60 ]; do sleep 0.5; n=$((n+1)); done"));
+    EXPECT_EQ(dong[3], QStringLiteral("rm -rf '/w/cu.app'"));
+    EXPECT_EQ(dong[7], QStringLiteral("rm -f '/w/Quorvel-mac-2.1.0.zip'; rm -rf '/w/bung'; rm -f \"$0\""));
+    EXPECT_FALSE(CapNhat::kichBan(k).endsWith(QLatin1Char('\n')));
+}
+
+TEST(CapNhatKichBan, WhenTheOldCopyCannotBeMovedAsideItIsStartedAgain) {
+    QTemporaryDir tam;
+    const QString bundle = tam.filePath(QStringLiteral("Quorvel.app"));
+    const QString dauVet = tam.filePath(QStringLiteral("dau-vet"));
+    testsupport::ghiTep(bundle + QStringLiteral("/quorvel"),
+                        "#!/bin/sh\necho cu >> " + CapNhat::trichDan(dauVet).toUtf8() + "\n", true);
+    testsupport::ghiTep(tam.filePath(QStringLiteral("bung/Quorvel.app/quorvel")), "#!/bin/sh\necho moi\n", true);
+    CapNhat::KichBan k;
+    k.phienBan = QStringLiteral("2.1.0");
+    k.pid = 999999999;  // no such process
+    k.cu = tam.filePath(QStringLiteral("khong-co/cu.app"));  // its folder is missing: the move fails
+    k.bundle = bundle;
+    k.moi = tam.filePath(QStringLiteral("bung/Quorvel.app"));
+    k.chuongTrinh = bundle + QStringLiteral("/quorvel");
+    k.luuTru = tam.filePath(QStringLiteral("q.zip"));
+    k.bung = tam.filePath(QStringLiteral("bung"));
+
+    EXPECT_EQ(chaySh(tam.filePath(QStringLiteral("capnhat.sh")), CapNhat::kichBan(k)), 1);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return doc(dauVet) == "cu\n"; })) << doc(dauVet).constData();
+    EXPECT_TRUE(QFile::exists(k.moi + QStringLiteral("/quorvel")));
+    EXPECT_TRUE(QFile::exists(tam.filePath(QStringLiteral("capnhat.sh"))));
+}
+
+TEST(CapNhatChuKy, OnlyAnUnchangedFolderSignedByTheKeyPasses) {
+    QTemporaryDir tam;
+    testsupport::KhoaKy khoa;
+    testsupport::KhoaKy khac;
+    const Ed25519CodeSignature kiem(khoa.congKhai());
+
+    struct Ca {
+        const char* ten;
+        std::function<void(const QString&)> doi;  // what happens to the folder after signing
+        bool hopLe;
+    };
+    const QList<Ca> ca{
+        {"untouched", [](const QString&) {}, true},
+        {"file changed", [](const QString& b) { testsupport::ghiTep(b + "/bin/quorvel", "#!/bin/sh\nevil\n", true); },
+         false},
+        {"file added", [](const QString& b) { testsupport::ghiTep(b + "/lib/evil.so", "x"); }, false},
+        {"file removed", [](const QString& b) { QFile::remove(b + "/lib/libq.so.1.2"); }, false},
+        {"empty folder added", [](const QString& b) { QDir().mkpath(b + "/plugins"); }, false},
+        {"made executable", [](const QString& b) {
+             QFile::setPermissions(b + "/lib/libq.so.1.2", QFile::permissions(b + "/lib/libq.so.1.2") | QFileDevice::ExeOwner);
+         }, false},
+        {"link retargeted", [](const QString& b) {
+             QFile::remove(b + "/lib/libq.so.1");
+             QFile::link(QStringLiteral("../bin/quorvel"), b + "/lib/libq.so.1");
+         }, false},
+        {"signature cut short", [](const QString& b) {
+             QFile f(b + "/_ChuKy");
+             f.open(QIODevice::ReadWrite);
+             f.resize(63);
+         }, false},
+        {"signed by another key", [&khac](const QString& b) { khac.kyThuMuc(b); }, false},
+        {"signature removed", [](const QString& b) { QFile::remove(b + "/_ChuKy"); }, false},
+    };
+    int i = 0;
+    for (const Ca& c : ca) {
+        const QString b = tam.filePath(QString::number(i++) + QStringLiteral("/Quorvel.app"));
+        testsupport::ghiTep(b + QStringLiteral("/bin/quorvel"), "#!/bin/sh\n", true);
+        testsupport::ghiTep(b + QStringLiteral("/lib/libq.so.1.2"), "library");
+        QFile::link(QStringLiteral("libq.so.1.2"), b + QStringLiteral("/lib/libq.so.1"));
+        ASSERT_TRUE(khoa.kyThuMuc(b));
+        c.doi(b);
+        EXPECT_EQ(kiem.verify(b), c.hopLe) << c.ten;
+    }
+
+    // A copy built without a key, or with a malformed one, trusts nothing.
+    const QString b = tam.filePath(QStringLiteral("0/Quorvel.app"));
+    EXPECT_FALSE(Ed25519CodeSignature(QByteArray()).verify(b));
+    EXPECT_FALSE(Ed25519CodeSignature(khoa.congKhai().left(31)).verify(b));
+}
+
+TEST(CapNhatChuKy, LinksLeavingTheFolderCannotBeSigned) {
+    QTemporaryDir tam;
+    const QString b = tam.filePath(QStringLiteral("Quorvel.app"));
+    testsupport::ghiTep(b + QStringLiteral("/lib/a"), "a");
+    for (const char* dich : {"/etc/passwd", "../../x", "../../../Quorvel.app/lib/a"}) {
+        QFile::remove(b + QStringLiteral("/lib/l"));
+        QFile::link(QString::fromUtf8(dich), b + QStringLiteral("/lib/l"));
+        EXPECT_FALSE(Ed25519CodeSignature::manifest(b)) << dich;
+    }
+    QFile::remove(b + QStringLiteral("/lib/l"));
+    QFile::link(QStringLiteral("../lib/./a"), b + QStringLiteral("/lib/l"));
+    EXPECT_TRUE(Ed25519CodeSignature::manifest(b));
+}
+
+TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
+    QTemporaryDir tam;
+    const QByteArray ngoai = QFile::encodeName(tam.filePath(QStringLiteral("ngoai")));
+    using L = MucZip::Loai;
+    struct Ca {
+        const char* ten;
+        QList<MucZip> muc;
+        bool duoc;
+    };
+    const QList<Ca> ca{
+        {"plain bundle",
+         {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/bin/quorvel", L::Tep, "x", 0755},
+          {"Quorvel.app/lib/l", L::Link, "../bin/quorvel", 0777}},
+         true},
+        {"climbing name", {{"../ngoai", L::Tep, "evil"}}, false},
+        {"climbing inside the name", {{"Quorvel.app/../../ngoai", L::Tep, "evil"}}, false},
+        {"absolute name", {{ngoai, L::Tep, "evil"}}, false},
+        {"absolute link", {{"Quorvel.app/l", L::Link, ngoai, 0777}}, false},
+        {"link climbing out", {{"Quorvel.app/l", L::Link, "../../ngoai", 0777}}, false},
+        {"write through a link",
+         {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/sub/", L::ThuMuc, {}},
+          {"Quorvel.app/s", L::Link, "sub", 0777}, {"Quorvel.app/s/f", L::Tep, "x"}},
+         false},
+    };
+    int i = 0;
+    for (const Ca& c : ca) {
+        const QString zip = tam.filePath(QStringLiteral("z%1.zip").arg(i));
+        testsupport::ghiTep(zip, testsupport::taoZip({}, c.muc));
+        const QString dich = tam.filePath(QStringLiteral("ra%1/bung").arg(i++));
+        QDir().mkpath(dich);
+        QString loi;
+        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, &loi), c.duoc) << c.ten;
+        EXPECT_EQ(loi.isEmpty(), c.duoc) << c.ten << ": " << loi.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tam.filePath(QStringLiteral("ngoai")))) << c.ten;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(dich).absolutePath() + QStringLiteral("/ngoai"))) << c.ten;
+    }
+    EXPECT_EQ(doc(tam.filePath(QStringLiteral("ra0/bung/Quorvel.app/lib/l"))), "x");
+    EXPECT_TRUE(QFileInfo(tam.filePath(QStringLiteral("ra0/bung/Quorvel.app/bin/quorvel"))).isExecutable());
+
+    QString loi;
+    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), &loi));
+    EXPECT_FALSE(loi.isEmpty());
+}

@@ -1,0 +1,268 @@
+// The update check: version order, where the installed copy is, and what each offer leads to.
+#include "service/CapNhat.h"
+
+#include "support/FakeArchiveUnpacker.h"
+#include "support/FakeCodeSignature.h"
+#include "support/FakeVelmora.h"
+#include "support/GoiCapNhat.h"
+#include "support/SyncWait.h"
+#include "core/NgonNgu.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using testsupport::FakeVelmora;
+using Reply = FakeVelmora::Reply;
+
+TEST(CapNhatMoiHon, ComparesTheFirstThreeNumbers) {
+    struct Ca {
+        const char* a;
+        const char* b;
+        bool moiHon;
+    };
+    const Ca ca[] = {
+        {"2.1", "2.0.2", true},
+        {"2.0.2.9", "2.0.2", false},
+        {"2.0.2", "2.0.2.9", false},
+        {"2.0.10", "2.0.9", true},
+        {"2.0.9", "2.0.10", false},
+        {"3..1", "3.1.0", false},
+        {"3.1.0", "3..1", false},
+        {"3..1", "3.0.9", true},
+        {"v3.0.0", "0.0.1", false},  // "v3" reads as 0
+        {"9.0.0-beta", "2.0.2", true},
+        {"+3", "2.9.9", true},
+        {"-1", "0", false},
+        {"0", "-1", true},
+        {"2.0.99999999999999999999", "2.0.1", false},  // too big for 64 bits: 0
+        {"2. 1", "2.0.5", false},                      // " 1" is not a number
+        {"", "0.0.0", false},
+    };
+    for (const Ca& c : ca)
+        EXPECT_EQ(CapNhat::moiHon(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.moiHon) << c.a << " vs " << c.b;
+}
+
+TEST(CapNhatBundle, FoundFromTheExecutableWhenItCanBeReplaced) {
+    QTemporaryDir tam;
+    const QString bundle = tam.filePath(QStringLiteral("Tên có dấu cách/Quorvel.app"));
+    testsupport::ghiTep(bundle + QStringLiteral("/bin/quorvel"), "#!/bin/sh\n", true);
+    testsupport::ghiTep(tam.filePath(QStringLiteral("loose/quorvel")), "#!/bin/sh\n", true);
+    testsupport::ghiTep(tam.filePath(QStringLiteral("Quorvel.apps/quorvel")), "#!/bin/sh\n", true);
+
+    EXPECT_EQ(CapNhat::bundleCua(bundle + QStringLiteral("/bin/quorvel")), bundle);
+    EXPECT_EQ(CapNhat::bundleCua(bundle + QStringLiteral("/bin/../bin/quorvel")), bundle);
+    EXPECT_FALSE(CapNhat::bundleCua(tam.filePath(QStringLiteral("loose/quorvel"))));
+    EXPECT_FALSE(CapNhat::bundleCua(tam.filePath(QStringLiteral("Quorvel.apps/quorvel"))));
+    EXPECT_FALSE(CapNhat::bundleCua(QStringLiteral("/usr/lib/Quorvel.app/quorvel")));
+    EXPECT_FALSE(CapNhat::bundleCua(QStringLiteral("/private/var/folders/x/AppTranslocation/1/d/Quorvel.app/q")));
+    EXPECT_FALSE(CapNhat::bundleCua(QString()));
+}
+
+TEST(CapNhatBundle, ACopyTheUserCannotMoveIsNotReplaceable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
+    QTemporaryDir tam;
+    const QString cha = tam.filePath(QStringLiteral("chi-doc"));
+    testsupport::ghiTep(cha + QStringLiteral("/Quorvel.app/quorvel"), "#!/bin/sh\n", true);
+    QFile::setPermissions(cha, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(CapNhat::bundleCua(cha + QStringLiteral("/Quorvel.app/quorvel")));
+    QFile::setPermissions(cha, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+class CapNhatKiem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NgonNgu::datCaiDat(QStringLiteral("en"));
+        fake.useAsService();
+        chuongTrinh = tam.filePath(QStringLiteral("Quorvel.app/quorvel"));
+        testsupport::ghiTep(chuongTrinh, "#!/bin/sh\n", true);
+    }
+    void TearDown() override { NgonNgu::datCaiDat(QStringLiteral("auto")); }
+
+    std::unique_ptr<CapNhat> taoCapNhat(const QString& chuongTrinhChay) {
+        CapNhat::MoiTruong mt;
+        mt.chuongTrinh = chuongTrinhChay;
+        mt.thoat = [this] { ++thoat; };
+        mt.chuKy = chuKy;
+        mt.giaiNen = giaiNen;
+        mt.thuMuc = tam.filePath(QStringLiteral("work"));
+        return std::make_unique<CapNhat>(mt);
+    }
+
+    void deNghi(const QJsonObject& o) { fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::json(200, o)); }
+    QJsonObject deNghiHopLe(const QString& phienBan) const {
+        return {{"phienBan", phienBan},
+                {"url", fake.url() + QStringLiteral("/tai/q.zip")},
+                {"sha256", QString(64, QLatin1Char('a'))}};
+    }
+    int soLanTai() const { return static_cast<int>(fake.requests("GET", QStringLiteral("/tai/q.zip")).size()); }
+
+    QTemporaryDir tam;
+    FakeVelmora fake;
+    QString chuongTrinh;
+    std::shared_ptr<FakeCodeSignature> chuKy = std::make_shared<FakeCodeSignature>(true);
+    std::shared_ptr<FakeArchiveUnpacker> giaiNen = std::make_shared<FakeArchiveUnpacker>();
+    int thoat = 0;
+};
+
+TEST_F(CapNhatKiem, EachOfferLeadsToItsStatusLine) {
+    const QString latest = QStringLiteral("You're on the latest version.");
+    const QString none = QStringLiteral("No update available.");
+    const QString giuNguyen = QStringLiteral("(earlier text)");
+    const QString url = fake.url() + QStringLiteral("/tai/q.zip");
+    const QString sha = QString(64, QLatin1Char('a'));
+    struct Ca {
+        const char* ten;
+        Reply traLoi;
+        QString tuTay;  // expected status after a manual run
+        QString tuDong; // after an automatic one
+    };
+    const QList<Ca> ca{
+        {"same version", Reply::json(200, QJsonObject{{"phienBan", "2.0.2"}, {"url", url}, {"sha256", sha}}), latest,
+         giuNguyen},
+        {"older version", Reply::json(200, QJsonObject{{"phienBan", "1.9"}, {"url", url}, {"sha256", sha}}), latest,
+         giuNguyen},
+        {"63-character digest",
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", url}, {"sha256", sha.left(63)}}), none, giuNguyen},
+        {"no address", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"sha256", sha}}), none, giuNguyen},
+        {"address not a text", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", 7}, {"sha256", sha}}),
+         none, giuNguyen},
+        {"version with letters",
+         Reply::json(200, QJsonObject{{"phienBan", "9.0.0-beta"}, {"url", url}, {"sha256", sha}}), none, giuNguyen},
+        {"version with trailing text",
+         Reply::json(200, QJsonObject{{"phienBan", "3.0.0 ; rm -rf /"}, {"url", url}, {"sha256", sha}}), none,
+         giuNguyen},
+        {"file address",
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "file:///etc/passwd"}, {"sha256", sha}}), none,
+         giuNguyen},
+        {"ftp address",
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "ftp://127.0.0.1/q.zip"}, {"sha256", sha}}), none,
+         giuNguyen},
+        {"404", Reply::json(404, QJsonObject{{"error", "not found"}}), none, giuNguyen},
+        {"500 with an offer", Reply::json(500, QJsonObject{{"phienBan", "9.0.0"}, {"url", url}, {"sha256", sha}}),
+         none, giuNguyen},
+        {"JSON array", Reply::raw(200, "[1, 2]", "application/json"), none, giuNguyen},
+    };
+    for (const Ca& c : ca) {
+        for (const bool tuTay : {true, false}) {
+            fake.clearRoutes();
+            fake.reply("GET", QStringLiteral("/api/quorvel-mac"), c.traLoi);
+            auto cn = taoCapNhat(chuongTrinh);
+            if (!tuTay) {
+                // An automatic run that finds nothing leaves the earlier text in place.
+                const Reply cu = Reply::json(200, QJsonObject{{"phienBan", "2.0.2"}});
+                fake.queue("GET", QStringLiteral("/api/quorvel-mac"), cu);
+                testsupport::syncWait(cn->kiem(true));
+                ASSERT_EQ(cn->trangThai(), latest);
+            }
+            const bool ketQua = testsupport::syncWait(cn->kiem(tuTay));
+            EXPECT_FALSE(ketQua) << c.ten;
+            EXPECT_EQ(cn->trangThai(), tuTay ? c.tuTay : (c.tuDong == giuNguyen ? latest : c.tuDong))
+                << c.ten << (tuTay ? " (manual)" : " (automatic)");
+            EXPECT_FALSE(cn->dangTai()) << c.ten;
+        }
+    }
+    EXPECT_EQ(soLanTai(), 0);
+    EXPECT_FALSE(QDir(tam.filePath(QStringLiteral("work"))).exists());
+    const auto yc = fake.requests("GET", QStringLiteral("/api/quorvel-mac"));
+    ASSERT_FALSE(yc.isEmpty());
+    EXPECT_EQ(yc.first().header("user-agent"), "Quorvel-mac/2.0.2");
+    EXPECT_FALSE(yc.first().hasHeader("authorization"));
+}
+
+TEST_F(CapNhatKiem, FailuresOfTheCheckShowTheFailurePrefixForEveryRun) {
+    for (const bool tuTay : {true, false}) {
+        auto cn = taoCapNhat(chuongTrinh);
+        fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::raw(200, "<html>not json", "text/html"));
+        EXPECT_FALSE(testsupport::syncWait(cn->kiem(tuTay)));
+        EXPECT_TRUE(cn->trangThai().startsWith(QStringLiteral("Update failed: "))) << cn->trangThai().toStdString();
+
+        fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::drops());
+        cn = taoCapNhat(chuongTrinh);
+        EXPECT_FALSE(testsupport::syncWait(cn->kiem(tuTay)));
+        EXPECT_TRUE(cn->trangThai().startsWith(QStringLiteral("Update failed: "))) << cn->trangThai().toStdString();
+        EXPECT_GT(cn->trangThai().size(), QStringLiteral("Update failed: ").size());
+    }
+
+    qputenv("BRISNEL_TEVRIK_URL", "http://[bad");
+    auto cn = taoCapNhat(chuongTrinh);
+    const int truoc = fake.requestCount();
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(true)));
+    EXPECT_TRUE(cn->trangThai().startsWith(QStringLiteral("Update failed: "))) << cn->trangThai().toStdString();
+    EXPECT_EQ(fake.requestCount(), truoc);
+}
+
+TEST_F(CapNhatKiem, ACopyOutsideABundleIsToldToMoveWithoutDownloading) {
+    const QString loose = tam.filePath(QStringLiteral("loose/quorvel"));
+    testsupport::ghiTep(loose, "#!/bin/sh\n", true);
+    deNghi(deNghiHopLe(QStringLiteral("2.1.0")));
+    for (const bool tuTay : {true, false}) {
+        auto cn = taoCapNhat(loose);
+        EXPECT_FALSE(testsupport::syncWait(cn->kiem(tuTay)));
+        EXPECT_EQ(cn->trangThai(), QStringLiteral("Version 2.1.0 is out. Move Quorvel into your Applications folder, "
+                                                  "then check again to auto-update."));
+        EXPECT_FALSE(cn->dangTai());
+    }
+    EXPECT_EQ(soLanTai(), 0);
+}
+
+TEST_F(CapNhatKiem, AnUppercaseDigestIsAcceptedAndTheDownloadStarts) {
+    QJsonObject o = deNghiHopLe(QStringLiteral("2.0.10"));
+    const QByteArray zip = "not really a zip";
+    o["sha256"] = QString::fromLatin1(QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex().toUpper());
+    deNghi(o);
+    fake.reply("GET", QStringLiteral("/tai/q.zip"), Reply::raw(200, zip));
+    auto cn = taoCapNhat(chuongTrinh);
+    QStringList daThay;
+    QObject::connect(cn.get(), &CapNhat::trangThaiChanged, [&] { daThay << cn->trangThai(); });
+    QList<bool> taiThay;
+    QObject::connect(cn.get(), &CapNhat::dangTaiChanged, [&] { taiThay << cn->dangTai(); });
+
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(false)));
+    EXPECT_EQ(soLanTai(), 1);
+    EXPECT_EQ(fake.requests("GET", QStringLiteral("/tai/q.zip")).first().header("user-agent"), "Quorvel-mac/2.0.2");
+    // The digest matched, so the archive reached the unpacker (which refuses it).
+    EXPECT_EQ(giaiNen->hoi.load(), 1);
+    EXPECT_EQ(daThay, (QStringList{QStringLiteral("Downloading 2.0.10…"), QStringLiteral("Update failed (zip)")}));
+    EXPECT_EQ(taiThay, (QList<bool>{true, false}));
+    EXPECT_TRUE(QFile::exists(tam.filePath(QStringLiteral("work/Quorvel-mac-2.0.10.zip"))));
+}
+
+TEST_F(CapNhatKiem, TextsFollowTheLanguageInForceWhenSet) {
+    NgonNgu::datCaiDat(QStringLiteral("vi"));
+    deNghi(deNghiHopLe(QStringLiteral("2.0.2")));
+    auto cn = taoCapNhat(chuongTrinh);
+    testsupport::syncWait(cn->kiem(true));
+    EXPECT_EQ(cn->trangThai(), QStringLiteral("Đang là bản mới nhất."));
+    fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::json(404, QJsonObject{}));
+    testsupport::syncWait(cn->kiem(true));
+    EXPECT_EQ(cn->trangThai(), QStringLiteral("Chưa có bản mới."));
+    fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::drops());
+    testsupport::syncWait(cn->kiem(true));
+    EXPECT_TRUE(cn->trangThai().startsWith(QStringLiteral("Không cập nhật được: ")));
+}
+
+TEST_F(CapNhatKiem, ARunStartedWhileAnotherIsInProgressChangesNothing) {
+    // First while the check waits for its reply, then while the archive is downloading.
+    fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::json(200, deNghiHopLe(QStringLiteral("2.1.0"))).after(400));
+    fake.reply("GET", QStringLiteral("/tai/q.zip"), Reply::raw(200, "zip").after(400));
+    auto cn = taoCapNhat(chuongTrinh);
+    auto tuDong = cn->kiem(false);
+    ASSERT_TRUE(fake.waitForRequests(1));
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(true), 100));
+    EXPECT_EQ(cn->trangThai(), QString());
+
+    ASSERT_TRUE(testsupport::spinUntil([&] { return soLanTai() == 1; }));
+    EXPECT_TRUE(cn->dangTai());
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(true), 100));
+    EXPECT_EQ(cn->trangThai(), QStringLiteral("Downloading 2.1.0…"));
+
+    EXPECT_FALSE(testsupport::syncWait(std::move(tuDong)));
+    EXPECT_EQ(cn->trangThai(), QStringLiteral("The downloaded file didn't match, skipped."));
+    EXPECT_EQ(fake.requests("GET", QStringLiteral("/api/quorvel-mac")).size(), 1);
+    EXPECT_EQ(soLanTai(), 1);
+}

@@ -1,0 +1,137 @@
+#include "GoiCapNhat.h"
+
+#include "platform/linux/Ed25519CodeSignature.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <openssl/evp.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+struct KhoaKy::Rieng {
+    EVP_PKEY* khoa = nullptr;
+};
+
+KhoaKy::KhoaKy() : d(std::make_unique<Rieng>()) {
+    d->khoa = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    if (!d->khoa) throw std::runtime_error("cannot make an Ed25519 key");
+}
+
+KhoaKy::~KhoaKy() { EVP_PKEY_free(d->khoa); }
+
+QByteArray KhoaKy::congKhai() const {
+    QByteArray ra(32, '\0');
+    size_t n = ra.size();
+    EVP_PKEY_get_raw_public_key(d->khoa, reinterpret_cast<unsigned char*>(ra.data()), &n);
+    return ra.left(static_cast<qsizetype>(n));
+}
+
+QByteArray KhoaKy::ky(const QByteArray& noiDung) const {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QByteArray ra(64, '\0');
+    size_t n = ra.size();
+    const bool duoc = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, d->khoa) == 1 &&
+                      EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(ra.data()), &n,
+                                     reinterpret_cast<const unsigned char*>(noiDung.constData()),
+                                     noiDung.size()) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!duoc) throw std::runtime_error("cannot sign");
+    return ra.left(static_cast<qsizetype>(n));
+}
+
+bool KhoaKy::kyThuMuc(const QString& bundle) const {
+    const auto danhSach = Ed25519CodeSignature::manifest(bundle);
+    if (!danhSach) return false;
+    QFile f(bundle + '/' + QLatin1String(Ed25519CodeSignature::signatureFile));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(ky(*danhSach)) == 64;
+}
+
+namespace {
+
+void them(archive* a, const MucZip& m) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, m.ten.constData());
+    switch (m.loai) {
+    case MucZip::Loai::Tep:
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_size(e, m.noiDung.size());
+        break;
+    case MucZip::Loai::ThuMuc:
+        archive_entry_set_filetype(e, AE_IFDIR);
+        break;
+    case MucZip::Loai::Link:
+        archive_entry_set_filetype(e, AE_IFLNK);
+        archive_entry_set_symlink(e, m.noiDung.constData());
+        break;
+    }
+    archive_entry_set_perm(e, m.loai == MucZip::Loai::ThuMuc ? 0755 : m.cheDo);
+    if (archive_write_header(a, e) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a));
+    if (m.loai == MucZip::Loai::Tep && !m.noiDung.isEmpty())
+        archive_write_data(a, m.noiDung.constData(), m.noiDung.size());
+    archive_entry_free(e);
+}
+
+}  // namespace
+
+QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao) {
+    QList<MucZip> muc;
+    if (!goc.isEmpty()) {
+        QDirIterator it(goc, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList ten;
+        while (it.hasNext()) ten << it.next();
+        ten.sort();
+        for (const QString& p : ten) {
+            const QByteArray tuongDoi = QDir(goc).relativeFilePath(p).toUtf8();
+            struct stat st {};
+            ::lstat(QFile::encodeName(p).constData(), &st);
+            if (S_ISLNK(st.st_mode)) {
+                QByteArray dich(4096, '\0');
+                const ssize_t n = ::readlink(QFile::encodeName(p).constData(), dich.data(), dich.size());
+                muc << MucZip{tuongDoi, MucZip::Loai::Link, dich.left(n > 0 ? n : 0), 0777};
+            } else if (S_ISDIR(st.st_mode)) {
+                muc << MucZip{tuongDoi + '/', MucZip::Loai::ThuMuc, {}, 0755};
+            } else {
+                QFile f(p);
+                f.open(QIODevice::ReadOnly);
+                muc << MucZip{tuongDoi, MucZip::Loai::Tep, f.readAll(), static_cast<int>(st.st_mode & 0777)};
+            }
+        }
+    }
+    muc << themVao;
+
+    QTemporaryDir tam;
+    const QString tep = tam.filePath(QStringLiteral("a.zip"));
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    if (archive_write_open_filename(a, QFile::encodeName(tep).constData()) != ARCHIVE_OK)
+        throw std::runtime_error(archive_error_string(a));
+    for (const MucZip& m : muc) them(a, m);
+    archive_write_close(a);
+    archive_write_free(a);
+    QFile f(tep);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void ghiTep(const QString& duongDan, const QByteArray& noiDung, bool chay) {
+    QDir().mkpath(QFileInfo(duongDan).absolutePath());
+    QFile f(duongDan);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(noiDung) != noiDung.size())
+        throw std::runtime_error("cannot write " + duongDan.toStdString());
+    f.close();
+    if (chay) f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+}  // namespace testsupport

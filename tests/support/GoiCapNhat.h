@@ -1,0 +1,45 @@
+#pragma once
+// Release archives for the updater's tests: a signing key made for the test, application folders
+// signed with it, and zip archives built from folders plus hand-made (hostile) entries.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace testsupport {
+
+class KhoaKy {
+public:
+    KhoaKy();  // a fresh Ed25519 key pair
+    ~KhoaKy();
+    KhoaKy(const KhoaKy&) = delete;
+    KhoaKy& operator=(const KhoaKy&) = delete;
+
+    // The raw 32-byte public key.
+    QByteArray congKhai() const;
+    QByteArray ky(const QByteArray& noiDung) const;
+    // Writes the folder's signature file; false when the folder cannot be described.
+    bool kyThuMuc(const QString& bundle) const;
+
+private:
+    struct Rieng;
+    std::unique_ptr<Rieng> d;
+};
+
+// One entry written into an archive as given, names and link targets untouched.
+struct MucZip {
+    enum class Loai { Tep, ThuMuc, Link };
+    QByteArray ten;
+    Loai loai = Loai::Tep;
+    QByteArray noiDung;  // file bytes, or the link's target
+    int cheDo = 0644;
+};
+
+// A zip archive of everything below `goc` (names relative to it, links kept as links), then `them`.
+QByteArray taoZip(const QString& goc, const QList<MucZip>& them = {});
+
+// Writes a file, making its folders; `chay` makes it executable.
+void ghiTep(const QString& duongDan, const QByteArray& noiDung, bool chay = false);
+
+}  // namespace testsupport
