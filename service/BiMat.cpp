@@ -85,6 +85,7 @@ QString BiMat::sinh() {
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), sizeof b).toHex());
 }
 
+// QCoro's promise moves from a non-const lvalue given to co_return, so members are returned as copies.
 QCoro::Task<QString> BiMat::lay() {
     QPointer<BiMat> self(this);
     // One lookup at a time: two at once could each make and store a different new secret.
@@ -93,7 +94,7 @@ QCoro::Task<QString> BiMat::lay() {
         Q_UNUSED(xong);
         if (!self) co_return QString();
     }
-    if (!m_nho.isEmpty()) co_return m_nho;
+    if (!m_nho.isEmpty()) co_return QString(m_nho);
     m_dangLay = true;
     QString ketQua;
     try {
@@ -125,7 +126,7 @@ QCoro::Task<QString> BiMat::layMotLan() {
         const std::optional<QString> v = utf8(doc->value);
         if (v && hopLe(*v)) {
             m_nho = *v;
-            co_return m_nho;
+            co_return QString(m_nho);
         }
     }
 
@@ -134,7 +135,7 @@ QCoro::Task<QString> BiMat::layMotLan() {
         const std::optional<QString> v = utf8(f.readAll());
         if (v && hopLe(v->trimmed())) {
             m_nho = v->trimmed();
-            co_return m_nho;
+            co_return QString(m_nho);
         }
     }
 
@@ -151,5 +152,5 @@ QCoro::Task<QString> BiMat::layMotLan() {
     if (!self) co_return moi;
     if (!daGhi.value_or(false)) FileRieng::ghi(m_file, giaTri);
     m_nho = moi;
-    co_return m_nho;
+    co_return QString(m_nho);
 }

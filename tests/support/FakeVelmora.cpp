@@ -46,7 +46,7 @@ FakeVelmora::Reply FakeVelmora::Reply::json(int status, const QJsonObject& o) {
     return r;
 }
 
-FakeVelmora::Reply FakeVelmora::Reply::json(int status, const QJsonArray& a) {
+FakeVelmora::Reply FakeVelmora::Reply::jsonArray(int status, const QJsonArray& a) {
     Reply r;
     r.status = status;
     r.body = QJsonDocument(a).toJson(QJsonDocument::Compact);

@@ -39,10 +39,12 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;  // extra headers, e.g. Location
         int delayMs = 0;                                // wait this long before answering
         bool hang = false;                              // never answer; keep the connection open
-        bool drop = false;                              // close the connection without any answer
+        // Close the connection without any answer. Qt's client sends the request once more after
+        // that, so a queued drop is followed by whatever the route answers next.
+        bool drop = false;
 
         static Reply json(int status, const QJsonObject& o);
-        static Reply json(int status, const QJsonArray& a);
+        static Reply jsonArray(int status, const QJsonArray& a);
         static Reply raw(int status, const QByteArray& bytes,
                          const QByteArray& contentType = "application/octet-stream");
         static Reply redirect(const QString& location, int status = 302);
