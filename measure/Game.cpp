@@ -90,7 +90,7 @@ std::optional<Game::Phien> Game::nhanDien(const RunningApp& app) const {
 
 std::optional<QJsonObject> Game::json() const {
     if (!dangChoi_) return std::nullopt;
-    const QDateTime luc = dangChoi_->batDau.toUTC();
-    const QDateTime giay = luc.addMSecs(-luc.time().msec());
-    return QJsonObject{{"ten", dangChoi_->ten}, {"exe", dangChoi_->exe}, {"batDau", giay.toString(Qt::ISODate)}};
+    // ISODate writes whole seconds and, for UTC, a closing "Z".
+    const QString batDau = dangChoi_->batDau.toUTC().toString(Qt::ISODate);
+    return QJsonObject{{"ten", dangChoi_->ten}, {"exe", dangChoi_->exe}, {"batDau", batDau}};
 }

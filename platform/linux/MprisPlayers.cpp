@@ -39,7 +39,8 @@ QString MprisPlayers::tenBus(const QString& app) const {
     QStringList ten = dap.arguments().first().toStringList();
     ten.sort();
     for (const QString& t : ten) {
-        if (!t.startsWith(tienTo)) continue;
+        // playerctld only mirrors whichever real player was active last.
+        if (!t.startsWith(tienTo) || t.startsWith(tienTo + QLatin1String("playerctld"))) continue;
         const bool laSpotify = t == spotify || t.startsWith(spotify + QLatin1Char('.'));
         if (app == QLatin1String("Spotify") ? laSpotify : !laSpotify) return t;
     }

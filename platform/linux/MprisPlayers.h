@@ -1,6 +1,7 @@
 #pragma once
 // Music players over MPRIS on the session bus: "Spotify" is org.mpris.MediaPlayer2.spotify,
-// "Music" is any other MPRIS player (the first by bus name). Every call has a short time-out,
+// "Music" is any other MPRIS player (the first by bus name; the playerctld proxy
+// is not a player). Every call has a short time-out,
 // and blocking calls never run an event loop, so it may be called from any thread.
 #include "platform/MusicPlayers.h"
 

@@ -20,9 +20,11 @@ TEST(MprisPlayers, NothingRunning) {
 TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
     FakeMprisPlayer spotify("spotify");
     FakeMprisPlayer khac("vlc");
-    ASSERT_TRUE(spotify.ok() && khac.ok());
+    FakeMprisPlayer proxy("playerctld");
+    ASSERT_TRUE(spotify.ok() && khac.ok() && proxy.ok());
     spotify.datBai("Song", {"A", "B"}, "Playing");
     khac.datBai("Other", {}, "Paused");
+    proxy.datBai("Song", {"A", "B"}, "Playing");
 
     MprisPlayers p;
     EXPECT_TRUE(p.isRunning("Spotify"));
