@@ -1,0 +1,289 @@
+// The hub's actions, its dashboard operations and the hooks it installs into quick translate and
+// the account model.
+#include "KhayGia.h"
+
+#include "core/Chu.h"
+#include "core/NgonNgu.h"
+#include "service/TaiKhoan.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+using namespace khaythu;
+using testsupport::spinUntil;
+using testsupport::syncWait;
+
+namespace {
+
+CaiDat caiDatTrenDia() {
+    return CaiDat::tai();
+}
+
+// Collects the addresses the hub opens instead of starting a browser.
+struct MoWebThu {
+    QStringList daMo;
+    MoWebThu() {
+        TaiKhoan::datCachMoWeb([this](const QUrl& u) { daMo.append(u.toString()); });
+    }
+    ~MoWebThu() { TaiKhoan::datCachMoWeb({}); }
+};
+
+ManHinh taoManHinh(int so, const QString& ten, bool chinh) {
+    ManHinh m;
+    m.so = so;
+    m.ten = ten;
+    m.rong = 1920;
+    m.cao = 1080;
+    m.ma = ten + QStringLiteral(" 1920x1080");
+    m.chinh = chinh;
+    m.khung = QRect((so - 1) * 1920, 0, 1920, 1080);
+    return m;
+}
+
+}  // namespace
+
+TEST(KhayTomTat, HardwareSummaryLine) {
+    struct Truong {
+        QList<MonCauHinh> mon;
+        QString mongDoi;
+    };
+    const QList<Truong> bang{
+        {{{"cpu", "Apple", "Apple M4 Max", ""}, {"o-cung", "Samsung", "SSD 990 PRO", ""}, {"ram", "", "16 GB", ""}},
+         QStringLiteral("Apple M4 Max · Samsung SSD 990 PRO · 16 GB")},
+        {{{"gpu", "AMD", "amd Radeon", ""}}, QStringLiteral("AMD amd Radeon")},  // the comparison keeps case
+        {{}, QStringLiteral("—")},
+    };
+    for (const Truong& t : bang) EXPECT_EQ(Khay::tomTatCauHinh(t.mon), t.mongDoi);
+}
+
+TEST_F(KhayThu, HardwareLineStartsInTheSettingsLanguage) {
+    CaiDat c;
+    c.ngonNgu = QStringLiteral("en");
+    c.luu();
+    Khay k(phuThuoc());
+    EXPECT_EQ(k.cauHinhTt(), QStringLiteral("Reading hardware…"));
+    ASSERT_TRUE(spinUntil([&] { return k.cauHinh().has_value(); }));
+    EXPECT_EQ(k.cauHinhTt(), Khay::tomTatCauHinh(k.cauHinh()->mon));
+    NgonNgu::datCaiDat(QStringLiteral("auto"));
+}
+
+TEST_F(KhayThu, HardwareUpload) {
+    struct Truong {
+        Reply tra;
+        bool coToken;
+        QString mongDoi;
+        bool moRigset;
+    };
+    const QList<Truong> bang{
+        {Reply::json(200, QJsonObject{{"soMon", 0}}), true, Chu::cauHinhDaGui(0), true},
+        {Reply::json(500, QJsonObject{}), true,
+         NgonNgu::chon(QStringLiteral("Không gửi được cấu hình, thử lại sau."),
+                       QStringLiteral("Couldn't send the hardware list, try again later.")),
+         false},
+        {Reply::json(200, QJsonObject{{"soMon", 3}}), false,
+         NgonNgu::chon(QStringLiteral("Không gửi được cấu hình, thử lại sau."),
+                       QStringLiteral("Couldn't send the hardware list, try again later.")),
+         false},
+    };
+    for (const Truong& t : bang) {
+        QFile::remove(fileToken());
+        if (t.coToken) ghiToken(tokenMau);
+        fake.reply("POST", QStringLiteral("/api/thiet-bi/cau-hinh"), t.tra);
+        MoWebThu moWeb;
+        tao();
+        ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
+        syncWait(khay->guiCauHinh());
+        EXPECT_EQ(khay->cauHinhTt(), t.mongDoi);
+        EXPECT_EQ(moWeb.daMo, t.moRigset ? QStringList{fake.url() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1")}
+                                         : QStringList{});
+        khay.reset();
+    }
+}
+
+TEST_F(KhayThu, LoginItemSwitchFollowsTheRealState) {
+    tuChay->dangBat = true;
+    tao();
+    EXPECT_TRUE(khay->tuChay());
+    khay->datTuChay(false);
+    EXPECT_FALSE(khay->tuChay());
+    tuChay->choDuyet = true;  // registered, awaiting the user's approval
+    khay->datTuChay(true);
+    EXPECT_FALSE(khay->tuChay());
+    tuChay->choDuyet = false;
+    khay->datTuChay(true);
+    EXPECT_TRUE(khay->tuChay());
+}
+
+// One press can reach the hub twice; the panel toggles once per 0.4 s at most.
+TEST_F(KhayThu, AssistantToggleGuard) {
+    tao();
+    using std::chrono::milliseconds;
+    struct Buoc {
+        milliseconds sau;  // after the previous call
+        int moLan;
+        int dongLan;
+    };
+    const QList<Buoc> bang{
+        {milliseconds(0), 1, 0},    // first call builds and shows the panel
+        {milliseconds(300), 1, 0},  // 0.3 s later: ignored
+        {milliseconds(200), 1, 1},  // 0.5 s after the accepted one: closes
+        {milliseconds(400), 1, 1},  // exactly 0.4 s: ignored
+        {milliseconds(1), 2, 1},    // just past it: shows again
+    };
+    for (const Buoc& b : bang) {
+        dongHo += b.sau;
+        khay->moVessa();
+        ASSERT_NE(vessa, nullptr);
+        EXPECT_EQ(vessa->moLan, b.moLan);
+        EXPECT_EQ(vessa->dongLan, b.dongLan);
+    }
+}
+
+TEST_F(KhayThu, ReadingsForTheAssistant) {
+    tao();
+    EXPECT_FALSE(khay->pcJson());
+    chayDen(2);
+    auto pc = khay->pcJson();
+    ASSERT_TRUE(pc);
+    QJsonObject mongDoi = KichBanDo::docMau().json();
+    mongDoi.remove("luc");
+    mongDoi.insert("fps", QJsonValue::Null);
+    mongDoi.insert("game", QJsonValue::Null);
+    EXPECT_EQ(*pc, mongDoi);
+
+    RunningApp a;
+    a.pid = 31;
+    a.bundleId = QStringLiteral("com.valvesoftware.dota2");
+    a.bundlePath = QStringLiteral("/g/dota2");
+    ungDung->apps.append(a);
+    ungDung->truoc = 31;
+    chayDen(5);
+    EXPECT_EQ(khay->pcJson()->value("game").toString(), QStringLiteral("Dota 2"));
+    ASSERT_TRUE(dich->dangChoiGame);
+    EXPECT_TRUE(dich->dangChoiGame());
+}
+
+TEST_F(KhayThu, OlderAgentIsAskedToQuitAtStart) {
+    struct Truong {
+        QList<RunningApp> apps;
+        QList<qint32> daDung;
+        bool daDong;
+    };
+    RunningApp theoId;
+    theoId.pid = 77;
+    theoId.bundleId = QString::fromLatin1(Khay::tevrikAgentId);
+    RunningApp theoTen;
+    theoTen.pid = 78;
+    theoTen.bundleId = QString::fromLatin1(Khay::tevrikAgentTen);
+    RunningApp khac;
+    khac.pid = 79;
+    khac.bundleId = QStringLiteral("org.example.other");
+    const QList<Truong> bang{{{theoId, theoTen, khac}, {77, 78}, true}, {{khac}, {}, false}, {{}, {}, false}};
+    for (const Truong& t : bang) {
+        ungDung->apps = t.apps;
+        ungDung->daDung.clear();
+        tao();
+        EXPECT_EQ(ungDung->daDung, t.daDung);
+        EXPECT_EQ(khay->daDongTevrikCu(), t.daDong);
+        khay.reset();
+    }
+}
+
+TEST_F(KhayThu, QuickTranslateSaveHookWritesBothSettings) {
+    tao();
+    ASSERT_NE(dich, nullptr);
+    dich->bat_ = false;
+    dich->dichSang_ = QStringLiteral("en");
+    dich->luu();
+    EXPECT_FALSE(khay->caiDat().dichBat);
+    EXPECT_EQ(khay->caiDat().dichSang, QStringLiteral("en"));
+    EXPECT_EQ(caiDatTrenDia(), khay->caiDat());
+    EXPECT_FALSE(dich->dangChoiGame());
+}
+
+TEST_F(KhayThu, DashboardOperations) {
+    const ManHinh a = taoManHinh(1, QStringLiteral("Built-in"), true);
+    const ManHinh b = taoManHinh(2, QStringLiteral("DELL U2720Q"), false);
+    manHinh->ds = {a, b};
+    tao();
+    EXPECT_EQ(bang, nullptr);
+
+    khay->moBang(b);
+    ASSERT_NE(bang, nullptr);
+    EXPECT_EQ(bang->daHien, QList<ManHinh>{b});
+    EXPECT_TRUE(khay->bangDangHien());
+    EXPECT_EQ(caiDatTrenDia().bangMan, b.ma);
+    EXPECT_TRUE(caiDatTrenDia().bangBat);
+
+    // Screens, separator, style submenu, separator, turn off.
+    QList<MucMenu> menu = khay->menuBang();
+    ASSERT_EQ(menu.size(), 6);
+    EXPECT_FALSE(menu[0].danhDau);
+    EXPECT_TRUE(menu[1].danhDau);
+    EXPECT_EQ(menu[1].ten, b.tenHien());
+    EXPECT_TRUE(menu[2].ngan);
+    ASSERT_EQ(menu[3].con.size(), 5);
+    EXPECT_TRUE(menu[3].con[0].danhDau);  // "toi"
+    EXPECT_TRUE(menu[4].ngan);
+
+    menu[3].con[3].viec();  // "neon"
+    EXPECT_EQ(caiDatTrenDia().bangMau, QStringLiteral("neon"));
+    khay->datMauBang(QStringLiteral("khong-co"));
+    EXPECT_EQ(caiDatTrenDia().bangMau, QStringLiteral("toi"));
+
+    menu[5].viec();  // turn off
+    EXPECT_EQ(bang->anLan, 1);
+    EXPECT_FALSE(khay->bangDangHien());
+    EXPECT_FALSE(caiDatTrenDia().bangBat);
+    menu = khay->menuBang();
+    EXPECT_FALSE(menu[1].danhDau);
+    EXPECT_TRUE(menu[3].con[0].danhDau);
+
+    // A menu built earlier does nothing once the hub is gone.
+    const MucMenu tre = menu[0];
+    khay.reset();
+    tre.viec();
+}
+
+TEST_F(KhayThu, DashboardRestoreAtLaunch) {
+    const ManHinh a = taoManHinh(1, QStringLiteral("Built-in"), true);
+    const ManHinh b = taoManHinh(2, QStringLiteral("DELL U2720Q"), false);
+    manHinh->ds = {a, b};
+    struct Truong {
+        bool bangBat;
+        QString bangMan;
+        std::optional<ManHinh> mo;
+    };
+    const QList<Truong> bang{{true, b.ma, b}, {false, b.ma, std::nullopt}, {true, QString(), std::nullopt},
+                             {true, QStringLiteral("Gone 800x600"), std::nullopt}};
+    for (const Truong& t : bang) {
+        CaiDat c;
+        c.bangBat = t.bangBat;
+        c.bangMan = t.bangMan;
+        c.luu();
+        this->bang = nullptr;
+        tao();
+        khay->khoiPhucBang();
+        EXPECT_EQ(khay->bangDangHien(), t.mo.has_value());
+        if (t.mo) {
+            ASSERT_NE(this->bang, nullptr);
+            EXPECT_EQ(this->bang->daHien, QList<ManHinh>{*t.mo});
+        }
+        EXPECT_EQ(caiDatTrenDia(), c);
+        khay.reset();
+    }
+}
+
+TEST_F(KhayThu, AccountChangesPublishTheUnreadCountAndRememberNotifications) {
+    tao();
+    ThongTin tt;
+    tt.chuaDoc = 3;
+    tt.thongBao = {{QStringLiteral("n1"), QStringLiteral("Chào"), QStringLiteral("2026-12-16T10:00:00Z"), {}},
+                   {QStringLiteral("n2"), QStringLiteral("Boss"), QStringLiteral("2026-12-16T10:00:00Z"), {}}};
+    khay->taiKhoanDoi(tt);
+    EXPECT_EQ(khay->chuaDoc(), 3);
+    EXPECT_EQ(caiDatTrenDia().thongBaoDaBao, (QStringList{"n1", "n2"}));
+    khay->taiKhoanDoi(std::nullopt);
+    EXPECT_EQ(khay->chuaDoc(), 0);
+    EXPECT_EQ(caiDatTrenDia().thongBaoDaBao, (QStringList{"n1", "n2"}));
+}
