@@ -17,7 +17,7 @@ public:
     using QObject::QObject;
     ~SystemNotifications() override = default;
 
-    // Whether a notification service is there to show notices (on desktops without a
+    // Whether a notification service is there now to show notices (on desktops without a
     // permission step, its presence is the permission). Never blocks.
     virtual QCoro::Task<bool> available() = 0;
     // Shows the notice; failures are silent.

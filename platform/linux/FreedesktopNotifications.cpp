@@ -38,6 +38,8 @@ QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities()
 }
 
 QCoro::Task<bool> FreedesktopNotifications::available() {
+    // Asked afresh: the service may have come or gone since.
+    caps_.reset();
     const std::optional<QStringList> caps = co_await capabilities();
     co_return caps.has_value();
 }

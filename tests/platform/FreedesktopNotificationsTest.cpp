@@ -56,8 +56,13 @@ public slots:
 
 }  // namespace
 
-TEST(FreedesktopNotifications, AbsentServiceIsNotAvailable) {
+TEST(FreedesktopNotifications, AvailableWhileAServiceIsThere) {
     FreedesktopNotifications n;
+    EXPECT_FALSE(testsupport::syncWait(n.available()));
+    {
+        MayChuThongBao may(QStringLiteral("may-co"), {"body"});
+        EXPECT_TRUE(testsupport::syncWait(n.available()));
+    }
     EXPECT_FALSE(testsupport::syncWait(n.available()));
 }
 
