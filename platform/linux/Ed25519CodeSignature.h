@@ -20,7 +20,8 @@ public:
     static constexpr const char* signatureFile = "_ChuKy";
 
     // What is signed: the line "quorvel-manifest 1", then one line per entry below the folder
-    // (the signature file excepted), sorted by path bytes, fields separated by a tab:
+    // (the signature file excepted), fields separated by a tab, the lines sorted by their bytes
+    // (scripts/sign-update.sh builds the same text to sign a release):
     //   d <path>                       a folder
     //   f <sha256 hex> <x or -> <path>  a file, with whether its owner may execute it
     //   l <path> <target>              a link, whose target must stay inside the folder

@@ -221,3 +221,33 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), &loi));
     EXPECT_FALSE(loi.isEmpty());
 }
+
+TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
+    const QString kichBan = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../scripts/sign-update.sh");
+    if (!QFileInfo(QStringLiteral("/usr/bin/openssl")).isExecutable()) GTEST_SKIP() << "no openssl tool";
+    QTemporaryDir tam;
+    const auto chay = [&](const QStringList& thamSo) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{kichBan} + thamSo);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return p.readAllStandardOutput().trimmed();
+    };
+    const QString khoa = tam.filePath(QStringLiteral("khoa.pem"));
+    chay({QStringLiteral("new-key"), khoa});
+    const QByteArray congKhai = QByteArray::fromHex(chay({QStringLiteral("public"), khoa}));
+    ASSERT_EQ(congKhai.size(), 32);
+
+    const QString b = tam.filePath(QStringLiteral("Tên mới/Quorvel.app"));
+    testsupport::ghiTep(b + QStringLiteral("/bin/quorvel"), "#!/bin/sh\n", true);
+    testsupport::ghiTep(b + QStringLiteral("/lib/thư viện 1"), "library");
+    testsupport::ghiTep(b + QStringLiteral("/.an"), "hidden");
+    QDir().mkpath(b + QStringLiteral("/rong"));
+    QFile::link(QStringLiteral("thư viện 1"), b + QStringLiteral("/lib/l"));
+    chay({QStringLiteral("sign"), khoa, b});
+
+    const Ed25519CodeSignature kiem(congKhai);
+    EXPECT_TRUE(kiem.verify(b));
+    testsupport::ghiTep(b + QStringLiteral("/.an"), "changed");
+    EXPECT_FALSE(kiem.verify(b));
+}
