@@ -18,8 +18,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -138,54 +141,26 @@ protected:
 
 }  // namespace
 
-// What both threads see; everything else belongs to one of them.
+// What the threads share: the error text and port, read from the main thread.
 struct TrangThaiChung {
     mutable QMutex khoa;
     std::optional<QString> loi;
     quint16 cong = 0;
 };
 
-// Lives on the server's thread: the listener, the open connections and their deadlines.
-class PhucVu : public QObject {
+class Cua;
+
+// Serves the connections handed to it, on its own thread: reads each request, answers, closes.
+class Tay : public QObject {
 public:
-    PhucVu(QObject* chu, const WebNha::NguonDuLieu& nguon, const WebNha::CauHinh& cauHinh, QJsonValue ten,
-           QJsonValue phienBan, std::shared_ptr<TrangThaiChung> chung)
-        : chu_(chu), nguon_(nguon), cauHinh_(cauHinh), ten_(std::move(ten)), phienBan_(std::move(phienBan)),
-          chung_(std::move(chung)) {
+    Tay(QObject* chu, Cua* cua, const WebNha::NguonDuLieu& nguon, const WebNha::CauHinh& cauHinh, QJsonValue ten,
+        QJsonValue phienBan)
+        : chu_(chu), cua_(cua), nguon_(nguon), cauHinh_(cauHinh), ten_(std::move(ten)), phienBan_(std::move(phienBan)) {
         hetHan_.setSingleShot(true);
         connect(&hetHan_, &QTimer::timeout, this, [this] { xetHetHan(); });
     }
 
-    ~PhucVu() override {
-        for (const qintptr moTaSocket : cho_) ::close(int(moTaSocket));
-    }
-
-    void bat() {
-        auto* nghe = new MayNghe;
-        nghe->setParent(this);
-        nghe->moi = [this](qintptr socket) { nhan(socket); };
-        if (!nghe->listen(cauHinh_.diaChi, cauHinh_.cong)) {
-            datLoi(nghe->errorString());
-            delete nghe;
-            return;
-        }
-        connect(nghe, &QTcpServer::acceptError, this, [this, nghe] { datLoi(nghe->errorString()); });
-        if (dangTamDung_) nghe->pauseAccepting();
-        nghe_ = nghe;
-        QMutexLocker khoa(&chung_->khoa);
-        chung_->cong = nghe->serverPort();
-    }
-
-    void thuLai() {
-        {
-            QMutexLocker khoa(&chung_->khoa);
-            if (nghe_ && !chung_->loi) return;
-            chung_->loi.reset();
-            chung_->cong = 0;
-        }
-        delete nghe_.data();
-        bat();
-    }
+    void mo(qintptr moTaSocket);
 
     void traLenh(quint64 id, bool ok) {
         const auto it = ketNoi_.find(id);
@@ -200,45 +175,6 @@ private:
         QByteArray du;
         Buoc buoc = Buoc::Doc;
     };
-
-    void datLoi(const QString& moTa) {
-        const QString loi = Chu::congLoi(cauHinh_.cong) + QStringLiteral(": ") + moTa;
-        QMutexLocker khoa(&chung_->khoa);
-        chung_->loi = loi;
-    }
-
-    void nhan(qintptr moTaSocket) {
-        if (int(ketNoi_.size()) >= cauHinh_.toiDaKetNoi) {
-            // Accepted in the same round as the one that filled the last place: it waits its turn.
-            cho_.push_back(moTaSocket);
-            return;
-        }
-        mo(moTaSocket);
-    }
-
-    void mo(qintptr moTaSocket) {
-        auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(moTaSocket)) {
-            delete socket;
-            ::close(int(moTaSocket));
-            return;
-        }
-        // Strangers get no answer at all.
-        if (!WebNha::diaChiNha(socket->peerAddress())) {
-            socket->abort();
-            delete socket;
-            return;
-        }
-        const quint64 id = ++soKetNoi_;
-        ketNoi_.emplace(id, KetNoi{socket, {}, Buoc::Doc});
-        socket->setReadBufferSize(WebNha::toiDaByte + 1);
-        connect(socket, &QTcpSocket::readyRead, this, [this, id] { doc(id); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id] { xong(id); });
-        if (int(ketNoi_.size()) >= cauHinh_.toiDaKetNoi && !dangTamDung_) tamDung(true);
-
-        hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
-        if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
-    }
 
     void doc(quint64 id) {
         const auto it = ketNoi_.find(id);
@@ -337,29 +273,7 @@ private:
         xong(id);
     }
 
-    void xong(quint64 id) {
-        const auto it = ketNoi_.find(id);
-        if (it == ketNoi_.end()) return;
-        QTcpSocket* socket = it->second.socket;
-        ketNoi_.erase(it);
-        socket->disconnect(this);
-        socket->deleteLater();
-        while (!cho_.empty() && int(ketNoi_.size()) < cauHinh_.toiDaKetNoi) {
-            const qintptr tiep = cho_.front();
-            cho_.pop_front();
-            mo(tiep);
-        }
-        if (dangTamDung_ && cho_.empty() && int(ketNoi_.size()) < cauHinh_.toiDaKetNoi) tamDung(false);
-    }
-
-    void tamDung(bool co) {
-        dangTamDung_ = co;
-        if (!nghe_) return;
-        if (co)
-            nghe_->pauseAccepting();
-        else
-            nghe_->resumeAccepting();
-    }
+    void xong(quint64 id);
 
     void xetHetHan() {
         // Every connection gets the same time, so the deadlines come in the order they were set.
@@ -372,17 +286,14 @@ private:
     }
 
     QObject* chu_;
+    Cua* cua_;
     const WebNha::NguonDuLieu& nguon_;
-    const WebNha::CauHinh cauHinh_;
+    const WebNha::CauHinh& cauHinh_;
     const QJsonValue ten_;
     const QJsonValue phienBan_;
-    std::shared_ptr<TrangThaiChung> chung_;
 
-    QPointer<MayNghe> nghe_;
     std::unordered_map<quint64, KetNoi> ketNoi_;
     quint64 soKetNoi_ = 0;
-    bool dangTamDung_ = false;
-    std::deque<qintptr> cho_;  // accepted, not yet served
     std::deque<std::pair<QDeadlineTimer, quint64>> hanChot_;
     QTimer hetHan_{this};
 
@@ -394,41 +305,212 @@ private:
     } daGui_;
 };
 
+// The listener, on the first server thread: accepts connections, keeps the cap and deals
+// them out to the hands in turn.
+class Cua : public QObject {
+public:
+    Cua(const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
+        : cauHinh_(cauHinh), chung_(std::move(chung)) {}
+
+    void datTay(std::vector<Tay*> tay) { tay_ = std::move(tay); }
+
+    void bat() {
+        auto* nghe = new MayNghe;
+        nghe->setParent(this);
+        nghe->moi = [this](qintptr socket) { nhan(socket); };
+        if (!nghe->listen(cauHinh_.diaChi, cauHinh_.cong)) {
+            datLoi(nghe->errorString());
+            delete nghe;
+            return;
+        }
+        connect(nghe, &QTcpServer::acceptError, this, [this, nghe] { datLoi(nghe->errorString()); });
+        if (tamDung_) nghe->pauseAccepting();
+        nghe_ = nghe;
+        QMutexLocker khoa(&chung_->khoa);
+        chung_->cong = nghe->serverPort();
+    }
+
+    void thuLai() {
+        {
+            QMutexLocker khoa(&chung_->khoa);
+            if (nghe_ && !chung_->loi) return;
+            chung_->loi.reset();
+            chung_->cong = 0;
+        }
+        delete nghe_.data();
+        bat();
+    }
+
+    // Stops for good: no listener, nothing more handed out.
+    void dung() {
+        daDung_ = true;
+        delete nghe_.data();
+        for (const qintptr moTaSocket : cho_) ::close(int(moTaSocket));
+        cho_.clear();
+    }
+
+    // A hand has closed a connection; called on that hand's thread.
+    void motDong() {
+        dangMo_.fetch_sub(1);
+        if (tamDung_.load()) QMetaObject::invokeMethod(this, [this] { tiep(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void datLoi(const QString& moTa) {
+        const QString loi = Chu::congLoi(cauHinh_.cong) + QStringLiteral(": ") + moTa;
+        QMutexLocker khoa(&chung_->khoa);
+        chung_->loi = loi;
+    }
+
+    void nhan(qintptr moTaSocket) {
+        if (dangMo_.load() >= cauHinh_.toiDaKetNoi) {
+            // Accepted in the same round as the one that filled the last place: it waits its turn.
+            cho_.push_back(moTaSocket);
+            return;
+        }
+        giao(moTaSocket);
+    }
+
+    void giao(qintptr moTaSocket) {
+        if (daDung_) {
+            ::close(int(moTaSocket));
+            return;
+        }
+        if (dangMo_.fetch_add(1) + 1 >= cauHinh_.toiDaKetNoi && !tamDung_.load()) {
+            tamDung_.store(true);
+            if (nghe_) nghe_->pauseAccepting();
+            // A hand may have closed one just before it could see the pause.
+            if (dangMo_.load() < cauHinh_.toiDaKetNoi)
+                QMetaObject::invokeMethod(this, [this] { tiep(); }, Qt::QueuedConnection);
+        }
+        Tay* tay = tay_[luot_++ % tay_.size()];
+        if (tay->thread() == thread()) {
+            tay->mo(moTaSocket);
+            return;
+        }
+        // Closed by the holder if the hand's thread ends before it is served.
+        auto giu = std::shared_ptr<qintptr>(new qintptr(moTaSocket), [](qintptr* p) {
+            if (*p >= 0) ::close(int(*p));
+            delete p;
+        });
+        QMetaObject::invokeMethod(
+            tay,
+            [tay, giu] {
+                tay->mo(std::exchange(*giu, -1));
+            },
+            Qt::QueuedConnection);
+    }
+
+    void tiep() {
+        while (!cho_.empty() && dangMo_.load() < cauHinh_.toiDaKetNoi) {
+            const qintptr moTaSocket = cho_.front();
+            cho_.pop_front();
+            giao(moTaSocket);
+        }
+        if (tamDung_.load() && cho_.empty() && dangMo_.load() < cauHinh_.toiDaKetNoi) {
+            tamDung_.store(false);
+            if (nghe_) nghe_->resumeAccepting();
+        }
+    }
+
+    const WebNha::CauHinh& cauHinh_;
+    std::shared_ptr<TrangThaiChung> chung_;
+    std::vector<Tay*> tay_;
+    size_t luot_ = 0;
+    QPointer<MayNghe> nghe_;
+    std::deque<qintptr> cho_;  // accepted, not yet handed out
+    std::atomic<int> dangMo_{0};
+    std::atomic<bool> tamDung_{false};
+    bool daDung_ = false;
+};
+
+void Tay::mo(qintptr moTaSocket) {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(moTaSocket)) {
+        delete socket;
+        ::close(int(moTaSocket));
+        cua_->motDong();
+        return;
+    }
+    // Strangers get no answer at all.
+    if (!WebNha::diaChiNha(socket->peerAddress())) {
+        socket->abort();
+        delete socket;
+        cua_->motDong();
+        return;
+    }
+    const quint64 id = ++soKetNoi_;
+    ketNoi_.emplace(id, KetNoi{socket, {}, Buoc::Doc});
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] { doc(id); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { xong(id); });
+    hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
+    if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
+}
+
+void Tay::xong(quint64 id) {
+    const auto it = ketNoi_.find(id);
+    if (it == ketNoi_.end()) return;
+    QTcpSocket* socket = it->second.socket;
+    ketNoi_.erase(it);
+    socket->disconnect(this);
+    socket->deleteLater();
+    cua_->motDong();
+}
+
 struct WebNha::Rieng {
     NguonDuLieu nguon;
     CauHinh cauHinh;
     std::shared_ptr<TrangThaiChung> chung = std::make_shared<TrangThaiChung>();
-    QThread luong;
-    PhucVu* phucVu = nullptr;
+    // The first thread holds the listener and a hand; the others a hand each.
+    std::vector<std::unique_ptr<QThread>> luong;
+    Cua* cua = nullptr;
 };
 
 WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh, QObject* parent)
     : QObject(parent), r_(std::make_unique<Rieng>()) {
     r_->nguon = std::move(nguon);
     r_->cauHinh = std::move(cauHinh);
-    r_->phucVu = new PhucVu(this, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan), r_->chung);
-    r_->phucVu->moveToThread(&r_->luong);
-    connect(&r_->luong, &QThread::finished, r_->phucVu, &QObject::deleteLater);
-    r_->luong.setObjectName(QStringLiteral("WebNha"));
-    r_->luong.start();
+    const int soLuong = std::max(1, r_->cauHinh.soLuong);
+    r_->cua = new Cua(r_->cauHinh, r_->chung);
+    std::vector<Tay*> tay;
+    for (int i = 0; i < soLuong; ++i) {
+        auto luong = std::make_unique<QThread>();
+        luong->setObjectName(QStringLiteral("WebNha"));
+        auto* t = new Tay(this, r_->cua, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan));
+        t->moveToThread(luong.get());
+        connect(luong.get(), &QThread::finished, t, &QObject::deleteLater);
+        if (i == 0) {
+            r_->cua->moveToThread(luong.get());
+            connect(luong.get(), &QThread::finished, r_->cua, &QObject::deleteLater);
+        }
+        tay.push_back(t);
+        r_->luong.push_back(std::move(luong));
+    }
+    r_->cua->datTay(std::move(tay));
+    for (const auto& luong : r_->luong) luong->start();
 }
 
 WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent)
     : WebNha(std::move(ten), std::move(phienBan), std::move(nguon), CauHinh{}, parent) {}
 
 WebNha::~WebNha() {
-    r_->luong.quit();
-    r_->luong.wait();
+    Cua* cua = r_->cua;
+    QMetaObject::invokeMethod(cua, [cua] { cua->dung(); }, Qt::BlockingQueuedConnection);
+    // The listener's thread goes last: the other hands report closed connections to it.
+    for (size_t i = r_->luong.size(); i-- > 0;) {
+        r_->luong[i]->quit();
+        r_->luong[i]->wait();
+    }
 }
 
 void WebNha::bat() {
-    PhucVu* phucVu = r_->phucVu;
-    QMetaObject::invokeMethod(phucVu, [phucVu] { phucVu->bat(); }, Qt::BlockingQueuedConnection);
+    Cua* cua = r_->cua;
+    QMetaObject::invokeMethod(cua, [cua] { cua->bat(); }, Qt::BlockingQueuedConnection);
 }
 
 void WebNha::thuLai() {
-    PhucVu* phucVu = r_->phucVu;
-    QMetaObject::invokeMethod(phucVu, [phucVu] { phucVu->thuLai(); }, Qt::BlockingQueuedConnection);
+    Cua* cua = r_->cua;
+    QMetaObject::invokeMethod(cua, [cua] { cua->thuLai(); }, Qt::BlockingQueuedConnection);
 }
 
 std::optional<QString> WebNha::loi() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The small HTTP server from which the display on the home network polls the latest reading
-// and through which it sends a music command. It listens and serves on a thread of its own.
+// and through which it sends a music command. It listens and serves on threads of its own.
 //
 // Wiring, as the hub does it: publish each reading, game and music dictionary whole into a
 // BanSao holder on the main thread, and give the server providers that return the holder's
@@ -39,6 +39,8 @@ public:
         int hanMs = 5000;
         // Connections served at once; further ones wait their turn.
         int toiDaKetNoi = 64;
+        // Threads that serve connections; the first also listens.
+        int soLuong = 2;
     };
 
     // Largest request (headers and body) the server reads.

@@ -1,0 +1,214 @@
+// The local display server under load: 50 clients on loopback, each sending one reading
+// request per connection as fast as it is answered, while a new reading is published every
+// second. Reports requests per second and the latency percentiles of whole requests
+// (connect to the server's close).
+#include "lanserver/BanSao.h"
+#include "lanserver/WebNha.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using DongHo = std::chrono::steady_clock;
+
+constexpr int soKhach = 50;  // connections in flight
+constexpr int soLuong = 5;   // client threads sharing them
+constexpr auto thoiGianChay = std::chrono::seconds(5);
+constexpr long toiDaMoiKhach = 1000000;  // a bound on the loop even on a very fast machine
+
+SoDo docMau(int i) {
+    SoDo d;
+    d.cpuTen = QStringLiteral("AMD Ryzen 7 7800X3D");
+    d.gpuTen = QStringLiteral("AMD Radeon RX 7900 XTX");
+    d.cpuDo = 50 + i % 10;
+    d.cpuTai = 12.5;
+    d.gpuDo = 61.0;
+    d.gpuTai = 33;
+    d.vram = 3.2;
+    d.ram = 14.8;
+    d.ramTong = 32;
+    d.luc = QStringLiteral("2026-12-16T12:00:00Z");
+    return d;
+}
+
+// Keeps `soKetNoi` requests in flight on its own connections, each one request per connection,
+// opening the next connection as soon as one reply has ended; records each request's time.
+struct Khach {
+    sockaddr_in dich{};
+    int soKetNoi = 0;
+    const std::atomic<bool>* dung = nullptr;
+    std::vector<float> tre;
+    long loi = 0;
+
+    struct KetNoi {
+        int fd = -1;
+        DongHo::time_point tu;
+        bool daGui = false;
+        bool dau200 = false;
+        bool coDuLieu = false;
+    };
+
+    void chay() {
+        const int ep = ::epoll_create1(0);
+        std::vector<KetNoi> ketNoi(static_cast<size_t>(soKetNoi));
+        for (int i = 0; i < soKetNoi; ++i) mo(ep, ketNoi, i);
+        epoll_event suKien[64];
+        long daXong = 0;
+        while (!dung->load(std::memory_order_relaxed) && daXong < toiDaMoiKhach) {
+            const int n = ::epoll_wait(ep, suKien, 64, 100);
+            for (int j = 0; j < n; ++j) {
+                const int i = int(suKien[j].data.u32);
+                KetNoi& k = ketNoi[size_t(i)];
+                if (!k.daGui && (suKien[j].events & EPOLLOUT)) {
+                    static constexpr char yeuCau[] = "GET /do HTTP/1.1\r\nHost: mac\r\n\r\n";
+                    if (::send(k.fd, yeuCau, sizeof yeuCau - 1, MSG_NOSIGNAL) != ssize_t(sizeof yeuCau - 1)) {
+                        xong(ep, ketNoi, i, false);
+                        ++daXong;
+                        continue;
+                    }
+                    k.daGui = true;
+                    epoll_event ev{EPOLLIN, {}};
+                    ev.data.u32 = uint32_t(i);
+                    ::epoll_ctl(ep, EPOLL_CTL_MOD, k.fd, &ev);
+                    continue;
+                }
+                if (suKien[j].events & (EPOLLIN | EPOLLERR | EPOLLHUP)) {
+                    char dem[4096];
+                    for (;;) {
+                        const ssize_t r = ::recv(k.fd, dem, sizeof dem, 0);
+                        if (r > 0) {
+                            if (!k.coDuLieu) k.dau200 = r >= 15 && std::equal(dem, dem + 15, "HTTP/1.1 200 OK");
+                            k.coDuLieu = true;
+                            continue;
+                        }
+                        if (r < 0 && errno == EAGAIN) break;
+                        xong(ep, ketNoi, i, r == 0 && k.dau200);
+                        ++daXong;
+                        break;
+                    }
+                }
+            }
+        }
+        for (const KetNoi& k : ketNoi)
+            if (k.fd >= 0) ::close(k.fd);
+        ::close(ep);
+    }
+
+    void mo(int ep, std::vector<KetNoi>& ketNoi, int i) {
+        KetNoi& k = ketNoi[size_t(i)];
+        k = KetNoi{};
+        k.tu = DongHo::now();
+        k.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(k.fd, reinterpret_cast<const sockaddr*>(&dich), sizeof dich) != 0 && errno != EINPROGRESS) {
+            ++loi;
+        }
+        epoll_event ev{EPOLLOUT, {}};
+        ev.data.u32 = uint32_t(i);
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, k.fd, &ev);
+    }
+
+    void xong(int ep, std::vector<KetNoi>& ketNoi, int i, bool ok) {
+        KetNoi& k = ketNoi[size_t(i)];
+        tre.push_back(std::chrono::duration<float, std::micro>(DongHo::now() - k.tu).count());
+        if (!ok) ++loi;
+        ::close(k.fd);
+        k.fd = -1;
+        if (!dung->load(std::memory_order_relaxed)) mo(ep, ketNoi, i);
+    }
+};
+
+void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
+    BanSao<SoDo> soDo;
+    BanSao<QJsonObject> nhac;
+    nhac.dat(QJsonObject{{"ten", "Song"}, {"caSi", "Band"}, {"dangPhat", true}});
+    WebNha::NguonDuLieu nguon;
+    nguon.laySoDo = [&] { return soDo.lay(); };
+    nguon.layGame = [] { return std::shared_ptr<const QJsonObject>(); };
+    nguon.layNhac = [&] { return nhac.lay(); };
+    WebNha::CauHinh cauHinh;
+    cauHinh.diaChi = QHostAddress::LocalHost;
+    cauHinh.cong = 0;
+    cauHinh.soLuong = int(state.range(0));
+    WebNha web(QStringLiteral("Mac bench"), QStringLiteral("2.0.2"), nguon, cauHinh);
+    web.bat();
+    if (web.loi()) {
+        state.SkipWithError(web.loi()->toStdString().c_str());
+        return;
+    }
+    sockaddr_in dich{};
+    dich.sin_family = AF_INET;
+    dich.sin_port = htons(web.cong());
+    dich.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+    for (auto _ : state) {
+        int lan = 0;
+        soDo.dat(docMau(lan++));
+        std::atomic<bool> dung{false};
+        std::vector<Khach> khach(soLuong);
+        std::vector<std::thread> luong;
+        const DongHo::time_point batDau = DongHo::now();
+        for (int k = 0; k < soLuong; ++k) {
+            khach[size_t(k)].dich = dich;
+            khach[size_t(k)].soKetNoi = soKhach / soLuong + (k < soKhach % soLuong ? 1 : 0);
+            khach[size_t(k)].dung = &dung;
+            khach[size_t(k)].tre.reserve(200000);
+            luong.emplace_back([&khach, k] { khach[size_t(k)].chay(); });
+        }
+        // A new reading every second, as the hub publishes one.
+        DongHo::time_point tiep = batDau + std::chrono::seconds(1);
+        while (DongHo::now() - batDau < thoiGianChay) {
+            std::this_thread::sleep_until(std::min(tiep, batDau + thoiGianChay));
+            if (DongHo::now() >= tiep) {
+                soDo.dat(docMau(lan++));
+                tiep += std::chrono::seconds(1);
+            }
+        }
+        dung = true;
+        for (std::thread& t : luong) t.join();
+        const double giay = std::chrono::duration<double>(DongHo::now() - batDau).count();
+
+        std::vector<float> tatCa;
+        long loi = 0;
+        for (const Khach& k : khach) {
+            tatCa.insert(tatCa.end(), k.tre.begin(), k.tre.end());
+            loi += k.loi;
+        }
+        std::sort(tatCa.begin(), tatCa.end());
+        const auto phanVi = [&](double p) {
+            return tatCa.empty() ? 0.0 : double(tatCa[std::min(tatCa.size() - 1, size_t(p * double(tatCa.size())))]);
+        };
+        state.SetIterationTime(giay);
+        state.counters["requests"] = double(tatCa.size());
+        state.counters["req_per_s"] = double(tatCa.size()) / giay;
+        state.counters["p50_us"] = phanVi(0.50);
+        state.counters["p99_us"] = phanVi(0.99);
+        state.counters["max_us"] = tatCa.empty() ? 0.0 : double(tatCa.back());
+        state.counters["failed"] = double(loi);
+    }
+}
+BENCHMARK(BM_WebNhaNamMuoiKhach)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
