@@ -115,10 +115,16 @@ QCoro::Task<QString> BiMat::layMotLan() {
     const QString dichVuTen = QString::fromUtf8(dichVu);
     const QString taiKhoanTen = QString::fromUtf8(taiKhoan);
 
-    QFuture<SecretStore::Read> docF =
-        QtConcurrent::run(poolKho(), [kho, dichVuTen, taiKhoanTen] { return kho->read(dichVuTen, taiKhoanTen); });
+    // A read that outlived the last wait (an unlock prompt still open) is waited for again rather
+    // than doubled by a second one.
+    if (!m_docDangChay.isValid())
+        m_docDangChay = QtConcurrent::run(poolKho(), [kho, dichVuTen, taiKhoanTen] {
+            return kho->read(dichVuTen, taiKhoanTen);
+        });
+    const QFuture<SecretStore::Read> docF = m_docDangChay;
     const std::optional<SecretStore::Read> doc = co_await doiToiDa(docF, m_han);
     if (!self) co_return QString();
+    if (doc) m_docDangChay = QFuture<SecretStore::Read>();
     // No answer in time counts like a locked store: something may be there.
     const SecretStore::State tinhTrang = doc ? doc->state : SecretStore::State::Locked;
 

@@ -2,14 +2,15 @@
 // The device secret: a random value made the first time it is needed and kept for good in the
 // user's secret store (or, when the store refuses it, in a private file), sent only with the
 // pairing request. It is never shown or logged.
+#include "platform/SecretStore.h"
+
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <memory>
-
-class SecretStore;
 
 class BiMat : public QObject {
     Q_OBJECT
@@ -48,4 +49,5 @@ private:
     std::chrono::milliseconds m_han;
     QString m_nho;
     bool m_dangLay = false;
+    QFuture<SecretStore::Read> m_docDangChay;
 };

@@ -145,6 +145,17 @@ TEST_F(BiMatTest, StoreThatDoesNotAnswerCountsAsLocked) {
     EXPECT_FALSE(QFile::exists(file()));
 }
 
+TEST_F(BiMatTest, ASlowReadIsAwaitedAgainNotRepeated) {
+    kho->hold(kStored);
+    kho->setDelay(std::chrono::milliseconds(400));
+    BiMat b(kho, file(), std::chrono::milliseconds(100));
+    EXPECT_TRUE(syncWait(b.lay()).isEmpty());
+    EXPECT_TRUE(syncWait(b.lay()).isEmpty());
+    testsupport::spinUntil([] { return false; }, 400);
+    EXPECT_EQ(syncWait(b.lay()), QString::fromLatin1(kStored));
+    EXPECT_EQ(kho->reads(), 1);  // one unlock prompt at most, however often pairing asks
+}
+
 TEST_F(BiMatTest, SameSecretForTheWholeLifeEvenWhenNothingStoresIt) {
     kho->setState(State::NoStore);
     const QString nowhere = dir.filePath("missing/bi-mat.txt");  // no file can be written either

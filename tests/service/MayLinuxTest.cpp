@@ -82,6 +82,12 @@ TEST(MayLinuxTest, AddressesIncludeTheLoopback) {
 }
 
 TEST(MayLinuxTest, SessionWithoutSecretServiceHasNoStore) {
+    // The test's private bus could start an installed keyring; only a machine without one tells.
+    QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(':', Qt::SkipEmptyParts);
+    dataDirs << "/usr/local/share" << "/usr/share";
+    for (const QString& d : dataDirs)
+        if (QFile::exists(d + "/dbus-1/services/org.freedesktop.secrets.service"))
+            GTEST_SKIP() << "a Secret Service can be started on this machine";
     LibsecretStore store;
     EXPECT_EQ(store.read("app.velmora.quorvel-mac", "bi-mat-thiet-bi").state, SecretStore::State::NoStore);
     EXPECT_FALSE(store.write("app.velmora.quorvel-mac", "bi-mat-thiet-bi", "label", "value"));

@@ -44,7 +44,10 @@ public:
         return m_item;
     }
 
+    int reads() const { return m_reads.load(); }
+
     Read read(const QString&, const QString&) override {
+        ++m_reads;
         std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
         std::lock_guard lock(m_mutex);
         if (m_state == State::Found) return {State::Found, m_item.value};
@@ -71,4 +74,5 @@ private:
     QList<Item> m_writes;
     std::atomic<bool> m_refuse{false};
     std::atomic<int> m_delayMs{0};
+    std::atomic<int> m_reads{0};
 };
