@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -112,57 +113,49 @@ protected:
 TEST_F(CapNhatKiem, EachOfferLeadsToItsStatusLine) {
     const QString latest = QStringLiteral("You're on the latest version.");
     const QString none = QStringLiteral("No update available.");
-    const QString giuNguyen = QStringLiteral("(earlier text)");
     const QString url = fake.url() + QStringLiteral("/tai/q.zip");
     const QString sha = QString(64, QLatin1Char('a'));
     struct Ca {
         const char* ten;
         Reply traLoi;
-        QString tuTay;  // expected status after a manual run
-        QString tuDong; // after an automatic one
+        QString tuTay;  // expected status after a manual run; an automatic run leaves the line alone
     };
     const QList<Ca> ca{
-        {"same version", Reply::json(200, QJsonObject{{"phienBan", "2.0.2"}, {"url", url}, {"sha256", sha}}), latest,
-         giuNguyen},
-        {"older version", Reply::json(200, QJsonObject{{"phienBan", "1.9"}, {"url", url}, {"sha256", sha}}), latest,
-         giuNguyen},
+        {"same version", Reply::json(200, QJsonObject{{"phienBan", "2.0.2"}, {"url", url}, {"sha256", sha}}), latest},
+        {"older version", Reply::json(200, QJsonObject{{"phienBan", "1.9"}, {"url", url}, {"sha256", sha}}), latest},
         {"63-character digest",
-         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", url}, {"sha256", sha.left(63)}}), none, giuNguyen},
-        {"no address", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"sha256", sha}}), none, giuNguyen},
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", url}, {"sha256", sha.left(63)}}), none},
+        {"no address", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"sha256", sha}}), none},
         {"address not a text", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", 7}, {"sha256", sha}}),
-         none, giuNguyen},
+         none},
         {"version with letters",
-         Reply::json(200, QJsonObject{{"phienBan", "9.0.0-beta"}, {"url", url}, {"sha256", sha}}), none, giuNguyen},
+         Reply::json(200, QJsonObject{{"phienBan", "9.0.0-beta"}, {"url", url}, {"sha256", sha}}), none},
         {"version with trailing text",
-         Reply::json(200, QJsonObject{{"phienBan", "3.0.0 ; rm -rf /"}, {"url", url}, {"sha256", sha}}), none,
-         giuNguyen},
+         Reply::json(200, QJsonObject{{"phienBan", "3.0.0 ; rm -rf /"}, {"url", url}, {"sha256", sha}}), none},
         {"file address",
-         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "file:///etc/passwd"}, {"sha256", sha}}), none,
-         giuNguyen},
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "file:///etc/passwd"}, {"sha256", sha}}), none},
         {"ftp address",
-         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "ftp://127.0.0.1/q.zip"}, {"sha256", sha}}), none,
-         giuNguyen},
-        {"404", Reply::json(404, QJsonObject{{"error", "not found"}}), none, giuNguyen},
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "ftp://127.0.0.1/q.zip"}, {"sha256", sha}}),
+         none},
+        {"404", Reply::json(404, QJsonObject{{"error", "not found"}}), none},
         {"500 with an offer", Reply::json(500, QJsonObject{{"phienBan", "9.0.0"}, {"url", url}, {"sha256", sha}}),
-         none, giuNguyen},
-        {"JSON array", Reply::raw(200, "[1, 2]", "application/json"), none, giuNguyen},
+         none},
+        {"JSON array", Reply::raw(200, "[1, 2]", "application/json"), none},
     };
     for (const Ca& c : ca) {
         for (const bool tuTay : {true, false}) {
             fake.clearRoutes();
-            fake.reply("GET", QStringLiteral("/api/quorvel-mac"), c.traLoi);
             auto cn = taoCapNhat(chuongTrinh);
-            if (!tuTay) {
-                // An automatic run that finds nothing leaves the earlier text in place.
-                const Reply cu = Reply::json(200, QJsonObject{{"phienBan", "2.0.2"}});
-                fake.queue("GET", QStringLiteral("/api/quorvel-mac"), cu);
-                testsupport::syncWait(cn->kiem(true));
-                ASSERT_EQ(cn->trangThai(), latest);
-            }
+            // An earlier failure's text, which an automatic run that finds nothing keeps.
+            fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::drops());
+            testsupport::syncWait(cn->kiem(true));
+            const QString truoc = cn->trangThai();
+            ASSERT_TRUE(truoc.startsWith(QStringLiteral("Update failed: ")));
+
+            fake.reply("GET", QStringLiteral("/api/quorvel-mac"), c.traLoi);
             const bool ketQua = testsupport::syncWait(cn->kiem(tuTay));
             EXPECT_FALSE(ketQua) << c.ten;
-            EXPECT_EQ(cn->trangThai(), tuTay ? c.tuTay : (c.tuDong == giuNguyen ? latest : c.tuDong))
-                << c.ten << (tuTay ? " (manual)" : " (automatic)");
+            EXPECT_EQ(cn->trangThai(), tuTay ? c.tuTay : truoc) << c.ten << (tuTay ? " (manual)" : " (automatic)");
             EXPECT_FALSE(cn->dangTai()) << c.ten;
         }
     }
@@ -265,4 +258,22 @@ TEST_F(CapNhatKiem, ARunStartedWhileAnotherIsInProgressChangesNothing) {
     EXPECT_EQ(cn->trangThai(), QStringLiteral("The downloaded file didn't match, skipped."));
     EXPECT_EQ(fake.requests("GET", QStringLiteral("/api/quorvel-mac")).size(), 1);
     EXPECT_EQ(soLanTai(), 1);
+}
+
+TEST_F(CapNhatKiem, TheMainThreadKeepsRunningWhileTheArchiveIsWorkedOn) {
+    const QByteArray zip = "archive";
+    QJsonObject o = deNghiHopLe(QStringLiteral("2.1.0"));
+    o["sha256"] = QString::fromLatin1(QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
+    deNghi(o);
+    fake.reply("GET", QStringLiteral("/tai/q.zip"), Reply::raw(200, zip));
+    giaiNen->choMs = 500;
+    auto cn = taoCapNhat(chuongTrinh);
+    int nhip = 0;
+    QTimer dongHo;
+    QObject::connect(&dongHo, &QTimer::timeout, [&] { ++nhip; });
+    dongHo.start(10);
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(true)));
+    EXPECT_EQ(giaiNen->hoi.load(), 1);
+    // A blocked main thread would have let the timer fire once at most while the unpacker slept.
+    EXPECT_GE(nhip, 10);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// An unpacker that refuses every archive and remembers whether it was asked.
+// An unpacker that refuses every archive, optionally after a while, and remembers being asked.
 #include "platform/ArchiveUnpacker.h"
+
+#include <QThread>
 
 #include <atomic>
 
@@ -8,8 +10,10 @@ class FakeArchiveUnpacker : public ArchiveUnpacker {
 public:
     bool unpack(const QString&, const QString&, QString* error) const override {
         ++hoi;
+        if (choMs > 0) QThread::msleep(choMs);
         if (error) *error = QStringLiteral("refused");
         return false;
     }
     mutable std::atomic<int> hoi{0};
+    int choMs = 0;
 };
