@@ -55,6 +55,7 @@ public:
     qint64 choTu() const { return choTu_; }
     qint64 docCuoi() const { return docCuoi_; }
     const QString& anhDaTai() const { return anhDaTai_; }
+    // When the last account read began; the distant past before the first.
     const QDateTime& docLuc() const { return docLuc_; }
 
     // The longest pairing wait, in ticks.
@@ -116,5 +117,5 @@ private:
     qint64 choTu_ = -1;
     qint64 docCuoi_ = -100000;
     QString anhDaTai_;
-    QDateTime docLuc_;
+    QDateTime docLuc_ = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);  // the distant past
 };

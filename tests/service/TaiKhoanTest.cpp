@@ -214,6 +214,8 @@ TEST_F(TaiKhoanTest, ReadsAtOnceThenEveryTwoHundredFortyTicks) {
     ghiToken(token1);
     tao();
     ASSERT_EQ(may->token(), token1);
+    // Before the first read the page's 30-second rule lets it read at once.
+    EXPECT_GT(tk->docLuc().secsTo(QDateTime::currentDateTimeUtc()), 30);
     QList<int> docLuc;
     for (int giay = 1; giay <= 481; ++giay) {
         const int truoc = soGoi(duongTk);
