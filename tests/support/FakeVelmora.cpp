@@ -195,18 +195,22 @@ void FakeVelmora::onReadable(QTcpSocket* s) {
         s->abort();
         return;
     }
+    const bool head = r.method == "HEAD";
     if (answer.delayMs > 0) {
         QPointer<QTcpSocket> guard(s);
-        QTimer::singleShot(answer.delayMs, this, [this, guard, answer] {
-            if (guard) send(guard, answer);
+        QTimer::singleShot(answer.delayMs, this, [this, guard, answer, head] {
+            if (guard) send(guard, answer, head);
         });
         return;
     }
-    send(s, answer);
+    send(s, answer, head);
 }
 
 FakeVelmora::Route* FakeVelmora::route(const QByteArray& method, const QString& target) {
-    for (const QByteArray& m : {method, QByteArray()}) {
+    // HEAD is answered like GET.
+    const QList<QByteArray> methods =
+        method == "HEAD" ? QList<QByteArray>{method, "GET", QByteArray()} : QList<QByteArray>{method, QByteArray()};
+    for (const QByteArray& m : methods) {
         const auto it = m_routes.find(key(m, target));
         if (it != m_routes.end()) return &it.value();
     }
@@ -228,7 +232,7 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
     return m_fallback;
 }
 
-void FakeVelmora::send(QTcpSocket* s, const Reply& a) {
+void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
@@ -236,7 +240,7 @@ void FakeVelmora::send(QTcpSocket* s, const Reply& a) {
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
     s->write(head);
-    s->write(a.body);
+    if (!headOnly) s->write(a.body);
     s->disconnectFromHost();
 }
 

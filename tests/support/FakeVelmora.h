@@ -111,7 +111,8 @@ private:
     void onReadable(QTcpSocket* s);
     Reply replyFor(const Request& r);
     Route* route(const QByteArray& method, const QString& key);
-    void send(QTcpSocket* s, const Reply& r);
+    // A reply to HEAD has the headers of the reply but no body.
+    void send(QTcpSocket* s, const Reply& r, bool headOnly);
 
     QTcpServer* m_server = nullptr;
     QHash<QString, Route> m_routes;  // key "METHOD target"
