@@ -59,14 +59,14 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
 
     if (dich_) {
         dich_->datLuu([self] {
-            if (!self || !self->dich_) return;
+            if (!conSong(self) || !self->dich_) return;
             CaiDat c = self->caiDat_;
             c.dichBat = self->dich_->bat();
             self->datCaiDat(c);
             c.dichSang = self->dich_->dichSang();
             self->datCaiDat(c);
         });
-        dich_->datDangChoiGame([self] { return self && self->game_->dangChoi().has_value(); });
+        dich_->datDangChoiGame([self] { return conSong(self) && self->game_->dangChoi().has_value(); });
     }
 
     // The older agent serves the same port; it must be gone before the server starts.
@@ -77,7 +77,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     nguon.laySoDo = [h = soDoNen_] { return h->lay(); };
     nguon.layGame = [h = gameNen_] { return h->lay(); };
     nguon.layNhac = [h = nhacNen_] { return h->lay(); };
-    nguon.lenh = [self](const QString& lenh) { return self && self->nhac_->lenh(lenh); };
+    nguon.lenh = [self](const QString& lenh) { return conSong(self) && self->nhac_->lenh(lenh); };
     WebNha::CauHinh cauHinhWeb;
     cauHinhWeb.cong = pt_.congWeb;
     web_ = std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon),
@@ -87,7 +87,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     if (pt_.tuChay) tuChay_ = pt_.tuChay->enabled();
 
     taiKhoan_->doi = [self](const std::optional<ThongTin>& moi) {
-        if (self) self->taiKhoanDoi(moi);
+        if (conSong(self)) self->taiKhoanDoi(moi);
     };
 
     if (thongBao_) thongBao_->chuanBi();
@@ -99,7 +99,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
 
     if (pt_.phimTat)
         phimVessa_ = pt_.phimTat(PhimVessa::maPhim, PhimVessa::boTro, [self] {
-            if (self) self->moVessa();
+            if (conSong(self)) self->moVessa();
         });
 
     // A firing while a tick still runs finds the busy flag set and is lost, not queued.
@@ -117,7 +117,15 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     timer_->start();
 }
 
-Khay::~Khay() = default;
+Khay::~Khay() {
+    // Members go before the hub stops being reachable through a QPointer; a task that resumes
+    // while they go must see the hub as gone already.
+    dangHuy_ = true;
+}
+
+bool Khay::conSong(const QPointer<Khay>& khay) {
+    return khay && !khay->dangHuy_;
+}
 
 void Khay::datCaiDat(const CaiDat& moi) {
     moi.luu();
@@ -127,7 +135,7 @@ void Khay::datCaiDat(const CaiDat& moi) {
 QCoro::Task<void> Khay::batDau() {
     const QPointer<Khay> self(this);
     co_await nhip();
-    if (!self || !mayChu_->coToken()) co_return;
+    if (!conSong(self) || !mayChu_->coToken()) co_return;
     co_await taiKhoan_->doc();
 }
 
@@ -140,7 +148,7 @@ struct XongNhip {
     QPointer<Khay> khay;
     bool* dangBan;
     ~XongNhip() {
-        if (khay) *dangBan = false;
+        if (Khay::conSong(khay)) *dangBan = false;
     }
 };
 
@@ -156,7 +164,7 @@ QCoro::Task<void> Khay::nhip() {
 
     if (giay_ % 2 == 0) {
         std::optional<SoDo> d = co_await doTrenLuong();
-        if (!self) co_return;
+        if (!conSong(self)) co_return;
         if (d) {
             dat(soDo_, d, &Khay::soDoDoi);
             soDoNen_->dat(*d);
@@ -177,7 +185,7 @@ QCoro::Task<void> Khay::nhip() {
     dat(duLieuBang_, taoDuLieuBang(), &Khay::duLieuBangDoi);
 
     co_await taiKhoan_->nhip();
-    if (!self) co_return;
+    if (!conSong(self)) co_return;
 
     co_await baoCao();
 }
@@ -233,7 +241,7 @@ QCoro::Task<void> Khay::baoCao() {
     const SoDo d = *soDo_;
     const std::optional<QJsonObject> game = game_->json();
     const bool daNhan = co_await mayChu_->bao(d, game, canhBao);
-    if (!self) co_return;
+    if (!conSong(self)) co_return;
     // An alert the service did not receive goes again with the next report, unless a newer one
     // has taken its place meanwhile.
     if (!daNhan && canhBao && !canhBaoCho_) canhBaoCho_ = std::move(canhBao);

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QCoro/QCoroTask>
 
@@ -157,6 +158,9 @@ public:
     // The open-account hook, installed by the application.
     std::function<void()> moTaiKhoan;
 
+    // Whether a hub held weakly can still be used: false once it is gone or being destroyed.
+    static bool conSong(const QPointer<Khay>& khay);
+
     // One tick. A tick that starts while another is still running returns at once.
     QCoro::Task<void> nhip();
     // The overheat test of one reading; may queue an alert for the next report.
@@ -264,6 +268,7 @@ private:
     // is not asked again on every tick.
     bool canhBaoGap_ = false;
     bool dangBan_ = false;
+    bool dangHuy_ = false;
     std::optional<std::pair<quint64, quint64>> mangTruoc_;
     std::optional<double> mangVao_;
     std::optional<double> mangRa_;

@@ -44,7 +44,7 @@ QCoro::Task<void> Khay::docCauHinh() {
         }
     });
     PhanCung::KetQua kq = co_await viec;
-    if (!self) co_return;
+    if (!conSong(self)) co_return;
     dat(cauHinh_, std::optional<CauHinhMay>(CauHinhMay{kq.laptop, kq.mon}), &Khay::cauHinhDoi);
     dat(cauHinhTt_, tomTatCauHinh(kq.mon), &Khay::cauHinhTtDoi);
 }
@@ -55,7 +55,7 @@ QCoro::Task<void> Khay::guiCauHinh() {
     QJsonArray mon;
     for (const MonCauHinh& m : cauHinh_->mon) mon.append(m.json());
     const int soMon = co_await mayChu_->guiCauHinh(cauHinh_->laptop, mon);
-    if (!self) co_return;
+    if (!conSong(self)) co_return;
     if (soMon < 0) {
         dat(cauHinhTt_,
             NgonNgu::chon(QStringLiteral("Không gửi được cấu hình, thử lại sau."),
@@ -93,9 +93,9 @@ void Khay::moVessa() {
     if (!pt_.vessa) return;
     const QPointer<Khay> self(this);
     vessa_ = pt_.vessa(
-        *taiKhoan_, [self]() -> std::optional<QJsonObject> { return self ? self->pcJson() : std::nullopt; },
+        *taiKhoan_, [self]() -> std::optional<QJsonObject> { return conSong(self) ? self->pcJson() : std::nullopt; },
         [self] {
-            if (self && self->moTaiKhoan) self->moTaiKhoan();
+            if (conSong(self) && self->moTaiKhoan) self->moTaiKhoan();
         });
     if (vessa_) vessa_->mo();
 }
@@ -146,7 +146,7 @@ QList<MucMenu> Khay::menuBang() {
         muc.ten = m.tenHien();
         muc.danhDau = bangDangHien_ && caiDat_.bangMan == m.ma;
         muc.viec = [self, m] {
-            if (self) self->moBang(m);
+            if (conSong(self)) self->moBang(m);
         };
         menu.append(muc);
     }
@@ -158,7 +158,7 @@ QList<MucMenu> Khay::menuBang() {
         muc.ten = Chu::bangTenMau(k.ma);
         muc.danhDau = caiDat_.bangMau == k.ma;
         muc.viec = [self, ma = k.ma] {
-            if (self) self->datMauBang(ma);
+            if (conSong(self)) self->datMauBang(ma);
         };
         mau.con.append(muc);
     }
@@ -167,7 +167,7 @@ QList<MucMenu> Khay::menuBang() {
     MucMenu tat;
     tat.ten = NgonNgu::chon(QStringLiteral("Tắt dashboard"), QStringLiteral("Turn off dashboard"));
     tat.viec = [self] {
-        if (self) self->tatBang();
+        if (conSong(self)) self->tatBang();
     };
     menu.append(tat);
     return menu;

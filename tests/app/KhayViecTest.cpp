@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <vector>
+
 using namespace khaythu;
 using testsupport::spinUntil;
 using testsupport::syncWait;
@@ -183,7 +185,9 @@ TEST_F(KhayThu, OlderAgentIsAskedToQuitAtStart) {
         ungDung->apps = t.apps;
         ungDung->daDung.clear();
         tao();
-        EXPECT_EQ(ungDung->daDung, t.daDung);
+        // As vectors: Qt compares two empty lists of plain numbers through a null pointer.
+        EXPECT_EQ(std::vector<qint32>(ungDung->daDung.begin(), ungDung->daDung.end()),
+                  std::vector<qint32>(t.daDung.begin(), t.daDung.end()));
         EXPECT_EQ(khay->daDongTevrikCu(), t.daDong);
         khay.reset();
     }
