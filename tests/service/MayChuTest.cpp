@@ -184,7 +184,7 @@ TEST_F(MayChuTest, TokenNeverFollowsARedirectToAnotherHost) {
     MayChu& c = client();
 
     const MayChu::KetQua away = syncWait(c.goiJson(QStringLiteral("/away"), std::nullopt, kToken));
-    EXPECT_NE(away.ma, 200);
+    EXPECT_EQ(away.ma, 302);  // not followed: the redirect itself is the reply
     EXPECT_FALSE(away.traLoi.contains("stolen"));
     EXPECT_EQ(other.requestCount(), 0);
 
