@@ -149,10 +149,7 @@ public:
     // Tick state, read by the tests.
     qint64 giayBaoCuoi() const { return giayBaoCuoi_; }
     const std::optional<QJsonObject>& canhBaoCho() const { return canhBaoCho_; }
-    const CanhBaoNong& nong() const { return nong_; }
     const QList<CapNhiet>& lichSu() const { return lichSu_; }
-    std::optional<double> mangVao() const { return mangVao_; }
-    std::optional<double> mangRa() const { return mangRa_; }
     bool dangBan() const { return dangBan_; }
 
     // The open-account hook, installed by the application.

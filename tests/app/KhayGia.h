@@ -147,8 +147,7 @@ protected:
     Khay::PhuThuoc phuThuoc() {
         Khay::PhuThuoc pt;
         pt.mayChu = [] {
-            auto biMat = std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(),
-                                                 QDir::temp().filePath(QStringLiteral("quorvel-khay-bi-mat.txt")));
+            auto biMat = std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), BiMat::fileMacDinh());
             return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(),
                                             std::make_shared<FakeNetworkAddresses>(), std::move(biMat));
         };

@@ -31,7 +31,7 @@ TEST_F(KhayThu, TickScheduleWithToken) {
     nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|1"));
     tao();
 
-    EXPECT_EQ(khay->giay(), 1);
+    EXPECT_EQ(khay->property("giay").toLongLong(), 1);
     EXPECT_FALSE(khay->soDo());
     EXPECT_FALSE(khay->duLieuBang().d);
     EXPECT_EQ(soBao(), 0);
@@ -151,4 +151,19 @@ TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
         EXPECT_EQ(khay->webLoi().has_value(), t.conLoi);
         khay.reset();
     }
+}
+
+TEST_F(KhayThu, NetworkRatesReachTheSnapshot) {
+    mang->dem = std::vector<DemGiaoDien>{{QStringLiteral("eth0"), 1000, 500}};
+    tao();
+    EXPECT_FALSE(khay->duLieuBang().mangVao);  // one count gives no rate yet
+    mang->dem = std::vector<DemGiaoDien>{{QStringLiteral("eth0"), 9000, 700}};
+    chayDen(2);
+    ASSERT_TRUE(khay->duLieuBang().mangVao);
+    EXPECT_GT(*khay->duLieuBang().mangVao, 0.0);
+    EXPECT_GT(*khay->duLieuBang().mangRa, 0.0);
+    const auto vao = khay->duLieuBang().mangVao;
+    mang->dem.reset();  // an unreadable list keeps the rates
+    chayDen(3);
+    EXPECT_EQ(khay->duLieuBang().mangVao, vao);
 }
