@@ -38,7 +38,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     capNhat_ = pt_.capNhat ? pt_.capNhat() : nullptr;
     mayDo_ = pt_.camBien();
     game_ = std::make_unique<Game>(pt_.ungDung);
-    nhac_ = std::make_shared<Nhac>(pt_.nhac);
+    nhac_ = std::make_unique<Nhac>(pt_.nhac);
     if (pt_.demMang) mangDem_ = std::make_unique<MangDem>(*pt_.demMang);
 
     // Missing, unreadable or undecodable settings give the defaults; nothing is written now.
@@ -69,7 +69,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
         dich_->datDangChoiGame([self] { return conSong(self) && self->game_->dangChoi().has_value(); });
     }
 
-    // The older agent serves the same port; it must be gone before the server starts.
+    // The older agent may still hold the display port: ask it to go before the server starts.
     dongTevrikAgentCu();
 
     WebNha::NguonDuLieu nguon;

@@ -228,7 +228,7 @@ private:
     std::unique_ptr<CapNhat> capNhat_;
     MayDo mayDo_;
     std::unique_ptr<Game> game_;
-    std::shared_ptr<Nhac> nhac_;
+    std::unique_ptr<Nhac> nhac_;
     std::unique_ptr<MangDem> mangDem_;
     std::unique_ptr<TaiKhoan> taiKhoan_;
     std::unique_ptr<CongDich> dich_;
