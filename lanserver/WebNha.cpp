@@ -6,21 +6,24 @@
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
-#include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <utility>
@@ -139,11 +142,108 @@ protected:
     void incomingConnection(qintptr socket) override { moi(socket); }
 };
 
+// Work handed to an object's thread: queued under a lock, and the object woken by a plain event.
+// (The lock, not the event queue, is what orders the work after its hand-over.)
+class HopThu : public QObject {
+public:
+    void gui(std::function<void()> viec) {
+        QEvent* danhThuc = nullptr;
+        {
+            const std::lock_guard khoa(khoa_);
+            viec_.push_back(std::move(viec));
+            if (daGoi_) return;
+            daGoi_ = true;
+            danhThuc = new QEvent(QEvent::User);
+        }
+        QCoreApplication::postEvent(this, danhThuc);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // Taking the lock first also orders the wake-up event itself after its making.
+        std::unique_lock khoa(khoa_);
+        if (e->type() != QEvent::User) {
+            khoa.unlock();
+            return QObject::event(e);
+        }
+        std::deque<std::function<void()>> viec;
+        viec.swap(viec_);
+        daGoi_ = false;
+        khoa.unlock();
+        for (const std::function<void()>& v : viec) v();
+        return true;
+    }
+
+private:
+    std::mutex khoa_;
+    std::deque<std::function<void()>> viec_;
+    bool daGoi_ = false;
+};
+
+// A thread of the server's with an event loop; what lives there is built and destroyed there.
+class Luong {
+public:
+    // Starts the thread and waits until `dung` has built its objects there.
+    explicit Luong(const std::function<void(HopThu&)>& dung) {
+        std::mutex khoa;
+        std::condition_variable xong;
+        bool san = false;
+        chay_ = std::thread([&] {
+            QEventLoop vong;
+            HopThu hop;
+            dung(hop);
+            {
+                // Notified under the lock: the waiter's locals must outlive the call.
+                const std::lock_guard k(khoa);
+                vong_ = &vong;
+                hop_ = &hop;
+                san = true;
+                xong.notify_all();
+            }
+            vong.exec();
+        });
+        std::unique_lock k(khoa);
+        xong.wait(k, [&] { return san; });
+    }
+
+    HopThu& hop() { return *hop_; }
+
+    // Runs `viec` there and waits for it. Never call from the thread itself.
+    void cho(const std::function<void()>& viec) {
+        std::mutex khoa;
+        std::condition_variable xong;
+        bool daXong = false;
+        hop_->gui([&] {
+            viec();
+            const std::lock_guard k(khoa);
+            daXong = true;
+            xong.notify_all();
+        });
+        std::unique_lock k(khoa);
+        xong.wait(k, [&] { return daXong; });
+    }
+
+    // Runs `don` there, ends the loop and waits for the thread to end.
+    void ket(std::function<void()> don) {
+        QEventLoop* vong = vong_;
+        hop_->gui([vong, don = std::move(don)] {
+            don();
+            vong->quit();
+        });
+        chay_.join();
+    }
+
+private:
+    std::thread chay_;
+    QEventLoop* vong_ = nullptr;
+    HopThu* hop_ = nullptr;
+};
+
 }  // namespace
 
 // What the threads share: the error text and port, read from the main thread.
 struct TrangThaiChung {
-    mutable QMutex khoa;
+    mutable std::mutex khoa;
     std::optional<QString> loi;
     quint16 cong = 0;
 };
@@ -153,11 +253,17 @@ class Cua;
 // Serves the connections handed to it, on its own thread: reads each request, answers, closes.
 class Tay : public QObject {
 public:
-    Tay(QObject* chu, Cua* cua, const WebNha::NguonDuLieu& nguon, const WebNha::CauHinh& cauHinh, QJsonValue ten,
-        QJsonValue phienBan)
-        : chu_(chu), cua_(cua), nguon_(nguon), cauHinh_(cauHinh), ten_(std::move(ten)), phienBan_(std::move(phienBan)) {
+    Tay(HopThu& hopChinh, HopThu& hop, Cua* cua, const WebNha::NguonDuLieu& nguon, const WebNha::CauHinh& cauHinh,
+        QJsonValue ten, QJsonValue phienBan)
+        : hopChinh_(hopChinh), hop_(hop), cua_(cua), nguon_(nguon), cauHinh_(cauHinh), ten_(std::move(ten)),
+          phienBan_(std::move(phienBan)) {
         hetHan_.setSingleShot(true);
         connect(&hetHan_, &QTimer::timeout, this, [this] { xetHetHan(); });
+    }
+
+    ~Tay() override {
+        // The sockets go with this object; they must not call back into it on their way.
+        for (const auto& [id, k] : ketNoi_) k.socket->disconnect(this);
     }
 
     void mo(qintptr moTaSocket);
@@ -224,15 +330,12 @@ private:
             return;
         }
         ketNoi_.at(id).buoc = Buoc::ChoLenh;
-        // The command acts on the main thread's music state, so it runs there; the answer
-        // comes back here. Both hops are dropped if their object is gone by then.
-        QMetaObject::invokeMethod(
-            chu_,
-            [nguon = &nguon_, viec = nhac.toString(), ben = this, id] {
-                const bool ok = nguon->lenh(viec);
-                QMetaObject::invokeMethod(ben, [ben, id, ok] { ben->traLenh(id, ok); }, Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        // The command acts on the main thread's music state, so it runs there; the answer comes
+        // back here. The connection may be gone by then (time limit): the answer is dropped.
+        hopChinh_.gui([nguon = &nguon_, viec = nhac.toString(), hop = &hop_, ben = this, id] {
+            const bool ok = nguon->lenh(viec);
+            hop->gui([ben, id, ok] { ben->traLenh(id, ok); });
+        });
     }
 
     QByteArray soDo() {
@@ -285,7 +388,8 @@ private:
         if (!hanChot_.empty()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
     }
 
-    QObject* chu_;
+    HopThu& hopChinh_;  // the thread the WebNha lives in
+    HopThu& hop_;       // this one's
     Cua* cua_;
     const WebNha::NguonDuLieu& nguon_;
     const WebNha::CauHinh& cauHinh_;
@@ -309,10 +413,15 @@ private:
 // them out to the hands in turn.
 class Cua : public QObject {
 public:
-    Cua(const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
-        : cauHinh_(cauHinh), chung_(std::move(chung)) {}
+    struct TayLuong {
+        Tay* tay;
+        HopThu* hop;
+    };
 
-    void datTay(std::vector<Tay*> tay) { tay_ = std::move(tay); }
+    Cua(HopThu& hop, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
+        : hop_(hop), cauHinh_(cauHinh), chung_(std::move(chung)) {}
+
+    void datTay(std::vector<TayLuong> tay) { tay_ = std::move(tay); }
 
     void bat() {
         auto* nghe = new MayNghe;
@@ -326,13 +435,13 @@ public:
         connect(nghe, &QTcpServer::acceptError, this, [this, nghe] { datLoi(nghe->errorString()); });
         if (tamDung_) nghe->pauseAccepting();
         nghe_ = nghe;
-        QMutexLocker khoa(&chung_->khoa);
+        const std::lock_guard khoa(chung_->khoa);
         chung_->cong = nghe->serverPort();
     }
 
     void thuLai() {
         {
-            QMutexLocker khoa(&chung_->khoa);
+            const std::lock_guard khoa(chung_->khoa);
             if (nghe_ && !chung_->loi) return;
             chung_->loi.reset();
             chung_->cong = 0;
@@ -352,13 +461,13 @@ public:
     // A hand has closed a connection; called on that hand's thread.
     void motDong() {
         dangMo_.fetch_sub(1);
-        if (tamDung_.load()) QMetaObject::invokeMethod(this, [this] { tiep(); }, Qt::QueuedConnection);
+        if (tamDung_.load()) hop_.gui([this] { tiep(); });
     }
 
 private:
     void datLoi(const QString& moTa) {
         const QString loi = Chu::congLoi(cauHinh_.cong) + QStringLiteral(": ") + moTa;
-        QMutexLocker khoa(&chung_->khoa);
+        const std::lock_guard khoa(chung_->khoa);
         chung_->loi = loi;
     }
 
@@ -380,12 +489,11 @@ private:
             tamDung_.store(true);
             if (nghe_) nghe_->pauseAccepting();
             // A hand may have closed one just before it could see the pause.
-            if (dangMo_.load() < cauHinh_.toiDaKetNoi)
-                QMetaObject::invokeMethod(this, [this] { tiep(); }, Qt::QueuedConnection);
+            if (dangMo_.load() < cauHinh_.toiDaKetNoi) hop_.gui([this] { tiep(); });
         }
-        Tay* tay = tay_[luot_++ % tay_.size()];
-        if (tay->thread() == thread()) {
-            tay->mo(moTaSocket);
+        const TayLuong& tay = tay_[luot_++ % tay_.size()];
+        if (tay.hop == &hop_) {
+            tay.tay->mo(moTaSocket);
             return;
         }
         // Closed by the holder if the hand's thread ends before it is served.
@@ -393,12 +501,7 @@ private:
             if (*p >= 0) ::close(int(*p));
             delete p;
         });
-        QMetaObject::invokeMethod(
-            tay,
-            [tay, giu] {
-                tay->mo(std::exchange(*giu, -1));
-            },
-            Qt::QueuedConnection);
+        tay.hop->gui([t = tay.tay, giu] { t->mo(std::exchange(*giu, -1)); });
     }
 
     void tiep() {
@@ -413,9 +516,10 @@ private:
         }
     }
 
+    HopThu& hop_;
     const WebNha::CauHinh& cauHinh_;
     std::shared_ptr<TrangThaiChung> chung_;
-    std::vector<Tay*> tay_;
+    std::vector<TayLuong> tay_;
     size_t luot_ = 0;
     QPointer<MayNghe> nghe_;
     std::deque<qintptr> cho_;  // accepted, not yet handed out
@@ -461,8 +565,10 @@ struct WebNha::Rieng {
     NguonDuLieu nguon;
     CauHinh cauHinh;
     std::shared_ptr<TrangThaiChung> chung = std::make_shared<TrangThaiChung>();
+    HopThu hopChinh;  // music commands run here, on the WebNha's thread
     // The first thread holds the listener and a hand; the others a hand each.
-    std::vector<std::unique_ptr<QThread>> luong;
+    std::vector<std::unique_ptr<Luong>> luong;
+    std::vector<Cua::TayLuong> tay;
     Cua* cua = nullptr;
 };
 
@@ -471,23 +577,18 @@ WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh
     r_->nguon = std::move(nguon);
     r_->cauHinh = std::move(cauHinh);
     const int soLuong = std::max(1, r_->cauHinh.soLuong);
-    r_->cua = new Cua(r_->cauHinh, r_->chung);
-    std::vector<Tay*> tay;
     for (int i = 0; i < soLuong; ++i) {
-        auto luong = std::make_unique<QThread>();
-        luong->setObjectName(QStringLiteral("WebNha"));
-        auto* t = new Tay(this, r_->cua, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan));
-        t->moveToThread(luong.get());
-        connect(luong.get(), &QThread::finished, t, &QObject::deleteLater);
-        if (i == 0) {
-            r_->cua->moveToThread(luong.get());
-            connect(luong.get(), &QThread::finished, r_->cua, &QObject::deleteLater);
-        }
-        tay.push_back(t);
-        r_->luong.push_back(std::move(luong));
+        Tay* tay = nullptr;
+        HopThu* hop = nullptr;
+        r_->luong.push_back(std::make_unique<Luong>([&](HopThu& hopLuong) {
+            hop = &hopLuong;
+            if (i == 0) r_->cua = new Cua(hopLuong, r_->cauHinh, r_->chung);
+            tay = new Tay(r_->hopChinh, hopLuong, r_->cua, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan));
+        }));
+        r_->tay.push_back({tay, hop});
     }
-    r_->cua->datTay(std::move(tay));
-    for (const auto& luong : r_->luong) luong->start();
+    Cua* cua = r_->cua;
+    r_->luong.front()->cho([cua, tay = r_->tay] { cua->datTay(tay); });
 }
 
 WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent)
@@ -495,31 +596,36 @@ WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent
 
 WebNha::~WebNha() {
     Cua* cua = r_->cua;
-    QMetaObject::invokeMethod(cua, [cua] { cua->dung(); }, Qt::BlockingQueuedConnection);
+    r_->luong.front()->cho([cua] { cua->dung(); });
     // The listener's thread goes last: the other hands report closed connections to it.
-    for (size_t i = r_->luong.size(); i-- > 0;) {
-        r_->luong[i]->quit();
-        r_->luong[i]->wait();
+    for (size_t i = r_->luong.size(); i-- > 1;) {
+        Tay* tay = r_->tay[i].tay;
+        r_->luong[i]->ket([tay] { delete tay; });
     }
+    Tay* tay = r_->tay.front().tay;
+    r_->luong.front()->ket([tay, cua] {
+        delete tay;
+        delete cua;
+    });
 }
 
 void WebNha::bat() {
     Cua* cua = r_->cua;
-    QMetaObject::invokeMethod(cua, [cua] { cua->bat(); }, Qt::BlockingQueuedConnection);
+    r_->luong.front()->cho([cua] { cua->bat(); });
 }
 
 void WebNha::thuLai() {
     Cua* cua = r_->cua;
-    QMetaObject::invokeMethod(cua, [cua] { cua->thuLai(); }, Qt::BlockingQueuedConnection);
+    r_->luong.front()->cho([cua] { cua->thuLai(); });
 }
 
 std::optional<QString> WebNha::loi() const {
-    QMutexLocker khoa(&r_->chung->khoa);
+    const std::lock_guard khoa(r_->chung->khoa);
     return r_->chung->loi;
 }
 
 quint16 WebNha::cong() const {
-    QMutexLocker khoa(&r_->chung->khoa);
+    const std::lock_guard khoa(r_->chung->khoa);
     return r_->chung->cong;
 }
 
