@@ -206,8 +206,6 @@ public:
         xong.wait(k, [&] { return san; });
     }
 
-    HopThu& hop() { return *hop_; }
-
     // Runs `viec` there and waits for it. Never call from the thread itself.
     void cho(const std::function<void()>& viec) {
         std::mutex khoa;
@@ -547,6 +545,8 @@ void Tay::mo(qintptr moTaSocket) {
     ketNoi_.emplace(id, KetNoi{socket, {}, Buoc::Doc});
     connect(socket, &QTcpSocket::readyRead, this, [this, id] { doc(id); });
     connect(socket, &QTcpSocket::disconnected, this, [this, id] { xong(id); });
+    // Connections mostly end in the order they came, so finished ones are dropped from the front.
+    while (!hanChot_.empty() && ketNoi_.count(hanChot_.front().second) == 0) hanChot_.pop_front();
     hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
     if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
 }

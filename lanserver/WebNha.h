@@ -26,7 +26,7 @@ public:
         std::function<std::shared_ptr<const QJsonObject>()> layGame;
         std::function<std::shared_ptr<const QJsonObject>()> layNhac;
         // Carries out a music command ("next", "prev", ...); true when it was done. Called on the
-        // thread the WebNha lives in (the main thread in the program), never on the server's:
+        // thread that built the WebNha (the main thread in the program), never on the server's:
         // the server queues the call there and answers once it has returned.
         std::function<bool(const QString&)> lenh;
     };
@@ -50,7 +50,7 @@ public:
     WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent = nullptr);
     ~WebNha() override;
 
-    // Starts listening; a failure is kept in loi(). Call on the thread the WebNha lives in.
+    // Starts listening; a failure is kept in loi(). Call on the thread that built the WebNha.
     void bat();
     // Drops a failed (or never started) listener and starts again; a healthy one is left alone.
     void thuLai();
