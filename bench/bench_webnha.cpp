@@ -1,7 +1,8 @@
-// The local display server under load: 50 clients on loopback, each sending one reading
-// request per connection as fast as it is answered, while a new reading is published every
-// second. Reports requests per second and the latency percentiles of whole requests
-// (connect to the server's close).
+// The local display server under load: 50 connections in flight on loopback (shared by a few
+// client threads), each a single reading request sent as soon as the previous one has been
+// answered and closed, while a new reading is published every second. Reports requests per
+// second and latency percentiles of whole requests (connect to the server's close), for 1, 2
+// (the default) and 4 serving threads.
 #include "lanserver/BanSao.h"
 #include "lanserver/WebNha.h"
 
@@ -16,8 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
