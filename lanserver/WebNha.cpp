@@ -4,11 +4,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDeadlineTimer>
-#include <QJsonDocument>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTcpServer>
@@ -25,8 +25,8 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
