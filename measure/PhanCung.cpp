@@ -64,22 +64,29 @@ KetQua doc(HardwareReport& bao) {
     const QString chip = chu(hw, "chip_type").value_or(chu(hw, "cpu_type").value_or(QString()));
     const QString loi = chu(hw, "number_processors").value_or(QString());
     const QString boNho = chu(hw, "physical_memory").value_or(QString());
+    // A PC's report names its makers and parts; a Mac's leaves them out.
+    const QString hangMay = chu(hw, "machine_vendor").value_or(apple);
+    const auto hangChip = chu(hw, "cpu_vendor");
+    const auto tenGpu = chu(hw, "gpu_name");
 
-    kq.laptop = ten.toLower().contains(QLatin1String("macbook"));
+    kq.laptop = ten.toLower().contains(QLatin1String("macbook")) || hw.value("chassis_portable").toBool();
     if (kq.laptop) {
         QStringList ghiChu;
         if (!boNho.isEmpty()) ghiChu << boNho;
         if (!maMay.isEmpty()) ghiChu << maMay;
-        kq.mon.append({"laptop", apple, catKhoang(ten + " " + chip), ghiChu.join(cham)});
+        kq.mon.append({"laptop", hangMay, catKhoang(ten + " " + chip), ghiChu.join(cham)});
     } else {
         QString nhan = loi;
         nhan.remove(QStringLiteral("proc "));
-        kq.mon.append({"cpu", apple, chip.isEmpty() ? ten : chip, nhan});
-        kq.mon.append({"gpu", apple, chip + " GPU", {}});
-        kq.mon.append({"mainboard", apple, ten + " (" + maMay + ")", {}});
+        kq.mon.append({"cpu", hangChip.value_or(apple), chip.isEmpty() ? ten : chip, nhan});
+        if (tenGpu) kq.mon.append({"gpu", chu(hw, "gpu_vendor").value_or(QString()), *tenGpu, {}});
+        else kq.mon.append({"gpu", apple, chip + " GPU", {}});
+        kq.mon.append({"mainboard", hangMay, ten + " (" + maMay + ")", {}});
     }
-    if (!boNho.isEmpty())
-        kq.mon.append({"ram", apple, QString::fromUtf8("Bộ nhớ hợp nhất ") + boNho, {}});
+    if (!boNho.isEmpty()) {
+        if (hangChip) kq.mon.append({"ram", {}, "RAM " + boNho, {}});
+        else kq.mon.append({"ram", apple, QString::fromUtf8("Bộ nhớ hợp nhất ") + boNho, {}});
+    }
 
     const QJsonObject nvme = dauTien(chay(bao, QStringLiteral("SPNVMeDataType")), QStringLiteral("SPNVMeDataType"));
     QStringList oDia;

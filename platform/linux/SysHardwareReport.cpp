@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -96,10 +98,17 @@ QJsonObject SysHardwareReport::phanCung() const {
     if (coNghia(sanPham)) o["machine_name"] = sanPham;
     else if (coNghia(bo)) o["machine_name"] = bo;
     if (coNghia(sanPham) && coNghia(bo) && bo != sanPham) o["machine_model"] = bo;
+    const QString hangMay = docChu(dmi + "sys_vendor");
+    if (coNghia(hangMay)) o["machine_vendor"] = hangMay;
+    bool soVo = false;
+    const int vo = docChu(dmi + "chassis_type").toInt(&soVo);
+    // Laptop, notebook, portable, sub-notebook, convertible, detachable.
+    if (soVo) o["chassis_portable"] = QList<int>{8, 9, 10, 14, 31, 32}.contains(vo);
 
     int soLoi = 0;
     QString chip;
     QString phanCungArm;
+    QString hangChip;
     for (const QString& dong : docChu(proc_ + "/cpuinfo").split(QLatin1Char('\n'))) {
         const qsizetype hai = dong.indexOf(QLatin1Char(':'));
         if (hai < 0) continue;
@@ -108,7 +117,15 @@ QJsonObject SysHardwareReport::phanCung() const {
         if (khoa == QLatin1String("processor")) ++soLoi;
         else if (chip.isEmpty() && (khoa == QLatin1String("model name") || khoa == QLatin1String("cpu model"))) chip = gt;
         else if (phanCungArm.isEmpty() && (khoa == QLatin1String("Hardware") || khoa == QLatin1String("Model"))) phanCungArm = gt;
+        else if (hangChip.isEmpty() && khoa == QLatin1String("vendor_id")) hangChip = gt;
     }
+    if (hangChip == QLatin1String("GenuineIntel")) hangChip = QStringLiteral("Intel");
+    else if (hangChip == QLatin1String("AuthenticAMD")) hangChip = QStringLiteral("AMD");
+    if (hangChip.isEmpty()) {
+        const QString tu = chip.section(QLatin1Char(' '), 0, 0).remove(QStringLiteral("(R)"));
+        if (tu == QLatin1String("Intel") || tu == QLatin1String("AMD")) hangChip = tu;
+    }
+    if (!hangChip.isEmpty()) o["cpu_vendor"] = hangChip;
     if (chip.isEmpty()) chip = phanCungArm;
     if (!chip.isEmpty()) o["chip_type"] = chip;
     if (soLoi > 0) o["number_processors"] = "proc " + QString::number(soLoi);
@@ -120,7 +137,24 @@ QJsonObject SysHardwareReport::phanCung() const {
         const double gib = m.captured(1).toDouble() * 1024.0 / (1024.0 * 1024.0 * 1024.0);
         if (gib > 0) o["physical_memory"] = QString::number(static_cast<qint64>(std::ceil(gib))) + " GB";
     }
+    doHoa(o);
     return goi(QStringLiteral("SPHardwareDataType"), QJsonArray{o});
+}
+
+void SysHardwareReport::doHoa(QJsonObject& o) const {
+    static const QRegularExpression the(QStringLiteral("^card\\d+$"));
+    static const QHash<QString, QString> hang{{"0x1002", "AMD"}, {"0x10de", "NVIDIA"}, {"0x8086", "Intel"}};
+    const QStringList ten = sapXep(QDir(sys_ + "/class/drm").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System));
+    for (const QString& t : ten) {
+        const QString thietBi = sys_ + "/class/drm/" + t + "/device";
+        if (!the.match(t).hasMatch() || !QFileInfo(thietBi).isDir()) continue;
+        const QString hangGpu = hang.value(docChu(thietBi + "/vendor").toLower());
+        const QString tenGpu = docChu(thietBi + "/product_name");
+        if (!hangGpu.isEmpty()) o["gpu_vendor"] = hangGpu;
+        if (coNghia(tenGpu)) o["gpu_name"] = tenGpu;
+        else if (!hangGpu.isEmpty()) o["gpu_name"] = hangGpu + " GPU";
+        return;
+    }
 }
 
 QJsonObject SysHardwareReport::oCung() const {

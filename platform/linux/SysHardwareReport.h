@@ -1,6 +1,7 @@
 #pragma once
 // The hardware report built from /sys/class/dmi/id, /proc/cpuinfo, /proc/meminfo, /sys/block
-// (NVMe drives) and /sys/class/drm (connected displays; eDP/LVDS/DSI are built in).
+// (NVMe drives) and /sys/class/drm (the first graphics card;
+// connected displays, eDP/LVDS/DSI being built in).
 #include "platform/HardwareReport.h"
 
 class SysHardwareReport : public HardwareReport {
@@ -12,6 +13,8 @@ public:
 
 private:
     QJsonObject phanCung() const;
+    // The first DRM card with a device: its maker and name.
+    void doHoa(QJsonObject& o) const;
     QJsonObject oCung() const;
     QJsonObject manHinh() const;
 

@@ -54,6 +54,37 @@ TEST(PhanCung, DesktopReportGivesCpuGpuBoard) {
                                           {"ram", "Apple", hopNhat + "32 GB", ""}}));
 }
 
+TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
+    struct Ca {
+        QByteArray muc;
+        bool laptop;
+        QList<MonCauHinh> mon;
+    };
+    const QByteArray pc = R"("machine_name":"B550 AORUS ELITE","chip_type":"AMD Ryzen 7 5800X","cpu_vendor":"AMD",
+        "number_processors":"proc 16","physical_memory":"32 GB")";
+    const Ca bang[] = {
+        {pc + R"(,"machine_vendor":"Gigabyte","gpu_name":"NVIDIA GPU","gpu_vendor":"NVIDIA","chassis_portable":false)", false,
+         {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "NVIDIA", "NVIDIA GPU", ""},
+          {"mainboard", "Gigabyte", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+        // No maker for the machine or the card: the board keeps the old maker, the card none.
+        {pc + R"(,"gpu_name":"Radeon RX 6600","chassis_portable":"true")", false,
+         {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "", "Radeon RX 6600", ""},
+          {"mainboard", "Apple", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+        {R"("machine_name":"ThinkPad X1 Carbon","machine_model":"20XW","chip_type":"Intel(R) Core(TM) i7-1165G7",
+            "cpu_vendor":"Intel","machine_vendor":"LENOVO","chassis_portable":true,"physical_memory":"16 GB",
+            "gpu_name":"Intel GPU","gpu_vendor":"Intel")",
+         true,
+         {{"laptop", "LENOVO", "ThinkPad X1 Carbon Intel(R) Core(TM) i7-1165G7", "16 GB" + dot + "20XW"}, {"ram", "", "RAM 16 GB", ""}}},
+    };
+    for (const auto& c : bang) {
+        FakeHardwareReport bao;
+        bao.bao["SPHardwareDataType"] = hw(c.muc);
+        const auto kq = PhanCung::doc(bao);
+        EXPECT_EQ(kq.laptop, c.laptop) << c.muc.toStdString();
+        EXPECT_EQ(kq.mon, c.mon) << c.muc.toStdString();
+    }
+}
+
 TEST(PhanCung, MissingOrBrokenReportsGiveTheDefaults) {
     const QList<MonCauHinh> macDinh{{"cpu", "Apple", "Mac", ""}, {"gpu", "Apple", " GPU", ""}, {"mainboard", "Apple", "Mac ()", ""}};
     const QByteArray bang[] = {"", "not json", R"({"SPHardwareDataType":[]})", R"({"SPHardwareDataType":{"machine_name":"MacBook"}})",

@@ -37,7 +37,7 @@ TEST_F(SysHardwareReportTest, MachineFromDmiCpuinfoAndMeminfo) {
     t.write("proc/meminfo", "MemTotal:       16248012 kB\nMemFree:         1000 kB\n");
     EXPECT_EQ(dau(bao.report("SPHardwareDataType"), "SPHardwareDataType"),
               (QJsonObject{{"machine_name", "MacBookPro18,3"}, {"machine_model", "Mac-1234"},
-                           {"chip_type", "AMD Ryzen 7 5800X 8-Core Processor"}, {"number_processors", "proc 2"},
+                           {"chip_type", "AMD Ryzen 7 5800X 8-Core Processor"}, {"cpu_vendor", "AMD"}, {"number_processors", "proc 2"},
                            {"physical_memory", "16 GB"}}));
 }
 
@@ -54,6 +54,48 @@ TEST_F(SysHardwareReportTest, PlaceholdersAndMissingFilesLeaveKeysOut) {
     EXPECT_TRUE(dau(khong.report("SPNVMeDataType"), "SPNVMeDataType").value("_items").toArray().isEmpty());
     EXPECT_TRUE(dau(khong.report("SPDisplaysDataType"), "SPDisplaysDataType").value("spdisplays_ndrvs").toArray().isEmpty());
     EXPECT_EQ(khong.report("SPAudioDataType"), QJsonObject());
+}
+
+TEST_F(SysHardwareReportTest, PcMakersChassisAndFirstGraphicsCard) {
+    t.write("sys/class/dmi/id/product_name", "20XW\n");
+    t.write("sys/class/dmi/id/sys_vendor", "LENOVO\n");
+    t.write("sys/class/dmi/id/chassis_type", "10\n");
+    t.write("proc/cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-1165G7\n");
+    t.write("sys/class/drm/card0-eDP-1/status", "connected\n");
+    t.card(1, {{"vendor", "0x10de\n"}});
+    t.card(0, {{"vendor", "0x1002\n"}, {"product_name", "Radeon RX 6600\n"}});
+    EXPECT_EQ(dau(bao.report("SPHardwareDataType"), "SPHardwareDataType"),
+              (QJsonObject{{"machine_name", "20XW"}, {"machine_vendor", "LENOVO"}, {"chassis_portable", true},
+                           {"chip_type", "Intel(R) Core(TM) i7-1165G7"}, {"cpu_vendor", "Intel"}, {"number_processors", "proc 1"},
+                           {"gpu_name", "Radeon RX 6600"}, {"gpu_vendor", "AMD"}}));
+}
+
+TEST_F(SysHardwareReportTest, PcKeysFromEachSource) {
+    struct Ca {
+        const char* tep;
+        QByteArray noiDung;
+        QJsonObject khoa;
+    };
+    const Ca bang[] = {
+        {"sys/class/dmi/id/sys_vendor", "To Be Filled By O.E.M.\n", {}},
+        {"sys/class/dmi/id/chassis_type", "3\n", {{"chassis_portable", false}}},
+        {"sys/class/dmi/id/chassis_type", "31\n", {{"chassis_portable", true}}},
+        {"sys/class/dmi/id/chassis_type", "x\n", {}},
+        {"proc/cpuinfo", "vendor_id\t: AuthenticAMD\n", {{"cpu_vendor", "AMD"}}},
+        {"proc/cpuinfo", "vendor_id\t: HygonGenuine\nmodel name\t: Hygon C86\n", {{"cpu_vendor", "HygonGenuine"}, {"chip_type", "Hygon C86"}}},
+        {"proc/cpuinfo", "model name\t: Intel(R) Xeon(R) CPU\n", {{"cpu_vendor", "Intel"}, {"chip_type", "Intel(R) Xeon(R) CPU"}}},
+        {"proc/cpuinfo", "Hardware\t: AMD Board\n", {{"chip_type", "AMD Board"}}},
+        {"sys/class/drm/card0/device/vendor", "0x8086\n", {{"gpu_name", "Intel GPU"}, {"gpu_vendor", "Intel"}}},
+        {"sys/class/drm/card0/device/vendor", "0x1af4\n", {}},
+        {"sys/class/drm/card0/device/product_name", "Virtual GPU\n", {{"gpu_name", "Virtual GPU"}}},
+        {"sys/class/drm/card0/dev", "226:0\n", {}},
+    };
+    for (const auto& c : bang) {
+        FakeSysTree tree;
+        tree.write(c.tep, c.noiDung);
+        SysHardwareReport b(tree.root() + "/sys", tree.root() + "/proc");
+        EXPECT_EQ(dau(b.report("SPHardwareDataType"), "SPHardwareDataType"), c.khoa) << c.tep << " " << c.noiDung.toStdString();
+    }
 }
 
 TEST_F(SysHardwareReportTest, NvmeDrivesOnly) {
