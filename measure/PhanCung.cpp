@@ -65,8 +65,8 @@ KetQua doc(HardwareReport& bao) {
     const QString loi = chu(hw, "number_processors").value_or(QString());
     const QString boNho = chu(hw, "physical_memory").value_or(QString());
     // A PC's report names its makers and parts; a Mac's leaves them out.
-    const QString hangMay = chu(hw, "machine_vendor").value_or(apple);
     const auto hangChip = chu(hw, "cpu_vendor");
+    const QString hangMay = chu(hw, "machine_vendor").value_or(hangChip ? QString() : apple);
     const auto tenGpu = chu(hw, "gpu_name");
 
     kq.laptop = ten.toLower().contains(QLatin1String("macbook")) || hw.value("chassis_portable").toBool();
@@ -80,7 +80,7 @@ KetQua doc(HardwareReport& bao) {
         nhan.remove(QStringLiteral("proc "));
         kq.mon.append({"cpu", hangChip.value_or(apple), chip.isEmpty() ? ten : chip, nhan});
         if (tenGpu) kq.mon.append({"gpu", chu(hw, "gpu_vendor").value_or(QString()), *tenGpu, {}});
-        else kq.mon.append({"gpu", apple, chip + " GPU", {}});
+        else kq.mon.append({"gpu", hangChip.value_or(apple), chip + " GPU", {}});  // graphics built into the chip
         kq.mon.append({"mainboard", hangMay, ten + " (" + maMay + ")", {}});
     }
     if (!boNho.isEmpty()) {

@@ -66,10 +66,14 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
         {pc + R"(,"machine_vendor":"Gigabyte","gpu_name":"NVIDIA GPU","gpu_vendor":"NVIDIA","chassis_portable":false)", false,
          {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "NVIDIA", "NVIDIA GPU", ""},
           {"mainboard", "Gigabyte", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
-        // No maker for the machine or the card: the board keeps the old maker, the card none.
+        // No maker for the machine or the card: a PC's parts are never said to be Apple's.
         {pc + R"(,"gpu_name":"Radeon RX 6600","chassis_portable":"true")", false,
          {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "", "Radeon RX 6600", ""},
-          {"mainboard", "Apple", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+          {"mainboard", "", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+        // No graphics card found: the graphics built into the chip, by the chip's maker.
+        {pc, false,
+         {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "AMD", "AMD Ryzen 7 5800X GPU", ""},
+          {"mainboard", "", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
         {R"("machine_name":"ThinkPad X1 Carbon","machine_model":"20XW","chip_type":"Intel(R) Core(TM) i7-1165G7",
             "cpu_vendor":"Intel","machine_vendor":"LENOVO","chassis_portable":true,"physical_memory":"16 GB",
             "gpu_name":"Intel GPU","gpu_vendor":"Intel")",
