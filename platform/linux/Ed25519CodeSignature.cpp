@@ -1,5 +1,7 @@
 #include "platform/linux/Ed25519CodeSignature.h"
 
+#include "platform/linux/LinkTrongThuMuc.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -36,24 +38,6 @@ std::optional<QByteArray> dichDen(const QString& duongDan) {
     return dich;
 }
 
-// A link target stays inside when it is relative and, read from the link's own folder, never
-// climbs above the top.
-bool trongThuMuc(const QByteArray& tuongDoi, const QByteArray& dich) {
-    if (dich.startsWith('/')) return false;
-    const int cat = tuongDoi.lastIndexOf('/');
-    const QByteArray thuMucLink = cat < 0 ? QByteArray() : tuongDoi.left(cat);
-    int sau = 0;
-    for (const QByteArray& phan : (thuMucLink + '/' + dich).split('/')) {
-        if (phan.isEmpty() || phan == ".") continue;
-        if (phan == "..") {
-            if (--sau < 0) return false;
-        } else {
-            ++sau;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 Ed25519CodeSignature::Ed25519CodeSignature(QByteArray publicKey) : m_key(std::move(publicKey)) {}
@@ -79,7 +63,7 @@ std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) 
             dong.push_back("f\t" + *h + '\t' + ((st.st_mode & S_IXUSR) ? "x" : "-") + '\t' + tuongDoi);
         } else if (S_ISLNK(st.st_mode)) {
             const auto dich = dichDen(duongDan);
-            if (!dich || dich->contains('\t') || dich->contains('\n') || !trongThuMuc(tuongDoi, *dich))
+            if (!dich || dich->contains('\t') || dich->contains('\n') || !linkTrongThuMuc(tuongDoi, *dich))
                 return std::nullopt;
             dong.push_back("l\t" + tuongDoi + '\t' + *dich);
         } else {

@@ -1,5 +1,7 @@
 #include "platform/linux/LibarchiveUnpacker.h"
 
+#include "platform/linux/LinkTrongThuMuc.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,23 +22,6 @@ using Ghi = std::unique_ptr<archive, decltype(&archive_write_free)>;
 QString loiCua(archive* a, const char* macDinh) {
     const char* s = archive_error_string(a);
     return QString::fromLocal8Bit(s ? s : macDinh);
-}
-
-// libarchive does not look at where a link points; read from the link's own folder, its target
-// must stay inside the destination.
-bool dichAnToan(const QByteArray& ten, const QByteArray& dich) {
-    if (dich.isEmpty() || dich.startsWith('/')) return false;
-    const int cat = ten.lastIndexOf('/');
-    int sau = 0;
-    for (const QByteArray& phan : ((cat < 0 ? QByteArray() : ten.left(cat)) + '/' + dich).split('/')) {
-        if (phan.isEmpty() || phan == ".") continue;
-        if (phan == "..") {
-            if (--sau < 0) return false;
-        } else {
-            ++sau;
-        }
-    }
-    return true;
 }
 
 // Runs on a thread of its own whose current folder is the destination, so that every entry
@@ -71,7 +56,8 @@ bool giaiNenTaiCho(const QByteArray& luuTru, QString* loi) {
             break;
         case AE_IFLNK: {
             const char* dichC = archive_entry_symlink(muc);
-            if (!dichAnToan(ten, QByteArray(dichC ? dichC : "")))
+            // libarchive does not look at where a link points.
+            if (!linkTrongThuMuc(ten, QByteArray(dichC ? dichC : "")))
                 return hong(QStringLiteral("Link leads outside the folder: ") + QString::fromLocal8Bit(ten));
             break;
         }
