@@ -12,8 +12,12 @@ namespace {
 void moTa(const QDir& goc, const QString& ten, bool coThietBi, const QByteArray& loai, bool laCau = false) {
     ASSERT_TRUE(goc.mkpath(ten));
     const QDir thu(goc.filePath(ten));
-    if (coThietBi) ASSERT_TRUE(thu.mkpath(QStringLiteral("device")));
-    if (laCau) ASSERT_TRUE(thu.mkpath(QStringLiteral("bridge")));
+    if (coThietBi) {
+        ASSERT_TRUE(thu.mkpath(QStringLiteral("device")));
+    }
+    if (laCau) {
+        ASSERT_TRUE(thu.mkpath(QStringLiteral("bridge")));
+    }
     QFile f(thu.filePath(QStringLiteral("type")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(loai + "\n");
