@@ -157,9 +157,14 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
     QNetworkReply* xong = co_await reply.get();
     Q_UNUSED(xong);
 
+    // A connection that fails or times out after the reply's head arrived still brought no whole
+    // reply. A redirect to another host left unfollowed is the exception: that reply is complete.
+    const QNetworkReply::NetworkError loi = reply->error();
+    const bool dutMang = loi != QNetworkReply::NoError && loi < QNetworkReply::ContentAccessDenied &&
+                         loi != QNetworkReply::InsecureRedirectError;
     const QVariant ma = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (ma.isValid()) co_return KetQua{ma.toInt(), doiTuong(reply->readAll())};
-    if (reply->error() != QNetworkReply::NoError) co_return thatBai(reply->errorString());
+    if (ma.isValid() && !dutMang) co_return KetQua{ma.toInt(), doiTuong(reply->readAll())};
+    if (loi != QNetworkReply::NoError) co_return thatBai(reply->errorString());
     co_return KetQua{0, doiTuong(reply->readAll())};
 }
 

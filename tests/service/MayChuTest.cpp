@@ -112,7 +112,10 @@ TEST_F(MayChuTest, RequestResultFollowsTheReply) {
 TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
     MayChu& c = client();
     c.datThoiHan(std::chrono::milliseconds(300));
-    for (const Reply& r : {Reply::drops(), Reply::hangs()}) {
+    const QByteArray body = R"({"token":"123456789012345678901","ma":"A1B2C3"})";
+    // A reply whose body never fully arrives is no reply either, whatever its head said.
+    for (const Reply& r : {Reply::drops(), Reply::hangs(), Reply::cutShort(200, body, false),
+                           Reply::cutShort(200, body, true)}) {
         fake.reply("GET", "/x", r);
         const MayChu::KetQua kq = syncWait(c.goiJson(QStringLiteral("/x")));
         EXPECT_EQ(kq.ma, -1);

@@ -81,6 +81,13 @@ FakeVelmora::Reply FakeVelmora::Reply::drops() {
     return r;
 }
 
+FakeVelmora::Reply FakeVelmora::Reply::cutShort(int status, const QByteArray& body, bool closes) {
+    Reply r = raw(status, body, "application/json");
+    r.cutBodyAt = body.size() / 2;
+    r.drop = closes;
+    return r;
+}
+
 FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
     Reply r = *this;
     r.delayMs = ms;
@@ -191,7 +198,7 @@ void FakeVelmora::onReadable(QTcpSocket* s) {
     emit requestReceived(r);
 
     if (answer.hang) return;
-    if (answer.drop) {
+    if (answer.drop && answer.cutBodyAt < 0) {
         s->abort();
         return;
     }
@@ -240,6 +247,11 @@ void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
     s->write(head);
+    if (a.cutBodyAt >= 0) {
+        s->write(a.body.left(a.cutBodyAt));
+        if (a.drop) s->disconnectFromHost();
+        return;
+    }
     if (!headOnly) s->write(a.body);
     s->disconnectFromHost();
 }

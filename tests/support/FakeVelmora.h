@@ -42,6 +42,9 @@ public:
         // Close the connection without any answer. Qt's client sends the request once more after
         // that, so a queued drop is followed by whatever the route answers next.
         bool drop = false;
+        // Send the head and only this many bytes of the body (the head still announces all of
+        // it); then the connection stays open, or closes when `drop` is set too.
+        qsizetype cutBodyAt = -1;
 
         static Reply json(int status, const QJsonObject& o);
         static Reply jsonArray(int status, const QJsonArray& a);
@@ -50,6 +53,8 @@ public:
         static Reply redirect(const QString& location, int status = 302);
         static Reply hangs();
         static Reply drops();
+        // The head and half of the body, then silence (`closes` false) or a closed connection.
+        static Reply cutShort(int status, const QByteArray& body, bool closes);
         Reply after(int ms) const;
         Reply withHeader(const QByteArray& name, const QByteArray& value) const;
     };
