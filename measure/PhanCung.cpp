@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // The report for one data type; empty unless every value is an array of objects.
@@ -49,6 +52,8 @@ QString catKhoang(const QString& s) {
 }
 
 const QString apple = QStringLiteral("Apple");
+// Keys only a PC's report carries.
+constexpr std::array<const char*, 5> pcKhoa{"machine_vendor", "cpu_vendor", "chassis_portable", "gpu_name", "gpu_vendor"};
 const QString cham = QString::fromUtf8(" · ");
 
 }  // namespace
@@ -64,9 +69,12 @@ KetQua doc(HardwareReport& bao) {
     const QString chip = chu(hw, "chip_type").value_or(chu(hw, "cpu_type").value_or(QString()));
     const QString loi = chu(hw, "number_processors").value_or(QString());
     const QString boNho = chu(hw, "physical_memory").value_or(QString());
-    // A PC's report names its makers and parts; a Mac's leaves them out.
-    const auto hangChip = chu(hw, "cpu_vendor");
-    const QString hangMay = chu(hw, "machine_vendor").value_or(hangChip ? QString() : apple);
+    // A PC's report names its makers and parts; a Mac's leaves them out. Any of those keys marks
+    // a PC, whose parts are never said to be Apple's, whatever the report leaves out.
+    const bool laPc = std::any_of(pcKhoa.begin(), pcKhoa.end(), [&](const char* k) { return hw.contains(QLatin1String(k)); });
+    const QString macDinh = laPc ? QString() : apple;
+    const QString hangChip = chu(hw, "cpu_vendor").value_or(macDinh);
+    const QString hangMay = chu(hw, "machine_vendor").value_or(macDinh);
     const auto tenGpu = chu(hw, "gpu_name");
 
     kq.laptop = ten.toLower().contains(QLatin1String("macbook")) || hw.value("chassis_portable").toBool();
@@ -78,13 +86,13 @@ KetQua doc(HardwareReport& bao) {
     } else {
         QString nhan = loi;
         nhan.remove(QStringLiteral("proc "));
-        kq.mon.append({"cpu", hangChip.value_or(apple), chip.isEmpty() ? ten : chip, nhan});
+        kq.mon.append({"cpu", hangChip, chip.isEmpty() ? ten : chip, nhan});
         if (tenGpu) kq.mon.append({"gpu", chu(hw, "gpu_vendor").value_or(QString()), *tenGpu, {}});
-        else kq.mon.append({"gpu", hangChip.value_or(apple), chip + " GPU", {}});  // graphics built into the chip
+        else kq.mon.append({"gpu", hangChip, chip + " GPU", {}});  // graphics built into the chip
         kq.mon.append({"mainboard", hangMay, ten + " (" + maMay + ")", {}});
     }
     if (!boNho.isEmpty()) {
-        if (hangChip) kq.mon.append({"ram", {}, "RAM " + boNho, {}});
+        if (laPc) kq.mon.append({"ram", {}, "RAM " + boNho, {}});
         else kq.mon.append({"ram", apple, QString::fromUtf8("Bộ nhớ hợp nhất ") + boNho, {}});
     }
 

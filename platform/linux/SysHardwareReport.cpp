@@ -125,7 +125,8 @@ QJsonObject SysHardwareReport::phanCung() const {
         const QString tu = chip.section(QLatin1Char(' '), 0, 0).remove(QStringLiteral("(R)"));
         if (tu == QLatin1String("Intel") || tu == QLatin1String("AMD")) hangChip = tu;
     }
-    if (!hangChip.isEmpty()) o["cpu_vendor"] = hangChip;
+    // Always present, empty when unknown: it marks the report as a PC's.
+    o["cpu_vendor"] = hangChip;
     if (chip.isEmpty()) chip = phanCungArm;
     if (!chip.isEmpty()) o["chip_type"] = chip;
     if (soLoi > 0) o["number_processors"] = "proc " + QString::number(soLoi);

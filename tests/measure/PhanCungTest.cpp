@@ -74,6 +74,13 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
         {pc, false,
          {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "AMD", "AMD Ryzen 7 5800X GPU", ""},
           {"mainboard", "", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+        // Nothing known of the makers (a board without firmware tables): still no Apple anywhere.
+        {R"("machine_name":"Raspberry Pi 4","chip_type":"BCM2835","cpu_vendor":"","physical_memory":"8 GB")", false,
+         {{"cpu", "", "BCM2835", ""}, {"gpu", "", "BCM2835 GPU", ""}, {"mainboard", "", "Raspberry Pi 4 ()", ""}, {"ram", "", "RAM 8 GB", ""}}},
+        // Any PC key marks a PC, even without the chip's maker.
+        {R"("machine_name":"Z790","machine_vendor":"ASUS","physical_memory":"64 GB")", false,
+         {{"cpu", "", "Z790", ""}, {"gpu", "", " GPU", ""}, {"mainboard", "ASUS", "Z790 ()", ""}, {"ram", "", "RAM 64 GB", ""}}},
+        {R"("machine_name":"Blade 15","chassis_portable":true)", true, {{"laptop", "", "Blade 15", ""}}},
         {R"("machine_name":"ThinkPad X1 Carbon","machine_model":"20XW","chip_type":"Intel(R) Core(TM) i7-1165G7",
             "cpu_vendor":"Intel","machine_vendor":"LENOVO","chassis_portable":true,"physical_memory":"16 GB",
             "gpu_name":"Intel GPU","gpu_vendor":"Intel")",

@@ -46,11 +46,12 @@ TEST_F(SysHardwareReportTest, PlaceholdersAndMissingFilesLeaveKeysOut) {
     t.write("sys/class/dmi/id/board_name", "B550 AORUS ELITE\n");
     t.write("proc/cpuinfo", "processor\t: 0\nHardware\t: BCM2835\n");
     EXPECT_EQ(dau(bao.report("SPHardwareDataType"), "SPHardwareDataType"),
-              (QJsonObject{{"machine_name", "B550 AORUS ELITE"}, {"chip_type", "BCM2835"}, {"number_processors", "proc 1"}}));
+              (QJsonObject{{"machine_name", "B550 AORUS ELITE"}, {"chip_type", "BCM2835"}, {"cpu_vendor", ""}, {"number_processors", "proc 1"}}));
 
     FakeSysTree rong;
     SysHardwareReport khong(rong.root() + "/sys", rong.root() + "/proc");
-    EXPECT_EQ(dau(khong.report("SPHardwareDataType"), "SPHardwareDataType"), QJsonObject());
+    // Still a PC's report: the chip's maker is there, though unknown.
+    EXPECT_EQ(dau(khong.report("SPHardwareDataType"), "SPHardwareDataType"), (QJsonObject{{"cpu_vendor", ""}}));
     EXPECT_TRUE(dau(khong.report("SPNVMeDataType"), "SPNVMeDataType").value("_items").toArray().isEmpty());
     EXPECT_TRUE(dau(khong.report("SPDisplaysDataType"), "SPDisplaysDataType").value("spdisplays_ndrvs").toArray().isEmpty());
     EXPECT_EQ(khong.report("SPAudioDataType"), QJsonObject());
@@ -77,18 +78,18 @@ TEST_F(SysHardwareReportTest, PcKeysFromEachSource) {
         QJsonObject khoa;
     };
     const Ca bang[] = {
-        {"sys/class/dmi/id/sys_vendor", "To Be Filled By O.E.M.\n", {}},
-        {"sys/class/dmi/id/chassis_type", "3\n", {{"chassis_portable", false}}},
-        {"sys/class/dmi/id/chassis_type", "31\n", {{"chassis_portable", true}}},
-        {"sys/class/dmi/id/chassis_type", "x\n", {}},
+        {"sys/class/dmi/id/sys_vendor", "To Be Filled By O.E.M.\n", {{"cpu_vendor", ""}}},
+        {"sys/class/dmi/id/chassis_type", "3\n", {{"chassis_portable", false}, {"cpu_vendor", ""}}},
+        {"sys/class/dmi/id/chassis_type", "31\n", {{"chassis_portable", true}, {"cpu_vendor", ""}}},
+        {"sys/class/dmi/id/chassis_type", "x\n", {{"cpu_vendor", ""}}},
         {"proc/cpuinfo", "vendor_id\t: AuthenticAMD\n", {{"cpu_vendor", "AMD"}}},
         {"proc/cpuinfo", "vendor_id\t: HygonGenuine\nmodel name\t: Hygon C86\n", {{"cpu_vendor", "HygonGenuine"}, {"chip_type", "Hygon C86"}}},
         {"proc/cpuinfo", "model name\t: Intel(R) Xeon(R) CPU\n", {{"cpu_vendor", "Intel"}, {"chip_type", "Intel(R) Xeon(R) CPU"}}},
-        {"proc/cpuinfo", "Hardware\t: AMD Board\n", {{"chip_type", "AMD Board"}}},
-        {"sys/class/drm/card0/device/vendor", "0x8086\n", {{"gpu_name", "Intel GPU"}, {"gpu_vendor", "Intel"}}},
-        {"sys/class/drm/card0/device/vendor", "0x1af4\n", {}},
-        {"sys/class/drm/card0/device/product_name", "Virtual GPU\n", {{"gpu_name", "Virtual GPU"}}},
-        {"sys/class/drm/card0/dev", "226:0\n", {}},
+        {"proc/cpuinfo", "Hardware\t: AMD Board\n", {{"chip_type", "AMD Board"}, {"cpu_vendor", ""}}},
+        {"sys/class/drm/card0/device/vendor", "0x8086\n", {{"gpu_name", "Intel GPU"}, {"gpu_vendor", "Intel"}, {"cpu_vendor", ""}}},
+        {"sys/class/drm/card0/device/vendor", "0x1af4\n", {{"cpu_vendor", ""}}},
+        {"sys/class/drm/card0/device/product_name", "Virtual GPU\n", {{"gpu_name", "Virtual GPU"}, {"cpu_vendor", ""}}},
+        {"sys/class/drm/card0/dev", "226:0\n", {{"cpu_vendor", ""}}},
     };
     for (const auto& c : bang) {
         FakeSysTree tree;
