@@ -19,16 +19,22 @@ struct X11ActiveWindow::Ket {
         if (c) xcb_disconnect(c);
     }
 
+    // Errors are taken with the reply: left to xcb they would pile up in an event queue that
+    // nothing reads (a window closed between two questions answers BadWindow).
     xcb_atom_t atom(const char* ten) {
         const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(ten)), ten);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+        xcb_generic_error_t* loi = nullptr;
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, &loi), &std::free);
+        std::free(loi);
         return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     // The raw value of a window property, empty when absent.
     QByteArray thuocTinh(xcb_window_t w, xcb_atom_t ten, xcb_atom_t kieu) {
         const auto cookie = xcb_get_property(c, 0, w, ten, kieu, 0, 1024);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+        xcb_generic_error_t* loi = nullptr;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, &loi), &std::free);
+        std::free(loi);
         if (!r) return {};
         const int n = xcb_get_property_value_length(r.get());
         return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), n);

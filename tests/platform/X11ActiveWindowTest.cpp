@@ -68,6 +68,16 @@ TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
     EXPECT_EQ(a->pid, static_cast<qint32>(pid));
     EXPECT_EQ(a->wmInstance, "supertux2");
     EXPECT_EQ(a->wmClass, "SuperTux");
+
+    // The active window closed before the desktop names another: a window that says nothing.
+    xcb_destroy_window(c, w);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    for (int i = 0; i < 3; ++i) {
+        const auto mat = cuaSo.get();
+        ASSERT_TRUE(mat);
+        EXPECT_EQ(mat->pid, 0);
+        EXPECT_TRUE(mat->wmClass.isEmpty());
+    }
     xcb_disconnect(c);
 
     // The server going away is no failure, just no window.
