@@ -147,7 +147,9 @@ std::optional<RunningApp> LinuxRunningApps::moTa(qint32 pid, const ActiveWindow*
     const QByteArray sau = dong >= 0 ? stat.mid(dong + 1).trimmed() : QByteArray();
     app.terminated = sau.startsWith('Z') || sau.startsWith('X');
 
-    const QString exe = QFileInfo(thuMuc + "/exe").symLinkTarget();
+    QString exe = QFileInfo(thuMuc + "/exe").symLinkTarget();
+    // A program replaced on disk while it runs (an update) still is the same program.
+    if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
     const QList<QByteArray> thamSo = docTep(thuMuc + "/cmdline").split('\0');
     QString windows;
     for (const QByteArray& t : thamSo) {

@@ -34,6 +34,8 @@ TEST_F(LinuxRunningAppsTest, MapsProcessesToDesktopEntries) {
     process(300, "java", QByteArray("/app/bin/java\0-jar\0", 19), "/app/jre/bin/java");
     t.write("proc/300/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-com.mojang.minecraft-4242.scope\n");
     process(400, "nestedapp", QByteArray("nestedapp\0", 10), "/usr/bin/nestedapp");
+    // Updated on disk while running.
+    process(401, "gnome-text-edit", QByteArray("/usr/bin/gnome-text-editor\0", 27), "/usr/bin/gnome-text-editor (deleted)");
 
     struct Ca {
         int pid;
@@ -45,6 +47,7 @@ TEST_F(LinuxRunningAppsTest, MapsProcessesToDesktopEntries) {
         {200, "supertux2", "org.supertuxproject.SuperTux", "/opt/super tux/supertux2", "SuperTux", "public.app-category.games"},
         {300, "", "com.mojang.minecraft", "/app/jre/bin/java", "Minecraft", std::nullopt},
         {400, "", "sub-nested", "/usr/bin/nestedapp", "Nested", std::nullopt},
+        {401, "", "org.gnome.TextEditor", "/usr/bin/gnome-text-editor", "Text Editor", std::nullopt},
     };
     for (const auto& c : bang) {
         cuaSo = ActiveWindow{c.pid, c.wmClass.toLower(), c.wmClass};
@@ -121,6 +124,7 @@ TEST_F(LinuxRunningAppsTest, FindsByIdentifierAndAsksToQuit) {
     ASSERT_TRUE(ngu.waitForFinished(10000));
     EXPECT_EQ(ngu.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(apps.terminate(0));
+    EXPECT_FALSE(apps.terminate(-1));
 }
 
 }  // namespace
