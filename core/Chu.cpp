@@ -211,6 +211,8 @@ QString bangTenMau(const QString& ma) {
 
 QString bangNgay(const QDateTime& luc) {
     const QDate d = luc.toLocalTime().date();
+    // An invalid time has no weekday to look up.
+    if (!d.isValid()) return QString();
     if (NgonNgu::laViet()) {
         // Qt numbers weekdays from Monday (1) to Sunday (7).
         static const QString thu[] = {QStringLiteral("Thứ hai"), QStringLiteral("Thứ ba"),  QStringLiteral("Thứ tư"),

@@ -117,7 +117,10 @@ QString thuMucTevrik() {
 
 double lamTron(double x, int soLe) {
     const double heSo = std::pow(10.0, soLe);
-    return std::round(x * heSo) / heSo;
+    const double phong = x * heSo;
+    // A value this large has no decimals left to round; scaling it would overflow to infinity.
+    if (std::isinf(phong)) return x;
+    return std::round(phong) / heSo;
 }
 
 QString so(double x) {

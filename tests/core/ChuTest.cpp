@@ -167,6 +167,10 @@ TEST(Chu, DateLineInBothLanguages) {
     const QDateTime utc = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::LocalTime).toUTC();
     NgonNguTam tam("vi");
     EXPECT_EQ(Chu::bangNgay(utc), "Chủ nhật, 01/03/2026");
+    // A time that is not valid gives an empty line, in either language.
+    EXPECT_EQ(Chu::bangNgay(QDateTime()), "");
+    NgonNgu::datCaiDat("en");
+    EXPECT_EQ(Chu::bangNgay(QDateTime()), "");
 }
 
 TEST(Chu, TextsIgnoreTheProcessLocale) {

@@ -58,6 +58,8 @@ TEST(Luat, RoundingHalvesAwayFromZero) {
     const Ca cases[] = {
         {45.5, 0, 46}, {44.49, 0, 44}, {0.5, 0, 1},     {-0.5, 0, -1},      {2.5, 0, 3},
         {-2.5, 0, -3}, {45.25, 1, 45.3}, {-45.25, 1, -45.3}, {12.44, 1, 12.4}, {7.0, 1, 7.0},
+        // Scaling these would overflow; they stay as they are.
+        {1.7e308, 1, 1.7e308}, {-1.7e308, 1, -1.7e308},
     };
     for (const Ca& c : cases) EXPECT_DOUBLE_EQ(Luat::lamTron(c.x, c.soLe), c.ketQua) << c.x << " @" << c.soLe;
     EXPECT_TRUE(std::isnan(Luat::lamTron(std::numeric_limits<double>::quiet_NaN())));
