@@ -521,6 +521,19 @@ TEST_F(MayChuTest, ReportRejectedTokenUnlinks) {
     EXPECT_EQ(fake.requestCount(), 1);  // no new code is asked for
 }
 
+TEST_F(MayChuTest, RejectionOfAReplacedTokenKeepsTheNewLink) {
+    MayChu& c = linked();
+    fake.queue("POST", "/api/thiet-bi/pc-do", Reply::json(401, {}).after(300));
+    auto task = c.bao(reading());
+    ASSERT_TRUE(fake.waitForRequests(1));
+    const QString newer = QStringLiteral("tok-newer-9876543210987654");
+    writeTokenFile(newer.toUtf8());
+    c.napLaiToken();
+    EXPECT_FALSE(syncWait(std::move(task)));
+    EXPECT_EQ(c.token(), newer);
+    EXPECT_TRUE(QFile::exists(fileToken));
+}
+
 TEST_F(MayChuTest, ReportFailures) {
     MayChu& c = linked();
     c.datThoiHan(std::chrono::milliseconds(300));
