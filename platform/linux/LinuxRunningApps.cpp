@@ -28,8 +28,9 @@ QString tenTep(const QString& duong) {
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The first word of an Exec value, without quotes, skipping an "env VAR=..." prefix.
-QString lenhDau(const QString& exec) {
+// The words of an Exec value, without quotes, from the program on (an "env VAR=..." prefix
+// skipped).
+QStringList lenhExec(const QString& exec) {
     QStringList tu;
     QString hien;
     bool trongNhay = false, coTu = false;
@@ -56,7 +57,21 @@ QString lenhDau(const QString& exec) {
         ++i;
         while (i < tu.size() && tu[i].contains(QLatin1Char('='))) ++i;
     }
-    return i < tu.size() ? tu[i] : QString();
+    return tu.mid(i);
+}
+
+// Whether a process runs the command of an Exec value: the same program, and every fixed
+// argument among its own (field codes such as %U stand for anything). A shared runner
+// ("python3 script", "flatpak run id", "steam steam://...") thus names only its own processes.
+bool chayLenh(const QStringList& lenh, const QString& tenExe, const QString& argv0, const QList<QByteArray>& thamSo) {
+    if (lenh.isEmpty()) return false;
+    const QString dau = tenTep(lenh.first());
+    if (dau.isEmpty() || (dau != tenExe && dau != argv0)) return false;
+    QStringList cua;
+    for (qsizetype i = 1; i < thamSo.size(); ++i) cua << QString::fromUtf8(thamSo[i]);
+    for (qsizetype i = 1; i < lenh.size(); ++i)
+        if (!lenh[i].contains(QLatin1Char('%')) && !cua.contains(lenh[i])) return false;
+    return true;
 }
 
 std::optional<LinuxRunningApps::MucDesktop> docDesktop(const QString& duong, const QString& id) {
@@ -177,10 +192,8 @@ std::optional<RunningApp> LinuxRunningApps::moTa(qint32 pid, const ActiveWindow*
     }
     if (!muc && windows.isEmpty()) {
         const QString tenExe = tenTep(exe);
-        for (const auto& m : tatCa) {
-            const QString dau = tenTep(lenhDau(m.exec));
-            if (!dau.isEmpty() && (dau == tenExe || dau == argv0)) { muc = &m; break; }
-        }
+        for (const auto& m : tatCa)
+            if (chayLenh(lenhExec(m.exec), tenExe, argv0, thamSo)) { muc = &m; break; }
     }
 
     if (!windows.isEmpty()) {

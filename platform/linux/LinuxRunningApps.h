@@ -2,8 +2,8 @@
 // Running applications from /proc, named through their desktop entries.
 //
 // A process is mapped to a desktop entry by, in order: its Flatpak application id, the active
-// window's class against StartupWMClass (or the entry's id), and its executable against the
-// entry's Exec. Wine and Proton programs are known by the ".exe" on their command line. An entry
+// window's class against StartupWMClass (or the entry's id), and its command line against the
+// entry's Exec (the program and every fixed argument). Wine and Proton programs are known by the ".exe" on their command line. An entry
 // listing the "Game" category gives the category "public.app-category.games".
 // Main thread only (it caches the desktop entries).
 #include "platform/RunningApps.h"

@@ -112,9 +112,17 @@ TEST_F(LinuxRunningAppsTest, FindsByIdentifierAndAsksToQuit) {
     process(800, "agent", QByteArray("/opt/tevrik/agent\0", 18), "/opt/tevrik/agent");
     process(801, "agent", QByteArray("/opt/tevrik/agent\0", 18), "/opt/tevrik/agent", 'Z');
     process(802, "other", QByteArray("other\0", 6), "/usr/bin/other");
+    // A runner shared with other programs names only the processes that run the entry's command.
+    desktop("a1", "tevrik-agent", "Name=Tevrik\nExec=python3 /opt/tevrik/agent.py --tray %U\n");
+    process(803, "python3", QByteArray("python3\0/opt/tevrik/agent.py\0--tray\0", 36), "/usr/bin/python3.11");
+    process(804, "python3", QByteArray("/usr/bin/python3\0/home/u/tool.py\0", 33), "/usr/bin/python3.11");
+    process(805, "python3", QByteArray("python3\0/opt/tevrik/agent.py\0", 29), "/usr/bin/python3.11");
     const auto ds = apps.withBundleId("app.velmora.tevrik-agent");
     ASSERT_EQ(ds.size(), 1);
     EXPECT_EQ(ds[0].pid, 800);
+    const auto py = apps.withBundleId("tevrik-agent");
+    ASSERT_EQ(py.size(), 1);
+    EXPECT_EQ(py[0].pid, 803);
     EXPECT_TRUE(apps.withBundleId("").isEmpty());
 
     QProcess ngu;
