@@ -58,6 +58,9 @@ bool XdgLoginItem::enabled() {
     QFile f(tep());
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QList<QByteArray> dong = f.readAll().split('\n');
+    // An entry left behind by a copy of the program that has since moved starts nothing.
+    bool cuaMinh = false;
+    const QByteArray exec = execCho(chuongTrinh_).toUtf8();
     bool nhom = false;
     for (const QByteArray& d0 : dong) {
         const QByteArray d = d0.trimmed();
@@ -69,6 +72,7 @@ bool XdgLoginItem::enabled() {
         const QByteArray khoa = d.left(d.indexOf('=')).trimmed();
         const QByteArray gt = d.mid(d.indexOf('=') + 1).trimmed();
         if ((khoa == "Hidden" && gt == "true") || (khoa == "X-GNOME-Autostart-enabled" && gt == "false")) return false;
+        if (khoa == "Exec") cuaMinh = !exec.isEmpty() && gt == exec;
     }
-    return true;
+    return cuaMinh;
 }

@@ -12,6 +12,7 @@ public:
                           QString tenTep = QStringLiteral("app.velmora.quorvel-mac.desktop"));
 
     bool setEnabled(bool on) override;
+    // On while the entry starts this program and is not switched off.
     bool enabled() override;
 
     // The Exec value that starts `chuongTrinh` with no arguments, quoted and escaped for a

@@ -59,6 +59,15 @@ TEST(XdgLoginItem, UnsafePathIsRefusedAndDisabledEntriesCountAsOff) {
         f.close();
         EXPECT_FALSE(XdgLoginItem("/opt/q", d.path()).enabled()) << tat;
     }
+
+    // An entry for a copy of the program at another place is not this program's; turning it on
+    // writes this one's.
+    XdgLoginItem daDoi("/opt/new place/q", d.path());
+    ASSERT_TRUE(XdgLoginItem("/opt/old/q", d.path()).setEnabled(true));
+    EXPECT_TRUE(XdgLoginItem("/opt/old/q", d.path()).enabled());
+    EXPECT_FALSE(daDoi.enabled());
+    EXPECT_TRUE(daDoi.setEnabled(true));
+    EXPECT_TRUE(daDoi.enabled());
 }
 
 TEST(XdgLoginItem, DefaultsToTheUsersAutostartFolder) {
