@@ -29,22 +29,43 @@ QStringList danhSach(const QVariant& v) {
 
 MprisPlayers::MprisPlayers(QString ketNoi, int thoiHanMs) : ketNoi_(std::move(ketNoi)), thoiHanMs_(thoiHanMs) {}
 
-QString MprisPlayers::tenBus(const QString& app) const {
-    const QDBusConnection bus = ketNoi_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(ketNoi_);
-    if (!bus.isConnected()) return {};
+QDBusConnection MprisPlayers::bus() const {
+    return ketNoi_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(ketNoi_);
+}
+
+QStringList MprisPlayers::tenBus(const QString& app) const {
+    const QDBusConnection ketNoi = bus();
+    if (!ketNoi.isConnected()) return {};
     const auto hoi = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    const QDBusMessage dap = bus.call(hoi, QDBus::Block, thoiHanMs_);
+    const QDBusMessage dap = ketNoi.call(hoi, QDBus::Block, thoiHanMs_);
     if (dap.type() != QDBusMessage::ReplyMessage || dap.arguments().isEmpty()) return {};
     QStringList ten = dap.arguments().first().toStringList();
     ten.sort();
+    QStringList kq;
     for (const QString& t : ten) {
         // playerctld only mirrors whichever real player was active last.
         if (!t.startsWith(tienTo) || t.startsWith(tienTo + QLatin1String("playerctld"))) continue;
         const bool laSpotify = t == spotify || t.startsWith(spotify + QLatin1Char('.'));
-        if (app == QLatin1String("Spotify") ? laSpotify : !laSpotify) return t;
+        if (app == QLatin1String("Spotify") ? laSpotify : !laSpotify) kq << t;
     }
-    return {};
+    return kq;
+}
+
+std::optional<MprisPlayers::Bai> MprisPlayers::baiCua(const QString& ten) const {
+    auto hoi = QDBusMessage::createMethodCall(ten, duongDan, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    hoi << giaoDien;
+    const QDBusMessage dap = bus().call(hoi, QDBus::Block, thoiHanMs_);
+    if (dap.type() != QDBusMessage::ReplyMessage || dap.arguments().isEmpty()) return std::nullopt;
+    const QVariantMap tinh = bang(dap.arguments().first());
+    const QVariantMap meta = bang(tinh.value(QStringLiteral("Metadata")));
+    Bai bai;
+    bai.ten = meta.value(QStringLiteral("xesam:title")).toString();
+    // Like a player asked about its current track when it has none.
+    if (bai.ten.isEmpty()) return std::nullopt;
+    bai.caSi = danhSach(meta.value(QStringLiteral("xesam:artist"))).join(QStringLiteral(", "));
+    bai.phat = tinh.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1String("Playing");
+    return bai;
 }
 
 bool MprisPlayers::isRunning(const QString& app) {
@@ -52,32 +73,27 @@ bool MprisPlayers::isRunning(const QString& app) {
 }
 
 QString MprisPlayers::trackReply(const QString& app) {
-    const QString loi = QStringLiteral("LOI");
-    const QString ten = tenBus(app);
-    if (ten.isEmpty()) return loi;
-    const QDBusConnection bus = ketNoi_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(ketNoi_);
-    auto hoi = QDBusMessage::createMethodCall(ten, duongDan, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    hoi << giaoDien;
-    const QDBusMessage dap = bus.call(hoi, QDBus::Block, thoiHanMs_);
-    if (dap.type() != QDBusMessage::ReplyMessage || dap.arguments().isEmpty()) return loi;
-    const QVariantMap tinh = bang(dap.arguments().first());
-    const QVariantMap meta = bang(tinh.value(QStringLiteral("Metadata")));
-    const QString tenBai = meta.value(QStringLiteral("xesam:title")).toString();
-    // Like a player asked about its current track when it has none.
-    if (tenBai.isEmpty()) return loi;
-    const QString caSi = danhSach(meta.value(QStringLiteral("xesam:artist"))).join(QStringLiteral(", "));
-    const bool phat = tinh.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1String("Playing");
-    return tenBai + "|" + caSi + "|" + (phat ? "1" : "0");
+    // Several players may stand for one (a browser with nothing to play among them): the first
+    // that has a track answers.
+    for (const QString& ten : tenBus(app))
+        if (const auto bai = baiCua(ten)) return bai->ten + "|" + bai->caSi + "|" + (bai->phat ? "1" : "0");
+    return QStringLiteral("LOI");
 }
 
 bool MprisPlayers::send(const QString& app, Lenh lenh) {
-    const QString ten = tenBus(app);
-    if (ten.isEmpty()) return false;
-    const QDBusConnection bus = ketNoi_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(ketNoi_);
+    // To the player whose track a poll would show, else the first.
+    const QStringList ds = tenBus(app);
+    if (ds.isEmpty()) return false;
+    QString ten = ds.first();
+    for (const QString& t : ds)
+        if (baiCua(t)) {
+            ten = t;
+            break;
+        }
     QString phuongThuc = QStringLiteral("PlayPause");
     if (lenh == Lenh::Next) phuongThuc = QStringLiteral("Next");
     else if (lenh == Lenh::Previous) phuongThuc = QStringLiteral("Previous");
     const auto hoi = QDBusMessage::createMethodCall(ten, duongDan, giaoDien, phuongThuc);
-    const QDBusMessage dap = bus.call(hoi, QDBus::Block, thoiHanMs_);
+    const QDBusMessage dap = bus().call(hoi, QDBus::Block, thoiHanMs_);
     return dap.type() == QDBusMessage::ReplyMessage;
 }

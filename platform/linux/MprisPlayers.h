@@ -1,9 +1,14 @@
 #pragma once
 // Music players over MPRIS on the session bus: "Spotify" is org.mpris.MediaPlayer2.spotify,
-// "Music" is any other MPRIS player (the first by bus name; the playerctld proxy
-// is not a player). Every call has a short time-out,
+// "Music" is any other MPRIS player (by bus name, the first that has a current track; the
+// playerctld proxy is not a player). Every call has a short time-out,
 // and blocking calls never run an event loop, so it may be called from any thread.
 #include "platform/MusicPlayers.h"
+
+#include <QDBusConnection>
+#include <QStringList>
+
+#include <optional>
 
 class MprisPlayers : public MusicPlayers {
 public:
@@ -15,7 +20,16 @@ public:
     bool send(const QString& app, Lenh lenh) override;
 
 private:
-    QString tenBus(const QString& app) const;
+    struct Bai {
+        QString ten, caSi;
+        bool phat = false;
+    };
+
+    QDBusConnection bus() const;
+    // The bus names of the players standing for `app`, in order.
+    QStringList tenBus(const QString& app) const;
+    // The current track of the player at `ten`; nothing when it has none or does not answer.
+    std::optional<Bai> baiCua(const QString& ten) const;
 
     QString ketNoi_;
     int thoiHanMs_;

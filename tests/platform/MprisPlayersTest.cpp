@@ -37,6 +37,19 @@ TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
     EXPECT_EQ(p.trackReply("Music"), "LOI");
 }
 
+TEST(MprisPlayers, APlayerWithNothingToPlayDoesNotHideTheOneThatPlays) {
+    FakeMprisPlayer trinhDuyet("chromium.instance42");
+    FakeMprisPlayer nhac("rhythmbox");
+    ASSERT_TRUE(trinhDuyet.ok() && nhac.ok());
+    nhac.datBai("Song", {"A"}, "Playing");
+
+    MprisPlayers p;
+    EXPECT_EQ(p.trackReply("Music"), "Song|A|1");
+    EXPECT_TRUE(p.send("Music", MusicPlayers::Lenh::Next));
+    EXPECT_EQ(nhac.goi(), (QStringList{"Next"}));
+    EXPECT_TRUE(trinhDuyet.goi().isEmpty());
+}
+
 TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
     FakeMprisPlayer spotify("spotify");
     FakeMprisPlayer khac("mpd");
