@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -89,6 +90,12 @@ bool chiSoVaCham(const QString& s) {
     for (const QChar c : s)
         if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return false;
     return true;
+}
+
+// A lone number, text, true, false or null: JSON, though not a document Qt reads on its own.
+bool laGiaTriJson(const QByteArray& than) {
+    const QJsonDocument boc = QJsonDocument::fromJson('[' + than + ']');
+    return boc.isArray() && boc.array().size() == 1;
 }
 
 bool diaChiTai(const QString& url) {
@@ -255,18 +262,21 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
     if (!self || !xong || !giu.r) co_return false;
 
     const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!ma.isValid() && traLoi->error() != QNetworkReply::NoError) {
+    const bool ok200 = ma.isValid() && ma.toInt() == 200;
+    // A connection lost before the body ended is no reply, even when the head said 200.
+    if ((!ma.isValid() || ok200) && traLoi->error() != QNetworkReply::NoError) {
         datTrangThai(loiMoTa(traLoi->errorString()));
         co_return false;
     }
-    if (!ma.isValid() || ma.toInt() != 200) {
+    if (!ok200) {
         if (tuTay) datTrangThai(khongCo());
         co_return false;
     }
 
+    const QByteArray than = traLoi->readAll();
     QJsonParseError loiJson{};
-    const QJsonDocument tai = QJsonDocument::fromJson(traLoi->readAll(), &loiJson);
-    if (loiJson.error != QJsonParseError::NoError) {
+    const QJsonDocument tai = QJsonDocument::fromJson(than, &loiJson);
+    if (loiJson.error != QJsonParseError::NoError && !laGiaTriJson(than)) {
         datTrangThai(loiMoTa(loiJson.errorString()));
         co_return false;
     }
@@ -333,7 +343,8 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     };
     const auto noi = connect(traLoi, &QNetworkReply::readyRead, traLoi, ghi);
     QNetworkReply* xong = co_await traLoi;
-    if (!self || !xong || !giu.r) co_return false;
+    if (!self) co_return false;
+    if (!xong || !giu.r) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
     disconnect(noi);
     ghi();
     if (ghiHong) co_return thatBai(loiMoTa(tam.errorString()));
@@ -341,7 +352,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int maSo = ma.toInt();
     const bool thanhCong = ma.isValid() && maSo >= 200 && maSo <= 299;
-    if (!ma.isValid() || (thanhCong && traLoi->error() != QNetworkReply::NoError))
+    if ((!ma.isValid() || thanhCong) && traLoi->error() != QNetworkReply::NoError)
         co_return thatBai(loiMoTa(traLoi->errorString()));
     if (!thanhCong) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
 

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -141,6 +142,8 @@ TEST_F(CapNhatKiem, EachOfferLeadsToItsStatusLine) {
         {"500 with an offer", Reply::json(500, QJsonObject{{"phienBan", "9.0.0"}, {"url", url}, {"sha256", sha}}),
          none},
         {"JSON array", Reply::raw(200, "[1, 2]", "application/json"), none},
+        {"JSON number", Reply::raw(200, "42", "application/json"), none},
+        {"JSON text", Reply::raw(200, "\"2.1.0\"", "application/json"), none},
     };
     for (const Ca& c : ca) {
         for (const bool tuTay : {true, false}) {
@@ -179,7 +182,19 @@ TEST_F(CapNhatKiem, FailuresOfTheCheckShowTheFailurePrefixForEveryRun) {
         EXPECT_FALSE(testsupport::syncWait(cn->kiem(tuTay)));
         EXPECT_TRUE(cn->trangThai().startsWith(QStringLiteral("Update failed: "))) << cn->trangThai().toStdString();
         EXPECT_GT(cn->trangThai().size(), QStringLiteral("Update failed: ").size());
+
+        // A whole offer, then the connection closes before the announced body has ended.
+        const QByteArray deNghiDu = QJsonDocument(deNghiHopLe(QStringLiteral("2.1.0"))).toJson(QJsonDocument::Compact);
+        Reply dut = Reply::raw(200, deNghiDu + QByteArray(64, ' '), "application/json");
+        dut.cutBodyAt = deNghiDu.size();
+        dut.drop = true;
+        fake.reply("GET", QStringLiteral("/api/quorvel-mac"), dut);
+        cn = taoCapNhat(chuongTrinh);
+        EXPECT_FALSE(testsupport::syncWait(cn->kiem(tuTay)));
+        EXPECT_TRUE(cn->trangThai().startsWith(QStringLiteral("Update failed: "))) << cn->trangThai().toStdString();
+        EXPECT_FALSE(cn->dangTai());
     }
+    EXPECT_EQ(soLanTai(), 0);
 
     qputenv("BRISNEL_TEVRIK_URL", "http://[bad");
     auto cn = taoCapNhat(chuongTrinh);
