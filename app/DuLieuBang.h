@@ -21,7 +21,8 @@ struct DuLieuBang {
     std::optional<QDateTime> gameBatDau;
     std::optional<QString> nhacTen;
     std::optional<QString> nhacCaSi;
-    // Bytes since the previous tick; the board shows them per second.
+    // Download and upload rates in bytes per second, measured over the time that really passed
+    // between two ticks; absent until two counts have been taken.
     std::optional<double> mangVao;
     std::optional<double> mangRa;
     // Oldest first, at most 180 entries.

@@ -95,7 +95,8 @@ public:
         std::function<std::unique_ptr<CongPhimTat>(std::uint32_t maPhim, std::uint32_t boTro,
                                                    std::function<void()> viec)>
             phimTat;
-        // The dashboard window; built on first show, wired back to the hub it is given.
+        // The dashboard window; built on first show, wired back to the hub it is given. Its close
+        // and context-menu requests hold the hub weakly and do nothing once it is gone.
         std::function<std::unique_ptr<CongBang>(Khay& khay)> cuaSoBang;
         // The assistant panel with its conversation, asking through `taiKhoan`, attaching the
         // readings `layPc` gives and opening the account page through `moTaiKhoan`.
@@ -162,7 +163,7 @@ public:
     QCoro::Task<void> nhip();
     // The overheat test of one reading; may queue an alert for the next report.
     void xetCanhBao(const SoDo& d);
-    // Turns the interfaces' byte counters into bytes per tick.
+    // Turns the interfaces' byte counters into bytes per second since the previous tick.
     void docMang();
 
     // The account model read a snapshot (or signed out).

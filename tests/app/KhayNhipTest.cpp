@@ -35,6 +35,10 @@ TEST_F(KhayThu, TickScheduleWithToken) {
     EXPECT_FALSE(khay->soDo());
     EXPECT_FALSE(khay->duLieuBang().d);
     EXPECT_EQ(soBao(), 0);
+    // Tick 1's account step reads the account, and the start-up task reads it once more.
+    const auto docTaiKhoan = [&] { return fake.requests("GET", QStringLiteral("/api/thiet-bi/tai-khoan")).size(); };
+    ASSERT_TRUE(spinUntil([&] { return docTaiKhoan() >= 2; }));
+    EXPECT_EQ(khay->giay(), 1);
 
     chayDen(2);
     ASSERT_TRUE(khay->soDo());
@@ -80,6 +84,7 @@ TEST_F(KhayThu, TickScheduleWithToken) {
     EXPECT_EQ(baoGame.json.value("game").toObject().value("ten").toString(), QStringLiteral("Dota 2"));
     EXPECT_EQ(khay->giayBaoCuoi(), 65);
     EXPECT_EQ(fake.requests("GET", QStringLiteral("/api/quorvel-mac")).size(), 1);
+    EXPECT_EQ(docTaiKhoan(), 2);  // the next scheduled read is 240 ticks after tick 1
 }
 
 TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) {
@@ -87,6 +92,7 @@ TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) 
     tao();
     chayDen(10);
     EXPECT_EQ(soBao(), 0);
+    EXPECT_TRUE(fake.requests("GET", QStringLiteral("/api/thiet-bi/tai-khoan")).isEmpty());
     EXPECT_FALSE(khay->nhacDong());
     EXPECT_FALSE(khay->duLieuBang().nhacTen);
     EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("Yung Kai"));
