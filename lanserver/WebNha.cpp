@@ -57,7 +57,7 @@ const QByteArray& traLoiLenh(bool ok) {
     return ok ? duoc : khong;
 }
 
-enum class Tach { Cho, TuChoi, Du };
+enum class Tach { ChoDau, ChoThan, TuChoi, Du };
 
 struct YeuCau {
     QByteArray dong;  // the request line
@@ -83,13 +83,20 @@ std::optional<qsizetype> docDoDai(QByteArrayView giaTri) {
 
 // Looks for one whole request in what has arrived: its headers up to the blank line, then as
 // many body bytes as Content-Length announces (without one, the body is what came along).
-Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau) {
+// With `imLang` the client has gone quiet before ending its headers, as displays that send
+// the request in one packet without the blank line do: what came is the request, bodiless.
+Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau, bool imLang = false) {
     qsizetype dau = 0;
     // Empty lines before the request line are skipped.
     while (du.size() - dau >= 2 && du[dau] == '\r' && du[dau + 1] == '\n') dau += 2;
-    const qsizetype hetDau = du.indexOf("\r\n\r\n", dau);
-    if (hetDau < 0) return du.size() >= WebNha::toiDaByte ? Tach::TuChoi : Tach::Cho;
-    const qsizetype thanTu = hetDau + 4;
+    qsizetype hetDau = du.indexOf("\r\n\r\n", dau);
+    const bool coDongTrong = hetDau >= 0;
+    if (!coDongTrong) {
+        if (du.size() >= WebNha::toiDaByte) return Tach::TuChoi;
+        if (!imLang) return Tach::ChoDau;
+        hetDau = du.size();
+    }
+    const qsizetype thanTu = coDongTrong ? hetDau + 4 : du.size();
 
     const QByteArrayView khoiDau = QByteArrayView(du).sliced(dau, hetDau - dau);
     qsizetype dongHet = khoiDau.indexOf("\r\n");
@@ -116,9 +123,9 @@ Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau) {
         }
     }
 
-    const qsizetype het = doDai ? thanTu + *doDai : du.size();
+    const qsizetype het = doDai && coDongTrong ? thanTu + *doDai : du.size();
     if (het > WebNha::toiDaByte) return Tach::TuChoi;
-    if (du.size() < het) return Tach::Cho;
+    if (du.size() < het) return Tach::ChoThan;
     if (!laUtf8(QByteArrayView(du).first(het))) return Tach::TuChoi;
     yeuCau.dong = khoiDau.first(dongHet).toByteArray();
     yeuCau.coOrigin = coOrigin;
@@ -278,6 +285,7 @@ private:
         QTcpSocket* socket = nullptr;
         QByteArray du;
         Buoc buoc = Buoc::Doc;
+        QTimer* im = nullptr;  // made for a request whose headers have not ended yet
     };
 
     void doc(quint64 id) {
@@ -291,8 +299,15 @@ private:
         }
         k.du += k.socket->read(WebNha::toiDaByte + 1 - k.du.size());
         YeuCau yeuCau;
-        switch (tachYeuCau(k.du, yeuCau)) {
-        case Tach::Cho:
+        const Tach tach = tachYeuCau(k.du, yeuCau);
+        if (tach == Tach::ChoDau) {
+            choIm(id, k);
+        } else if (k.im) {
+            k.im->stop();
+        }
+        switch (tach) {
+        case Tach::ChoDau:
+        case Tach::ChoThan:
             if (k.socket->state() != QAbstractSocket::ConnectedState) dong(id);
             return;
         case Tach::TuChoi:
@@ -303,6 +318,29 @@ private:
             phucVu(id, yeuCau);
             return;
         }
+    }
+
+    // (Re)starts the wait for the rest of the headers: a client that says nothing more for a
+    // moment has sent its whole request.
+    void choIm(quint64 id, KetNoi& k) {
+        if (!k.im) {
+            k.im = new QTimer(k.socket);
+            k.im->setSingleShot(true);
+            connect(k.im, &QTimer::timeout, this, [this, id] { hetIm(id); });
+        }
+        k.im->start(cauHinh_.imMs);
+    }
+
+    void hetIm(quint64 id) {
+        const auto it = ketNoi_.find(id);
+        if (it == ketNoi_.end() || it->second.buoc != Buoc::Doc) return;
+        YeuCau yeuCau;
+        if (tachYeuCau(it->second.du, yeuCau, true) != Tach::Du) {
+            dong(id);
+            return;
+        }
+        it->second.du.clear();
+        phucVu(id, yeuCau);
     }
 
     void phucVu(quint64 id, const YeuCau& yeuCau) {
@@ -327,7 +365,12 @@ private:
             gui(id, traLoiLenh(false));
             return;
         }
-        ketNoi_.at(id).buoc = Buoc::ChoLenh;
+        KetNoi& k = ketNoi_.at(id);
+        k.buoc = Buoc::ChoLenh;
+        // The socket stops reading meanwhile (a full read buffer), so a client that has already
+        // ended its sending side is not taken for gone before it has its answer.
+        k.socket->ungetChar('\n');
+        k.socket->setReadBufferSize(1);
         // The command acts on the main thread's music state, so it runs there; the answer comes
         // back here. The connection may be gone by then (time limit): the answer is dropped.
         hopChinh_.gui([nguon = &nguon_, viec = nhac.toString(), hop = &hop_, ben = this, id] {
@@ -360,6 +403,7 @@ private:
         if (it == ketNoi_.end()) return;
         it->second.buoc = Buoc::DaTraLoi;
         QTcpSocket* socket = it->second.socket;
+        socket->setReadBufferSize(0);
         socket->write(traLoi);
         // Closes once the reply is out; the connection is forgotten on `disconnected`.
         socket->disconnectFromHost();

@@ -37,6 +37,9 @@ public:
         // A connection must have sent its whole request (and got its music command carried
         // out) within this time, or it is dropped without a reply.
         int hanMs = 5000;
+        // A client that stops sending before the blank line that ends its headers is answered
+        // after this quiet time, taking what came as the whole request.
+        int imMs = 200;
         // Connections served at once; further ones wait their turn.
         int toiDaKetNoi = 64;
         // Threads that serve connections; the first also listens.

@@ -44,14 +44,16 @@ int moKetNoi(quint16 cong) {
 }
 
 // Sends the pieces with a pause between them, then reads until the server closes.
+// `dongGui` ends the sending side once all is sent, as some simple clients do.
 // Blocking, so it runs off the main thread (see hoi()).
-QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi) {
+QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi, bool dongGui = false) {
     const int fd = moKetNoi(cong);
     if (fd < 0) return "connect failed";
     for (size_t i = 0; i < manh.size(); ++i) {
         if (i > 0) std::this_thread::sleep_for(nghi);
         if (::send(fd, manh[i].constData(), size_t(manh[i].size()), MSG_NOSIGNAL) < 0) break;
     }
+    if (dongGui) ::shutdown(fd, SHUT_WR);
     QByteArray du;
     char dem[4096];
     for (;;) {
@@ -64,8 +66,8 @@ QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milli
 }
 
 // The main thread keeps its event loop turning meanwhile, since music commands run there.
-QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms) {
-    auto ketQua = std::async(std::launch::async, hoiTho, cong, std::move(manh), nghi);
+QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms, bool dongGui = false) {
+    auto ketQua = std::async(std::launch::async, hoiTho, cong, std::move(manh), nghi, dongGui);
     testsupport::spinUntil([&] { return ketQua.wait_for(0s) == std::future_status::ready; }, 20000);
     return ketQua.get();
 }
@@ -279,11 +281,43 @@ TEST_F(WebNhaTest, BadOrOversizedRequestsAreClosedWithoutAReply) {
     EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 200 OK");
 }
 
+// The display may send its request in one packet without the blank line that ends the headers,
+// or end its sending side right after the request: it is answered all the same.
+TEST_F(WebNhaTest, OnePacketRequestsAreAnswered) {
+    batDau();
+    soDo.dat(docMau(40));
+    const struct {
+        QByteArray yeuCau;
+        bool dongGui;
+        QByteArray trangThai;
+    } bang[] = {
+        {"GET /do HTTP/1.1\r\nHost: mac\r\n", false, "HTTP/1.1 200 OK"},
+        {"GET /do HTTP/1.1\r\n", false, "HTTP/1.1 200 OK"},
+        {"GET /do", false, "HTTP/1.1 200 OK"},
+        {"\r\nGET / HTTP/1.0", false, "HTTP/1.1 200 OK"},
+        {"GET /x HTTP/1.1\r\n", false, "HTTP/1.1 404 ERR"},
+        {"GET /\r\n", false, "HTTP/1.1 404 ERR"},
+        // Headers never ended, so no body came.
+        {"POST /lenh HTTP/1.1\r\nContent-Length: 15\r\n", false, "HTTP/1.1 400 ERR"},
+        {"GET /do HTTP/1.1\r\nHost: mac\r\n\r\n", true, "HTTP/1.1 200 OK"},
+        {lenhPost("{\"nhac\":\"next\"}"), true, "HTTP/1.1 200 OK"},
+    };
+    for (const auto& c : bang) {
+        lenhDaGoi.clear();
+        EXPECT_EQ(tach(hoi(web->cong(), {c.yeuCau}, 0ms, c.dongGui)).dongTrangThai, c.trangThai)
+            << c.yeuCau.toStdString();
+        EXPECT_EQ(lenhDaGoi, c.trangThai.contains("200") && c.yeuCau.startsWith("POST") ? QStringList{"next"} : QStringList{})
+            << c.yeuCau.toStdString();
+    }
+}
+
 TEST_F(WebNhaTest, SlowClientIsDroppedAfterTheTimeLimit) {
     batDau(300);
     const auto tu = std::chrono::steady_clock::now();
-    EXPECT_EQ(hoiDon("GET /do HTTP/1.1\r\nHost: mac\r\n"), QByteArray());
+    // The announced body never comes in full.
+    EXPECT_EQ(hoiDon("POST /lenh HTTP/1.1\r\nContent-Length: 40\r\n\r\n{\"nhac\""), QByteArray());
     EXPECT_LT(std::chrono::steady_clock::now() - tu, 5s);
+    EXPECT_TRUE(lenhDaGoi.isEmpty());
 }
 
 TEST_F(WebNhaTest, ConnectionsBeyondTheCapWaitForAFreePlace) {
@@ -292,7 +326,8 @@ TEST_F(WebNhaTest, ConnectionsBeyondTheCapWaitForAFreePlace) {
     const int nhan2 = moKetNoi(web->cong());
     ASSERT_GE(nhan1, 0);
     ASSERT_GE(nhan2, 0);
-    auto thu3 = std::async(std::launch::async, hoiTho, web->cong(), std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"}, 0ms);
+    auto thu3 = std::async(std::launch::async, hoiTho, web->cong(), std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"}, 0ms,
+                           false);
     testsupport::spinUntil([] { return false; }, 400);
     EXPECT_NE(thu3.wait_for(0s), std::future_status::ready) << "a third connection was served while two were open";
     ::close(nhan1);
