@@ -16,7 +16,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <optional>
+#include <thread>
 
 using testsupport::FakeVelmora;
 using Reply = FakeVelmora::Reply;
@@ -65,14 +70,48 @@ TEST(CapNhatBundle, FoundFromTheExecutableWhenItCanBeReplaced) {
     EXPECT_FALSE(CapNhat::bundleCua(QString()));
 }
 
+namespace {
+
+// Runs `f` on a thread that has given up the capabilities that let the superuser ignore file
+// permissions, so the check sees the permissions any user would. Capabilities belong to a
+// thread, so the rest of the program keeps its own.
+std::optional<QString> bundleCuaNhuNguoiThuong(const QString& chuongTrinh) {
+    std::optional<QString> ra;
+    bool boDuoc = false;
+    std::thread viec([&] {
+        __user_cap_header_struct dau{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct quyen[2]{};
+        if (::syscall(SYS_capget, &dau, quyen) != 0) return;
+        for (const int c : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            const unsigned bit = 1u << (c % 32);
+            quyen[c / 32].effective &= ~bit;
+            quyen[c / 32].permitted &= ~bit;
+            quyen[c / 32].inheritable &= ~bit;
+        }
+        if (::syscall(SYS_capset, &dau, quyen) != 0) return;
+        boDuoc = true;
+        ra = CapNhat::bundleCua(chuongTrinh);
+    });
+    viec.join();
+    EXPECT_TRUE(boDuoc);
+    return ra;
+}
+
+}  // namespace
+
 TEST(CapNhatBundle, ACopyTheUserCannotMoveIsNotReplaceable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
     QTemporaryDir tam;
     const QString cha = tam.filePath(QStringLiteral("chi-doc"));
-    testsupport::ghiTep(cha + QStringLiteral("/Quorvel.app/quorvel"), "#!/bin/sh\n", true);
+    const QString chuongTrinh = cha + QStringLiteral("/Quorvel.app/quorvel");
+    testsupport::ghiTep(chuongTrinh, "#!/bin/sh\n", true);
+    EXPECT_EQ(bundleCuaNhuNguoiThuong(chuongTrinh), cha + QStringLiteral("/Quorvel.app"));
     QFile::setPermissions(cha, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(CapNhat::bundleCua(cha + QStringLiteral("/Quorvel.app/quorvel")));
+    EXPECT_FALSE(bundleCuaNhuNguoiThuong(chuongTrinh));
     QFile::setPermissions(cha, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(cha + QStringLiteral("/Quorvel.app"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(bundleCuaNhuNguoiThuong(chuongTrinh));
+    QFile::setPermissions(cha + QStringLiteral("/Quorvel.app"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 class CapNhatKiem : public ::testing::Test {
