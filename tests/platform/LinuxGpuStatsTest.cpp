@@ -51,6 +51,10 @@ TEST(LinuxGpuStats, NameFromTheIdListElseTheDriver) {
 
     tree.remove("sys/class/drm/card0/device/uevent");
     EXPECT_EQ(LinuxGpuStats(tree.root()).name(), std::nullopt);
+
+    // The driver's own product name wins; firmware may end it with a zero byte.
+    tree.write("sys/class/drm/card0/device/product_name", QByteArray("Radeon Pro W6800\0", 17));
+    EXPECT_EQ(LinuxGpuStats(tree.root()).name(), QStringLiteral("Radeon Pro W6800"));
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ TEST(LinuxHostStats, TicksFoldIntoBusyAndIdle) {
     EXPECT_EQ((*t)[0].nice, 5u);
     EXPECT_EQ((*t)[0].system, 46u);  // with interrupts and stolen time
     EXPECT_EQ((*t)[0].idle, 1030u);  // with time waiting for input and output
+
+    tree.stat(0x8000000000000000ull, 0, 7, 0xFFFFFFFFFFFFFFF0ull);  // counters past the signed range
+    const auto big = host.cpuTicks();
+    ASSERT_TRUE(big.has_value());
+    EXPECT_EQ((*big)[0].user, 0x8000000000000000ull);
+    EXPECT_EQ((*big)[0].idle, 0xFFFFFFFFFFFFFFF0ull);
 }
 
 TEST(LinuxHostStats, BadStatGivesNoTicks) {
