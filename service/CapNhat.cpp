@@ -55,6 +55,14 @@ QString saiChuKy() {
                          QStringLiteral("The downloaded build isn't signed by Brisnel, skipped."));
 }
 
+// A request is cancelled here only after a failed write, which is told as such; any other
+// cancelled request ran out of time.
+QString loiMang(const QNetworkReply* r) {
+    if (r->error() == QNetworkReply::OperationCanceledError)
+        return NgonNgu::chon(QStringLiteral("Yêu cầu đã hết thời gian chờ."), QStringLiteral("The request timed out."));
+    return r->errorString();
+}
+
 QString chuoi(const QJsonObject& o, const char* khoa) {
     const QJsonValue v = o.value(QLatin1String(khoa));
     return v.isString() ? v.toString() : QString();
@@ -265,7 +273,7 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
     const bool ok200 = ma.isValid() && ma.toInt() == 200;
     // A connection lost before the body ended is no reply, even when the head said 200.
     if ((!ma.isValid() || ok200) && traLoi->error() != QNetworkReply::NoError) {
-        datTrangThai(loiMoTa(traLoi->errorString()));
+        datTrangThai(loiMoTa(loiMang(traLoi)));
         co_return false;
     }
     if (!ok200) {
@@ -353,7 +361,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     const int maSo = ma.toInt();
     const bool thanhCong = ma.isValid() && maSo >= 200 && maSo <= 299;
     if ((!ma.isValid() || thanhCong) && traLoi->error() != QNetworkReply::NoError)
-        co_return thatBai(loiMoTa(traLoi->errorString()));
+        co_return thatBai(loiMoTa(loiMang(traLoi)));
     if (!thanhCong) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
 
     if (!tam.flush()) co_return thatBai(loiMoTa(tam.errorString()));
