@@ -146,6 +146,8 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     const QByteArray than = (xong && !*quaLon) ? tl->readAll() : QByteArray();
     tl->deleteLater();
     if (than.isEmpty() || than.size() > anhToiDaByte) co_return;
+    // Signed out, or a newer snapshot moved to another picture, while this one was on its way.
+    if (anhDaTai_ != diaChi) co_return;
     QImage anh;
     if (anh.loadFromData(than)) datAnh(std::move(anh));
 }

@@ -327,6 +327,17 @@ TEST_F(TaiKhoanTest, ReplyArrivingAfterSignOutChangesNothing) {
     may->napLaiToken();
     testsupport::syncWait(std::move(doc2));
     EXPECT_FALSE(tk->loi());
+
+    // Nor does an avatar still on its way when the user signs out.
+    fake.reply("GET", "/cham.png", Reply::raw(200, png(), "image/png").after(400));
+    fake.queue("GET", duongTk, Reply::json(200, snapshot("Linh", fake.url() + "/cham.png")));
+    auto doc3 = tk->doc();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !fake.requests("GET", "/cham.png").isEmpty(); }));
+    testsupport::syncWait(tk->dangXuat());
+    testsupport::syncWait(std::move(doc3));
+    EXPECT_FALSE(tk->moi());
+    EXPECT_TRUE(tk->anh().isNull());
+    EXPECT_TRUE(tk->anhDaTai().isEmpty());
 }
 
 TEST_F(TaiKhoanTest, SignOutWithoutTokenStillTellsTheHub) {
