@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -121,12 +120,6 @@ double lamTron(double x, int soLe) {
     // A value this large has no decimals left to round; scaling it would overflow to infinity.
     if (std::isinf(phong)) return x;
     return std::round(phong) / heSo;
-}
-
-QString so(double x) {
-    char buf[64];
-    const auto kq = std::to_chars(buf, buf + sizeof buf, x);
-    return QString::fromLatin1(buf, kq.ptr - buf);
 }
 
 }  // namespace Luat

@@ -25,9 +25,6 @@ QString thuMucTevrik();
 // Rounds halves away from zero to `soLe` decimals.
 double lamTron(double x, int soLe = 1);
 
-// Locale-independent decimal text of a number (shortest form that reads back the same).
-QString so(double x);
-
 }  // namespace Luat
 
 // Strict RFC 3339 readers of the service's dates.

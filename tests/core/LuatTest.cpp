@@ -65,16 +65,6 @@ TEST(Luat, RoundingHalvesAwayFromZero) {
     EXPECT_TRUE(std::isnan(Luat::lamTron(std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(Luat, NumberTextIsShortestAndLocaleFree) {
-    const QLocale cu;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const std::pair<double, const char*> cases[] = {
-        {9.5, "9.5"}, {16.0, "16"}, {0.1, "0.1"}, {-3.25, "-3.25"}, {45.3, "45.3"}, {1234567.0, "1234567"},
-    };
-    for (const auto& [x, chu] : cases) EXPECT_EQ(Luat::so(x), chu);
-    QLocale::setDefault(cu);
-}
-
 namespace {
 
 std::optional<QDateTime> utc(int nam, int thang, int ngay, int gio, int phut, int giay, int ms = 0) {
