@@ -267,7 +267,6 @@ private:
     bool canhBaoGap_ = false;
     bool dangBan_ = false;
     bool dangHuy_ = false;
-    std::optional<std::pair<quint64, quint64>> mangTruoc_;
     std::optional<double> mangVao_;
     std::optional<double> mangRa_;
     QList<CapNhiet> lichSu_;
