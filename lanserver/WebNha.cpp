@@ -635,9 +635,6 @@ WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh
     r_->luong.front()->cho([cua, tay = r_->tay] { cua->datTay(tay); });
 }
 
-WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent)
-    : WebNha(std::move(ten), std::move(phienBan), std::move(nguon), CauHinh{}, parent) {}
-
 WebNha::~WebNha() {
     Cua* cua = r_->cua;
     r_->luong.front()->cho([cua] { cua->dung(); });

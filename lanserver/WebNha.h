@@ -50,7 +50,6 @@ public:
     static constexpr qsizetype toiDaByte = 65536;
 
     WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh, QObject* parent = nullptr);
-    WebNha(QString ten, QString phienBan, NguonDuLieu nguon, QObject* parent = nullptr);
     ~WebNha() override;
 
     // Starts listening; a failure is kept in loi(). Call on the thread that built the WebNha.
