@@ -94,12 +94,6 @@ FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
     return r;
 }
 
-FakeVelmora::Reply FakeVelmora::Reply::withHeader(const QByteArray& name, const QByteArray& value) const {
-    Reply r = *this;
-    r.headers.append({name, value});
-    return r;
-}
-
 FakeVelmora::FakeVelmora(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     m_fallback = Reply::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
     if (!m_server->listen(QHostAddress::LocalHost, 0)) qFatal("FakeVelmora: cannot listen on 127.0.0.1");

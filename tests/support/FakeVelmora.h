@@ -56,7 +56,6 @@ public:
         // The head and half of the body, then silence (`closes` false) or a closed connection.
         static Reply cutShort(int status, const QByteArray& body, bool closes);
         Reply after(int ms) const;
-        Reply withHeader(const QByteArray& name, const QByteArray& value) const;
     };
 
     struct Request {
