@@ -20,15 +20,21 @@ std::optional<std::vector<DemGiaoDien>> DemMangLinux::doc() {
     const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> giu(danhSach, &freeifaddrs);
 
     std::vector<DemGiaoDien> ketQua;
+    QHash<QString, bool> laCardMoi;
     for (const ifaddrs* muc = danhSach; muc != nullptr; muc = muc->ifa_next) {
         if (muc->ifa_name == nullptr || muc->ifa_addr == nullptr || muc->ifa_data == nullptr) continue;
         if (muc->ifa_addr->sa_family != AF_PACKET) continue;
         const QString ten = QString::fromLocal8Bit(muc->ifa_name);
-        if (!laCard(gocSys_, ten)) continue;
+        const auto daBiet = laCard_.constFind(ten);
+        const bool card = daBiet != laCard_.cend() ? *daBiet : laCard(gocSys_, ten);
+        laCardMoi.insert(ten, card);
+        if (!card) continue;
         // The link entries carry the 32-bit statistics record.
         const auto* thongKe = static_cast<const rtnl_link_stats*>(muc->ifa_data);
         ketQua.push_back(DemGiaoDien{ten, thongKe->rx_bytes, thongKe->tx_bytes});
     }
+    // Only the interfaces listed now are remembered, so one that goes and comes back is judged afresh.
+    laCard_ = std::move(laCardMoi);
     return ketQua;
 }
 

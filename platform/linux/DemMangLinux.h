@@ -2,6 +2,8 @@
 // Interface byte counters from getifaddrs' link-level entries, physical interfaces only.
 #include "platform/DemMang.h"
 
+#include <QHash>
+
 class DemMangLinux : public DemMang {
 public:
     // `gocSys` is where the network interfaces are described ("/sys/class/net").
@@ -14,4 +16,7 @@ public:
 
 private:
     QString gocSys_;
+    // The answer of laCard for each interface of the last list: it takes a few file reads and
+    // does not change while the interface stays, so it is not asked again on every count.
+    QHash<QString, bool> laCard_;
 };
