@@ -93,7 +93,7 @@ std::optional<LinuxRunningApps::MucDesktop> docDesktop(const QString& duong, con
         const QString gt = d.mid(bang + 1).trimmed();
         if (khoa == QLatin1String("Type")) ungDung = gt == QLatin1String("Application");
         else if (khoa == QLatin1String("Name")) m.ten = gt;
-        else if (khoa == QLatin1String("Exec")) m.exec = gt;
+        else if (khoa == QLatin1String("Exec")) m.lenh = lenhExec(gt);
         else if (khoa == QLatin1String("StartupWMClass")) m.wmClass = gt;
         else if (khoa == QLatin1String("Categories")) m.loai = gt.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         else if (khoa == QLatin1String("Hidden")) an = gt == QLatin1String("true");
@@ -193,7 +193,7 @@ std::optional<RunningApp> LinuxRunningApps::moTa(qint32 pid, const ActiveWindow*
     if (!muc && windows.isEmpty()) {
         const QString tenExe = tenTep(exe);
         for (const auto& m : tatCa)
-            if (chayLenh(lenhExec(m.exec), tenExe, argv0, thamSo)) { muc = &m; break; }
+            if (chayLenh(m.lenh, tenExe, argv0, thamSo)) { muc = &m; break; }
     }
 
     if (!windows.isEmpty()) {

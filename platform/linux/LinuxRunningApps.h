@@ -41,7 +41,7 @@ public:
     struct MucDesktop {
         QString id;  // file name without ".desktop", sub-folders joined with "-"
         QString ten;
-        QString exec;
+        QStringList lenh;  // the Exec value's words, from the program on
         QString wmClass;
         QStringList loai;
     };
