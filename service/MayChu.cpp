@@ -25,8 +25,6 @@
 
 namespace {
 
-QString khongNoiDuoc() { return NgonNgu::chon(QStringLiteral("Không nối được velmora"), QStringLiteral("Can't reach velmora")); }
-
 QString biMatKhongKhop() {
     return NgonNgu::chon(
         QStringLiteral("Mã bí mật của Mac này không khớp với máy chủ. Vào velmora → Tài khoản → Thiết bị, bấm Gỡ máy "
@@ -114,6 +112,10 @@ MayChu::MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const
 }
 
 MayChu::~MayChu() = default;
+
+QString MayChu::khongNoiDuoc() {
+    return NgonNgu::chon(QStringLiteral("Không nối được velmora"), QStringLiteral("Can't reach velmora"));
+}
 
 QString MayChu::tinhChip(const QByteArray& maMay, const QString& tenMay) {
     QByteArray goc = maMay;

@@ -104,6 +104,10 @@ public:
     // The identifier derived from a machine identifier, else from the computer's name, else "mac".
     static QString tinhChip(const QByteArray& maMay, const QString& tenMay);
 
+    // What a request that got no reply from the service is called, in the status line and in the
+    // account model's errors.
+    static QString khongNoiDuoc();
+
 signals:
     void tokenChanged();
     void maGhepChanged();

@@ -16,10 +16,6 @@
 
 namespace {
 
-QString khongNoiDuoc() {
-    return NgonNgu::chon(QStringLiteral("Không nối được velmora"), QStringLiteral("Can't reach velmora"));
-}
-
 std::function<void(const QUrl&)>& cachMoWeb() {
     static std::function<void(const QUrl&)> cach;
     return cach;
@@ -111,7 +107,7 @@ QCoro::Task<void> TaiKhoan::doc() {
     } else if (kq.ma == 401) {
         dangXuatTaiCho();
     } else if (kq.ma < 0) {
-        datLoi(khongNoiDuoc() + QStringLiteral(": ") + kq.traLoi.value(QStringLiteral("error")).toString());
+        datLoi(MayChu::khongNoiDuoc() + QStringLiteral(": ") + kq.traLoi.value(QStringLiteral("error")).toString());
     } else {
         datLoi(Chu::ttMayChuLoi(kq.ma));
     }
@@ -236,7 +232,7 @@ QCoro::Task<TaiKhoan::TraLoiVessa> TaiKhoan::hoiVessa(QString hoi, QList<QPair<Q
     if (dap.isString())
         tl.dap = dap.toString();
     else if (kq.ma < 0)
-        tl.loi = khongNoiDuoc();
+        tl.loi = MayChu::khongNoiDuoc();
     else if (loi.isString())
         tl.loi = loi.toString();
     else
