@@ -22,8 +22,6 @@
 #include <QApplication>
 #include <QTextStream>
 
-#include <cstdlib>
-
 namespace App {
 
 bool laCheDoChup(const QStringList& thamSo) {
