@@ -4,8 +4,10 @@
 #include "app/ThongBaoMac.h"
 #include "measure/CamBien.h"
 #include "platform/linux/DemMangLinux.h"
+#include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/FreedesktopNotifications.h"
 #include "platform/linux/HwmonSmc.h"
+#include "platform/linux/LibarchiveUnpacker.h"
 #include "platform/linux/LinuxGpuStats.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/LinuxHostStats.h"
@@ -39,7 +41,12 @@ Khay::PhuThuoc phuThuocMacDinh() {
                                         std::make_shared<LinuxNetworkAddresses>(), std::move(biMat));
     };
     pt.thongBao = [] { return std::make_unique<ThongBaoMac>(std::make_unique<FreedesktopNotifications>()); };
-    pt.capNhat = [] { return std::make_unique<CapNhat>(); };
+    pt.capNhat = [] {
+        CapNhat::MoiTruong mt;
+        mt.chuKy = std::make_shared<Ed25519CodeSignature>(QByteArray::fromHex(QByteArrayLiteral(QUORVEL_UPDATE_PUBKEY)));
+        mt.giaiNen = std::make_shared<LibarchiveUnpacker>();
+        return std::make_unique<CapNhat>(std::move(mt));
+    };
     pt.camBien = [] {
         auto camBien = std::make_shared<CamBien>(HwmonSmc::mo(), std::make_unique<LinuxHostStats>(),
                                                  std::make_unique<LinuxGpuStats>());

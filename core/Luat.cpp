@@ -114,6 +114,10 @@ QString thuMucTevrik() {
     return p;
 }
 
+QByteArray userAgent() {
+    return QByteArray("Quorvel-mac/") + phienBan;
+}
+
 double lamTron(double x, int soLe) {
     const double heSo = std::pow(10.0, soLe);
     const double phong = x * heSo;

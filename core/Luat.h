@@ -1,6 +1,7 @@
 #pragma once
 // Conventions shared by several parts: where the service lives, where files are kept,
 // how the service's dates are read.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -10,6 +11,9 @@ namespace Luat {
 
 // The program's version, used in the User-Agent, the wire's "phienBan" and the update check.
 inline constexpr const char* phienBan = QUORVEL_VERSION;
+
+// The User-Agent of every request to the service, "Quorvel-mac/" and the version.
+QByteArray userAgent();
 
 // The built-in service base address; "BRISNEL_TEVRIK_URL" replaces it.
 inline constexpr const char* gocMacDinh = "https://velmora.app";

@@ -5,8 +5,6 @@
 #include "core/NgonNgu.h"
 #include "platform/ArchiveUnpacker.h"
 #include "platform/CodeSignature.h"
-#include "platform/linux/Ed25519CodeSignature.h"
-#include "platform/linux/LibarchiveUnpacker.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -37,8 +35,6 @@ namespace {
 constexpr int choKiemMs = 15'000;
 constexpr int choTaiMs = 600'000;
 constexpr qint64 khoiDoc = 1 << 20;
-
-QByteArray userAgent() { return QByteArray("Quorvel-mac/") + Luat::phienBan; }
 
 QString tienTo() { return NgonNgu::chon(QStringLiteral("Không cập nhật được"), QStringLiteral("Update failed")); }
 QString loiMoTa(const QString& moTa) { return tienTo() + QStringLiteral(": ") + moTa; }
@@ -125,15 +121,10 @@ struct KetQuaViec {
     QString giaTri;
 };
 
-QByteArray khoaCapNhat() { return QByteArray::fromHex(QByteArrayLiteral(QUORVEL_UPDATE_PUBKEY)); }
 
 }  // namespace
 
-CapNhat::CapNhat(QObject* parent) : CapNhat(MoiTruong{}, parent) {}
-
 CapNhat::CapNhat(MoiTruong moiTruong, QObject* parent) : QObject(parent), m_mt(std::move(moiTruong)) {
-    if (!m_mt.chuKy) m_mt.chuKy = std::make_shared<Ed25519CodeSignature>(khoaCapNhat());
-    if (!m_mt.giaiNen) m_mt.giaiNen = std::make_shared<LibarchiveUnpacker>();
     if (!m_mt.thoat) m_mt.thoat = [] { QCoreApplication::quit(); };
 }
 
@@ -263,7 +254,7 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
 
     QNetworkRequest yeuCau(diaChi);
     yeuCau.setTransferTimeout(choKiemMs);
-    yeuCau.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     QNetworkReply* traLoi = mang()->get(yeuCau);
     const GiuTraLoi giu{traLoi};
     QNetworkReply* xong = co_await traLoi;
@@ -336,7 +327,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
 
     QNetworkRequest yeuCau{QUrl(url)};
     yeuCau.setTransferTimeout(choTaiMs);
-    yeuCau.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     QNetworkReply* traLoi = mang()->get(yeuCau);
     const GiuTraLoi giu{traLoi};
     // The archive goes to disk as it arrives, so memory does not grow with its size.

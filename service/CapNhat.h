@@ -31,14 +31,13 @@ public:
         qint64 pid = 0;
         // How the program quits once the script runs (the application's quit by default).
         std::function<void()> thoat;
-        // Signature check (the key this copy was built with by default) and unpacker.
+        // Signature check (by the key this copy was built with) and unpacker; both required.
         std::shared_ptr<const CodeSignature> chuKy;
         std::shared_ptr<const ArchiveUnpacker> giaiNen;
         // The work folder (the program's folder joined with "capnhat" by default).
         QString thuMuc;
     };
 
-    explicit CapNhat(QObject* parent = nullptr);
     explicit CapNhat(MoiTruong moiTruong, QObject* parent = nullptr);
     ~CapNhat() override;
 

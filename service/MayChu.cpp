@@ -137,7 +137,7 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
 
     QNetworkRequest req(url);
     req.setTransferTimeout(int(m_thoiHan.count()));
-    req.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Quorvel-mac/") + Luat::phienBan);
+    req.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     // The bearer token must never follow a redirect to another host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (token) req.setRawHeader("Authorization", "Bearer " + token->toUtf8());

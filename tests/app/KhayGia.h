@@ -11,6 +11,8 @@
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
+#include "support/FakeArchiveUnpacker.h"
+#include "support/FakeCodeSignature.h"
 #include "support/FakeNetworkCounters.h"
 #include "support/FakeHardwareReport.h"
 #include "support/FakeLoginItem.h"
@@ -151,7 +153,12 @@ protected:
             return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(),
                                             std::make_shared<FakeNetworkAddresses>(), std::move(biMat));
         };
-        pt.capNhat = [] { return std::make_unique<CapNhat>(); };
+        pt.capNhat = [] {
+            CapNhat::MoiTruong mt;
+            mt.chuKy = std::make_shared<FakeCodeSignature>(false);
+            mt.giaiNen = std::make_shared<FakeArchiveUnpacker>();
+            return std::make_unique<CapNhat>(std::move(mt));
+        };
         pt.camBien = [k = kichBan] {
             return Khay::MayDo{[k] {
                                    const int lan = ++k->lan;

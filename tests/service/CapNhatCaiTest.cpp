@@ -3,6 +3,7 @@
 
 #include "core/NgonNgu.h"
 #include "platform/linux/Ed25519CodeSignature.h"
+#include "platform/linux/LibarchiveUnpacker.h"
 #include "support/FakeVelmora.h"
 #include "support/GoiCapNhat.h"
 #include "support/SyncWait.h"
@@ -83,6 +84,7 @@ protected:
         mt.pid = pid;
         mt.thoat = [this] { ++thoat; };
         mt.chuKy = std::move(chuKy);
+        mt.giaiNen = std::make_shared<LibarchiveUnpacker>();
         mt.thuMuc = thuMuc;
         return std::make_unique<CapNhat>(mt);
     }
