@@ -114,6 +114,12 @@ QString thuMucTevrik() {
     return p;
 }
 
+bool laDiaChiWeb(const QUrl& url) {
+    // QUrl keeps schemes in lower case.
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 QByteArray userAgent() {
     return QByteArray("Quorvel-mac/") + phienBan;
 }

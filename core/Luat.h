@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -14,6 +15,9 @@ inline constexpr const char* phienBan = QUORVEL_VERSION;
 
 // The User-Agent of every request to the service, "Quorvel-mac/" and the version.
 QByteArray userAgent();
+
+// True for a valid http or https address with a host: the only kind the program fetches.
+bool laDiaChiWeb(const QUrl& url);
 
 // The built-in service base address; "BRISNEL_TEVRIK_URL" replaces it.
 inline constexpr const char* gocMacDinh = "https://velmora.app";

@@ -103,9 +103,7 @@ bool laGiaTriJson(const QByteArray& than) {
 }
 
 bool diaChiTai(const QString& url) {
-    const QUrl u(url, QUrl::StrictMode);
-    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) &&
-           !u.host().isEmpty();
+    return Luat::laDiaChiWeb(QUrl(url, QUrl::StrictMode));
 }
 
 // A reply is deleted when the step that awaited it is over, unless its manager went first.

@@ -128,8 +128,7 @@ QString MayChu::tinhChip(const QByteArray& maMay, const QString& tenMay) {
 QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonObject> body,
                                              std::optional<QString> token, std::optional<QString> phuongThuc) {
     const QUrl url(m_goc + duong, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!Luat::laDiaChiWeb(url))
         co_return thatBai(QStringLiteral("Invalid service address: ") + m_goc + duong);
     if (token && !tokenSach(*token)) co_return thatBai(QStringLiteral("The account token holds a control character"));
     if (body && !vietDuoc(QJsonValue(*body)))

@@ -1,6 +1,7 @@
 #include "service/TaiKhoan.h"
 
 #include "core/Chu.h"
+#include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "service/MayChu.h"
 
@@ -116,11 +117,9 @@ QCoro::Task<void> TaiKhoan::doc() {
 QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     if (diaChi.isEmpty() || diaChi == anhDaTai_) co_return;
     const QUrl url(diaChi, QUrl::StrictMode);
-    const QString luoc = url.scheme().toLower();
     // Only web addresses: the snapshot comes from outside, and a local file or another
     // scheme has no business being read as the avatar.
-    if (!url.isValid() || url.host().isEmpty() || (luoc != QLatin1String("http") && luoc != QLatin1String("https")))
-        co_return;
+    if (!Luat::laDiaChiWeb(url)) co_return;
     anhDaTai_ = diaChi;
 
     QPointer<TaiKhoan> self(this);

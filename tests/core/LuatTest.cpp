@@ -73,6 +73,16 @@ std::optional<QDateTime> utc(int nam, int thang, int ngay, int gio, int phut, in
 
 }  // namespace
 
+TEST(Luat, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://velmora.test/a.png", true}, {"HTTP://velmora.test", true}, {"http://127.0.0.1:8080/x", true},
+        {"file:///etc/passwd", false}, {"ftp://velmora.test/q.zip", false}, {"https:///no-host", false},
+        {"velmora.test/a.png", false}, {"", false},
+    };
+    for (const auto& [diaChi, web] : cases)
+        EXPECT_EQ(Luat::laDiaChiWeb(QUrl(QString::fromLatin1(diaChi), QUrl::StrictMode)), web) << diaChi;
+}
+
 TEST(ISO8601DateFormatter, StrictReadersOfServiceDates) {
     struct Ca {
         const char* chu;
