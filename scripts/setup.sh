@@ -10,8 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev libarchive-dev libssl-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libxkbcommon-dev
-  fonts-noto-core
-  xvfb xdotool xclip dbus dbus-x11 curl
+  fonts-noto-core fonts-material-design-icons-iconfont qt6-image-formats-plugins
+  xvfb xdotool xclip dbus dbus-x11 curl ccache
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +27,8 @@ fi
 
 build="${1:-build}"
 shift || true
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# ccache keeps repeated builds on one machine fast; paths relative to the project let a clone
+# elsewhere reuse the same cache.
+export CCACHE_BASEDIR="$PWD"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -223,7 +223,7 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
 }
 
 TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
-    const QString kichBan = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../scripts/sign-update.sh");
+    const QString kichBan = QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sign-update.sh");
     if (!QFileInfo(QStringLiteral("/usr/bin/openssl")).isExecutable()) GTEST_SKIP() << "no openssl tool";
     QTemporaryDir tam;
     const auto chay = [&](const QStringList& thamSo) {
