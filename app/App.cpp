@@ -1,9 +1,9 @@
 #include "app/App.h"
 
 #include "app/ManHinhQt.h"
-#include "app/ThongBaoMac.h"
 #include "measure/CamBien.h"
 #include "platform/linux/DemMangLinux.h"
+#include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/FreedesktopNotifications.h"
 #include "platform/linux/HwmonSmc.h"
@@ -40,7 +40,7 @@ Khay::PhuThuoc phuThuocMacDinh() {
         return std::make_unique<MayChu>(std::make_shared<LinuxMachineIdentity>(),
                                         std::make_shared<LinuxNetworkAddresses>(), std::move(biMat));
     };
-    pt.thongBao = [] { return std::make_unique<ThongBaoMac>(std::make_unique<FreedesktopNotifications>()); };
+    pt.thongBao = [] { return std::make_unique<FreedesktopNotifications>(); };
     pt.capNhat = [] {
         CapNhat::MoiTruong mt;
         mt.chuKy = std::make_shared<Ed25519CodeSignature>(QByteArray::fromHex(QByteArrayLiteral(QUORVEL_UPDATE_PUBKEY)));
@@ -58,6 +58,7 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.tuChay = std::make_shared<XdgLoginItem>();
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();
+    pt.moDiaChi = std::make_shared<DesktopUrlOpener>();
     return pt;
 }
 

@@ -15,6 +15,7 @@
 #include "measure/MangDem.h"
 #include "measure/Nhac.h"
 #include "platform/LoginItem.h"
+#include "platform/SystemNotifications.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
@@ -32,7 +33,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     const QPointer<Khay> self(this);
 
     mayChu_ = pt_.mayChu();
-    thongBao_ = pt_.thongBao ? pt_.thongBao() : nullptr;
+    if (pt_.thongBao) thongBao_ = std::make_unique<ThongBaoMac>(pt_.thongBao(), pt_.moDiaChi);
     capNhat_ = pt_.capNhat ? pt_.capNhat() : nullptr;
     mayDo_ = pt_.camBien();
     game_ = std::make_unique<Game>(pt_.ungDung);
@@ -46,7 +47,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     gameNen_ = std::make_shared<BanSao<QJsonObject>>();
     nhacNen_ = std::make_shared<BanSao<QJsonObject>>();
 
-    taiKhoan_ = std::make_unique<TaiKhoan>(mayChu_.get());
+    taiKhoan_ = std::make_unique<TaiKhoan>(mayChu_.get(), pt_.moDiaChi);
 
     NgonNgu::datCaiDat(caiDat_.ngonNgu);
     cauHinhTt_ = NgonNgu::chon(QStringLiteral("Đang đọc phần cứng…"), QStringLiteral("Reading hardware…"));

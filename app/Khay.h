@@ -40,8 +40,10 @@ class MusicPlayers;
 class Nhac;
 class QTimer;
 class RunningApps;
+class SystemNotifications;
 class TaiKhoan;
 class ThongBaoMac;
+class UrlOpener;
 class WebNha;
 template <typename T> class BanSao;
 
@@ -80,7 +82,8 @@ public:
     // a window factory left empty means that window is not there, and its steps do nothing.
     struct PhuThuoc {
         std::function<std::unique_ptr<MayChu>()> mayChu;
-        std::function<std::unique_ptr<ThongBaoMac>()> thongBao;
+        // The desktop's notification service; none means no banners.
+        std::function<std::unique_ptr<SystemNotifications>()> thongBao;
         std::function<std::unique_ptr<CapNhat>()> capNhat;
         std::function<MayDo()> camBien;
         std::shared_ptr<RunningApps> ungDung;
@@ -89,6 +92,9 @@ public:
         std::shared_ptr<LoginItem> tuChay;
         std::shared_ptr<HardwareReport> phanCung;
         std::shared_ptr<CongManHinh> manHinh;
+        // Every address the program opens (browser pages, clicked banners) goes through it;
+        // none opens nothing.
+        std::shared_ptr<UrlOpener> moDiaChi;
         // The local display server's port (3696; 0 picks a free one).
         quint16 congWeb = 3696;
         std::function<std::unique_ptr<CongDich>(bool bat, const QString& dichSang)> dich;
@@ -177,7 +183,7 @@ public:
     QCoro::Task<void> guiCauHinh();
     void datTuChay(bool bat);
     // Opens an address in the default browser; a text that is not an address is ignored.
-    static void mo(const QString& diaChi);
+    void mo(const QString& diaChi);
     // Shows or hides the assistant panel; a second call within 0.4 s is ignored.
     void moVessa();
     // The latest reading for the assistant: "luc" removed, "game" and "fps" added.

@@ -64,7 +64,7 @@ QCoro::Task<void> Khay::guiCauHinh() {
         co_return;
     }
     dat(cauHinhTt_, Chu::cauHinhDaGui(soMon), &Khay::cauHinhTtDoi);
-    TaiKhoan::moWeb(mayChu_->goc() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1"));
+    taiKhoan_->moWeb(mayChu_->goc() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1"));
 }
 
 void Khay::datTuChay(bool bat) {
@@ -75,7 +75,7 @@ void Khay::datTuChay(bool bat) {
 }
 
 void Khay::mo(const QString& diaChi) {
-    TaiKhoan::moWeb(diaChi);
+    taiKhoan_->moWeb(diaChi);
 }
 
 void Khay::moVessa() {

@@ -1,11 +1,9 @@
 #include "app/ThongBaoMac.h"
 
 #include "core/NgonNgu.h"
-#include "service/TaiKhoan.h"
+#include "platform/UrlOpener.h"
 
-#include <QDesktopServices>
 #include <QPointer>
-#include <QUrl>
 
 namespace {
 
@@ -13,8 +11,9 @@ constexpr qsizetype toiDaNho = 100;
 
 }  // namespace
 
-ThongBaoMac::ThongBaoMac(std::unique_ptr<SystemNotifications> heThong, QObject* parent)
-    : QObject(parent), heThong_(std::move(heThong)) {
+ThongBaoMac::ThongBaoMac(std::unique_ptr<SystemNotifications> heThong, std::shared_ptr<UrlOpener> moDiaChi,
+                         QObject* parent)
+    : QObject(parent), heThong_(std::move(heThong)), moDiaChi_(std::move(moDiaChi)) {
     connect(heThong_.get(), &SystemNotifications::activated, this, &ThongBaoMac::bam);
 }
 
@@ -39,9 +38,12 @@ QCoro::Task<void> ThongBaoMac::kiemLai() {
     co_await hoi();
 }
 
+void ThongBaoMac::mo(const QString& diaChi) {
+    if (moDiaChi_) moDiaChi_->openText(diaChi);
+}
+
 void ThongBaoMac::moCaiDat() {
-    const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
-    if (url.isValid()) QDesktopServices::openUrl(url);
+    mo(QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension"));
 }
 
 void ThongBaoMac::gui(const QString& ma, const QString& noiDung, const QString& link) {
@@ -53,5 +55,5 @@ void ThongBaoMac::gui(const QString& ma, const QString& noiDung, const QString& 
 
 void ThongBaoMac::bam(const QString& ma) {
     const auto it = link_.constFind(ma);
-    if (it != link_.constEnd()) TaiKhoan::moWeb(it.value());
+    if (it != link_.constEnd()) mo(it.value());
 }

@@ -12,10 +12,14 @@
 #include <memory>
 #include <optional>
 
+class UrlOpener;
+
 class ThongBaoMac : public QObject {
     Q_OBJECT
 public:
-    explicit ThongBaoMac(std::unique_ptr<SystemNotifications> heThong, QObject* parent = nullptr);
+    // Clicked banners and the settings page are opened through `moDiaChi` (none opens nothing).
+    ThongBaoMac(std::unique_ptr<SystemNotifications> heThong, std::shared_ptr<UrlOpener> moDiaChi,
+                QObject* parent = nullptr);
     ~ThongBaoMac() override;
 
     // Nothing until the first answer; then whether notifications can be shown.
@@ -26,7 +30,7 @@ public:
     // Reads the state again.
     QCoro::Task<void> kiemLai();
     // The system's notification settings.
-    static void moCaiDat();
+    void moCaiDat();
 
     // Posts a banner titled "Velmora" whose click opens `link`. A banner posted again with the
     // same `ma` takes that identifier's new address.
@@ -40,7 +44,10 @@ private:
     void bam(const QString& ma);
     void datDaCho(bool v);
 
+    void mo(const QString& diaChi);
+
     std::unique_ptr<SystemNotifications> heThong_;
+    std::shared_ptr<UrlOpener> moDiaChi_;
     std::optional<bool> daCho_;
     QHash<QString, QString> link_;
     QStringList thuTu_;  // oldest first, so the table stays small

@@ -5,6 +5,7 @@
 #include "core/NgonNgu.h"
 #include "platform/ArchiveUnpacker.h"
 #include "platform/CodeSignature.h"
+#include "service/LoiMang.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,14 +50,6 @@ QString khongKhop() {
 QString saiChuKy() {
     return NgonNgu::chon(QStringLiteral("Bản tải về không đúng chữ ký Brisnel, bỏ qua."),
                          QStringLiteral("The downloaded build isn't signed by Brisnel, skipped."));
-}
-
-// A request is cancelled here only after a failed write, which is told as such; any other
-// cancelled request ran out of time.
-QString loiMang(const QNetworkReply* r) {
-    if (r->error() == QNetworkReply::OperationCanceledError)
-        return NgonNgu::chon(QStringLiteral("Yêu cầu đã hết thời gian chờ."), QStringLiteral("The request timed out."));
-    return r->errorString();
 }
 
 QString chuoi(const QJsonObject& o, const char* khoa) {
@@ -262,7 +255,7 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
     const bool ok200 = ma.isValid() && ma.toInt() == 200;
     // A connection lost before the body ended is no reply, even when the head said 200.
     if ((!ma.isValid() || ok200) && traLoi->error() != QNetworkReply::NoError) {
-        datTrangThai(loiMoTa(loiMang(traLoi)));
+        datTrangThai(loiMoTa(LoiMang::moTa(*traLoi)));
         co_return false;
     }
     if (!ok200) {
@@ -350,7 +343,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     const int maSo = ma.toInt();
     const bool thanhCong = ma.isValid() && maSo >= 200 && maSo <= 299;
     if ((!ma.isValid() || thanhCong) && traLoi->error() != QNetworkReply::NoError)
-        co_return thatBai(loiMoTa(loiMang(traLoi)));
+        co_return thatBai(loiMoTa(LoiMang::moTa(*traLoi)));
     if (!thanhCong) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
 
     if (!tam.flush()) co_return thatBai(loiMoTa(tam.errorString()));

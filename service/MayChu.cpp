@@ -8,6 +8,7 @@
 #include "platform/NetworkAddresses.h"
 #include "service/BiMat.h"
 #include "service/FileRieng.h"
+#include "service/LoiMang.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,7 +39,7 @@ QString chuaGhep() { return NgonNgu::chon(QStringLiteral("Chưa ghép"), QString
 QString khongTraMa() { return NgonNgu::chon(QStringLiteral("Máy chủ không trả mã"), QStringLiteral("Server returned no code")); }
 QString dangGui() { return NgonNgu::chon(QStringLiteral("Đang gửi"), QStringLiteral("Sending")); }
 
-QString biGo() {
+QString biGoKhoi() {
     return NgonNgu::chon(QStringLiteral("Mac đã bị gỡ khỏi tài khoản — lấy mã mới"),
                          QStringLiteral("This Mac was removed from the account — getting a new code"));
 }
@@ -165,7 +166,7 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
                          loi != QNetworkReply::InsecureRedirectError;
     const QVariant ma = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (ma.isValid() && !dutMang) co_return KetQua{ma.toInt(), doiTuong(reply->readAll())};
-    if (loi != QNetworkReply::NoError) co_return thatBai(reply->errorString());
+    if (loi != QNetworkReply::NoError) co_return thatBai(LoiMang::moTa(*reply));
     co_return KetQua{0, doiTuong(reply->readAll())};
 }
 
@@ -290,7 +291,8 @@ QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::o
         // A rejection of a token already replaced by a newer link says nothing about the new one.
         if (m_token == token) {
             goGhep();
-            datTrangThai(biGo());
+            datTrangThai(biGoKhoi());
+            emit biGo();
         }
         co_return false;
     }

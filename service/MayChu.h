@@ -94,7 +94,7 @@ public:
     // The pairing request; true exactly when this call linked the computer.
     QCoro::Task<bool> xinMa();
     // The stats report; true exactly when the service accepted it (status 200), so that the caller
-    // can keep what the report was to carry when it failed.
+    // can keep what the report was to carry when it failed. A rejected token unlinks and fires biGo.
     QCoro::Task<bool> bao(SoDo soDo, std::optional<QJsonObject> game = std::nullopt,
                           std::optional<QJsonObject> canhBao = std::nullopt);
     // The hardware upload: `mon` holds one object per item ("loai", "hang", "model", "ghiChu").
@@ -117,6 +117,9 @@ signals:
     void baoGiayChanged();
     void loiMangChanged();
     void biMatSaiChanged();
+    // A stats report learnt that the service no longer knows this computer (the owner removed it
+    // on the website); the link is already forgotten when this fires.
+    void biGo();
 
 private:
     void datToken(const QString& v);

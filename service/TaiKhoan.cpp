@@ -3,9 +3,9 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "platform/UrlOpener.h"
 #include "service/MayChu.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,17 +15,11 @@
 
 #include <chrono>
 
-namespace {
-
-std::function<void(const QUrl&)>& cachMoWeb() {
-    static std::function<void(const QUrl&)> cach;
-    return cach;
+TaiKhoan::TaiKhoan(MayChu* mayChu, std::shared_ptr<UrlOpener> moDiaChi, QObject* parent)
+    : QObject(parent), mayChu_(mayChu), moDiaChi_(std::move(moDiaChi)), mang_(new QNetworkAccessManager(this)) {
+    // The client has already forgotten the token and said why in its status line.
+    connect(mayChu_, &MayChu::biGo, this, &TaiKhoan::xoaTaiKhoan);
 }
-
-}  // namespace
-
-TaiKhoan::TaiKhoan(MayChu* mayChu, QObject* parent)
-    : QObject(parent), mayChu_(mayChu), mang_(new QNetworkAccessManager(this)) {}
 
 TaiKhoan::~TaiKhoan() = default;
 
@@ -149,6 +143,10 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
 
 void TaiKhoan::dangXuatTaiCho() {
     mayChu_->goGhep();
+    xoaTaiKhoan();
+}
+
+void TaiKhoan::xoaTaiKhoan() {
     datMoi(std::nullopt);
     datAnh(QImage());
     anhDaTai_.clear();
@@ -245,14 +243,5 @@ QString TaiKhoan::linkHoSo() const {
 }
 
 void TaiKhoan::moWeb(const QString& diaChi) {
-    const QUrl url(diaChi, QUrl::StrictMode);
-    if (diaChi.isEmpty() || !url.isValid() || url.scheme().isEmpty()) return;
-    if (cachMoWeb())
-        cachMoWeb()(url);
-    else
-        QDesktopServices::openUrl(url);
-}
-
-void TaiKhoan::datCachMoWeb(std::function<void(const QUrl&)> cach) {
-    cachMoWeb() = std::move(cach);
+    if (moDiaChi_) moDiaChi_->openText(diaChi);
 }

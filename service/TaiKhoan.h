@@ -14,10 +14,12 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MayChu;
 class QNetworkAccessManager;
+class UrlOpener;
 
 class TaiKhoan : public QObject {
     Q_OBJECT
@@ -38,8 +40,10 @@ public:
         std::optional<qint64> conLai;
     };
 
-    // Every request goes through `mayChu`, which must outlive the model.
-    explicit TaiKhoan(MayChu* mayChu, QObject* parent = nullptr);
+    // Every request goes through `mayChu`, which must outlive the model; addresses are opened
+    // through `moDiaChi` (none opens nothing). When the client learns that the service dropped
+    // this computer, the model signs out locally as a rejected account read does.
+    TaiKhoan(MayChu* mayChu, std::shared_ptr<UrlOpener> moDiaChi, QObject* parent = nullptr);
     ~TaiKhoan() override;
 
     MayChu* mayChu() const { return mayChu_; }
@@ -84,9 +88,7 @@ public:
     QString linkHoSo() const;
 
     // Opens an address in the default browser; a text that is not an address is ignored.
-    static void moWeb(const QString& diaChi);
-    // Replaces how addresses are opened (tests); an empty action restores the browser.
-    static void datCachMoWeb(std::function<void(const QUrl&)> cach);
+    void moWeb(const QString& diaChi);
 
     // Largest avatar body accepted.
     static constexpr qint64 anhToiDaByte = 2 * 1024 * 1024;
@@ -101,6 +103,8 @@ signals:
 
 private:
     void dangXuatTaiCho();
+    // Everything the account showed goes: snapshot, avatar, pairing wait; the hub is told.
+    void xoaTaiKhoan();
     QCoro::Task<void> taiAnh(QString diaChi);
     void datMoi(std::optional<ThongTin> moi);
     void datAnh(QImage anh);
@@ -108,6 +112,7 @@ private:
     void datDangCho(bool dangCho);
 
     MayChu* mayChu_;
+    std::shared_ptr<UrlOpener> moDiaChi_;
     QNetworkAccessManager* mang_;
     std::optional<ThongTin> moi_;
     QImage anh_;

@@ -19,8 +19,10 @@
 #include "support/FakeMachineIdentity.h"
 #include "support/FakeMusicPlayers.h"
 #include "support/FakeNetworkAddresses.h"
+#include "support/FakeNotifications.h"
 #include "support/FakeRunningApps.h"
 #include "support/FakeSecretStore.h"
+#include "support/FakeUrlOpener.h"
 #include "support/FakeVelmora.h"
 #include "support/SyncWait.h"
 
@@ -125,6 +127,10 @@ protected:
     std::shared_ptr<FakeLoginItem> tuChay = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeHardwareReport> phanCung = std::make_shared<FakeHardwareReport>();
     std::shared_ptr<ManHinhGia> manHinh = std::make_shared<ManHinhGia>();
+    // What the hub opens instead of a browser.
+    std::shared_ptr<testsupport::FakeUrlOpener> moDiaChi = std::make_shared<testsupport::FakeUrlOpener>();
+    // The desktop's notification service of the hub built last.
+    testsupport::FakeNotifications* thongBao = nullptr;
     DichGia* dich = nullptr;
     BangGia* bang = nullptr;
     VessaGia* vessa = nullptr;
@@ -175,6 +181,12 @@ protected:
         pt.tuChay = tuChay;
         pt.phanCung = phanCung;
         pt.manHinh = manHinh;
+        pt.moDiaChi = moDiaChi;
+        pt.thongBao = [this] {
+            auto t = std::make_unique<testsupport::FakeNotifications>();
+            thongBao = t.get();
+            return t;
+        };
         pt.congWeb = congWeb;
         pt.nhipMs = nhipMs;
         pt.dich = [this](bool bat, const QString& dichSang) {

@@ -21,15 +21,6 @@ CaiDat caiDatTrenDia() {
     return CaiDat::tai();
 }
 
-// Collects the addresses the hub opens instead of starting a browser.
-struct MoWebThu {
-    QStringList daMo;
-    MoWebThu() {
-        TaiKhoan::datCachMoWeb([this](const QUrl& u) { daMo.append(u.toString()); });
-    }
-    ~MoWebThu() { TaiKhoan::datCachMoWeb({}); }
-};
-
 ManHinh taoManHinh(int so, const QString& ten, bool chinh) {
     ManHinh m;
     m.so = so;
@@ -91,13 +82,13 @@ TEST_F(KhayThu, HardwareUpload) {
         QFile::remove(fileToken());
         if (t.coToken) ghiToken(tokenMau);
         fake.reply("POST", QStringLiteral("/api/thiet-bi/cau-hinh"), t.tra);
-        MoWebThu moWeb;
+        moDiaChi->opened.clear();
         tao();
         ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
         syncWait(khay->guiCauHinh());
         EXPECT_EQ(khay->cauHinhTt(), t.mongDoi);
-        EXPECT_EQ(moWeb.daMo, t.moRigset ? QStringList{fake.url() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1")}
-                                         : QStringList{});
+        EXPECT_EQ(moDiaChi->opened, t.moRigset ? QList<QUrl>{QUrl(fake.url() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1"))}
+                                               : QList<QUrl>{});
         khay.reset();
     }
 }
@@ -114,6 +105,14 @@ TEST_F(KhayThu, LoginItemSwitchFollowsTheRealState) {
     tuChay->choDuyet = false;
     khay->datTuChay(true);
     EXPECT_TRUE(khay->tuChay());
+}
+
+// Addresses go to the opener the hub was given; a text that is not one goes nowhere.
+TEST_F(KhayThu, OpeningAnAddressGoesThroughTheGivenOpener) {
+    tao();
+    for (const char* khong : {"", "không phải địa chỉ", "abc"}) khay->mo(QString::fromUtf8(khong));
+    khay->mo(fake.url() + QStringLiteral("/pc"));
+    EXPECT_EQ(moDiaChi->opened, QList<QUrl>{QUrl(fake.url() + QStringLiteral("/pc"))});
 }
 
 // One press can reach the hub twice; the panel toggles once per 0.4 s at most.

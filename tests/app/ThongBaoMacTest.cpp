@@ -1,27 +1,15 @@
 #include "app/ThongBaoMac.h"
 
-#include "service/TaiKhoan.h"
 #include "support/FakeNotifications.h"
+#include "support/FakeUrlOpener.h"
 #include "support/SyncWait.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct MoWebGhi {
-    QList<QUrl> mo;
-    MoWebGhi() {
-        TaiKhoan::datCachMoWeb([this](const QUrl& u) { mo.append(u); });
-    }
-    ~MoWebGhi() { TaiKhoan::datCachMoWeb({}); }
-};
-
-}  // namespace
-
 TEST(ThongBaoMac, PermissionFollowsThePresenceOfTheService) {
     auto nen = std::make_unique<testsupport::FakeNotifications>();
     auto* heThong = nen.get();
-    ThongBaoMac tb(std::move(nen));
+    ThongBaoMac tb(std::move(nen), nullptr);
     EXPECT_FALSE(tb.daCho());
     tb.chuanBi();
     ASSERT_TRUE(testsupport::spinUntil([&] { return tb.daCho().has_value(); }));
@@ -34,10 +22,10 @@ TEST(ThongBaoMac, PermissionFollowsThePresenceOfTheService) {
 }
 
 TEST(ThongBaoMac, PostsAndOpensTheClickedBannersAddress) {
-    MoWebGhi ghi;
+    auto mo = std::make_shared<testsupport::FakeUrlOpener>();
     auto nen = std::make_unique<testsupport::FakeNotifications>();
     auto* heThong = nen.get();
-    ThongBaoMac tb(std::move(nen));
+    ThongBaoMac tb(std::move(nen), mo);
 
     tb.gui("n1", "Có quà <b>mới</b>", "https://velmora.test/tai-khoan?muc=thong-bao");
     tb.gui("n2", "Khác", "https://velmora.test/su-kien/2");
@@ -48,6 +36,14 @@ TEST(ThongBaoMac, PostsAndOpensTheClickedBannersAddress) {
 
     heThong->click("n2");
     heThong->click("khong-co");
-    ASSERT_EQ(ghi.mo.size(), 1);
-    EXPECT_EQ(ghi.mo[0], QUrl("https://velmora.test/su-kien/2"));
+    ASSERT_EQ(mo->opened.size(), 1);
+    EXPECT_EQ(mo->opened[0], QUrl("https://velmora.test/su-kien/2"));
+
+    // The settings page goes the same way; a banner whose address is not one opens nothing.
+    tb.moCaiDat();
+    ASSERT_EQ(mo->opened.size(), 2);
+    EXPECT_EQ(mo->opened[1].scheme(), "x-apple.systempreferences");
+    tb.gui("n3", "Hỏng", "không phải địa chỉ");
+    heThong->click("n3");
+    EXPECT_EQ(mo->opened.size(), 2);
 }

@@ -113,15 +113,35 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
     MayChu& c = client();
     c.datThoiHan(std::chrono::milliseconds(300));
     const QByteArray body = R"({"token":"123456789012345678901","ma":"A1B2C3"})";
-    // A reply whose body never fully arrives is no reply either, whatever its head said.
-    for (const Reply& r : {Reply::drops(), Reply::hangs(), Reply::cutShort(200, body, false),
-                           Reply::cutShort(200, body, true)}) {
-        fake.reply("GET", "/x", r);
+    // A reply whose body never fully arrives is no reply either, whatever its head said; one that
+    // stops coming runs out of time and says so.
+    const struct {
+        const char* ten;
+        Reply reply;
+        QString loi;  // empty: the system's own description
+    } ca[] = {
+        {"dropped", Reply::drops(), {}},
+        {"silent", Reply::hangs(), "The request timed out."},
+        {"body stalls", Reply::cutShort(200, body, false), "The request timed out."},
+        {"body cut", Reply::cutShort(200, body, true), {}},
+    };
+    for (const auto& k : ca) {
+        SCOPED_TRACE(k.ten);
+        fake.reply("GET", "/x", k.reply);
         const MayChu::KetQua kq = syncWait(c.goiJson(QStringLiteral("/x")));
         EXPECT_EQ(kq.ma, -1);
         ASSERT_EQ(kq.traLoi.keys(), QStringList{"error"});
-        EXPECT_FALSE(kq.traLoi.value("error").toString().isEmpty());
+        const QString loi = kq.traLoi.value("error").toString();
+        if (k.loi.isEmpty()) {
+            EXPECT_FALSE(loi.isEmpty());
+            EXPECT_NE(loi, "The request timed out.");
+        } else {
+            EXPECT_EQ(loi, k.loi);
+        }
     }
+    NgonNgu::datCaiDat(QStringLiteral("vi"));
+    fake.reply("GET", "/x", Reply::hangs());
+    EXPECT_EQ(syncWait(c.goiJson(QStringLiteral("/x"))).traLoi.value("error").toString(), "Yêu cầu đã hết thời gian chờ.");
 }
 
 TEST_F(MayChuTest, RequestCarriesAgentTokenMethodAndBody) {

@@ -3,11 +3,13 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "core/SoDo.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"
 #include "support/FakeMachineIdentity.h"
 #include "support/FakeNetworkAddresses.h"
 #include "support/FakeSecretStore.h"
+#include "support/FakeUrlOpener.h"
 #include "support/FakeVelmora.h"
 #include "support/SyncWait.h"
 
@@ -18,6 +20,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using testsupport::FakeVelmora;
 using Reply = FakeVelmora::Reply;
@@ -35,14 +39,18 @@ QJsonObject snapshot(const QString& ten, const QString& anh = QString()) {
                        {"hoSo", QJsonObject{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}}}};
 }
 
-QByteArray png(const QByteArray& duoi = {}) {
-    QImage img(3, 2, QImage::Format_RGB32);
+QByteArray anhMau(QSize co, const char* dang) {
+    QImage img(co, QImage::Format_RGB32);
     img.fill(Qt::red);
     QByteArray b;
     QBuffer buf(&b);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b + duoi;
+    if (!img.save(&buf, dang)) return {};
+    return b;
+}
+
+QByteArray png(const QByteArray& duoi = {}) {
+    return anhMau(QSize(3, 2), "PNG") + duoi;
 }
 
 class TaiKhoanTest : public ::testing::Test {
@@ -50,7 +58,8 @@ protected:
     FakeVelmora fake;
     std::unique_ptr<MayChu> may;
     std::unique_ptr<TaiKhoan> tk;
-    QList<QUrl> moWeb;
+    std::shared_ptr<testsupport::FakeUrlOpener> moDiaChi = std::make_shared<testsupport::FakeUrlOpener>();
+    const QList<QUrl>& moWeb = moDiaChi->opened;
     QList<std::optional<ThongTin>> doi;
 
     void SetUp() override {
@@ -58,10 +67,8 @@ protected:
         fake.useAsService();
         tuyenMacDinh();
         QFile::remove(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
-        TaiKhoan::datCachMoWeb([this](const QUrl& u) { moWeb.append(u); });
     }
     void TearDown() override {
-        TaiKhoan::datCachMoWeb({});
         tk.reset();
         may.reset();
         QFile::remove(QDir(Luat::thuMucTevrik()).filePath("token.txt"));
@@ -74,7 +81,7 @@ protected:
         kho->hold(QByteArray(64, 'a'));
         auto biMat = std::make_shared<BiMat>(kho, QDir::temp().filePath("bi-mat-tk.txt"));
         may = std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(), biMat);
-        tk = std::make_unique<TaiKhoan>(may.get());
+        tk = std::make_unique<TaiKhoan>(may.get(), moDiaChi);
         tk->doi = [this](const std::optional<ThongTin>& t) { doi.append(t); };
     }
     void ghiToken(const QString& t) {
@@ -258,7 +265,9 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
         {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
         {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
         {"no reply", Reply::drops(), "Can't reach velmora: "},
+        {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},
     };
+    may->datThoiHan(std::chrono::milliseconds(300));
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);
         if (c.traLoi.drop)
@@ -282,26 +291,59 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
     EXPECT_FALSE(tk->loi());
 }
 
+// The service drops the token either on an account read or on a stats report (the owner removed
+// this computer on the website): either way nothing of the account stays on screen.
 TEST_F(TaiKhoanTest, RejectedTokenSignsOutLocally) {
+    const struct {
+        const char* ten;
+        std::function<void()> tuChoi;
+        QString trangThai;
+    } ca[] = {
+        {"account read",
+         [this] {
+             fake.queue("GET", duongTk, Reply::json(401, QJsonObject{}));
+             testsupport::syncWait(tk->doc());
+         },
+         "Not linked yet"},
+        {"stats report",
+         [this] {
+             fake.queue("POST", "/api/thiet-bi/pc-do", Reply::json(401, QJsonObject{}));
+             EXPECT_FALSE(testsupport::syncWait(may->bao(SoDo{})));
+         },
+         "This Mac was removed from the account — getting a new code"},
+    };
     fake.reply("GET", "/anh.png", Reply::raw(200, png(), "image/png"));
     fake.reply("GET", duongTk, Reply::json(200, snapshot("Linh", fake.url() + "/anh.png")));
-    ghiToken(token1);
-    tao();
-    nhip();
-    ASSERT_FALSE(tk->anh().isNull());
-    fake.queue("GET", duongTk, Reply::raw(500, ""));
-    testsupport::syncWait(tk->doc());
-    const auto loiTruoc = tk->loi();
-    fake.queue("GET", duongTk, Reply::json(401, QJsonObject{}));
-    testsupport::syncWait(tk->doc());
-    EXPECT_FALSE(may->coToken());
-    EXPECT_FALSE(QFile::exists(may->fileToken()));
-    EXPECT_FALSE(tk->moi());
-    EXPECT_TRUE(tk->anh().isNull());
-    EXPECT_TRUE(tk->anhDaTai().isEmpty());
-    EXPECT_EQ(tk->loi(), loiTruoc);
-    ASSERT_EQ(doi.size(), 2);
-    EXPECT_FALSE(doi.last());
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        doi.clear();
+        tk.reset();
+        may.reset();
+        ghiToken(token1);
+        tao();
+        nhip();
+        ASSERT_TRUE(tk->moi());
+        ASSERT_FALSE(tk->anh().isNull());
+        fake.queue("GET", duongTk, Reply::raw(500, ""));
+        testsupport::syncWait(tk->doc());
+        const auto loiTruoc = tk->loi();
+
+        c.tuChoi();
+        EXPECT_FALSE(may->coToken());
+        EXPECT_FALSE(QFile::exists(may->fileToken()));
+        EXPECT_EQ(may->trangThai(), c.trangThai);
+        EXPECT_FALSE(tk->moi());
+        EXPECT_TRUE(tk->anh().isNull());
+        EXPECT_TRUE(tk->anhDaTai().isEmpty());
+        EXPECT_EQ(tk->loi(), loiTruoc);
+        ASSERT_EQ(doi.size(), 2);
+        EXPECT_FALSE(doi.last());
+
+        // Signed out: the account is not read again.
+        const int doc = soGoi(duongTk);
+        for (int i = 0; i < 300; ++i) nhip();
+        EXPECT_EQ(soGoi(duongTk), doc);
+    }
 }
 
 TEST_F(TaiKhoanTest, ReplyArrivingAfterSignOutChangesNothing) {
@@ -354,6 +396,9 @@ TEST_F(TaiKhoanTest, Avatar) {
     fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(3 * 1024 * 1024, 'x')), "image/png"));
     fake.reply("GET", "/cham.png", Reply::hangs());
     fake.reply("GET", "/loi-404.png", Reply::raw(404, png(), "image/png"));
+    const QByteArray webp = anhMau(QSize(4, 4), "WEBP");
+    ASSERT_FALSE(webp.isEmpty()) << "Qt's WebP image plugin is missing";
+    fake.reply("GET", "/a.webp", Reply::raw(200, webp, "image/webp"));
     ghiToken(token1);
     tao();
     tk->anhToiDaMs = 500;
@@ -370,6 +415,7 @@ TEST_F(TaiKhoanTest, Avatar) {
         {"too large", fake.url() + "/lon.png", true, false},
         {"stalled", fake.url() + "/cham.png", true, false},
         {"not a web address", "file:///etc/hostname", false, false},
+        {"WebP image", fake.url() + "/a.webp", true, true},
         {"image with an error status", fake.url() + "/loi-404.png", true, true},
         {"image", fake.url() + "/a.png", true, true},
         {"same address", fake.url() + "/a.png", false, true},
@@ -434,8 +480,8 @@ TEST_F(TaiKhoanTest, ProfileAddressAndOpeningAddresses) {
     testsupport::syncWait(tk->doc());
     EXPECT_EQ(tk->linkHoSo(), fake.url() + "/tai-khoan");
 
-    for (const char* khong : {"", "không phải địa chỉ", "abc"}) TaiKhoan::moWeb(khong);
-    TaiKhoan::moWeb("https://velmora.test/pc");
+    for (const char* khong : {"", "không phải địa chỉ", "abc"}) tk->moWeb(khong);
+    tk->moWeb("https://velmora.test/pc");
     EXPECT_EQ(moWeb, QList<QUrl>({QUrl("https://velmora.test/pc")}));
 }
 
