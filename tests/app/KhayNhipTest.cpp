@@ -2,8 +2,9 @@
 #include "KhayGia.h"
 
 #include "core/Chu.h"
+#include "support/TakenPort.h"
 
-#include <QTcpServer>
+#include <QTimer>
 
 using namespace khaythu;
 using testsupport::spinUntil;
@@ -124,7 +125,10 @@ TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {
     ASSERT_TRUE(spinUntil([&] { return kichBan->dangCho.load(); }));
     EXPECT_EQ(khay->giay(), 2);
     // Many firings come and go while tick 2 is held open.
-    spinUntil([] { return false; }, 300);
+    int soLanBan = 0;
+    for (QTimer* t : khay->findChildren<QTimer*>())
+        if (!t->isSingleShot() && t->interval() == nhipMs) QObject::connect(t, &QTimer::timeout, [&] { ++soLanBan; });
+    ASSERT_TRUE(spinUntil([&] { return soLanBan >= 10; }));
     EXPECT_EQ(khay->giay(), 2);
     EXPECT_TRUE(khay->dangBan());
     kichBan->chan = false;
@@ -145,14 +149,14 @@ TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
     const QList<Truong> bang{{10, 15, true}, {10, 20, false}, {61, 70, true}};
     for (const Truong& t : bang) {
         SCOPED_TRACE(t.giaiPhongSau);
-        auto giu = std::make_unique<QTcpServer>();
-        ASSERT_TRUE(giu->listen(QHostAddress::Any, 0));
-        congWeb = giu->serverPort();
+        testsupport::TakenPort giu;
+        congWeb = giu.port();
+        ASSERT_NE(congWeb, 0);
         tao();
         chayDen(5);
         ASSERT_TRUE(khay->webLoi());
         chayDen(t.giaiPhongSau);
-        giu.reset();
+        giu.release();
         chayDen(t.xemLuc);
         EXPECT_EQ(khay->webLoi().has_value(), t.conLoi);
         khay.reset();

@@ -3,11 +3,11 @@
 
 #include "core/Chu.h"
 #include "support/SyncWait.h"
+#include "support/TakenPort.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -360,9 +360,9 @@ TEST_F(WebNhaTest, ConcurrentReadersSeeWholeReadings) {
 }
 
 TEST_F(WebNhaTest, PortInUseIsReportedAndRetried) {
-    QTcpServer chiem;
-    ASSERT_TRUE(chiem.listen(QHostAddress::LocalHost, 0));
-    const quint16 cong = chiem.serverPort();
+    testsupport::TakenPort chiem;
+    const quint16 cong = chiem.port();
+    ASSERT_NE(cong, 0);
     WebNha::CauHinh ch;
     ch.diaChi = QHostAddress::LocalHost;
     ch.cong = cong;
@@ -375,7 +375,7 @@ TEST_F(WebNhaTest, PortInUseIsReportedAndRetried) {
     w.thuLai();  // still taken
     EXPECT_TRUE(w.loi().has_value());
 
-    chiem.close();
+    chiem.release();
     w.thuLai();
     EXPECT_FALSE(w.loi().has_value());
     EXPECT_EQ(w.cong(), cong);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -43,6 +44,14 @@ public:
         QDBusMessage tin = QDBusMessage::createSignal(duong, tenDichVu, QStringLiteral("ActionInvoked"));
         tin << id << action;
         qua.send(tin);
+    }
+    // Returns once the client (on the session connection) has handled everything sent to it on
+    // `qua` before: the bus keeps each connection's order and every connection answers Ping as
+    // it reads, so what came earlier is already waiting in the event queue, which is then run.
+    static void quaKhach(QDBusConnection& qua) {
+        qua.call(QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), QStringLiteral("/"),
+                                                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+        QCoreApplication::processEvents();
     }
 
 public slots:
@@ -90,17 +99,28 @@ TEST(FreedesktopNotifications, PostsWithDefaultActionAndReportsTheClick) {
         EXPECT_EQ(g.body, c.body);
         EXPECT_EQ(g.actions, QStringList({"default", "Mở"}));
         EXPECT_TRUE(g.hints.contains("sound-name"));
-        // Let the client record the notice's id before the click comes back.
-        testsupport::spinUntil([] { return false; }, 200);
+
+        // Clicked until the client knows the notice's id and follows the new service; then every
+        // click still on its way is let through before counting starts.
+        ASSERT_TRUE(testsupport::spinUntil([&] {
+            may.phat(may.bus, 41, "default");
+            return testsupport::spinUntil([&] { return !bam.isEmpty(); }, 100);
+        }));
+        MayChuThongBao::quaKhach(may.bus);
+        EXPECT_EQ(bam.first().first().toString(), "khoa-1");
+        bam.clear();
 
         // Another action, an unknown notice, and a click sent by someone else do nothing.
         may.phat(may.bus, 41, "khac");
         may.phat(may.bus, 99, "default");
         QDBusConnection la = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("la-") + c.ten);
         may.phat(la, 41, "default");
+        MayChuThongBao::quaKhach(la);
+        MayChuThongBao::quaKhach(may.bus);
+        EXPECT_TRUE(bam.isEmpty());
         may.phat(may.bus, 41, "default");
-        ASSERT_TRUE(testsupport::spinUntil([&] { return bam.size() >= 1; }));
-        testsupport::spinUntil([] { return false; }, 200);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !bam.isEmpty(); }));
+        MayChuThongBao::quaKhach(may.bus);
         ASSERT_EQ(bam.size(), 1);
         EXPECT_EQ(bam.first().first().toString(), "khoa-1");
         QDBusConnection::disconnectFromBus(la.name());

@@ -151,8 +151,8 @@ TEST_F(BiMatTest, ASlowReadIsAwaitedAgainNotRepeated) {
     BiMat b(kho, file(), std::chrono::milliseconds(100));
     EXPECT_TRUE(syncWait(b.lay()).isEmpty());
     EXPECT_TRUE(syncWait(b.lay()).isEmpty());
-    testsupport::spinUntil([] { return false; }, 400);
-    EXPECT_EQ(syncWait(b.lay()), QString::fromLatin1(kStored));
+    // Asked again and again until the one slow read has come back.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return syncWait(b.lay()) == QString::fromLatin1(kStored); }));
     EXPECT_EQ(kho->reads(), 1);  // one unlock prompt at most, however often pairing asks
 }
 

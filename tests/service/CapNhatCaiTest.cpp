@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using testsupport::FakeVelmora;
@@ -29,6 +28,21 @@ QByteArray doc(const QString& duongDan) {
 
 QString sha(const QByteArray& b) {
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+// Whether the swap script is inside its wait for the program to end: one of its pauses runs.
+bool kichBanDangCho(const QString& kichBan) {
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!doc(proc.filePath(pid + QStringLiteral("/cmdline"))).startsWith("sleep\0")) continue;
+        // The parent's number is the fourth field of "stat", after the name in parentheses.
+        const QByteArray stat = doc(proc.filePath(pid + QStringLiteral("/stat")));
+        const QList<QByteArray> truong = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (truong.size() < 2) continue;
+        const QByteArray cha = doc(proc.filePath(QString::fromLatin1(truong.at(1)) + QStringLiteral("/cmdline")));
+        if (cha.split('\0').contains(kichBan.toUtf8())) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -189,8 +203,8 @@ TEST_F(CapNhatCai, ASignedReleaseReplacesTheCopyAndStartsIt) {
     const QByteArray kichBan = doc(thuMuc + QStringLiteral("/capnhat.sh"));
     EXPECT_TRUE(kichBan.startsWith("#!/bin/sh\n# Quorvel tự cập nhật 2.1.0: chờ app thoát, thay bundle, mở lại.\n"));
 
-    // Nothing moves while the program is still running.
-    QThread::msleep(300);
+    // Nothing moves while the program is still running: the script is seen waiting for it.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return kichBanDangCho(thuMuc + QStringLiteral("/capnhat.sh")); }, 20000));
     EXPECT_TRUE(doc(chuongTrinh).contains("echo cu"));
     choTat.terminate();
 
