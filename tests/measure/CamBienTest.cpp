@@ -1,7 +1,9 @@
 #include "measure/CamBien.h"
+#include "measure/PhanCung.h"
 #include "platform/linux/HwmonSmc.h"
 #include "platform/linux/LinuxGpuStats.h"
 #include "platform/linux/LinuxHostStats.h"
+#include "platform/linux/SysHardwareReport.h"
 #include "support/FakeProbes.h"
 #include "support/FakeSysTree.h"
 #include "support/ScriptedSmc.h"
@@ -141,6 +143,22 @@ TEST(CamBien, OverTheLinuxProbes) {
     const SoDo second = cb.doc();
     EXPECT_EQ(second.cpuTai, 25.0);
     EXPECT_EQ(second.cpuDo, std::nullopt);
+}
+
+TEST(CamBien, InstalledMemoryAgreesWithTheInventory) {
+    // 24 GiB in 128 MiB blocks; the kernel keeps about half a gigabyte out of its total.
+    FakeSysTree tree;
+    tree.memoryBlocks(0x8000000, QList<QByteArray>(192, "online"));
+    tree.meminfo(24641536, 12000000);
+    tree.write("proc/cpuinfo", "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD Ryzen 5 5600\n");
+    CamBien cb(nullptr, std::make_unique<LinuxHostStats>(tree.root()), nullptr);
+    EXPECT_EQ(cb.ramTong(), 24.0);
+    EXPECT_EQ(cb.doc().ramTong, 24.0);
+    SysHardwareReport report(tree.root() + "/sys", tree.root() + "/proc");
+    const auto items = PhanCung::doc(report).mon;
+    const auto ram = std::find_if(items.begin(), items.end(), [](const MonCauHinh& m) { return m.loai == "ram"; });
+    ASSERT_NE(ram, items.end());
+    EXPECT_EQ(ram->model, "RAM 24 GB");
 }
 
 }  // namespace

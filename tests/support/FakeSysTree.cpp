@@ -49,3 +49,9 @@ void FakeSysTree::meminfo(quint64 totalKb, quint64 availableKb) {
                                               " kB\nMemFree:         1000 kB\nMemAvailable:   " +
                                               QByteArray::number(availableKb) + " kB\nBuffers:          10 kB\n");
 }
+
+void FakeSysTree::memoryBlocks(quint64 blockSize, const QList<QByteArray>& states) {
+    const QString folder = QStringLiteral("sys/devices/system/memory/");
+    write(folder + QStringLiteral("block_size_bytes"), QByteArray::number(blockSize, 16) + '\n');
+    for (int i = 0; i < states.size(); ++i) write(folder + QStringLiteral("memory%1/state").arg(i), states[i] + '\n');
+}

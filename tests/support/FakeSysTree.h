@@ -25,6 +25,8 @@ public:
     void stat(quint64 user, quint64 nice, quint64 system, quint64 idle, quint64 iowait = 0, quint64 irq = 0,
               quint64 softirq = 0, quint64 steal = 0);
     void meminfo(quint64 totalKb, quint64 availableKb);
+    // sys/devices/system/memory: the block size and one memoryN folder per state ("online", "offline").
+    void memoryBlocks(quint64 blockSize, const QList<QByteArray>& states);
 
 private:
     QTemporaryDir dir;
