@@ -119,7 +119,7 @@ TEST(CamBien, OverTheLinuxProbes) {
     FakeSysTree tree;
     tree.hwmon("coretemp", {"61000\n", "64500\n", "garbage\n"});
     tree.hwmon("acpitz", {"99000\n"});
-    tree.hwmon("amdgpu", {"45125\n", "130000\n"});
+    tree.labelledHwmon("amdgpu", {{"edge", "45125\n"}, {"junction", "68000\n"}, {"mem", "130000\n"}});
     tree.card(0, {{"gpu_busy_percent", "12\n"}, {"mem_info_vram_used", "2147483648\n"}, {"product_name", "Radeon\n"}});
     tree.write("proc/cpuinfo", "model name\t: Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\n");
     tree.meminfo(16777216, 6291456);
@@ -159,6 +159,19 @@ TEST(CamBien, InstalledMemoryAgreesWithTheInventory) {
     const auto ram = std::find_if(items.begin(), items.end(), [](const MonCauHinh& m) { return m.loai == "ram"; });
     ASSERT_NE(ram, items.end());
     EXPECT_EQ(ram->model, "RAM 24 GB");
+}
+
+TEST(CamBien, GraphicsAsleepAtStartReadsOnceAwake) {
+    FakeSysTree tree;
+    tree.labelledHwmon("k10temp", {{"Tctl", "61000\n"}});
+    const QString dgpu = tree.labelledHwmon("amdgpu", {{"edge", ""}, {"junction", ""}});
+    CamBien cb(HwmonSmc::mo(tree.root()), nullptr, nullptr);
+    EXPECT_EQ(cb.doc().gpuDo, std::nullopt);
+    tree.write(dgpu + "/temp1_input", "52000\n");
+    tree.write(dgpu + "/temp2_input", "70000\n");
+    const SoDo awake = cb.doc();
+    EXPECT_EQ(awake.gpuDo, 52.0);
+    EXPECT_EQ(awake.cpuDo, 61.0);
 }
 
 }  // namespace

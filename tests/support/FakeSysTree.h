@@ -18,6 +18,8 @@ public:
 
     // A new hwmonN with this driver name and temp1_input.. holding the given texts; returns its path.
     QString hwmon(const QByteArray& driver, const QList<QByteArray>& inputs);
+    // The same with {label, input} pairs: a tempN_label beside each input whose label is not empty.
+    QString labelledHwmon(const QByteArray& driver, const QList<QPair<QByteArray, QByteArray>>& inputs);
     // sys/class/drm/cardN/device with the given files, e.g. {"gpu_busy_percent", "37\n"}.
     QString card(int n, const QList<QPair<QString, QByteArray>>& files);
 
