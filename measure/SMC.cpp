@@ -52,6 +52,13 @@ std::optional<double> SMC::doc(const QString& key) {
     return giaiMa(ban->type, reply->data() + smcrecord::bytes, ban->size);
 }
 
+bool SMC::docDuoc(const QString& key) {
+    auto ban = thongTin(key);
+    if (!ban || ban->size < 1 || ban->size > smcrecord::bytesSize) return false;
+    const std::uint8_t khong[smcrecord::bytesSize] = {};
+    return giaiMa(ban->type, khong, ban->size).has_value();
+}
+
 QStringList SMC::tatCaKhoa() {
     QStringList keys;
     auto dem = doc(QStringLiteral("#KEY"));
@@ -120,8 +127,10 @@ NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> conn) : smc(SMC::mo(std::move(c
     auto tham = [&](QStringList& danhSach, const char* a, const char* b) {
         for (const QString& k : keys) {
             if (!k.startsWith(QLatin1String(a)) && !k.startsWith(QLatin1String(b))) continue;
+            // A sensor that is there but gives no value now (a graphics chip asleep) stays:
+            // it is read again on every reading and counts once it answers.
             auto v = smc->doc(k);
-            if (v && hopLy(*v)) danhSach.append(k);
+            if (v ? hopLy(*v) : smc->docDuoc(k)) danhSach.append(k);
         }
     };
     tham(cpu, "Tp", "TC");

@@ -26,6 +26,8 @@ public:
     std::optional<Ban> thongTin(const QString& key);
     // The key's value decoded by its type; nothing for a failed call or an unknown type.
     std::optional<double> doc(const QString& key);
+    // Whether the key is there with a type and size this reader decodes, whatever it reads now.
+    bool docDuoc(const QString& key);
     // Every key the controller enumerates, in index order.
     QStringList tatCaKhoa();
 
@@ -44,7 +46,8 @@ private:
     QHash<QString, Ban> kieuKhoa;
 };
 
-// The CPU and GPU temperature keys that answered plausibly when it was built.
+// The CPU and GPU temperature keys that answered plausibly when it was built, or could not be read
+// then at all (a sensor asleep reads once it wakes).
 class NhietSMC {
 public:
     // A null transport means no controller: both lists stay empty.

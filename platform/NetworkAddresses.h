@@ -10,6 +10,8 @@ public:
         QString address;  // numeric form; empty for an entry without an IPv4 address
         bool up = false;
         bool loopback = false;
+        // A wired or wireless card, not a tunnel, bridge or container interface.
+        bool physical = false;
     };
 
     virtual ~NetworkAddresses() = default;

@@ -200,19 +200,24 @@ QString MayChu::linkDu(const QString& link) const {
 QString MayChu::lanIp() const { return lanIp(*m_mang); }
 
 QString MayChu::lanIp(const NetworkAddresses& mang) {
-    const QString uuTien = mang.defaultRouteInterface();
-    QString chon, duPhong;
+    // Best first: a card carrying the default route, any other card, the route's own interface,
+    // anything else. Under a full-tunnel VPN the tunnel carries the route, but the display on the
+    // home network can reach only the card's address.
+    const QString tuyen = mang.defaultRouteInterface();
+    QString chon[4];
     for (const NetworkAddresses::Entry& e : mang.ipv4()) {
         if (!e.up || e.loopback) continue;
         if (!e.address.startsWith(QLatin1String("192.168.")) && !e.address.startsWith(QLatin1String("10.")) &&
             !e.address.startsWith(QLatin1String("172.")))
             continue;
-        if (!uuTien.isEmpty() && e.interface == uuTien)
-            chon = e.address;
-        else if (duPhong.isEmpty())
-            duPhong = e.address;
+        const bool quaTuyen = !tuyen.isEmpty() && e.interface == tuyen;
+        QString& o = chon[(e.physical ? 0 : 2) + (quaTuyen ? 0 : 1)];
+        // On the route's interface the last address listed wins, elsewhere the first.
+        if (quaTuyen || o.isEmpty()) o = e.address;
     }
-    return chon.isEmpty() ? duPhong : chon;
+    for (const QString& c : chon)
+        if (!c.isEmpty()) return c;
+    return {};
 }
 
 QCoro::Task<bool> MayChu::xinMa() {

@@ -84,7 +84,8 @@ public:
     QString linkDu(const QString& link) const;
 
     // The computer's IPv4 address on the home network, or empty: an address in 192.168., 10. or 172.
-    // of an interface that is up and not a loopback, the default route's interface preferred.
+    // of an interface that is up and not a loopback; a wired or wireless card comes before a tunnel,
+    // bridge or container interface, and the default route's interface before the others.
     QString lanIp() const;
     static QString lanIp(const NetworkAddresses& mang);
 

@@ -1,9 +1,6 @@
 #include "platform/linux/DemMangLinux.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
+#include "platform/linux/PhysicalInterface.h"
 
 #include <ifaddrs.h>
 #include <linux/if_link.h>
@@ -26,7 +23,7 @@ std::optional<std::vector<DemGiaoDien>> DemMangLinux::doc() {
         if (muc->ifa_addr->sa_family != AF_PACKET) continue;
         const QString ten = QString::fromLocal8Bit(muc->ifa_name);
         const auto daBiet = laCard_.constFind(ten);
-        const bool card = daBiet != laCard_.cend() ? *daBiet : laCard(gocSys_, ten);
+        const bool card = daBiet != laCard_.cend() ? *daBiet : PhysicalInterface::is(gocSys_, ten);
         laCardMoi.insert(ten, card);
         if (!card) continue;
         // The link entries carry the 32-bit statistics record.
@@ -36,26 +33,4 @@ std::optional<std::vector<DemGiaoDien>> DemMangLinux::doc() {
     // Only the interfaces listed now are remembered, so one that goes and comes back is judged afresh.
     laCard_ = std::move(laCardMoi);
     return ketQua;
-}
-
-bool DemMangLinux::laCard(const QString& gocSys, const QString& ten) {
-    if (ten.isEmpty() || ten.contains(u'/') || ten.startsWith(u'.')) return false;
-    // Virtual interfaces that some drivers still hang off a device.
-    static const QStringList ao = {
-        QStringLiteral("lo"),     QStringLiteral("veth"),  QStringLiteral("docker"), QStringLiteral("br-"),
-        QStringLiteral("bridge"), QStringLiteral("virbr"), QStringLiteral("tun"),    QStringLiteral("tap"),
-        QStringLiteral("vnet"),   QStringLiteral("vmnet"), QStringLiteral("vboxnet"), QStringLiteral("ifb"),
-        QStringLiteral("dummy"),  QStringLiteral("wg"),    QStringLiteral("tailscale"), QStringLiteral("zt"),
-    };
-    for (const QString& dau : ao)
-        if (ten.startsWith(dau)) return false;
-
-    const QDir thuMuc(gocSys + u'/' + ten);
-    // Cards have a backing device; bridges, bonds, VLANs, tunnels and virtual pairs do not.
-    if (!QFileInfo::exists(thuMuc.filePath(QStringLiteral("device")))) return false;
-    if (QFileInfo::exists(thuMuc.filePath(QStringLiteral("bridge")))) return false;
-    // Wired and wireless cards both present themselves as Ethernet (type 1).
-    QFile loai(thuMuc.filePath(QStringLiteral("type")));
-    if (loai.open(QIODevice::ReadOnly) && loai.readAll().trimmed() != "1") return false;
-    return true;
 }

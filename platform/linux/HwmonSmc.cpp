@@ -40,6 +40,59 @@ Kind kindOf(const QString& driver) {
     return Kind::none;
 }
 
+enum class Match { exact, prefix, any };
+
+// Which sensors of a chip stand for its temperature, in order of preference. The first rule that
+// a sensor's label meets picks every sensor it meets (the reader shows the hottest of them), or
+// only the first one where `firstOnly` says so.
+struct Choice {
+    Kind kind;
+    Match match;
+    const char* label;
+    bool firstOnly;
+};
+
+constexpr Choice choices[] = {
+    // amdgpu also carries "junction" and "mem", which run 10-20 °C above the edge.
+    {Kind::gpu, Match::exact, "edge", false},
+    {Kind::gpu, Match::any, "", true},
+    // k10temp gives "Tdie" only where its "Tctl" carries an offset for the fans.
+    {Kind::cpu, Match::exact, "Tdie", false},
+    {Kind::cpu, Match::exact, "Tctl", false},
+    // coretemp: one per socket.
+    {Kind::cpu, Match::prefix, "Package id ", false},
+    // Else the hottest core.
+    {Kind::cpu, Match::any, "", false},
+};
+
+bool meets(const Choice& c, const QString& label) {
+    switch (c.match) {
+    case Match::exact: return label == QLatin1String(c.label);
+    case Match::prefix: return label.startsWith(QLatin1String(c.label));
+    case Match::any: return true;
+    }
+    return false;
+}
+
+struct Input {
+    QString path;   // tempN_input
+    QString label;  // tempN_label, empty when there is none
+};
+
+std::vector<std::string> chosen(Kind kind, const std::vector<Input>& inputs) {
+    for (const Choice& c : choices) {
+        if (c.kind != kind) continue;
+        std::vector<std::string> picked;
+        for (const Input& in : inputs) {
+            if (!meets(c, in.label)) continue;
+            picked.push_back(in.path.toStdString());
+            if (c.firstOnly) break;
+        }
+        if (!picked.empty()) return picked;
+    }
+    return {};
+}
+
 // The number in a name such as hwmon12 or temp3_input, for natural order.
 int numberIn(const QString& name, int from) {
     int n = 0;
@@ -53,6 +106,11 @@ QStringList sortedByNumber(QStringList names, int from) {
     return names;
 }
 
+QString textOf(const QString& path) {
+    const auto text = SysfsFile::readText(path.toStdString());
+    return text ? QString::fromUtf8(text->data(), qsizetype(text->size())).trimmed() : QString();
+}
+
 }  // namespace
 
 std::unique_ptr<HwmonSmc> HwmonSmc::mo(const QString& root) {
@@ -64,19 +122,22 @@ std::unique_ptr<HwmonSmc> HwmonSmc::mo(const QString& root) {
         hwmon.entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted), 5);
     for (const QString& chip : chips) {
         QString folder = hwmon.filePath(chip);
-        auto name = SysfsFile::readText((folder + QStringLiteral("/name")).toStdString());
+        QString name = textOf(folder + QStringLiteral("/name"));
         // Older drivers keep their attributes on the device rather than on the hwmon node.
-        if (!name) {
+        if (name.isEmpty()) {
             folder += QStringLiteral("/device");
-            name = SysfsFile::readText((folder + QStringLiteral("/name")).toStdString());
+            name = textOf(folder + QStringLiteral("/name"));
         }
-        if (!name) continue;
-        const Kind kind = kindOf(QString::fromStdString(*name).trimmed());
+        const Kind kind = kindOf(name);
         if (kind == Kind::none) continue;
-        const QStringList inputs = sortedByNumber(
-            QDir(folder).entryList({QStringLiteral("temp*_input")}, QDir::Files, QDir::Unsorted), 4);
-        for (const QString& input : inputs)
-            (kind == Kind::cpu ? cpu : gpu).push_back((folder + u'/' + input).toStdString());
+        // Listed, not read: a sensor that cannot be read now (a graphics chip asleep) is kept.
+        std::vector<Input> inputs;
+        for (const QString& input : sortedByNumber(
+                 QDir(folder).entryList({QStringLiteral("temp*_input")}, QDir::Files, QDir::Unsorted), 4)) {
+            const QString path = folder + u'/' + input;
+            inputs.push_back({path, textOf(path.left(path.size() - 5) + QStringLiteral("label"))});
+        }
+        for (std::string& path : chosen(kind, inputs)) (kind == Kind::cpu ? cpu : gpu).push_back(std::move(path));
     }
     std::vector<Sensor> sensors;
     auto add = [&](const std::vector<std::string>& paths, char second) {

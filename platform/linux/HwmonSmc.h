@@ -1,6 +1,9 @@
 #pragma once
 // The machine's hwmon temperature sensors presented as a System Management Controller:
 // "#KEY" counts the keys, CPU sensors are keys "TC..", GPU sensors keys "Tg..", all of type "flt ".
+// Of each chip only the sensors that stand for its temperature become keys, chosen by their labels:
+// a GPU's "edge" (else its first sensor); a CPU's "Tdie", else "Tctl", else its "Package id"
+// sensors, else all its sensors (the hottest core).
 #include "platform/SmcTransport.h"
 
 #include <QString>

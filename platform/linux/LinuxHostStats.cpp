@@ -2,6 +2,8 @@
 
 #include "platform/linux/SysfsFile.h"
 
+#include <QByteArray>
+#include <QDir>
 #include <QStringList>
 
 #include <array>
@@ -53,6 +55,26 @@ std::optional<std::uint64_t> memField(std::string_view text, std::string_view fi
     return kb[0] * 1024;
 }
 
+// The online memory blocks' total ("block_size_bytes" is hexadecimal, without "0x").
+std::optional<std::uint64_t> onlineBlockBytes(const QString& folder) {
+    const auto sizeText = SysfsFile::readText((folder + QStringLiteral("/block_size_bytes")).toStdString());
+    if (!sizeText) return std::nullopt;
+    bool ok = false;
+    const std::uint64_t size = QByteArray::fromStdString(*sizeText).trimmed().toULongLong(&ok, 16);
+    if (!ok || size == 0) return std::nullopt;
+    std::uint64_t online = 0;
+    const QStringList blocks = QDir(folder).entryList({QStringLiteral("memory*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& block : blocks) {
+        bool numbered = false;
+        block.mid(6).toUInt(&numbered);
+        if (!numbered) continue;
+        const auto state = SysfsFile::readText((folder + u'/' + block + QStringLiteral("/state")).toStdString());
+        if (state && QByteArray::fromStdString(*state).trimmed() == "online") ++online;
+    }
+    if (online == 0 || online > UINT64_MAX / size) return std::nullopt;
+    return online * size;
+}
+
 }  // namespace
 
 LinuxHostStats::LinuxHostStats(const QString& r)
@@ -88,8 +110,13 @@ std::optional<std::uint64_t> LinuxHostStats::memoryInUse() {
 }
 
 std::optional<std::uint64_t> LinuxHostStats::memoryTotal() {
+    return installedMemory(root + QStringLiteral("/sys"), root + QStringLiteral("/proc"));
+}
+
+std::optional<std::uint64_t> LinuxHostStats::installedMemory(const QString& sys, const QString& proc) {
+    if (auto blocks = onlineBlockBytes(sys + QStringLiteral("/devices/system/memory"))) return blocks;
     char buf[head];
-    auto n = SysfsFile::readInto(meminfoPath.c_str(), buf, sizeof buf);
+    auto n = SysfsFile::readInto((proc + QStringLiteral("/meminfo")).toStdString().c_str(), buf, sizeof buf);
     if (!n) return std::nullopt;
     return memField(std::string_view(buf, *n), "MemTotal:");
 }

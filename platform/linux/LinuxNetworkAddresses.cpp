@@ -1,6 +1,9 @@
 #include "platform/linux/LinuxNetworkAddresses.h"
 
+#include "platform/linux/PhysicalInterface.h"
+
 #include <QFile>
+#include <QHash>
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -10,10 +13,12 @@
 
 #include <limits>
 
-LinuxNetworkAddresses::LinuxNetworkAddresses(QString routeFile) : m_routeFile(std::move(routeFile)) {}
+LinuxNetworkAddresses::LinuxNetworkAddresses(QString routeFile, QString sysNet)
+    : routeFile_(std::move(routeFile)), sysNet_(std::move(sysNet)) {}
 
 QList<NetworkAddresses::Entry> LinuxNetworkAddresses::ipv4() const {
     QList<Entry> out;
+    QHash<QString, bool> physical;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0 || !list) return out;
     for (const ifaddrs* i = list; i; i = i->ifa_next) {
@@ -26,6 +31,9 @@ QList<NetworkAddresses::Entry> LinuxNetworkAddresses::ipv4() const {
         e.address = QString::fromLatin1(host);
         e.up = (i->ifa_flags & IFF_UP) != 0;
         e.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+        auto card = physical.constFind(e.interface);
+        if (card == physical.cend()) card = physical.insert(e.interface, PhysicalInterface::is(sysNet_, e.interface));
+        e.physical = *card;
         out.append(e);
     }
     freeifaddrs(list);
@@ -33,7 +41,7 @@ QList<NetworkAddresses::Entry> LinuxNetworkAddresses::ipv4() const {
 }
 
 QString LinuxNetworkAddresses::defaultRouteInterface() const {
-    QFile f(m_routeFile);
+    QFile f(routeFile_);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return defaultRouteIn(f.read(256 * 1024));
 }

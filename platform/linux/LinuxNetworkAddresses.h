@@ -1,12 +1,14 @@
 #pragma once
-// IPv4 addresses from getifaddrs and the default route from /proc/net/route.
+// IPv4 addresses from getifaddrs, each interface judged a card or not by its description in
+// /sys/class/net, and the default route from /proc/net/route.
 #include "platform/NetworkAddresses.h"
 
 #include <QByteArray>
 
 class LinuxNetworkAddresses : public NetworkAddresses {
 public:
-    explicit LinuxNetworkAddresses(QString routeFile = QStringLiteral("/proc/net/route"));
+    explicit LinuxNetworkAddresses(QString routeFile = QStringLiteral("/proc/net/route"),
+                                   QString sysNet = QStringLiteral("/sys/class/net"));
     QList<Entry> ipv4() const override;
     QString defaultRouteInterface() const override;
 
@@ -14,5 +16,6 @@ public:
     static QString defaultRouteIn(const QByteArray& routeTable);
 
 private:
-    QString m_routeFile;
+    QString routeFile_;
+    QString sysNet_;
 };

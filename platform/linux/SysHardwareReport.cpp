@@ -1,5 +1,7 @@
 #include "platform/linux/SysHardwareReport.h"
 
+#include "platform/linux/LinuxHostStats.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,12 +133,11 @@ QJsonObject SysHardwareReport::phanCung() const {
     if (!chip.isEmpty()) o["chip_type"] = chip;
     if (soLoi > 0) o["number_processors"] = "proc " + QString::number(soLoi);
 
-    static const QRegularExpression memTotal(QStringLiteral("^MemTotal:\\s*(\\d+)\\s*kB"), QRegularExpression::MultilineOption);
-    const auto m = memTotal.match(docChu(proc_ + "/meminfo"));
-    if (m.hasMatch()) {
-        // The kernel keeps some memory for itself, so the total falls just short of the fitted size.
-        const double gib = m.captured(1).toDouble() * 1024.0 / (1024.0 * 1024.0 * 1024.0);
-        if (gib > 0) o["physical_memory"] = QString::number(static_cast<qint64>(std::ceil(gib))) + " GB";
+    if (const auto bytes = LinuxHostStats::installedMemory(sys_, proc_); bytes && *bytes > 0) {
+        // Whole gigabytes, rounded up: where only the kernel's total is known it falls just short
+        // of the fitted size.
+        const double gib = static_cast<double>(*bytes) / (1024.0 * 1024.0 * 1024.0);
+        o["physical_memory"] = QString::number(static_cast<qint64>(std::ceil(gib))) + " GB";
     }
     doHoa(o);
     return goi(QStringLiteral("SPHardwareDataType"), QJsonArray{o});

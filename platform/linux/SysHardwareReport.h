@@ -1,7 +1,7 @@
 #pragma once
-// The hardware report built from /sys/class/dmi/id, /proc/cpuinfo, /proc/meminfo, /sys/block
-// (NVMe drives) and /sys/class/drm (the first graphics card;
-// connected displays, eDP/LVDS/DSI being built in).
+// The hardware report built from /sys/class/dmi/id, /proc/cpuinfo, the memory installed as the
+// sampler reads it (LinuxHostStats::installedMemory), /sys/block (NVMe drives) and /sys/class/drm
+// (the first graphics card; connected displays, eDP/LVDS/DSI being built in).
 #include "platform/HardwareReport.h"
 
 class SysHardwareReport : public HardwareReport {

@@ -1,7 +1,9 @@
 #include "measure/CamBien.h"
+#include "measure/PhanCung.h"
 #include "platform/linux/HwmonSmc.h"
 #include "platform/linux/LinuxGpuStats.h"
 #include "platform/linux/LinuxHostStats.h"
+#include "platform/linux/SysHardwareReport.h"
 #include "support/FakeProbes.h"
 #include "support/FakeSysTree.h"
 #include "support/ScriptedSmc.h"
@@ -117,7 +119,7 @@ TEST(CamBien, OverTheLinuxProbes) {
     FakeSysTree tree;
     tree.hwmon("coretemp", {"61000\n", "64500\n", "garbage\n"});
     tree.hwmon("acpitz", {"99000\n"});
-    tree.hwmon("amdgpu", {"45125\n", "130000\n"});
+    tree.labelledHwmon("amdgpu", {{"edge", "45125\n"}, {"junction", "68000\n"}, {"mem", "130000\n"}});
     tree.card(0, {{"gpu_busy_percent", "12\n"}, {"mem_info_vram_used", "2147483648\n"}, {"product_name", "Radeon\n"}});
     tree.write("proc/cpuinfo", "model name\t: Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\n");
     tree.meminfo(16777216, 6291456);
@@ -141,6 +143,35 @@ TEST(CamBien, OverTheLinuxProbes) {
     const SoDo second = cb.doc();
     EXPECT_EQ(second.cpuTai, 25.0);
     EXPECT_EQ(second.cpuDo, std::nullopt);
+}
+
+TEST(CamBien, InstalledMemoryAgreesWithTheInventory) {
+    // 24 GiB in 128 MiB blocks; the kernel keeps about half a gigabyte out of its total.
+    FakeSysTree tree;
+    tree.memoryBlocks(0x8000000, QList<QByteArray>(192, "online"));
+    tree.meminfo(24641536, 12000000);
+    tree.write("proc/cpuinfo", "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD Ryzen 5 5600\n");
+    CamBien cb(nullptr, std::make_unique<LinuxHostStats>(tree.root()), nullptr);
+    EXPECT_EQ(cb.ramTong(), 24.0);
+    EXPECT_EQ(cb.doc().ramTong, 24.0);
+    SysHardwareReport report(tree.root() + "/sys", tree.root() + "/proc");
+    const auto items = PhanCung::doc(report).mon;
+    const auto ram = std::find_if(items.begin(), items.end(), [](const MonCauHinh& m) { return m.loai == "ram"; });
+    ASSERT_NE(ram, items.end());
+    EXPECT_EQ(ram->model, "RAM 24 GB");
+}
+
+TEST(CamBien, GraphicsAsleepAtStartReadsOnceAwake) {
+    FakeSysTree tree;
+    tree.labelledHwmon("k10temp", {{"Tctl", "61000\n"}});
+    const QString dgpu = tree.labelledHwmon("amdgpu", {{"edge", ""}, {"junction", ""}});
+    CamBien cb(HwmonSmc::mo(tree.root()), nullptr, nullptr);
+    EXPECT_EQ(cb.doc().gpuDo, std::nullopt);
+    tree.write(dgpu + "/temp1_input", "52000\n");
+    tree.write(dgpu + "/temp2_input", "70000\n");
+    const SoDo awake = cb.doc();
+    EXPECT_EQ(awake.gpuDo, 52.0);
+    EXPECT_EQ(awake.cpuDo, 61.0);
 }
 
 }  // namespace

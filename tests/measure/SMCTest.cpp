@@ -204,4 +204,21 @@ TEST(NhietSMC, SensorsThatStopAnsweringDropOut) {
     EXPECT_EQ(nhiet.max(nhiet.khoaCpu()), std::nullopt);
 }
 
+TEST(NhietSMC, SensorThatCannotBeReadAtStartIsKeptUntilItAnswers) {
+    auto script = std::make_shared<SmcScript>();
+    script->keys = {SmcScript::temp(QStringLiteral("TC0P"), 50), SmcScript::temp(QStringLiteral("Tg0D"), 40),
+                    SmcScript::temp(QStringLiteral("Tg1D"), 40), SmcScript::raw(QStringLiteral("Tg2D"), "ioft", "\1\2\3\4"),
+                    SmcScript::temp(QStringLiteral("Tg3D"), 40)};
+    script->find(QStringLiteral("Tg0D"))->readFails = true;  // asleep
+    script->find(QStringLiteral("Tg1D"))->infoFails = true;  // not there
+    script->find(QStringLiteral("Tg2D"))->readFails = true;  // a type this reader never decodes
+    script->find(QStringLiteral("Tg3D"))->size = 0;
+    script->find(QStringLiteral("Tg3D"))->readFails = true;
+    NhietSMC nhiet(std::make_unique<ScriptedSmc>(script));
+    EXPECT_EQ(nhiet.khoaGpu(), QStringList({"Tg0D"}));
+    EXPECT_EQ(nhiet.max(nhiet.khoaGpu()), std::nullopt);
+    script->find(QStringLiteral("Tg0D"))->readFails = false;
+    EXPECT_EQ(nhiet.max(nhiet.khoaGpu()), 40.0);
+}
+
 }  // namespace

@@ -66,7 +66,7 @@ TEST(HwmonSmc, SensorsBecomeKeysInNaturalOrder) {
     auto smc = HwmonSmc::mo(tree.root());
     ASSERT_NE(smc, nullptr);
     const QList<QPair<QString, std::optional<float>>> want = {
-        {"TC00", 61.0f}, {"TC01", 58.0f}, {"TC02", 57.125f}, {"TC03", 47.2f}, {"Tg00", 45.0f}, {"Tg01", -2.5f}};
+        {"TC00", 61.0f}, {"TC01", 58.0f}, {"TC02", 57.125f}, {"TC03", 47.2f}, {"Tg00", 45.0f}};
     EXPECT_EQ(listing(*smc), want);
 
     const auto info = ask(*smc, smcrecord::cmdKeyInfo, pack("Tg00"));
@@ -75,6 +75,57 @@ TEST(HwmonSmc, SensorsBecomeKeysInNaturalOrder) {
     EXPECT_EQ(smcrecord::getU32(info, smcrecord::dataSize), 4u);
     const auto countInfo = ask(*smc, smcrecord::cmdKeyInfo, pack("#KEY"));
     EXPECT_EQ(unpack(smcrecord::getU32(countInfo, smcrecord::dataType)), QStringLiteral("ui32"));
+}
+
+TEST(HwmonSmc, LabelsChooseTheSensorsThatCount) {
+    using Chip = QPair<QByteArray, QList<QPair<QByteArray, QByteArray>>>;
+    using Listing = QList<QPair<QString, std::optional<float>>>;
+    struct Case {
+        const char* name;
+        QList<Chip> chips;
+        Listing want;
+    };
+    const Case cases[] = {
+        {"k10temp: Tdie over the offset Tctl",
+         {{"k10temp", {{"Tctl", "75000"}, {"Tdie", "55000"}, {"Tccd1", "52000"}}}},
+         {{"TC00", 55.0f}}},
+        {"k10temp: Tctl, not the hotter die",
+         {{"k10temp", {{"Tctl", "62500"}, {"Tccd1", "58000"}, {"Tccd2", "66000"}}}},
+         {{"TC00", 62.5f}}},
+        {"coretemp: the package",
+         {{"coretemp", {{"Package id 0", "58000"}, {"Core 0", "61000"}, {"Core 1", "63000"}}}},
+         {{"TC00", 58.0f}}},
+        {"coretemp: a package per socket",
+         {{"coretemp", {{"Package id 0", "50000"}, {"Core 0", "52000"}}},
+          {"coretemp", {{"Core 0", "56000"}, {"Package id 1", "54000"}}}},
+         {{"TC00", 50.0f}, {"TC01", 54.0f}}},
+        {"coretemp: every core without a package",
+         {{"coretemp", {{"Core 0", "48000"}, {"Core 1", "57000"}}}},
+         {{"TC00", 48.0f}, {"TC01", 57.0f}}},
+        {"amdgpu: the edge, not junction or memory",
+         {{"amdgpu", {{"edge", "52000"}, {"junction", "68000"}, {"mem", "74000"}}}},
+         {{"Tg00", 52.0f}}},
+        {"amdgpu without labels: the first",
+         {{"amdgpu", {{"", "45000"}, {"", "70000"}}}},
+         {{"Tg00", 45.0f}}},
+        {"nouveau", {{"nouveau", {{"", "41000"}}}}, {{"Tg00", 41.0f}}},
+        {"hybrid laptop, discrete graphics asleep",
+         {{"k10temp", {{"Tctl", "61000"}}},
+          {"amdgpu", {{"edge", "49000"}}},
+          {"amdgpu", {{"edge", ""}, {"junction", ""}, {"mem", ""}}}},
+         {{"TC00", 61.0f}, {"Tg00", 49.0f}, {"Tg01", {}}}},
+    };
+    for (const Case& c : cases) {
+        FakeSysTree tree;
+        for (const auto& [driver, inputs] : c.chips) {
+            QList<QPair<QByteArray, QByteArray>> lines;
+            for (const auto& [label, value] : inputs) lines.append({label, value.isEmpty() ? value : value + '\n'});
+            tree.labelledHwmon(driver, lines);
+        }
+        auto smc = HwmonSmc::mo(tree.root());
+        ASSERT_NE(smc, nullptr) << c.name;
+        EXPECT_EQ(listing(*smc), c.want) << c.name;
+    }
 }
 
 TEST(HwmonSmc, NameOnTheDeviceIsFound) {

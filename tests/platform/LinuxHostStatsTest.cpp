@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(LinuxHostStats, TicksFoldIntoBusyAndIdle) {
@@ -66,6 +68,51 @@ TEST(LinuxHostStats, MemoryInUseIsTotalLessAvailable) {
         EXPECT_EQ(host.memoryInUse(), c.inUse) << c.meminfo.constData();
         EXPECT_EQ(host.memoryTotal(), c.total) << c.meminfo.constData();
     }
+}
+
+TEST(LinuxHostStats, InstalledMemoryCountsOnlineBlocksElseMemTotal) {
+    constexpr quint64 mib128 = 0x8000000;
+    constexpr quint64 gib = 1024ull * 1024 * 1024;
+    const QList<QByteArray> online192(192, "online");
+    struct Case {
+        const char* name;
+        std::function<void(FakeSysTree&)> make;
+        std::optional<std::uint64_t> total;
+    };
+    const Case cases[] = {
+        // The kernel's total of a 24 GiB machine is about 23.5 GiB.
+        {"every block online", [&](FakeSysTree& t) { t.memoryBlocks(mib128, online192); }, 24 * gib},
+        {"offline blocks left out",
+         [](FakeSysTree& t) { t.memoryBlocks(2 * gib, {"online", "offline", "online", "going-offline", "online"}); },
+         6 * gib},
+        {"other entries ignored",
+         [](FakeSysTree& t) {
+             t.memoryBlocks(mib128, {"online"});
+             t.write("sys/devices/system/memory/memory_x/state", "online\n");
+             t.write("sys/devices/system/memory/auto_online_blocks", "online\n");
+         },
+         mib128},
+        {"no block size", [&](FakeSysTree& t) {
+             t.memoryBlocks(mib128, online192);
+             t.remove("sys/devices/system/memory/block_size_bytes");
+         }, 24641536ull * 1024},
+        {"unreadable block size", [&](FakeSysTree& t) {
+             t.memoryBlocks(mib128, online192);
+             t.write("sys/devices/system/memory/block_size_bytes", "lots\n");
+         }, 24641536ull * 1024},
+        {"zero block size", [&](FakeSysTree& t) { t.memoryBlocks(0, online192); }, 24641536ull * 1024},
+        {"no block online", [](FakeSysTree& t) { t.memoryBlocks(mib128, {"offline"}); }, 24641536ull * 1024},
+        {"no blocks at all", [](FakeSysTree&) {}, 24641536ull * 1024},
+    };
+    for (const Case& c : cases) {
+        FakeSysTree tree;
+        tree.meminfo(24641536, 1000);
+        c.make(tree);
+        EXPECT_EQ(LinuxHostStats(tree.root()).memoryTotal(), c.total) << c.name;
+        EXPECT_EQ(LinuxHostStats::installedMemory(tree.root() + "/sys", tree.root() + "/proc"), c.total) << c.name;
+    }
+    FakeSysTree nothing;
+    EXPECT_EQ(LinuxHostStats(nothing.root()).memoryTotal(), std::nullopt);
 }
 
 TEST(LinuxHostStats, CpuNameFromCpuinfoElseTheMachine) {

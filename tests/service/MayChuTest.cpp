@@ -327,6 +327,18 @@ TEST_F(MayChuTest, HomeNetworkAddress) {
     cases.append({"else first listed", net("").add("eth1", "172.200.1.1").add("eth0", "10.0.0.5"), "172.200.1.1"});
     cases.append({"route interface without a home address",
                   net("ppp0").add("ppp0", "100.64.0.1").add("eth0", "10.1.1.1"), "10.1.1.1"});
+    cases.append({"card over a full tunnel carrying the route",
+                  net("tun0").addVirtual("tun0", "10.8.0.2").add("wlan0", "192.168.1.20"), "192.168.1.20"});
+    cases.append({"card over bridges and containers",
+                  net("").addVirtual("docker0", "172.17.0.1").addVirtual("virbr0", "192.168.122.1")
+                      .add("eth0", "10.0.0.5"),
+                  "10.0.0.5"});
+    cases.append({"no card: the route's bridge",
+                  net("br0").addVirtual("docker0", "172.17.0.1").addVirtual("br0", "192.168.1.4")
+                      .addVirtual("br0", "192.168.1.5"),
+                  "192.168.1.5"});
+    cases.append({"no card and no route: first listed",
+                  net("").addVirtual("wg0", "10.6.0.2").addVirtual("docker0", "172.17.0.1"), "10.6.0.2"});
     cases.append({"never qualify",
                   net("eth0").add("eth0", "100.64.0.1").add("eth0", "169.254.1.1").add("eth1", "10.0.0.1", false)
                       .add("lo", "10.0.0.2", true, true),

@@ -7,10 +7,15 @@ public:
     QList<Entry> entries;
     QString defaultRoute;
 
-    // An interface that is up and not a loopback.
+    // A wired or wireless card, up and not a loopback unless said otherwise.
     FakeNetworkAddresses& add(const QString& interface, const QString& address, bool up = true,
                               bool loopback = false) {
-        entries.append({interface, address, up, loopback});
+        entries.append({interface, address, up, loopback, true});
+        return *this;
+    }
+    // A tunnel, bridge or container interface that is up.
+    FakeNetworkAddresses& addVirtual(const QString& interface, const QString& address) {
+        entries.append({interface, address, true, false, false});
         return *this;
     }
 

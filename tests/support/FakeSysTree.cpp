@@ -29,6 +29,16 @@ QString FakeSysTree::hwmon(const QByteArray& driver, const QList<QByteArray>& in
     return folder;
 }
 
+QString FakeSysTree::labelledHwmon(const QByteArray& driver, const QList<QPair<QByteArray, QByteArray>>& labelledInputs) {
+    QList<QByteArray> inputs;
+    for (const auto& [label, input] : labelledInputs) inputs.append(input);
+    const QString folder = hwmon(driver, inputs);
+    for (int i = 0; i < labelledInputs.size(); ++i)
+        if (!labelledInputs[i].first.isEmpty())
+            write(folder + QStringLiteral("/temp%1_label").arg(i + 1), labelledInputs[i].first + '\n');
+    return folder;
+}
+
 QString FakeSysTree::card(int n, const QList<QPair<QString, QByteArray>>& files) {
     const QString device = QStringLiteral("sys/class/drm/card%1/device").arg(n);
     mkdir(device);
@@ -48,4 +58,10 @@ void FakeSysTree::meminfo(quint64 totalKb, quint64 availableKb) {
     write(QStringLiteral("proc/meminfo"), "MemTotal:       " + QByteArray::number(totalKb) +
                                               " kB\nMemFree:         1000 kB\nMemAvailable:   " +
                                               QByteArray::number(availableKb) + " kB\nBuffers:          10 kB\n");
+}
+
+void FakeSysTree::memoryBlocks(quint64 blockSize, const QList<QByteArray>& states) {
+    const QString folder = QStringLiteral("sys/devices/system/memory/");
+    write(folder + QStringLiteral("block_size_bytes"), QByteArray::number(blockSize, 16) + '\n');
+    for (int i = 0; i < states.size(); ++i) write(folder + QStringLiteral("memory%1/state").arg(i), states[i] + '\n');
 }
