@@ -40,7 +40,8 @@ public:
         // A client that stops sending before the blank line that ends its headers is answered
         // after this quiet time, taking what came as the whole request.
         int imMs = 200;
-        // Connections served at once; further ones wait their turn.
+        // Connections served at once. When all are taken, a new one is still accepted and the
+        // one that has waited longest without sending its whole request is dropped to make room.
         int toiDaKetNoi = 64;
         // Threads that serve connections; the first also listens.
         int soLuong = 2;
