@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cerrno>
 #include <deque>
@@ -308,6 +309,7 @@ private:
         QByteArray traLoi;
         qsizetype daGui = 0;
         Buoc buoc = Buoc::Doc;
+        bool daDoc = false;  // part of the request has been read
     };
 
     void docDuoc(quint64 id) {
@@ -342,6 +344,10 @@ private:
         switch (tach) {
         case Tach::ChoDau:
         case Tach::ChoThan:
+            if (!k.daDoc) {
+                k.daDoc = true;
+                daDocChuaDu(id);
+            }
             return;
         case Tach::TuChoi:
             xong(id);
@@ -377,6 +383,7 @@ private:
     }
 
     void phucVu(quint64 id, const YeuCau& yeuCau);
+    void daDocChuaDu(quint64 id);
 
     void lenh(quint64 id, const YeuCau& yeuCau) {
         // A browser page on the home network can post here too, but it always says where it
@@ -502,7 +509,10 @@ public:
     static constexpr int hangDoiNghe = 1024;
 
     Cua(HopThu& hop, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
-        : hop_(hop), cauHinh_(cauHinh), chung_(std::move(chung)) {}
+        : hop_(hop), cauHinh_(cauHinh), chung_(std::move(chung)) {
+        thuNhuong_.setSingleShot(true);
+        connect(&thuNhuong_, &QTimer::timeout, this, [this] { nhuongCho(); });
+    }
 
     void datTay(std::vector<TayLuong> tay) { tay_ = std::move(tay); }
 
@@ -549,6 +559,13 @@ public:
         dangDoc_.erase(id);
     }
 
+    // A connection has been read and its request is not whole yet. Called on the hand's thread.
+    void chuaDu(quint64 id) {
+        const std::lock_guard khoa(khoaDoc_);
+        const auto it = dangDoc_.find(id);
+        if (it != dangDoc_.end()) it->second.daDoc = true;
+    }
+
     // A hand has closed a connection; called on that hand's thread.
     void motDong(quint64 id) {
         daDu(id);
@@ -567,7 +584,8 @@ private:
         cho_.push_back(moTaSocket);
         tiep();
         if (cho_.empty()) return;
-        // Every place is taken.
+        // Every place is taken: the one that has waited longest for its request makes room.
+        ++noNhuong_;
         nhuongCho();
         // Beyond this the kernel's queue holds them, until the waiting ones are let in.
         if (cho_.size() >= size_t(cauHinh_.toiDaKetNoi) && !tamDung_) {
@@ -576,20 +594,32 @@ private:
         }
     }
 
-    // Asks the hand of the connection that has waited longest for its request to drop it.
+    // For each waiting connection, asks the hand of the connection that has waited longest
+    // for its request to drop it. When none can be dropped yet (all are being answered or have
+    // only just come), tries again shortly.
     void nhuongCho() {
-        quint64 id = 0;
-        size_t chiSo = 0;
-        {
-            const std::lock_guard khoa(khoaDoc_);
-            if (dangDoc_.empty()) return;  // all are being answered: a place frees soon
-            const auto cuNhat = dangDoc_.begin();
-            id = cuNhat->first;
-            chiSo = cuNhat->second;
-            dangDoc_.erase(cuNhat);
+        noNhuong_ = std::min(noNhuong_, cho_.size());
+        while (noNhuong_ > 0) {
+            std::optional<std::pair<quint64, size_t>> chon;
+            {
+                const auto bayGio = std::chrono::steady_clock::now();
+                const std::lock_guard khoa(khoaDoc_);
+                for (auto it = dangDoc_.begin(); it != dangDoc_.end(); ++it) {
+                    if (!it->second.daDoc && bayGio - it->second.tu < std::chrono::milliseconds(cauHinh_.choDocMs))
+                        continue;
+                    chon.emplace(it->first, it->second.tay);
+                    dangDoc_.erase(it);
+                    break;
+                }
+            }
+            if (!chon) {
+                if (!thuNhuong_.isActive()) thuNhuong_.start(20);
+                return;
+            }
+            --noNhuong_;
+            Tay* tay = tay_[chon->second].tay;
+            tay_[chon->second].hop->gui([tay, id = chon->first] { tay->nhuong(id); });
         }
-        Tay* tay = tay_[chiSo].tay;
-        tay_[chiSo].hop->gui([tay, id] { tay->nhuong(id); });
     }
 
     void giao(qintptr moTaSocket) {
@@ -602,7 +632,7 @@ private:
         const quint64 id = ++soKetNoi_;
         {
             const std::lock_guard khoa(khoaDoc_);
-            dangDoc_.emplace_hint(dangDoc_.end(), id, chiSo);
+            dangDoc_.emplace_hint(dangDoc_.end(), id, DangDoc{chiSo, std::chrono::steady_clock::now(), false});
         }
         const TayLuong& tay = tay_[chiSo];
         if (tay.hop == &hop_) {
@@ -639,9 +669,16 @@ private:
     std::deque<qintptr> cho_;  // accepted, not yet handed out
     std::atomic<int> dangMo_{0};
     bool tamDung_ = false;
-    // Connections handed out whose request has not come whole, by age, with their hand.
+    // Connections handed out whose request has not come whole, by age.
+    struct DangDoc {
+        size_t tay;
+        std::chrono::steady_clock::time_point tu;
+        bool daDoc;  // read at least once
+    };
     std::mutex khoaDoc_;
-    std::map<quint64, size_t> dangDoc_;
+    std::map<quint64, DangDoc> dangDoc_;
+    size_t noNhuong_ = 0;  // waiting connections for which no drop has been asked yet
+    QTimer thuNhuong_{this};
     bool daDung_ = false;
 };
 
@@ -653,8 +690,8 @@ void Tay::mo(qintptr moTaSocket, quint64 id) {
     // Strangers get no answer at all.
     if (!coDiaChi || !WebNha::diaChiNha(QHostAddress(reinterpret_cast<const sockaddr*>(&diaChi))) ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-        ::close(fd);
         cua_->motDong(id);
+        ::close(fd);
         return;
     }
     KetNoi k;
@@ -668,6 +705,8 @@ void Tay::mo(qintptr moTaSocket, quint64 id) {
     hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
     if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
 }
+
+void Tay::daDocChuaDu(quint64 id) { cua_->chuaDu(id); }
 
 void Tay::phucVu(quint64 id, const YeuCau& yeuCau) {
     cua_->daDu(id);
@@ -690,8 +729,9 @@ void Tay::xong(quint64 id) {
     if (k.ghi) k.ghi->setEnabled(false);
     if (k.im) k.im->stop();
     k.vo->deleteLater();
-    ::close(k.fd);
+    // The place is given back before the client can see the close.
     cua_->motDong(id);
+    ::close(k.fd);
 }
 
 struct WebNha::Rieng {
