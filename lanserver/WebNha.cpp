@@ -547,6 +547,8 @@ public:
     // Stops for good: no listener, nothing more handed out.
     void dung() {
         daDung_ = true;
+        thuNhuong_.stop();
+        noNhuong_ = 0;
         delete nghe_.data();
         for (const qintptr moTaSocket : cho_) ::close(int(moTaSocket));
         cho_.clear();
