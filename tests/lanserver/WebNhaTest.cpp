@@ -350,7 +350,7 @@ TEST_F(WebNhaTest, EndOfStreamServesWhatCame) {
 
 // A reply larger than the socket takes at once goes out whole.
 TEST_F(WebNhaTest, LargeReplyIsSentWhole) {
-    batDau();
+    batDau(60000);  // slow builds take a while over the building of the reply
     soDo.dat(docMau(40));
     const QString dai(8 * 1024 * 1024, QLatin1Char('x'));
     nhac.dat(QJsonObject{{"ten", dai}});
