@@ -25,6 +25,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +141,27 @@ struct Khach {
     }
 };
 
+// Builds the server on a free loopback port and starts it; the address to reach it, or nothing
+// when it could not listen (the run is then skipped).
+std::optional<sockaddr_in> batDau(std::unique_ptr<WebNha>& web, WebNha::NguonDuLieu nguon, int soLuong,
+                                  benchmark::State& state) {
+    WebNha::CauHinh cauHinh;
+    cauHinh.diaChi = QHostAddress::LocalHost;
+    cauHinh.cong = 0;
+    cauHinh.soLuong = soLuong;
+    web = std::make_unique<WebNha>(QStringLiteral("Mac bench"), QStringLiteral("2.0.2"), std::move(nguon), cauHinh);
+    web->bat();
+    if (web->loi()) {
+        state.SkipWithError(web->loi()->toStdString().c_str());
+        return std::nullopt;
+    }
+    sockaddr_in dich{};
+    dich.sin_family = AF_INET;
+    dich.sin_port = htons(web->cong());
+    dich.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return dich;
+}
+
 void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
     BanSao<SoDo> soDo;
     BanSao<QJsonObject> nhac;
@@ -147,20 +170,9 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
     nguon.laySoDo = [&] { return soDo.lay(); };
     nguon.layGame = [] { return std::shared_ptr<const QJsonObject>(); };
     nguon.layNhac = [&] { return nhac.lay(); };
-    WebNha::CauHinh cauHinh;
-    cauHinh.diaChi = QHostAddress::LocalHost;
-    cauHinh.cong = 0;
-    cauHinh.soLuong = int(state.range(0));
-    WebNha web(QStringLiteral("Mac bench"), QStringLiteral("2.0.2"), nguon, cauHinh);
-    web.bat();
-    if (web.loi()) {
-        state.SkipWithError(web.loi()->toStdString().c_str());
-        return;
-    }
-    sockaddr_in dich{};
-    dich.sin_family = AF_INET;
-    dich.sin_port = htons(web.cong());
-    dich.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::unique_ptr<WebNha> web;
+    const std::optional<sockaddr_in> dich = batDau(web, nguon, int(state.range(0)), state);
+    if (!dich) return;
 
     for (auto _ : state) {
         int lan = 0;
@@ -170,7 +182,7 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
         std::vector<std::thread> luong;
         const DongHo::time_point batDau = DongHo::now();
         for (int k = 0; k < soLuong; ++k) {
-            khach[size_t(k)].dich = dich;
+            khach[size_t(k)].dich = *dich;
             khach[size_t(k)].soKetNoi = soKhach / soLuong + (k < soKhach % soLuong ? 1 : 0);
             khach[size_t(k)].dung = &dung;
             khach[size_t(k)].tre.reserve(200000);
@@ -278,24 +290,14 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
     soDo.dat(docMau(0));
     WebNha::NguonDuLieu nguon;
     nguon.laySoDo = [&] { return soDo.lay(); };
-    WebNha::CauHinh cauHinh;
-    cauHinh.diaChi = QHostAddress::LocalHost;
-    cauHinh.cong = 0;
-    WebNha web(QStringLiteral("Mac bench"), QStringLiteral("2.0.2"), nguon, cauHinh);
-    web.bat();
-    if (web.loi()) {
-        state.SkipWithError(web.loi()->toStdString().c_str());
-        return;
-    }
-    sockaddr_in dich{};
-    dich.sin_family = AF_INET;
-    dich.sin_port = htons(web.cong());
-    dich.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::unique_ptr<WebNha> web;
+    const std::optional<sockaddr_in> dich = batDau(web, nguon, 2, state);
+    if (!dich) return;
 
     for (auto _ : state) {
         std::atomic<bool> dung{false};
         KhachCham cham;
-        cham.dich = dich;
+        cham.dich = *dich;
         cham.dung = &dung;
         std::thread luongCham([&] { cham.chay(); });
         // The slow connections take every place first.
@@ -304,7 +306,7 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
         long loi = 0;
         const DongHo::time_point batDau = DongHo::now();
         while (DongHo::now() - batDau < thoiGianChay) {
-            const float t = hoiMotLan(dich);
+            const float t = hoiMotLan(*dich);
             if (t < 0) ++loi;
             else tre.push_back(t);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -505,7 +505,8 @@ public:
         HopThu* hop;
     };
 
-    // Connections accepted while every place is taken and before they get one.
+    // Connections the kernel holds for the listener before they are accepted (bursts of them,
+    // and while accepting pauses); the system may cap it lower.
     static constexpr int hangDoiNghe = 1024;
 
     Cua(HopThu& hop, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
