@@ -3,6 +3,10 @@
 // answered and closed, while a new reading is published every second. Reports requests per
 // second and latency percentiles of whole requests (connect to the server's close), for 1, 2
 // (the default) and 4 serving threads.
+//
+// Then the display's reading requests while 300 slow connections each send a byte of a request
+// that never ends every 0.15 s (and come back at their next byte when dropped): latency of the
+// display's requests, and how many slow connections were dropped to make room.
 #include "lanserver/BanSao.h"
 #include "lanserver/WebNha.h"
 
@@ -14,12 +18,16 @@
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,6 +141,27 @@ struct Khach {
     }
 };
 
+// Builds the server on a free loopback port and starts it; the address to reach it, or nothing
+// when it could not listen (the run is then skipped).
+std::optional<sockaddr_in> batDau(std::unique_ptr<WebNha>& web, WebNha::NguonDuLieu nguon, int soLuong,
+                                  benchmark::State& state) {
+    WebNha::CauHinh cauHinh;
+    cauHinh.diaChi = QHostAddress::LocalHost;
+    cauHinh.cong = 0;
+    cauHinh.soLuong = soLuong;
+    web = std::make_unique<WebNha>(QStringLiteral("Mac bench"), QStringLiteral("2.0.2"), std::move(nguon), cauHinh);
+    web->bat();
+    if (web->loi()) {
+        state.SkipWithError(web->loi()->toStdString().c_str());
+        return std::nullopt;
+    }
+    sockaddr_in dich{};
+    dich.sin_family = AF_INET;
+    dich.sin_port = htons(web->cong());
+    dich.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return dich;
+}
+
 void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
     BanSao<SoDo> soDo;
     BanSao<QJsonObject> nhac;
@@ -141,20 +170,9 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
     nguon.laySoDo = [&] { return soDo.lay(); };
     nguon.layGame = [] { return std::shared_ptr<const QJsonObject>(); };
     nguon.layNhac = [&] { return nhac.lay(); };
-    WebNha::CauHinh cauHinh;
-    cauHinh.diaChi = QHostAddress::LocalHost;
-    cauHinh.cong = 0;
-    cauHinh.soLuong = int(state.range(0));
-    WebNha web(QStringLiteral("Mac bench"), QStringLiteral("2.0.2"), nguon, cauHinh);
-    web.bat();
-    if (web.loi()) {
-        state.SkipWithError(web.loi()->toStdString().c_str());
-        return;
-    }
-    sockaddr_in dich{};
-    dich.sin_family = AF_INET;
-    dich.sin_port = htons(web.cong());
-    dich.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::unique_ptr<WebNha> web;
+    const std::optional<sockaddr_in> dich = batDau(web, nguon, int(state.range(0)), state);
+    if (!dich) return;
 
     for (auto _ : state) {
         int lan = 0;
@@ -164,7 +182,7 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
         std::vector<std::thread> luong;
         const DongHo::time_point batDau = DongHo::now();
         for (int k = 0; k < soLuong; ++k) {
-            khach[size_t(k)].dich = dich;
+            khach[size_t(k)].dich = *dich;
             khach[size_t(k)].soKetNoi = soKhach / soLuong + (k < soKhach % soLuong ? 1 : 0);
             khach[size_t(k)].dung = &dung;
             khach[size_t(k)].tre.reserve(200000);
@@ -203,6 +221,112 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WebNhaNamMuoiKhach)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+constexpr int soCham = 300;
+constexpr auto nhipCham = std::chrono::milliseconds(150);
+
+// The slow connections, all driven from one thread: one byte each per beat.
+struct KhachCham {
+    sockaddr_in dich{};
+    const std::atomic<bool>* dung = nullptr;
+    long biDong = 0;
+
+    void chay() {
+        static const std::string dong = "GET /do HTTP/1.1\r\nHost: mac\r\nX-Pad: " + std::string(100000, 'a');
+        std::vector<int> fd(soCham, -1);
+        std::vector<size_t> da(soCham, 0);
+        DongHo::time_point nhip = DongHo::now();
+        while (!dung->load(std::memory_order_relaxed)) {
+            for (size_t i = 0; i < fd.size(); ++i) {
+                char c;
+                if (fd[i] >= 0) {
+                    const ssize_t r = ::recv(fd[i], &c, 1, MSG_DONTWAIT);
+                    if (r == 0 || (r < 0 && errno != EAGAIN)) {
+                        ::close(fd[i]);
+                        fd[i] = -1;
+                        ++biDong;
+                    }
+                }
+                if (fd[i] < 0) {
+                    fd[i] = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    ::connect(fd[i], reinterpret_cast<const sockaddr*>(&dich), sizeof dich);
+                    da[i] = 0;
+                }
+                if (::send(fd[i], dong.data() + da[i], 1, MSG_NOSIGNAL) == 1) da[i] = (da[i] + 1) % dong.size();
+            }
+            nhip += nhipCham;
+            std::this_thread::sleep_until(nhip);
+        }
+        for (const int f : fd)
+            if (f >= 0) ::close(f);
+    }
+};
+
+// One reading request on a fresh connection, as the display sends it; its time, or a negative
+// value when it did not get its 200.
+float hoiMotLan(const sockaddr_in& dich) {
+    const DongHo::time_point tu = DongHo::now();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval han{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &han, sizeof han);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &han, sizeof han);
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&dich), sizeof dich) == 0;
+    static constexpr char yeuCau[] = "GET /do HTTP/1.1\r\nHost: mac\r\n\r\n";
+    ok = ok && ::send(fd, yeuCau, sizeof yeuCau - 1, MSG_NOSIGNAL) == ssize_t(sizeof yeuCau - 1);
+    std::string du;
+    char dem[4096];
+    for (ssize_t r = 0; ok && (r = ::recv(fd, dem, sizeof dem, 0)) != 0;) {
+        if (r < 0) ok = false;
+        else du.append(dem, size_t(r));
+    }
+    ::close(fd);
+    ok = ok && du.rfind("HTTP/1.1 200 OK", 0) == 0;
+    const float tre = std::chrono::duration<float, std::milli>(DongHo::now() - tu).count();
+    return ok ? tre : -1;
+}
+
+void BM_WebNhaKhachCham(benchmark::State& state) {
+    BanSao<SoDo> soDo;
+    soDo.dat(docMau(0));
+    WebNha::NguonDuLieu nguon;
+    nguon.laySoDo = [&] { return soDo.lay(); };
+    std::unique_ptr<WebNha> web;
+    const std::optional<sockaddr_in> dich = batDau(web, nguon, 2, state);
+    if (!dich) return;
+
+    for (auto _ : state) {
+        std::atomic<bool> dung{false};
+        KhachCham cham;
+        cham.dich = *dich;
+        cham.dung = &dung;
+        std::thread luongCham([&] { cham.chay(); });
+        // The slow connections take every place first.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::vector<float> tre;
+        long loi = 0;
+        const DongHo::time_point batDau = DongHo::now();
+        while (DongHo::now() - batDau < thoiGianChay) {
+            const float t = hoiMotLan(*dich);
+            if (t < 0) ++loi;
+            else tre.push_back(t);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        dung = true;
+        luongCham.join();
+        std::sort(tre.begin(), tre.end());
+        const auto phanVi = [&](double p) {
+            return tre.empty() ? 0.0 : double(tre[std::min(tre.size() - 1, size_t(p * double(tre.size())))]);
+        };
+        state.SetIterationTime(std::chrono::duration<double>(DongHo::now() - batDau).count());
+        state.counters["requests"] = double(tre.size());
+        state.counters["p50_ms"] = phanVi(0.50);
+        state.counters["p99_ms"] = phanVi(0.99);
+        state.counters["max_ms"] = tre.empty() ? 0.0 : double(tre.back());
+        state.counters["failed"] = double(loi);
+        state.counters["slow_dropped"] = double(cham.biDong);
+    }
+}
+BENCHMARK(BM_WebNhaKhachCham)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -11,17 +11,22 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -83,9 +88,10 @@ std::optional<qsizetype> docDoDai(QByteArrayView giaTri) {
 
 // Looks for one whole request in what has arrived: its headers up to the blank line, then as
 // many body bytes as Content-Length announces (without one, the body is what came along).
-// With `imLang` the client has gone quiet before ending its headers, as displays that send
-// the request in one packet without the blank line do: what came is the request, bodiless.
-Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau, bool imLang = false) {
+// With `daHet` nothing more will come (the client has ended its sending side, or has gone quiet
+// before ending its headers, as displays that send the request in one packet without the blank
+// line do): what came is the request, with the body that came along.
+Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau, bool daHet = false) {
     qsizetype dau = 0;
     // Empty lines before the request line are skipped.
     while (du.size() - dau >= 2 && du[dau] == '\r' && du[dau + 1] == '\n') dau += 2;
@@ -93,7 +99,7 @@ Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau, bool imLang = false) {
     const bool coDongTrong = hetDau >= 0;
     if (!coDongTrong) {
         if (du.size() >= WebNha::toiDaByte) return Tach::TuChoi;
-        if (!imLang) return Tach::ChoDau;
+        if (!daHet) return Tach::ChoDau;
         hetDau = du.size();
     }
     const qsizetype thanTu = coDongTrong ? hetDau + 4 : du.size();
@@ -123,9 +129,12 @@ Tach tachYeuCau(const QByteArray& du, YeuCau& yeuCau, bool imLang = false) {
         }
     }
 
-    const qsizetype het = doDai && coDongTrong ? thanTu + *doDai : du.size();
+    qsizetype het = doDai && coDongTrong ? thanTu + *doDai : du.size();
     if (het > WebNha::toiDaByte) return Tach::TuChoi;
-    if (du.size() < het) return Tach::ChoThan;
+    if (du.size() < het) {
+        if (!daHet) return Tach::ChoThan;
+        het = du.size();
+    }
     if (!laUtf8(QByteArrayView(du).first(het))) return Tach::TuChoi;
     yeuCau.dong = khoiDau.first(dongHet).toByteArray();
     yeuCau.coOrigin = coOrigin;
@@ -256,6 +265,8 @@ struct TrangThaiChung {
 class Cua;
 
 // Serves the connections handed to it, on its own thread: reads each request, answers, closes.
+// The sockets are driven directly: a client that ends its sending side right after its request
+// must still get the answer, and a Qt socket would take that end for a closed connection.
 class Tay : public QObject {
 public:
     Tay(HopThu& hopChinh, HopThu& hop, Cua* cua, const WebNha::NguonDuLieu& nguon, const WebNha::CauHinh& cauHinh,
@@ -267,11 +278,12 @@ public:
     }
 
     ~Tay() override {
-        // The sockets go with this object; they must not call back into it on their way.
-        for (const auto& [id, k] : ketNoi_) k.socket->disconnect(this);
+        // The notifiers and timers go with this object.
+        for (const auto& [id, k] : ketNoi_) ::close(k.fd);
     }
 
-    void mo(qintptr moTaSocket);
+    // Takes an accepted socket; `id` is the number the listener gave it.
+    void mo(qintptr moTaSocket, quint64 id);
 
     void traLenh(quint64 id, bool ok) {
         const auto it = ketNoi_.find(id);
@@ -279,27 +291,51 @@ public:
         gui(id, traLoiLenh(ok));
     }
 
+    // Makes room for a newer connection: drops this one unless its whole request has come.
+    void nhuong(quint64 id) {
+        const auto it = ketNoi_.find(id);
+        if (it != ketNoi_.end() && it->second.buoc == Buoc::Doc) xong(id);
+    }
+
 private:
-    enum class Buoc { Doc, ChoLenh, DaTraLoi };
+    enum class Buoc { Doc, ChoLenh, Gui };
     struct KetNoi {
-        QTcpSocket* socket = nullptr;
+        int fd = -1;
+        QObject* vo = nullptr;  // holds the notifiers and the timer below
+        QSocketNotifier* doc = nullptr;
+        QSocketNotifier* ghi = nullptr;  // made when a reply has to wait for room
+        QTimer* im = nullptr;            // made for a request whose headers have not ended yet
         QByteArray du;
+        QByteArray traLoi;
+        qsizetype daGui = 0;
         Buoc buoc = Buoc::Doc;
-        QTimer* im = nullptr;  // made for a request whose headers have not ended yet
+        bool daDoc = false;  // part of the request has been read
     };
 
-    void doc(quint64 id) {
+    void docDuoc(quint64 id) {
         const auto it = ketNoi_.find(id);
         if (it == ketNoi_.end()) return;
         KetNoi& k = it->second;
-        if (k.buoc != Buoc::Doc) {
-            // Anything after the request is not read.
-            k.socket->readAll();
+        char dem[16384];
+        // While reading the request, at most one byte beyond the largest is taken.
+        const qsizetype muon =
+            k.buoc == Buoc::Doc ? std::min<qsizetype>(sizeof dem, WebNha::toiDaByte + 1 - k.du.size()) : sizeof dem;
+        const ssize_t n = ::recv(k.fd, dem, size_t(muon), 0);
+        if (n < 0) {
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) xong(id);
             return;
         }
-        k.du += k.socket->read(WebNha::toiDaByte + 1 - k.du.size());
+        const bool daHet = n == 0;  // the client has ended its sending side
+        if (daHet) k.doc->setEnabled(false);
+        // Anything after the request is not read.
+        if (k.buoc != Buoc::Doc) return;
+        if (daHet && k.du.isEmpty()) {
+            xong(id);
+            return;
+        }
+        k.du.append(dem, n);
         YeuCau yeuCau;
-        const Tach tach = tachYeuCau(k.du, yeuCau);
+        const Tach tach = tachYeuCau(k.du, yeuCau, daHet);
         if (tach == Tach::ChoDau) {
             choIm(id, k);
         } else if (k.im) {
@@ -308,10 +344,13 @@ private:
         switch (tach) {
         case Tach::ChoDau:
         case Tach::ChoThan:
-            if (k.socket->state() != QAbstractSocket::ConnectedState) dong(id);
+            if (!k.daDoc) {
+                k.daDoc = true;
+                daDocChuaDu(id);
+            }
             return;
         case Tach::TuChoi:
-            dong(id);
+            xong(id);
             return;
         case Tach::Du:
             k.du.clear();
@@ -324,7 +363,7 @@ private:
     // moment has sent its whole request.
     void choIm(quint64 id, KetNoi& k) {
         if (!k.im) {
-            k.im = new QTimer(k.socket);
+            k.im = new QTimer(k.vo);
             k.im->setSingleShot(true);
             connect(k.im, &QTimer::timeout, this, [this, id] { hetIm(id); });
         }
@@ -336,22 +375,15 @@ private:
         if (it == ketNoi_.end() || it->second.buoc != Buoc::Doc) return;
         YeuCau yeuCau;
         if (tachYeuCau(it->second.du, yeuCau, true) != Tach::Du) {
-            dong(id);
+            xong(id);
             return;
         }
         it->second.du.clear();
         phucVu(id, yeuCau);
     }
 
-    void phucVu(quint64 id, const YeuCau& yeuCau) {
-        if (yeuCau.dong.startsWith("POST /lenh")) {
-            lenh(id, yeuCau);
-        } else if (yeuCau.dong.startsWith("GET /do") || yeuCau.dong.startsWith("GET / ")) {
-            gui(id, soDo());
-        } else {
-            gui(id, traLoiKhongCo());
-        }
-    }
+    void phucVu(quint64 id, const YeuCau& yeuCau);
+    void daDocChuaDu(quint64 id);
 
     void lenh(quint64 id, const YeuCau& yeuCau) {
         // A browser page on the home network can post here too, but it always says where it
@@ -365,12 +397,7 @@ private:
             gui(id, traLoiLenh(false));
             return;
         }
-        KetNoi& k = ketNoi_.at(id);
-        k.buoc = Buoc::ChoLenh;
-        // The socket stops reading meanwhile (a full read buffer), so a client that has already
-        // ended its sending side is not taken for gone before it has its answer.
-        k.socket->ungetChar('\n');
-        k.socket->setReadBufferSize(1);
+        ketNoi_.at(id).buoc = Buoc::ChoLenh;
         // The command acts on the main thread's music state, so it runs there; the answer comes
         // back here. The connection may be gone by then (time limit): the answer is dropped.
         hopChinh_.gui([nguon = &nguon_, viec = nhac.toString(), hop = &hop_, ben = this, id] {
@@ -401,23 +428,40 @@ private:
     void gui(quint64 id, const QByteArray& traLoi) {
         const auto it = ketNoi_.find(id);
         if (it == ketNoi_.end()) return;
-        it->second.buoc = Buoc::DaTraLoi;
-        QTcpSocket* socket = it->second.socket;
-        socket->setReadBufferSize(0);
-        socket->write(traLoi);
-        // Closes once the reply is out; the connection is forgotten on `disconnected`.
-        socket->disconnectFromHost();
+        it->second.buoc = Buoc::Gui;
+        it->second.traLoi = traLoi;
+        guiTiep(id);
     }
 
-    // Drops a connection without a reply.
-    void dong(quint64 id) {
+    void guiTiep(quint64 id) {
         const auto it = ketNoi_.find(id);
         if (it == ketNoi_.end()) return;
-        QTcpSocket* socket = it->second.socket;
-        socket->abort();
+        KetNoi& k = it->second;
+        while (k.daGui < k.traLoi.size()) {
+            const ssize_t n =
+                ::send(k.fd, k.traLoi.constData() + k.daGui, size_t(k.traLoi.size() - k.daGui), MSG_NOSIGNAL);
+            if (n >= 0) {
+                k.daGui += n;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!k.ghi) {
+                    k.ghi = new QSocketNotifier(k.fd, QSocketNotifier::Write, k.vo);
+                    connect(k.ghi, &QSocketNotifier::activated, this, [this, id] { guiTiep(id); });
+                }
+                k.ghi->setEnabled(true);
+                return;
+            } else if (errno != EINTR) {
+                xong(id);  // the client is gone
+                return;
+            }
+        }
+        // Input left unread would make the close a reset, which can cost the client its reply.
+        char dem[4096];
+        for (int i = 0; i < 16 && ::recv(k.fd, dem, sizeof dem, MSG_DONTWAIT) > 0; ++i) {
+        }
         xong(id);
     }
 
+    // Closes a connection and forgets it, with or without a reply.
     void xong(quint64 id);
 
     void xetHetHan() {
@@ -425,7 +469,7 @@ private:
         while (!hanChot_.empty() && hanChot_.front().first.hasExpired()) {
             const quint64 id = hanChot_.front().second;
             hanChot_.pop_front();
-            dong(id);
+            xong(id);
         }
         if (!hanChot_.empty()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
     }
@@ -439,7 +483,6 @@ private:
     const QJsonValue phienBan_;
 
     std::unordered_map<quint64, KetNoi> ketNoi_;
-    quint64 soKetNoi_ = 0;
     std::deque<std::pair<QDeadlineTimer, quint64>> hanChot_;
     QTimer hetHan_{this};
 
@@ -452,7 +495,9 @@ private:
 };
 
 // The listener, on the first server thread: accepts connections, keeps the cap and deals
-// them out to the hands in turn.
+// them out to the hands in turn. It accepts at once even when every place is taken: the
+// connection that has waited longest without sending its whole request then makes room, so
+// clients that trickle their requests cannot keep the display out.
 class Cua : public QObject {
 public:
     struct TayLuong {
@@ -460,8 +505,15 @@ public:
         HopThu* hop;
     };
 
+    // Connections the kernel holds for the listener before they are accepted (bursts of them,
+    // and while accepting pauses); the system may cap it lower.
+    static constexpr int hangDoiNghe = 1024;
+
     Cua(HopThu& hop, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
-        : hop_(hop), cauHinh_(cauHinh), chung_(std::move(chung)) {}
+        : hop_(hop), cauHinh_(cauHinh), chung_(std::move(chung)) {
+        thuNhuong_.setSingleShot(true);
+        connect(&thuNhuong_, &QTimer::timeout, this, [this] { nhuongCho(); });
+    }
 
     void datTay(std::vector<TayLuong> tay) { tay_ = std::move(tay); }
 
@@ -469,6 +521,7 @@ public:
         auto* nghe = new MayNghe;
         nghe->setParent(this);
         nghe->moi = [this](qintptr socket) { nhan(socket); };
+        nghe->setListenBacklogSize(hangDoiNghe);
         if (!nghe->listen(cauHinh_.diaChi, cauHinh_.cong)) {
             datLoi(nghe->errorString());
             delete nghe;
@@ -495,15 +548,32 @@ public:
     // Stops for good: no listener, nothing more handed out.
     void dung() {
         daDung_ = true;
+        thuNhuong_.stop();
+        noNhuong_ = 0;
         delete nghe_.data();
         for (const qintptr moTaSocket : cho_) ::close(int(moTaSocket));
         cho_.clear();
     }
 
+    // The whole request of a connection has come: it no longer gives way to newer ones.
+    // Called on the hand's thread.
+    void daDu(quint64 id) {
+        const std::lock_guard khoa(khoaDoc_);
+        dangDoc_.erase(id);
+    }
+
+    // A connection has been read and its request is not whole yet. Called on the hand's thread.
+    void chuaDu(quint64 id) {
+        const std::lock_guard khoa(khoaDoc_);
+        const auto it = dangDoc_.find(id);
+        if (it != dangDoc_.end()) it->second.daDoc = true;
+    }
+
     // A hand has closed a connection; called on that hand's thread.
-    void motDong() {
-        dangMo_.fetch_sub(1);
-        if (tamDung_.load()) hop_.gui([this] { tiep(); });
+    void motDong(quint64 id) {
+        daDu(id);
+        // Only a close from a full house can let a waiting connection in.
+        if (dangMo_.fetch_sub(1) >= cauHinh_.toiDaKetNoi) hop_.gui([this] { tiep(); });
     }
 
 private:
@@ -514,12 +584,45 @@ private:
     }
 
     void nhan(qintptr moTaSocket) {
-        if (dangMo_.load() >= cauHinh_.toiDaKetNoi) {
-            // Accepted in the same round as the one that filled the last place: it waits its turn.
-            cho_.push_back(moTaSocket);
-            return;
+        cho_.push_back(moTaSocket);
+        tiep();
+        if (cho_.empty()) return;
+        // Every place is taken: the one that has waited longest for its request makes room.
+        ++noNhuong_;
+        nhuongCho();
+        // Beyond this the kernel's queue holds them, until the waiting ones are let in.
+        if (cho_.size() >= size_t(cauHinh_.toiDaKetNoi) && !tamDung_) {
+            tamDung_ = true;
+            if (nghe_) nghe_->pauseAccepting();
         }
-        giao(moTaSocket);
+    }
+
+    // For each waiting connection, asks the hand of the connection that has waited longest
+    // for its request to drop it. When none can be dropped yet (all are being answered or have
+    // only just come), tries again shortly.
+    void nhuongCho() {
+        noNhuong_ = std::min(noNhuong_, cho_.size());
+        while (noNhuong_ > 0) {
+            std::optional<std::pair<quint64, size_t>> chon;
+            {
+                const auto bayGio = std::chrono::steady_clock::now();
+                const std::lock_guard khoa(khoaDoc_);
+                for (auto it = dangDoc_.begin(); it != dangDoc_.end(); ++it) {
+                    if (!it->second.daDoc && bayGio - it->second.tu < std::chrono::milliseconds(cauHinh_.choDocMs))
+                        continue;
+                    chon.emplace(it->first, it->second.tay);
+                    dangDoc_.erase(it);
+                    break;
+                }
+            }
+            if (!chon) {
+                if (!thuNhuong_.isActive()) thuNhuong_.start(20);
+                return;
+            }
+            --noNhuong_;
+            Tay* tay = tay_[chon->second].tay;
+            tay_[chon->second].hop->gui([tay, id = chon->first] { tay->nhuong(id); });
+        }
     }
 
     void giao(qintptr moTaSocket) {
@@ -527,15 +630,16 @@ private:
             ::close(int(moTaSocket));
             return;
         }
-        if (dangMo_.fetch_add(1) + 1 >= cauHinh_.toiDaKetNoi && !tamDung_.load()) {
-            tamDung_.store(true);
-            if (nghe_) nghe_->pauseAccepting();
-            // A hand may have closed one just before it could see the pause.
-            if (dangMo_.load() < cauHinh_.toiDaKetNoi) hop_.gui([this] { tiep(); });
+        dangMo_.fetch_add(1);
+        const size_t chiSo = luot_++ % tay_.size();
+        const quint64 id = ++soKetNoi_;
+        {
+            const std::lock_guard khoa(khoaDoc_);
+            dangDoc_.emplace_hint(dangDoc_.end(), id, DangDoc{chiSo, std::chrono::steady_clock::now(), false});
         }
-        const TayLuong& tay = tay_[luot_++ % tay_.size()];
+        const TayLuong& tay = tay_[chiSo];
         if (tay.hop == &hop_) {
-            tay.tay->mo(moTaSocket);
+            tay.tay->mo(moTaSocket, id);
             return;
         }
         // Closed by the holder if the hand's thread ends before it is served.
@@ -543,7 +647,7 @@ private:
             if (*p >= 0) ::close(int(*p));
             delete p;
         });
-        tay.hop->gui([t = tay.tay, giu] { t->mo(std::exchange(*giu, -1)); });
+        tay.hop->gui([t = tay.tay, giu, id] { t->mo(std::exchange(*giu, -1), id); });
     }
 
     void tiep() {
@@ -552,8 +656,8 @@ private:
             cho_.pop_front();
             giao(moTaSocket);
         }
-        if (tamDung_.load() && cho_.empty() && dangMo_.load() < cauHinh_.toiDaKetNoi) {
-            tamDung_.store(false);
+        if (tamDung_ && cho_.size() < size_t(cauHinh_.toiDaKetNoi)) {
+            tamDung_ = false;
             if (nghe_) nghe_->resumeAccepting();
         }
     }
@@ -563,46 +667,74 @@ private:
     std::shared_ptr<TrangThaiChung> chung_;
     std::vector<TayLuong> tay_;
     size_t luot_ = 0;
+    quint64 soKetNoi_ = 0;
     QPointer<MayNghe> nghe_;
     std::deque<qintptr> cho_;  // accepted, not yet handed out
     std::atomic<int> dangMo_{0};
-    std::atomic<bool> tamDung_{false};
+    bool tamDung_ = false;
+    // Connections handed out whose request has not come whole, by age.
+    struct DangDoc {
+        size_t tay;
+        std::chrono::steady_clock::time_point tu;
+        bool daDoc;  // read at least once
+    };
+    std::mutex khoaDoc_;
+    std::map<quint64, DangDoc> dangDoc_;
+    size_t noNhuong_ = 0;  // waiting connections for which no drop has been asked yet
+    QTimer thuNhuong_{this};
     bool daDung_ = false;
 };
 
-void Tay::mo(qintptr moTaSocket) {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(moTaSocket)) {
-        delete socket;
-        ::close(int(moTaSocket));
-        cua_->motDong();
-        return;
-    }
+void Tay::mo(qintptr moTaSocket, quint64 id) {
+    const int fd = int(moTaSocket);
+    sockaddr_storage diaChi{};
+    socklen_t dai = sizeof diaChi;
+    const bool coDiaChi = ::getpeername(fd, reinterpret_cast<sockaddr*>(&diaChi), &dai) == 0;
     // Strangers get no answer at all.
-    if (!WebNha::diaChiNha(socket->peerAddress())) {
-        socket->abort();
-        delete socket;
-        cua_->motDong();
+    if (!coDiaChi || !WebNha::diaChiNha(QHostAddress(reinterpret_cast<const sockaddr*>(&diaChi))) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        cua_->motDong(id);
+        ::close(fd);
         return;
     }
-    const quint64 id = ++soKetNoi_;
-    ketNoi_.emplace(id, KetNoi{socket, {}, Buoc::Doc});
-    connect(socket, &QTcpSocket::readyRead, this, [this, id] { doc(id); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, id] { xong(id); });
+    KetNoi k;
+    k.fd = fd;
+    k.vo = new QObject(this);
+    k.doc = new QSocketNotifier(moTaSocket, QSocketNotifier::Read, k.vo);
+    connect(k.doc, &QSocketNotifier::activated, this, [this, id] { docDuoc(id); });
+    ketNoi_.emplace(id, std::move(k));
     // Connections mostly end in the order they came, so finished ones are dropped from the front.
     while (!hanChot_.empty() && ketNoi_.count(hanChot_.front().second) == 0) hanChot_.pop_front();
     hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
     if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
 }
 
+void Tay::daDocChuaDu(quint64 id) { cua_->chuaDu(id); }
+
+void Tay::phucVu(quint64 id, const YeuCau& yeuCau) {
+    cua_->daDu(id);
+    if (yeuCau.dong.startsWith("POST /lenh")) {
+        lenh(id, yeuCau);
+    } else if (yeuCau.dong.startsWith("GET /do") || yeuCau.dong.startsWith("GET / ")) {
+        gui(id, soDo());
+    } else {
+        gui(id, traLoiKhongCo());
+    }
+}
+
 void Tay::xong(quint64 id) {
     const auto it = ketNoi_.find(id);
     if (it == ketNoi_.end()) return;
-    QTcpSocket* socket = it->second.socket;
+    KetNoi k = std::move(it->second);
     ketNoi_.erase(it);
-    socket->disconnect(this);
-    socket->deleteLater();
-    cua_->motDong();
+    // The notifiers may be the ones calling: they are stopped now and deleted later.
+    k.doc->setEnabled(false);
+    if (k.ghi) k.ghi->setEnabled(false);
+    if (k.im) k.im->stop();
+    k.vo->deleteLater();
+    // The place is given back before the client can see the close.
+    cua_->motDong(id);
+    ::close(k.fd);
 }
 
 struct WebNha::Rieng {

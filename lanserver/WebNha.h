@@ -40,8 +40,12 @@ public:
         // A client that stops sending before the blank line that ends its headers is answered
         // after this quiet time, taking what came as the whole request.
         int imMs = 200;
-        // Connections served at once; further ones wait their turn.
+        // Connections served at once. When all are taken, a new one is still accepted and the
+        // one that has waited longest without sending its whole request is dropped to make room.
         int toiDaKetNoi = 64;
+        // A connection not read yet is left alone this long before it may be dropped, so that a
+        // request arriving a moment after its connection is not dropped before it was seen.
+        int choDocMs = 100;
         // Threads that serve connections; the first also listens.
         int soLuong = 2;
     };

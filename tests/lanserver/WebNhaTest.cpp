@@ -19,8 +19,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -118,6 +122,8 @@ protected:
     QStringList lenhDaGoi;
     bool lenhTraLoi = true;
     bool lenhTrenLuongChinh = true;
+    // When set, runs inside the music command before it returns (on the main thread).
+    std::function<void()> trongLenh;
     std::unique_ptr<WebNha> web;
 
     WebNha::NguonDuLieu nguon() {
@@ -131,17 +137,20 @@ protected:
         n.lenh = [this](const QString& viec) {
             lenhTrenLuongChinh = lenhTrenLuongChinh && QThread::currentThread() == qApp->thread();
             lenhDaGoi << viec;
+            if (trongLenh) trongLenh();
             return lenhTraLoi;
         };
         return n;
     }
 
-    void batDau(int hanMs = 5000, int toiDa = 64) {
+    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200, int choDocMs = 100) {
         WebNha::CauHinh ch;
         ch.diaChi = QHostAddress::LocalHost;
         ch.cong = 0;
         ch.hanMs = hanMs;
         ch.toiDaKetNoi = toiDa;
+        ch.imMs = imMs;
+        ch.choDocMs = choDocMs;
         web = std::make_unique<WebNha>(QStringLiteral("Máy Lan"), QStringLiteral("2.0.2"), nguon(), ch);
         web->bat();
         ASSERT_FALSE(web->loi().has_value()) << web->loi()->toStdString();
@@ -311,6 +320,46 @@ TEST_F(WebNhaTest, OnePacketRequestsAreAnswered) {
     }
 }
 
+// A client that ends its sending side has sent its whole request: it is answered at once,
+// without waiting for the quiet time (made long here).
+TEST_F(WebNhaTest, EndOfStreamServesWhatCame) {
+    batDau(60000, 64, 60000);
+    soDo.dat(docMau(40));
+    const struct {
+        QByteArray yeuCau;
+        QByteArray trangThai;  // empty: closed without a reply
+    } bang[] = {
+        {"GET /do\r\n", "HTTP/1.1 200 OK"},
+        {"GET /do HTTP/1.1\r\nHost: mac\r\n", "HTTP/1.1 200 OK"},
+        {"GET /do", "HTTP/1.1 200 OK"},
+        {"GET /x HTTP/1.1\r\n", "HTTP/1.1 404 ERR"},
+        // The body announced never came whole.
+        {"POST /lenh HTTP/1.1\r\nContent-Length: 40\r\n\r\n{\"nhac\"", "HTTP/1.1 400 ERR"},
+        {"", ""},
+        {"GET /do HTTP/1.1\r\nX: \xff\r\n", ""},
+    };
+    for (const auto& c : bang) {
+        const QByteArray tho = hoi(web->cong(), {c.yeuCau}, 0ms, true);
+        EXPECT_EQ(tach(tho).dongTrangThai, c.trangThai) << c.yeuCau.toStdString();
+        if (c.trangThai.isEmpty()) {
+            EXPECT_EQ(tho, QByteArray()) << c.yeuCau.toStdString();
+        }
+    }
+    EXPECT_TRUE(lenhDaGoi.isEmpty());
+}
+
+// A reply larger than the socket takes at once goes out whole.
+TEST_F(WebNhaTest, LargeReplyIsSentWhole) {
+    batDau(60000);  // slow builds take a while over the building of the reply
+    soDo.dat(docMau(40));
+    const QString dai(8 * 1024 * 1024, QLatin1Char('x'));
+    nhac.dat(QJsonObject{{"ten", dai}});
+    const Dap d = tach(hoiDon("GET /do HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(d.dongTrangThai, "HTTP/1.1 200 OK");
+    EXPECT_EQ(d.giaTriDau("Content-Length").toLongLong(), d.than.size());
+    EXPECT_EQ(d.json().value("nhac").toObject().value("ten").toString().size(), dai.size());
+}
+
 TEST_F(WebNhaTest, SlowClientIsDroppedAfterTheTimeLimit) {
     batDau(300);
     const auto tu = std::chrono::steady_clock::now();
@@ -320,21 +369,138 @@ TEST_F(WebNhaTest, SlowClientIsDroppedAfterTheTimeLimit) {
     EXPECT_TRUE(lenhDaGoi.isEmpty());
 }
 
-TEST_F(WebNhaTest, ConnectionsBeyondTheCapWaitForAFreePlace) {
-    batDau(10000, 2);
-    const int nhan1 = moKetNoi(web->cong());
-    const int nhan2 = moKetNoi(web->cong());
-    ASSERT_GE(nhan1, 0);
-    ASSERT_GE(nhan2, 0);
-    auto thu3 = std::async(std::launch::async, hoiTho, web->cong(), std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"}, 0ms,
-                           false);
-    testsupport::spinUntil([] { return false; }, 400);
-    EXPECT_NE(thu3.wait_for(0s), std::future_status::ready) << "a third connection was served while two were open";
-    ::close(nhan1);
-    testsupport::spinUntil([&] { return thu3.wait_for(0s) == std::future_status::ready; }, 10000);
-    ASSERT_EQ(thu3.wait_for(0s), std::future_status::ready);
-    EXPECT_EQ(tach(thu3.get()).dongTrangThai, "HTTP/1.1 503 ERR");
-    ::close(nhan2);
+// Whether the server has closed the connection without a reply: waits (up to the socket's
+// time limit) for the end of the stream.
+bool daDong(int fd) {
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, 0);
+    return n == 0 || (n < 0 && errno != EAGAIN);
+}
+
+// Nothing has come on the connection and it is still open.
+bool conMo(int fd) {
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    return n < 0 && errno == EAGAIN;
+}
+
+// The time limit is far off here, so only a dropped connection can make room; a connection
+// not read yet may go at once.
+TEST_F(WebNhaTest, FullHouseDropsTheConnectionWaitingLongestForItsRequest) {
+    batDau(60000, 2, 200, 0);
+    const int im = moKetNoi(web->cong());  // says nothing
+    const int cham = moKetNoi(web->cong());
+    ASSERT_GE(im, 0);
+    ASSERT_GE(cham, 0);
+    // Headers ended, body still to come.
+    const QByteArray nua = "POST /lenh HTTP/1.1\r\nContent-Length: 40\r\n\r\n{";
+    ASSERT_EQ(::send(cham, nua.constData(), size_t(nua.size()), MSG_NOSIGNAL), nua.size());
+
+    EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
+    EXPECT_TRUE(daDong(im)) << "the oldest connection made room";
+    EXPECT_TRUE(conMo(cham));
+
+    // The house is full again; now the unfinished request is the oldest.
+    const int im2 = moKetNoi(web->cong());
+    ASSERT_GE(im2, 0);
+    EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
+    EXPECT_TRUE(daDong(cham));
+    EXPECT_TRUE(conMo(im2));
+    EXPECT_TRUE(lenhDaGoi.isEmpty());
+    for (const int fd : {im, cham, im2}) ::close(fd);
+}
+
+// A connection whose request has come whole is answered, not dropped: a newer one waits for it.
+TEST_F(WebNhaTest, ConnectionBeingAnsweredKeepsItsPlace) {
+    batDau(60000, 1);
+    std::mutex khoa;
+    std::condition_variable doi;
+    bool dangLam = false;
+    bool choPhep = false;
+    trongLenh = [&] {
+        std::unique_lock k(khoa);
+        dangLam = true;
+        doi.notify_all();
+        doi.wait_for(k, 10s, [&] { return choPhep; });
+    };
+    struct KetQua {
+        QByteArray lenh;
+        bool moiDaDoi = false;
+        QByteArray moi;
+    };
+    const quint16 cong = web->cong();
+    // The main thread runs the command, so the clients are driven from here.
+    auto kichBan = std::async(std::launch::async, [&] {
+        KetQua kq;
+        auto lenh = std::async(std::launch::async, hoiTho, cong, std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")},
+                               0ms, false);
+        {
+            std::unique_lock k(khoa);
+            doi.wait_for(k, 10s, [&] { return dangLam; });
+        }
+        auto moi = std::async(std::launch::async, hoiTho, cong, std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"}, 0ms,
+                              false);
+        kq.moiDaDoi = moi.wait_for(300ms) != std::future_status::ready;
+        {
+            const std::lock_guard k(khoa);
+            choPhep = true;
+            doi.notify_all();
+        }
+        kq.lenh = lenh.get();
+        kq.moi = moi.get();
+        return kq;
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return kichBan.wait_for(0s) == std::future_status::ready; }, 20000));
+    const KetQua kq = kichBan.get();
+    EXPECT_EQ(tach(kq.lenh).dongTrangThai, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(kq.moiDaDoi) << "the newer connection was served while the only place was taken";
+    EXPECT_EQ(tach(kq.moi).dongTrangThai, "HTTP/1.1 503 ERR");
+}
+
+// Many clients that send their request a byte at a time, never finishing it and coming back
+// when dropped, hold every place; the display's requests are answered all the same.
+TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
+    batDau(60000, 8);
+    soDo.dat(docMau(40));
+    constexpr int soCham = 24;
+    std::atomic<bool> dung{false};
+    std::atomic<int> daMo{0};
+    std::atomic<int> biDong{0};
+    std::thread cham([&, cong = web->cong()] {
+        const QByteArray dong = "GET /do HTTP/1.1\r\nX-Pad: " + QByteArray(4000, 'a');
+        std::vector<int> fd(soCham, -1);
+        std::vector<qsizetype> da(soCham, 0);
+        // A bound on the rounds, so the clients stop by themselves.
+        for (int vong = 0; vong < 600 && !dung; ++vong) {
+            for (int i = 0; i < soCham; ++i) {
+                char c;
+                if (fd[size_t(i)] >= 0 && ::recv(fd[size_t(i)], &c, 1, MSG_DONTWAIT) == 0) {
+                    ::close(fd[size_t(i)]);
+                    fd[size_t(i)] = -1;
+                    ++biDong;
+                }
+                if (fd[size_t(i)] < 0) {
+                    fd[size_t(i)] = moKetNoi(cong);
+                    da[size_t(i)] = 0;
+                    if (vong == 0) ++daMo;
+                }
+                if (fd[size_t(i)] >= 0 && da[size_t(i)] < dong.size() &&
+                    ::send(fd[size_t(i)], dong.constData() + da[size_t(i)], 1, MSG_NOSIGNAL) == 1)
+                    ++da[size_t(i)];
+            }
+            // Well under the quiet time after which a request without its blank line is taken as whole.
+            std::this_thread::sleep_for(40ms);
+        }
+        for (const int f : fd)
+            if (f >= 0) ::close(f);
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return daMo.load() == soCham; }, 10000));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\nHost: mac\r\n\r\n")).dongTrangThai, "HTTP/1.1 200 OK") << i;
+    // They were dropped to make room, not served.
+    EXPECT_TRUE(testsupport::spinUntil([&] { return biDong.load() > 0; }, 10000));
+    dung = true;
+    cham.join();
 }
 
 TEST_F(WebNhaTest, ConcurrentReadersSeeWholeReadings) {
