@@ -141,6 +141,8 @@ protected:
     }
 
     void TearDown() override {
+        nhac->cong.mo();
+        ungDung->cong.mo();
         khay.reset();
         QFile::remove(CaiDat::file());
         QFile::remove(fileToken());

@@ -2,8 +2,10 @@
 #include "KhayGia.h"
 
 #include "core/Chu.h"
+#include "lanserver/WebNha.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace khaythu;
 using testsupport::spinUntil;
@@ -28,7 +30,7 @@ RunningApp dota(qint32 pid) {
 TEST_F(KhayThu, TickScheduleWithToken) {
     ghiToken(tokenMau);
     fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::json(200, QJsonObject{{"baoMoiGiay", 60}}));
-    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|1"));
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
     tao();
 
     EXPECT_EQ(khay->property("giay").toLongLong(), 1);
@@ -88,7 +90,7 @@ TEST_F(KhayThu, TickScheduleWithToken) {
 }
 
 TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) {
-    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|0"));
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", false});
     tao();
     chayDen(10);
     EXPECT_EQ(soBao(), 0);
@@ -96,6 +98,46 @@ TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) 
     EXPECT_FALSE(khay->nhacDong());
     EXPECT_FALSE(khay->duLieuBang().nhacTen);
     EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("Yung Kai"));
+}
+
+// A player that stops answering holds workers, not the hub: the tick goes on on the hub's own
+// timer, the poll that waits is not started a second time, and the display's music command waits
+// for the player alone. Once the player answers, the command is answered and its track shows,
+// title and artist as they are.
+TEST_F(KhayThu, APlayerThatDoesNotAnswerDoesNotStallTheTick) {
+    nhipMs = 20;
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    tao();
+    ASSERT_TRUE(spinUntil([&] { return khay->nhacDong().has_value(); }));
+    nhac->cong.dong();
+    {
+        const std::lock_guard k(nhac->khoa);
+        nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Intro | Live", "AC|DC", true});
+    }
+    dongHo += std::chrono::seconds(5);  // the next fifth tick polls again
+    ASSERT_TRUE(spinUntil([&] { return nhac->cong.dangCho == 1; }));
+
+    QTcpSocket lenh;
+    QByteArray tra;
+    QObject::connect(&lenh, &QTcpSocket::connected, [&] { lenh.write("POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}"); });
+    QObject::connect(&lenh, &QTcpSocket::readyRead, [&] { tra += lenh.readAll(); });
+    lenh.connectToHost(QHostAddress::LocalHost, khay->web()->cong());
+    ASSERT_TRUE(spinUntil([&] { return nhac->cong.dangCho == 2; }));
+
+    // Past the next fifth tick.
+    const qint64 tu = khay->giay();
+    ASSERT_TRUE(spinUntil([&] { return khay->giay() >= tu + 6; }));
+    EXPECT_EQ(nhac->cong.dangCho, 2);
+    EXPECT_EQ(nhac->soLanHoi, 1);
+    EXPECT_TRUE(tra.isEmpty());
+    EXPECT_EQ(khay->duLieuBang().nhacTen, QStringLiteral("Blue"));
+
+    nhac->cong.mo();
+    ASSERT_TRUE(spinUntil([&] { return tra.startsWith("HTTP/1.1 200 OK"); })) << tra.constData();
+    EXPECT_EQ(nhac->daGui.value(0), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
+    ASSERT_TRUE(spinUntil([&] { return khay->duLieuBang().nhacTen == QStringLiteral("Intro | Live"); }));
+    EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Intro | Live"), QStringLiteral("AC|DC")));
+    EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("AC|DC"));
 }
 
 TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {

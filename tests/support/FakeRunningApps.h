@@ -1,15 +1,19 @@
 #pragma once
-// Running applications set by the test: a list of apps and which one is in front.
+// Running applications set by the test: a list of apps and which one is in front. While `cong`
+// is shut, looking at them waits there, as reading a stuck process's details does.
 #include "platform/RunningApps.h"
+#include "support/CongCho.h"
 
 class FakeRunningApps : public RunningApps {
 public:
     QList<RunningApp> apps;
     std::optional<qint32> truoc;  // pid of the frontmost application
     QList<qint32> daDung;         // pids asked to quit
+    CongCho cong;
 
     std::optional<RunningApp> frontmost() override { return truoc ? byPid(*truoc) : std::nullopt; }
     std::optional<RunningApp> byPid(qint32 pid) override {
+        cong.qua();
         for (const auto& a : apps)
             if (a.pid == pid) return a;
         return std::nullopt;
@@ -22,6 +26,8 @@ public:
     }
     bool terminate(qint32 pid) override {
         daDung.append(pid);
-        return byPid(pid).has_value();
+        for (const auto& a : apps)
+            if (a.pid == pid) return true;
+        return false;
     }
 };
