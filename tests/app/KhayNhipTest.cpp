@@ -140,6 +140,31 @@ TEST_F(KhayThu, APlayerThatDoesNotAnswerDoesNotStallTheTick) {
     EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("AC|DC"));
 }
 
+// A look at the applications that gets stuck holds its worker, not the tick, and is not started
+// again meanwhile; a game it finds once it ends still makes the report due at once.
+TEST_F(KhayThu, AStuckApplicationScanDoesNotStallTheTick) {
+    ghiToken(tokenMau);
+    tao();
+    chayDen(2);
+    ASSERT_EQ(soBao(), 1);
+    ungDung->apps.append(dota(4242));
+    ungDung->truoc = 4242;
+    ungDung->cong.dong();
+    chayDen(5);
+    ASSERT_TRUE(spinUntil([&] { return ungDung->cong.dangCho == 1; }));
+    chayDen(11);
+    EXPECT_EQ(ungDung->cong.dangCho, 1);
+    EXPECT_FALSE(khay->gameTen());
+    EXPECT_EQ(soBao(), 1);
+
+    ungDung->cong.mo();
+    ASSERT_TRUE(spinUntil([&] { return khay->gameTen() == QStringLiteral("Dota 2"); }));
+    chayDen(12);
+    ASSERT_EQ(soBao(), 2);
+    const auto bao = fake.requests("POST", QStringLiteral("/api/thiet-bi/pc-do")).last();
+    EXPECT_EQ(bao.json.value("game").toObject().value("ten").toString(), QStringLiteral("Dota 2"));
+}
+
 TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {
     kichBan->tao = [](int lan) {
         SoDo d = KichBanDo::docMau();
