@@ -1,6 +1,6 @@
 #include "measure/Game.h"
 
-#include "measure/ViecCham.h"
+#include "core/ViecCham.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "measure/ViecCham.h"
+#include "core/ViecCham.h"
 
 #include <QThreadPool>
 
@@ -7,7 +7,7 @@ namespace ViecCham {
 QThreadPool* ho() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
+        p->setMaxThreadCount(6);
         return p;
     }();
     return pool;
