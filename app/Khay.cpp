@@ -81,7 +81,8 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
         dich_->datDangChoiGame([self] { return conSong(self) && self->game_->dangChoi().has_value(); });
     }
 
-    // The older agent may still hold the display port: ask it to go before the server starts.
+    // The older agent may still hold the display port: it is asked to go as the server starts,
+    // and the server tries the port again during the first minute.
     dongTevrikAgentCu();
 
     WebNha::NguonDuLieu nguon;

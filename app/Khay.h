@@ -185,8 +185,9 @@ public:
     void moVessa();
     // The latest reading for the assistant: "luc" removed, "game" and "fps" added.
     std::optional<QJsonObject> pcJson() const;
-    // Asks every running copy of the older display agent to quit.
-    void dongTevrikAgentCu();
+    // Asks every running copy of the older display agent to quit. Reading every process's details
+    // can block, so the processes are looked at on a worker.
+    QCoro::Task<void> dongTevrikAgentCu();
     // "Apple M4 Max · Samsung SSD 990 PRO · 16 GB"; "—" for no items.
     static QString tomTatCauHinh(const QList<MonCauHinh>& mon);
 

@@ -4,11 +4,14 @@
 #include "platform/RunningApps.h"
 #include "support/CongCho.h"
 
+#include <atomic>
+
 class FakeRunningApps : public RunningApps {
 public:
     QList<RunningApp> apps;
     std::optional<qint32> truoc;  // pid of the frontmost application
     QList<qint32> daDung;         // pids asked to quit
+    std::atomic<int> soLanTim = 0;  // look-ups by identifier finished
     CongCho cong;
 
     std::optional<RunningApp> frontmost() override { return truoc ? byPid(*truoc) : std::nullopt; }
@@ -22,6 +25,7 @@ public:
         QList<RunningApp> kq;
         for (const auto& a : apps)
             if (a.bundleId == id) kq.append(a);
+        ++soLanTim;
         return kq;
     }
     bool terminate(qint32 pid) override {
