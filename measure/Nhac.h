@@ -3,9 +3,9 @@
 //
 // Threads: construct, `doc()`, `lenh()` and `json()` on one thread (the main thread in the
 // program); `hienTai()` from any thread. The players are asked on workers, so a player that
-// hangs holds up neither the caller's thread nor its tasks' later polls for long: a poll asked
-// for while one still runs does nothing. The tasks keep what they need alive themselves, so the
-// Nhac may be destroyed while one still waits for a player.
+// hangs holds up only the worker that asked it; a poll asked for while one still runs does
+// nothing. The tasks keep what they need alive themselves, so the Nhac may be destroyed while
+// one still waits for a player.
 #include "platform/MusicPlayers.h"
 
 #include <QJsonObject>
