@@ -6,6 +6,7 @@
 #include "app/CongPhimTat.h"
 #include "app/CongVessa.h"
 #include "app/ThongBaoMac.h"
+#include "core/ChoToiDa.h"
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
@@ -20,13 +21,26 @@
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 #include <QTimer>
 
 #include <utility>
+
+namespace {
+
+// The local server's music command. The player is driven on a worker; this only starts it.
+QCoro::Task<bool> lenhNhac(QPointer<Khay> khay, QString lenh) {
+    if (!Khay::conSong(khay)) co_return false;
+    const bool ok = co_await khay->nhac()->lenh(std::move(lenh));
+    co_return ok;
+}
+
+}  // namespace
 
 Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(phuThuoc)) {
     if (!pt_.dongHo) pt_.dongHo = std::chrono::steady_clock::now;
@@ -37,7 +51,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     capNhat_ = pt_.capNhat ? pt_.capNhat() : nullptr;
     mayDo_ = pt_.camBien();
     game_ = std::make_unique<Game>(pt_.ungDung);
-    nhac_ = std::make_unique<Nhac>(pt_.nhac);
+    nhac_ = std::make_unique<Nhac>(pt_.nhac, pt_.dongHo);
     if (pt_.demMang) mangDem_ = std::make_unique<MangDem>(*pt_.demMang);
 
     // Missing, unreadable or undecodable settings give the defaults; nothing is written now.
@@ -68,7 +82,8 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
         dich_->datDangChoiGame([self] { return conSong(self) && self->game_->dangChoi().has_value(); });
     }
 
-    // The older agent may still hold the display port: ask it to go before the server starts.
+    // The older agent may still hold the display port: it is asked to go as the server starts,
+    // and the server tries the port again during the first minute.
     dongTevrikAgentCu();
 
     WebNha::NguonDuLieu nguon;
@@ -76,7 +91,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     nguon.laySoDo = [h = soDoNen_] { return h->lay(); };
     nguon.layGame = [h = gameNen_] { return h->lay(); };
     nguon.layNhac = [h = nhacNen_] { return h->lay(); };
-    nguon.lenh = [self](const QString& lenh) { return conSong(self) && self->nhac_->lenh(lenh); };
+    nguon.lenh = [self](const QString& lenh) { return lenhNhac(self, lenh); };
     WebNha::CauHinh cauHinhWeb;
     cauHinhWeb.cong = pt_.congWeb;
     web_ = std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon),
@@ -173,7 +188,10 @@ QCoro::Task<void> Khay::nhip() {
         }
     }
 
-    if (giay_ % 5 == 0) nhipNam();
+    if (giay_ % 5 == 0) {
+        co_await nhipNam();
+        if (!conSong(self)) co_return;
+    }
 
     if (giay_ % 30 == 0 && dich_) dich_->kiemQuyen();
 
@@ -203,9 +221,40 @@ QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
     co_return d;
 }
 
-void Khay::nhipNam() {
-    // A game that started or ended makes the report due on this very tick.
-    if (game_->quet()) giayBaoCuoi_ = -100000;
+QCoro::Task<void> Khay::nhipNam() {
+    const QPointer<Khay> self(this);
+    // The polls ask other programs on workers and publish what they found when they end. The tick
+    // waits for them only a short while, so a player that does not answer never holds it up; a
+    // poll that ends later publishes then. A poll still running from an earlier fifth tick is
+    // not started a second time: the detectors skip it, and this tick goes on with what is known.
+    QPromise<void> gameXong;
+    QPromise<void> nhacXong;
+    const QFuture<void> choGame = gameXong.future();
+    const QFuture<void> choNhac = nhacXong.future();
+    gameXong.start();
+    nhacXong.start();
+    quetGame(std::move(gameXong));
+    quetNhac(std::move(nhacXong));
+    const QDeadlineTimer han(quetChoToiDaMs);
+    const bool gameKipLuc = co_await choToiDa(choGame, han);
+    const bool nhacKipLuc = co_await choToiDa(choNhac, han);
+    Q_UNUSED(gameKipLuc);
+    Q_UNUSED(nhacKipLuc);
+    if (!conSong(self)) co_return;
+
+    const std::optional<QString> loi = web_->loi();
+    dat(webLoi_, loi, &Khay::webLoiDoi);
+    // Only early on: another copy holding the port is usually still on its way out.
+    if (loi && giay_ <= 59) web_->thuLai();
+}
+
+QCoro::Task<void> Khay::quetGame(QPromise<void> xong) {
+    const QPointer<Khay> self(this);
+    const bool doi = co_await game_->quet();
+    if (!conSong(self)) co_return;
+    // A game that started or ended makes the report due: on this very tick when the poll ended
+    // in time, else on the next.
+    if (doi) giayBaoCuoi_ = -100000;
     const std::optional<QJsonObject> gameJson = game_->json();
     if (gameJson)
         gameNen_->dat(*gameJson);
@@ -213,8 +262,13 @@ void Khay::nhipNam() {
         gameNen_->xoa();
     const auto& phien = game_->dangChoi();
     dat(gameTen_, phien ? std::optional<QString>(phien->ten) : std::nullopt, &Khay::gameTenDoi);
+    xong.finish();
+}
 
-    nhac_->doc();
+QCoro::Task<void> Khay::quetNhac(QPromise<void> xong) {
+    const QPointer<Khay> self(this);
+    co_await nhac_->doc();
+    if (!conSong(self)) co_return;
     const std::optional<QJsonObject> nhacJson = nhac_->json();
     if (nhacJson)
         nhacNen_->dat(*nhacJson);
@@ -223,11 +277,7 @@ void Khay::nhipNam() {
     const std::optional<Nhac::Bai> bai = nhac_->hienTai();
     dat(nhacDong_, bai && bai->dangPhat ? std::optional<QString>(Chu::nhacDangPhat(bai->ten, bai->caSi)) : std::nullopt,
         &Khay::nhacDongDoi);
-
-    const std::optional<QString> loi = web_->loi();
-    dat(webLoi_, loi, &Khay::webLoiDoi);
-    // Only early on: another copy holding the port is usually still on its way out.
-    if (loi && giay_ <= 59) web_->thuLai();
+    xong.finish();
 }
 
 QCoro::Task<void> Khay::baoCao() {

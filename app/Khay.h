@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <QCoro/QCoroTask>
 
@@ -111,7 +112,7 @@ public:
             vessa;
         // Milliseconds between ticks.
         int nhipMs = 1000;
-        // The monotonic clock of the assistant toggle's guard.
+        // The monotonic clock of the assistant toggle's guard and of the music poll's interval.
         std::function<std::chrono::steady_clock::time_point()> dongHo = std::chrono::steady_clock::now;
     };
 
@@ -120,6 +121,8 @@ public:
     static constexpr const char* tevrikAgentTen = "tevrik-agent";
     // Temperature history length, in readings.
     static constexpr qsizetype lichSuToiDa = 180;
+    // How long a fifth tick waits for the game and music polls before it goes on without them.
+    static constexpr int quetChoToiDaMs = 500;
 
     explicit Khay(PhuThuoc phuThuoc, QObject* parent = nullptr);
     ~Khay() override;
@@ -188,8 +191,9 @@ public:
     void moVessa();
     // The latest reading for the assistant: "luc" removed, "game" and "fps" added.
     std::optional<QJsonObject> pcJson() const;
-    // Asks every running copy of the older display agent to quit.
-    void dongTevrikAgentCu();
+    // Asks every running copy of the older display agent to quit. Reading every process's details
+    // can block, so the processes are looked at on a worker.
+    QCoro::Task<void> dongTevrikAgentCu();
     // "Apple M4 Max · Samsung SSD 990 PRO · 16 GB"; "—" for no items.
     static QString tomTatCauHinh(const QList<MonCauHinh>& mon);
 
@@ -224,7 +228,10 @@ private:
     QCoro::Task<void> baoCao();
     // One reading on a worker; none when the sampler failed.
     QCoro::Task<std::optional<SoDo>> doTrenLuong();
-    void nhipNam();
+    // The fifth tick's step: the game and music polls, then the local server's state.
+    QCoro::Task<void> nhipNam();
+    QCoro::Task<void> quetGame(QPromise<void> xong);
+    QCoro::Task<void> quetNhac(QPromise<void> xong);
     DuLieuBang taoDuLieuBang() const;
 
     PhuThuoc pt_;

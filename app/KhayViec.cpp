@@ -8,6 +8,7 @@
 #include "app/KieuBang.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "core/ViecCham.h"
 #include "measure/Game.h"
 #include "measure/PhanCung.h"
 #include "platform/HardwareReport.h"
@@ -110,18 +111,28 @@ std::optional<QJsonObject> Khay::pcJson() const {
     return o;
 }
 
-void Khay::dongTevrikAgentCu() {
-    if (!pt_.ungDung) return;
-    // Known by its application identifier where the desktop tells it, else by its program name.
-    QList<RunningApp> ds = pt_.ungDung->withBundleId(QString::fromLatin1(tevrikAgentId));
-    ds += pt_.ungDung->withBundleId(QString::fromLatin1(tevrikAgentTen));
-    if (ds.isEmpty()) return;
-    QSet<qint32> daXin;
-    for (const RunningApp& app : ds) {
-        if (daXin.contains(app.pid)) continue;
-        daXin.insert(app.pid);
-        pt_.ungDung->terminate(app.pid);
-    }
+QCoro::Task<void> Khay::dongTevrikAgentCu() {
+    const std::shared_ptr<RunningApps> apps = pt_.ungDung;
+    if (!apps) co_return;
+    const QPointer<Khay> self(this);
+    QFuture<bool> viec = QtConcurrent::run(ViecCham::ho(), [apps]() -> bool {
+        try {
+            // Known by its application identifier where the desktop tells it, else by its program name.
+            QList<RunningApp> ds = apps->withBundleId(QString::fromLatin1(tevrikAgentId));
+            ds += apps->withBundleId(QString::fromLatin1(tevrikAgentTen));
+            QSet<qint32> daXin;
+            for (const RunningApp& app : ds) {
+                if (daXin.contains(app.pid)) continue;
+                daXin.insert(app.pid);
+                apps->terminate(app.pid);
+            }
+            return !ds.isEmpty();
+        } catch (...) {
+            return false;
+        }
+    });
+    const bool daXin = co_await viec;
+    if (!daXin || !conSong(self)) co_return;
     dat(daDongTevrikCu_, true, &Khay::daDongTevrikCuDoi);
 }
 

@@ -263,6 +263,10 @@ struct TrangThaiChung {
 };
 
 class Cua;
+class Tay;
+
+QCoro::Task<void> chayLenh(std::function<QCoro::Task<bool>(const QString&)> lenh, QString viec,
+                           QPointer<HopThu> chinh, HopThu* hop, Tay* ben, quint64 id);
 
 // Serves the connections handed to it, on its own thread: reads each request, answers, closes.
 // The sockets are driven directly: a client that ends its sending side right after its request
@@ -398,12 +402,10 @@ private:
             return;
         }
         ketNoi_.at(id).buoc = Buoc::ChoLenh;
-        // The command acts on the main thread's music state, so it runs there; the answer comes
+        // The command acts on the main thread's music state, so it starts there; the answer comes
         // back here. The connection may be gone by then (time limit): the answer is dropped.
-        hopChinh_.gui([nguon = &nguon_, viec = nhac.toString(), hop = &hop_, ben = this, id] {
-            const bool ok = nguon->lenh(viec);
-            hop->gui([ben, id, ok] { ben->traLenh(id, ok); });
-        });
+        hopChinh_.gui([chinh = QPointer<HopThu>(&hopChinh_), lenh = nguon_.lenh, viec = nhac.toString(), hop = &hop_,
+                       ben = this, id] { chayLenh(lenh, viec, chinh, hop, ben, id); });
     }
 
     QByteArray soDo() {
@@ -720,6 +722,22 @@ void Tay::phucVu(quint64 id, const YeuCau& yeuCau) {
     } else {
         gui(id, traLoiKhongCo());
     }
+}
+
+// Runs on the WebNha's thread. The server may have gone while the command ran: its mailbox
+// there (`chinh`) goes last, after every hand and its thread, so while it is there the hand
+// and its mailbox are too.
+QCoro::Task<void> chayLenh(std::function<QCoro::Task<bool>(const QString&)> lenh, QString viec,
+                           QPointer<HopThu> chinh, HopThu* hop, Tay* ben, quint64 id) {
+    bool ok = false;
+    try {
+        const bool xong = co_await lenh(viec);
+        ok = xong;
+    } catch (...) {
+        ok = false;
+    }
+    if (!chinh) co_return;
+    hop->gui([ben, id, ok] { ben->traLenh(id, ok); });
 }
 
 void Tay::xong(quint64 id) {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -25,10 +26,11 @@ public:
         std::function<std::shared_ptr<const SoDo>()> laySoDo;
         std::function<std::shared_ptr<const QJsonObject>()> layGame;
         std::function<std::shared_ptr<const QJsonObject>()> layNhac;
-        // Carries out a music command ("next", "prev", ...); true when it was done. Called on the
-        // thread that built the WebNha (the main thread in the program), never on the server's:
-        // the server queues the call there and answers once it has returned.
-        std::function<bool(const QString&)> lenh;
+        // Carries out a music command ("next", "prev", ...); the task's result is true when it
+        // was done. Called on the thread that built the WebNha (the main thread in the program),
+        // never on the server's: the server queues the call there and answers once the task has
+        // finished. The task must not block that thread while the player answers.
+        std::function<QCoro::Task<bool>(const QString&)> lenh;
     };
 
     struct CauHinh {

@@ -1,6 +1,11 @@
 #include "measure/Game.h"
 
+#include "core/ViecCham.h"
+
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -46,26 +51,49 @@ QString tenTep(const QString& duongDan) {
 Game::Game(std::shared_ptr<RunningApps> apps, std::function<QDateTime()> bayGio)
     : apps_(std::move(apps)), bayGio_(std::move(bayGio)) {}
 
-bool Game::quet() {
-    bool doi = false;
-    if (dangChoi_) {
-        const auto app = apps_->byPid(dangChoi_->pid);
-        if (!app || app->terminated) {
-            dangChoi_.reset();
-            doi = true;
-        }
+Game::Nhin Game::nhin(RunningApps& apps, std::optional<qint32> pid) {
+    Nhin n;
+    if (pid) {
+        const auto app = apps.byPid(*pid);
+        n.conChoi = app && !app->terminated;
+        if (n.conChoi) return n;
     }
-    if (dangChoi_) return doi;
-
-    const auto truoc = apps_->frontmost();
-    if (!truoc) return doi;
-    auto phien = nhanDien(*truoc);
-    if (!phien) return doi;
-    dangChoi_ = std::move(phien);
-    return true;
+    n.truoc = apps.frontmost();
+    return n;
 }
 
-std::optional<Game::Phien> Game::nhanDien(const RunningApp& app) const {
+QCoro::Task<bool> Game::quet() {
+    if (chung_->dangQuet) co_return false;
+    // Only these copies are used once the wait has begun.
+    const std::shared_ptr<Chung> chung = chung_;
+    const std::shared_ptr<RunningApps> apps = apps_;
+    const std::function<QDateTime()> bayGio = bayGio_;
+    const std::optional<qint32> pid = chung->dangChoi ? std::optional<qint32>(chung->dangChoi->pid) : std::nullopt;
+    chung->dangQuet = true;
+    QFuture<Nhin> viec = QtConcurrent::run(ViecCham::ho(), [apps, pid]() -> Nhin {
+        try {
+            return nhin(*apps, pid);
+        } catch (...) {
+            // Nothing could be read: the game run goes on, and no new one starts.
+            return Nhin{pid.has_value(), std::nullopt};
+        }
+    });
+    const Nhin thay = co_await viec;
+    chung->dangQuet = false;
+
+    bool doi = false;
+    if (chung->dangChoi && !thay.conChoi) {
+        chung->dangChoi.reset();
+        doi = true;
+    }
+    if (chung->dangChoi || !thay.truoc) co_return doi;
+    auto phien = nhanDien(*thay.truoc, bayGio());
+    if (!phien) co_return doi;
+    chung->dangChoi = std::move(phien);
+    co_return true;
+}
+
+std::optional<Game::Phien> Game::nhanDien(const RunningApp& app, const QDateTime& luc) {
     if (app.bundleId.isEmpty() || app.bundlePath.isEmpty()) return std::nullopt;
     const QString exe = tenTep(app.bundlePath);
 
@@ -85,12 +113,13 @@ std::optional<Game::Phien> Game::nhanDien(const RunningApp& app) const {
         else if (!app.localizedName.isEmpty()) ten = app.localizedName;
         else ten = exe;
     }
-    return Phien{ten, exe, bayGio_(), app.pid};
+    return Phien{ten, exe, luc, app.pid};
 }
 
 std::optional<QJsonObject> Game::json() const {
-    if (!dangChoi_) return std::nullopt;
+    const std::optional<Phien>& phien = chung_->dangChoi;
+    if (!phien) return std::nullopt;
     // ISODate writes whole seconds and, for UTC, a closing "Z".
-    const QString batDau = dangChoi_->batDau.toUTC().toString(Qt::ISODate);
-    return QJsonObject{{"ten", dangChoi_->ten}, {"exe", dangChoi_->exe}, {"batDau", batDau}};
+    const QString batDau = phien->batDau.toUTC().toString(Qt::ISODate);
+    return QJsonObject{{"ten", phien->ten}, {"exe", phien->exe}, {"batDau", batDau}};
 }

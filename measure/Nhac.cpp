@@ -1,6 +1,10 @@
 #include "measure/Nhac.h"
 
-#include <QStringList>
+#include "core/ViecCham.h"
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 #include <array>
 
@@ -19,32 +23,54 @@ constexpr auto chenhLech = std::chrono::milliseconds(250);
 Nhac::Nhac(std::shared_ptr<MusicPlayers> players, DongHo dongHo)
     : players_(std::move(players)), dongHo_(std::move(dongHo)) {}
 
-void Nhac::doc() {
-    const auto bayGio = dongHo_();
-    if (lanCuoi_ && bayGio - *lanCuoi_ < khoang - chenhLech) return;
-    lanCuoi_ = bayGio;
-
-    std::optional<Bai> bai;
+std::optional<Nhac::Bai> Nhac::hoi(MusicPlayers& players) {
     for (const char* ten : apps) {
         const QString app = QString::fromLatin1(ten);
-        if (!players_->isRunning(app)) continue;
-        const QStringList manh = players_->trackReply(app).split(QLatin1Char('|'));
-        if (manh.size() == 3 && !manh[0].isEmpty()) {
-            bai = Bai{manh[0], manh[1], manh[2] == QLatin1String("1"), app};
-            break;
-        }
+        if (!players.isRunning(app)) continue;
+        const std::optional<MusicTrack> bai = players.currentTrack(app);
+        if (bai && !bai->title.isEmpty()) return Bai{bai->title, bai->artist, bai->playing, app};
     }
-    const std::lock_guard khoa(khoa_);
-    hienTai_ = std::move(bai);
+    return std::nullopt;
 }
 
-bool Nhac::lenh(const QString& lenh) {
-    const auto bai = hienTai();
-    if (!bai) return false;
-    MusicPlayers::Lenh viec = MusicPlayers::Lenh::PlayPause;
-    if (lenh == QLatin1String("next")) viec = MusicPlayers::Lenh::Next;
-    else if (lenh == QLatin1String("prev")) viec = MusicPlayers::Lenh::Previous;
-    return players_->send(bai->app, viec);
+QCoro::Task<void> Nhac::doc() {
+    if (chung_->dangDoc) co_return;
+    const auto bayGio = dongHo_();
+    if (lanCuoi_ && bayGio - *lanCuoi_ < khoang - chenhLech) co_return;
+    lanCuoi_ = bayGio;
+
+    // Only these copies are used once the wait has begun.
+    const std::shared_ptr<Chung> chung = chung_;
+    const std::shared_ptr<MusicPlayers> players = players_;
+    chung->dangDoc = true;
+    QFuture<std::optional<Bai>> viec = QtConcurrent::run(ViecCham::ho(), [players]() -> std::optional<Bai> {
+        try {
+            return hoi(*players);
+        } catch (...) {
+            return std::nullopt;
+        }
+    });
+    std::optional<Bai> bai = co_await viec;
+    chung->dangDoc = false;
+    const std::lock_guard khoa(chung->khoa);
+    chung->hienTai = std::move(bai);
+}
+
+QCoro::Task<bool> Nhac::lenh(QString lenh) {
+    const std::optional<Bai> bai = hienTai();
+    if (!bai) co_return false;
+    MusicPlayers::Command viec = MusicPlayers::Command::PlayPause;
+    if (lenh == QLatin1String("next")) viec = MusicPlayers::Command::Next;
+    else if (lenh == QLatin1String("prev")) viec = MusicPlayers::Command::Previous;
+    QFuture<bool> gui = QtConcurrent::run(ViecCham::ho(), [players = players_, app = bai->app, viec] {
+        try {
+            return players->send(app, viec);
+        } catch (...) {
+            return false;
+        }
+    });
+    const bool ok = co_await gui;
+    co_return ok;
 }
 
 std::optional<QJsonObject> Nhac::json() const {
@@ -54,6 +80,6 @@ std::optional<QJsonObject> Nhac::json() const {
 }
 
 std::optional<Nhac::Bai> Nhac::hienTai() const {
-    const std::lock_guard khoa(khoa_);
-    return hienTai_;
+    const std::lock_guard khoa(chung_->khoa);
+    return chung_->hienTai;
 }

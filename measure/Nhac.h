@@ -1,14 +1,16 @@
 #pragma once
 // The track playing (or paused) in a music player, and its transport commands.
 //
-// Threads: construct, `doc()` and `json()` on the main thread (the hub's tick); `lenh()` and
-// `hienTai()` from any thread — the local server sends commands from its own thread through a
-// hub closure. The current track is guarded by a mutex, and every player call is bounded by the
-// players' short time-out, so a hung player never holds a thread for long.
+// Threads: construct, `doc()`, `lenh()` and `json()` on one thread (the main thread in the
+// program); `hienTai()` from any thread. The players are asked on workers, so a player that
+// hangs holds up only the worker that asked it; a poll asked for while one still runs does
+// nothing. The tasks keep what they need alive themselves, so the Nhac may be destroyed while
+// one still waits for a player.
 #include "platform/MusicPlayers.h"
 
 #include <QJsonObject>
 #include <QString>
+#include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <functional>
@@ -31,12 +33,13 @@ public:
     explicit Nhac(std::shared_ptr<MusicPlayers> players, DongHo dongHo = std::chrono::steady_clock::now);
 
     // One poll, at most once every 5 seconds (measured on a monotonic clock, with a little
-    // slack so a timer that fires early does not skip a poll). Main thread.
-    void doc();
+    // slack so a timer that fires early does not skip a poll). Ends when the players have
+    // answered and the current track is replaced; at once when no poll is due or one still runs.
+    QCoro::Task<void> doc();
 
     // "next", "prev", anything else toggles play/pause; sent to the current track's player.
-    // True when carried out; false without a track. Any thread.
-    bool lenh(const QString& lenh);
+    // True when carried out; false without a track.
+    QCoro::Task<bool> lenh(QString lenh);
 
     // "ten", "caSi", "dangPhat" (boolean); nothing without a track.
     std::optional<QJsonObject> json() const;
@@ -45,9 +48,18 @@ public:
     std::optional<Bai> hienTai() const;
 
 private:
+    // What outlives the Nhac while a poll waits for the players.
+    struct Chung {
+        mutable std::mutex khoa;
+        std::optional<Bai> hienTai;
+        bool dangDoc = false;  // a poll waits for the players; the owner's thread only
+    };
+
+    // The first running player with a track, in polling order. Blocks while the players answer.
+    static std::optional<Bai> hoi(MusicPlayers& players);
+
     std::shared_ptr<MusicPlayers> players_;
     DongHo dongHo_;
     std::optional<std::chrono::steady_clock::time_point> lanCuoi_;
-    mutable std::mutex khoa_;
-    std::optional<Bai> hienTai_;
+    std::shared_ptr<Chung> chung_ = std::make_shared<Chung>();
 };

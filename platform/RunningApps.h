@@ -1,5 +1,8 @@
 #pragma once
 // The running applications as the game detector and the hub see them.
+//
+// Reading another process's details can block, so callers make these calls off the main thread;
+// implementations must be safe to call from any thread.
 #include <QList>
 #include <QString>
 

@@ -1,16 +1,16 @@
 #include "service/BiMat.h"
 
+#include "core/ChoToiDa.h"
 #include "core/Luat.h"
+#include "core/ViecCham.h"
 #include "platform/SecretStore.h"
 #include "service/FileRieng.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <QtConcurrent>
 #include <QCoro/QCoroSignal>
 
@@ -20,28 +20,11 @@
 
 namespace {
 
-// Store calls can block for long (a bus that does not answer, an unlock prompt). They run on
-// threads of their own, so a stuck one holds neither the main thread nor the shared pool; the
-// pool is never destroyed, so a call still stuck at exit cannot hold up the exit either.
-QThreadPool* poolKho() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        return p;
-    }();
-    return pool;
-}
-
 // The call's result, or nothing when it has not finished in time.
 template <typename T>
 QCoro::Task<std::optional<T>> doiToiDa(QFuture<T> f, std::chrono::milliseconds han) {
-    QFutureWatcher<T> w;
-    w.setFuture(f);
-    if (!f.isFinished()) {
-        const auto daXong = co_await qCoro(static_cast<QFutureWatcherBase*>(&w), &QFutureWatcherBase::finished, han);
-        Q_UNUSED(daXong);
-    }
-    if (!f.isFinished()) co_return std::nullopt;
+    const bool xong = co_await choToiDa(f, QDeadlineTimer(han));
+    if (!xong) co_return std::nullopt;
     co_return f.result();
 }
 
@@ -118,7 +101,7 @@ QCoro::Task<QString> BiMat::layMotLan() {
     // A read that outlived the last wait (an unlock prompt still open) is waited for again rather
     // than doubled by a second one.
     if (!m_docDangChay.isValid())
-        m_docDangChay = QtConcurrent::run(poolKho(), [kho, dichVuTen, taiKhoanTen] {
+        m_docDangChay = QtConcurrent::run(ViecCham::ho(), [kho, dichVuTen, taiKhoanTen] {
             return kho->read(dichVuTen, taiKhoanTen);
         });
     const QFuture<SecretStore::Read> docF = m_docDangChay;
@@ -153,7 +136,7 @@ QCoro::Task<QString> BiMat::layMotLan() {
     const QByteArray giaTri = moi.toUtf8();
     const QString nhanTen = QString::fromUtf8(nhan);
     QFuture<bool> ghiF = QtConcurrent::run(
-        poolKho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] { return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri); });
+        ViecCham::ho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] { return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri); });
     const std::optional<bool> daGhi = co_await doiToiDa(ghiF, m_han);
     if (!self) co_return moi;
     if (!daGhi.value_or(false)) FileRieng::ghi(m_file, giaTri);

@@ -219,6 +219,7 @@ std::optional<RunningApp> LinuxRunningApps::moTa(qint32 pid, const ActiveWindow*
 }
 
 std::optional<RunningApp> LinuxRunningApps::frontmost() {
+    const std::lock_guard khoa(khoa_);
     if (!cho_.cuaSo) return std::nullopt;
     const auto cuaSo = cho_.cuaSo();
     if (!cuaSo) return std::nullopt;
@@ -226,12 +227,14 @@ std::optional<RunningApp> LinuxRunningApps::frontmost() {
 }
 
 std::optional<RunningApp> LinuxRunningApps::byPid(qint32 pid) {
+    const std::lock_guard khoa(khoa_);
     return moTa(pid, nullptr);
 }
 
 QList<RunningApp> LinuxRunningApps::withBundleId(const QString& bundleId) {
     QList<RunningApp> kq;
     if (bundleId.isEmpty()) return kq;
+    const std::lock_guard khoa(khoa_);
     const QStringList ten = QDir(cho_.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& t : ten) {
         bool so = false;

@@ -5,7 +5,9 @@
 // window's class against StartupWMClass (or the entry's id), and its command line against the
 // entry's Exec (the program and every fixed argument). Wine and Proton programs are known by the ".exe" on their command line. An entry
 // listing the "Game" category gives the category "public.app-category.games".
-// Main thread only (it caches the desktop entries).
+// Safe from any thread; calls take turns (they share the cached desktop entries and the X11
+// connection). Reading another process's details can block, so callers make them off the main
+// thread.
 #include "platform/RunningApps.h"
 #include "platform/linux/X11ActiveWindow.h"
 
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class LinuxRunningApps : public RunningApps {
 public:
@@ -50,6 +53,7 @@ private:
     std::optional<RunningApp> moTa(qint32 pid, const ActiveWindow* cuaSo);
     const QList<MucDesktop>& docMuc();
 
+    std::mutex khoa_;
     Cho cho_;
     std::shared_ptr<X11ActiveWindow> x11_;
     QList<MucDesktop> muc_;

@@ -52,19 +52,19 @@ QStringList MprisPlayers::tenBus(const QString& app) const {
     return kq;
 }
 
-std::optional<MprisPlayers::Bai> MprisPlayers::baiCua(const QString& ten) const {
+std::optional<MusicTrack> MprisPlayers::baiCua(const QString& ten) const {
     auto hoi = QDBusMessage::createMethodCall(ten, duongDan, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     hoi << giaoDien;
     const QDBusMessage dap = bus().call(hoi, QDBus::Block, thoiHanMs_);
     if (dap.type() != QDBusMessage::ReplyMessage || dap.arguments().isEmpty()) return std::nullopt;
     const QVariantMap tinh = bang(dap.arguments().first());
     const QVariantMap meta = bang(tinh.value(QStringLiteral("Metadata")));
-    Bai bai;
-    bai.ten = meta.value(QStringLiteral("xesam:title")).toString();
+    MusicTrack bai;
+    bai.title = meta.value(QStringLiteral("xesam:title")).toString();
     // Like a player asked about its current track when it has none.
-    if (bai.ten.isEmpty()) return std::nullopt;
-    bai.caSi = danhSach(meta.value(QStringLiteral("xesam:artist"))).join(QStringLiteral(", "));
-    bai.phat = tinh.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1String("Playing");
+    if (bai.title.isEmpty()) return std::nullopt;
+    bai.artist = danhSach(meta.value(QStringLiteral("xesam:artist"))).join(QStringLiteral(", "));
+    bai.playing = tinh.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1String("Playing");
     return bai;
 }
 
@@ -72,15 +72,15 @@ bool MprisPlayers::isRunning(const QString& app) {
     return !tenBus(app).isEmpty();
 }
 
-QString MprisPlayers::trackReply(const QString& app) {
+std::optional<MusicTrack> MprisPlayers::currentTrack(const QString& app) {
     // Several players may stand for one (a browser with nothing to play among them): the first
     // that has a track answers.
     for (const QString& ten : tenBus(app))
-        if (const auto bai = baiCua(ten)) return bai->ten + "|" + bai->caSi + "|" + (bai->phat ? "1" : "0");
-    return QStringLiteral("LOI");
+        if (auto bai = baiCua(ten)) return bai;
+    return std::nullopt;
 }
 
-bool MprisPlayers::send(const QString& app, Lenh lenh) {
+bool MprisPlayers::send(const QString& app, Command lenh) {
     // To the player whose track a poll would show, else the first.
     const QStringList ds = tenBus(app);
     if (ds.isEmpty()) return false;
@@ -91,8 +91,8 @@ bool MprisPlayers::send(const QString& app, Lenh lenh) {
             break;
         }
     QString phuongThuc = QStringLiteral("PlayPause");
-    if (lenh == Lenh::Next) phuongThuc = QStringLiteral("Next");
-    else if (lenh == Lenh::Previous) phuongThuc = QStringLiteral("Previous");
+    if (lenh == Command::Next) phuongThuc = QStringLiteral("Next");
+    else if (lenh == Command::Previous) phuongThuc = QStringLiteral("Previous");
     const auto hoi = QDBusMessage::createMethodCall(ten, duongDan, giaoDien, phuongThuc);
     const QDBusMessage dap = bus().call(hoi, QDBus::Block, thoiHanMs_);
     return dap.type() == QDBusMessage::ReplyMessage;

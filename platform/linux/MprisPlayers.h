@@ -16,20 +16,15 @@ public:
     explicit MprisPlayers(QString ketNoi = {}, int thoiHanMs = 300);
 
     bool isRunning(const QString& app) override;
-    QString trackReply(const QString& app) override;
-    bool send(const QString& app, Lenh lenh) override;
+    std::optional<MusicTrack> currentTrack(const QString& app) override;
+    bool send(const QString& app, Command lenh) override;
 
 private:
-    struct Bai {
-        QString ten, caSi;
-        bool phat = false;
-    };
-
     QDBusConnection bus() const;
     // The bus names of the players standing for `app`, in order.
     QStringList tenBus(const QString& app) const;
     // The current track of the player at `ten`; nothing when it has none or does not answer.
-    std::optional<Bai> baiCua(const QString& ten) const;
+    std::optional<MusicTrack> baiCua(const QString& ten) const;
 
     QString ketNoi_;
     int thoiHanMs_;

@@ -18,7 +18,7 @@ public:
     X11ActiveWindow(const X11ActiveWindow&) = delete;
     X11ActiveWindow& operator=(const X11ActiveWindow&) = delete;
 
-    // Main thread only (keeps one connection, reopened after an error).
+    // One call at a time, from any thread (keeps one connection, reopened after an error).
     std::optional<ActiveWindow> get();
 
 private:

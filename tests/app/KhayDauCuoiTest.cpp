@@ -73,7 +73,7 @@ TEST_F(KhayThu, RealHubSendsItsFirstReportOnTheFirstTickWithAReading) {
 }
 
 TEST_F(KhayThu, LocalServerServesTheLatestReadingAndCarriesMusicCommands) {
-    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|1"));
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
     tao();
     const quint16 cong = khay->web()->cong();
     ASSERT_NE(cong, 0);
@@ -86,5 +86,5 @@ TEST_F(KhayThu, LocalServerServesTheLatestReadingAndCarriesMusicCommands) {
 
     EXPECT_TRUE(hoi(cong, "POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}").startsWith("HTTP/1.1 200 OK"));
     ASSERT_EQ(nhac->daGui.size(), 1);
-    EXPECT_EQ(nhac->daGui.first(), (QPair<QString, MusicPlayers::Lenh>{"Spotify", MusicPlayers::Lenh::Next}));
+    EXPECT_EQ(nhac->daGui.first(), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
 }

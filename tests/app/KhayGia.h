@@ -147,6 +147,8 @@ protected:
     }
 
     void TearDown() override {
+        nhac->cong.mo();
+        ungDung->cong.mo();
         khay.reset();
         QFile::remove(CaiDat::file());
         QFile::remove(fileToken());
@@ -210,10 +212,13 @@ protected:
         return pt;
     }
 
-    // Builds the hub and lets its start-up run: the inventory read and tick 1.
+    // Builds the hub and lets its start-up run: the inventory read, the look for the older agent
+    // (by its two names) and tick 1.
     void tao() {
+        const int timTruoc = ungDung->soLanTim;
         khay = std::make_unique<Khay>(phuThuoc());
-        ASSERT_TRUE(testsupport::spinUntil([&] { return khay->giay() >= 1 && !khay->dangBan(); }));
+        ASSERT_TRUE(testsupport::spinUntil(
+            [&] { return khay->giay() >= 1 && !khay->dangBan() && ungDung->soLanTim == timTruoc + 2; }));
     }
 
     // Runs ticks by hand until the counter reaches `giay`.

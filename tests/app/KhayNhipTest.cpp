@@ -2,8 +2,11 @@
 #include "KhayGia.h"
 
 #include "core/Chu.h"
+#include "lanserver/WebNha.h"
 #include "support/TakenPort.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 using namespace khaythu;
@@ -29,7 +32,7 @@ RunningApp dota(qint32 pid) {
 TEST_F(KhayThu, TickScheduleWithToken) {
     ghiToken(tokenMau);
     fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::json(200, QJsonObject{{"baoMoiGiay", 60}}));
-    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|1"));
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
     tao();
 
     EXPECT_EQ(khay->property("giay").toLongLong(), 1);
@@ -89,7 +92,7 @@ TEST_F(KhayThu, TickScheduleWithToken) {
 }
 
 TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) {
-    nhac->tra.insert(QStringLiteral("Spotify"), QStringLiteral("Blue|Yung Kai|0"));
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", false});
     tao();
     chayDen(10);
     EXPECT_EQ(soBao(), 0);
@@ -97,6 +100,71 @@ TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) 
     EXPECT_FALSE(khay->nhacDong());
     EXPECT_FALSE(khay->duLieuBang().nhacTen);
     EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("Yung Kai"));
+}
+
+// A player that stops answering holds workers, not the hub: the tick goes on on the hub's own
+// timer, the poll that waits is not started a second time, and the display's music command waits
+// for the player alone. Once the player answers, the command is answered and its track shows,
+// title and artist as they are.
+TEST_F(KhayThu, APlayerThatDoesNotAnswerDoesNotStallTheTick) {
+    nhipMs = 20;
+    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    tao();
+    ASSERT_TRUE(spinUntil([&] { return khay->nhacDong().has_value(); }));
+    nhac->cong.dong();
+    {
+        const std::lock_guard k(nhac->khoa);
+        nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Intro | Live", "AC|DC", true});
+    }
+    dongHo += std::chrono::seconds(5);  // the next fifth tick polls again
+    ASSERT_TRUE(spinUntil([&] { return nhac->cong.dangCho == 1; }));
+
+    QTcpSocket lenh;
+    QByteArray tra;
+    QObject::connect(&lenh, &QTcpSocket::connected, [&] { lenh.write("POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}"); });
+    QObject::connect(&lenh, &QTcpSocket::readyRead, [&] { tra += lenh.readAll(); });
+    lenh.connectToHost(QHostAddress::LocalHost, khay->web()->cong());
+    ASSERT_TRUE(spinUntil([&] { return nhac->cong.dangCho == 2; }));
+
+    // Past the next fifth tick.
+    const qint64 tu = khay->giay();
+    ASSERT_TRUE(spinUntil([&] { return khay->giay() >= tu + 6; }));
+    EXPECT_EQ(nhac->cong.dangCho, 2);
+    EXPECT_EQ(nhac->soLanHoi, 1);
+    EXPECT_TRUE(tra.isEmpty());
+    EXPECT_EQ(khay->duLieuBang().nhacTen, QStringLiteral("Blue"));
+
+    nhac->cong.mo();
+    ASSERT_TRUE(spinUntil([&] { return tra.startsWith("HTTP/1.1 200 OK"); })) << tra.constData();
+    EXPECT_EQ(nhac->daGui.value(0), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
+    ASSERT_TRUE(spinUntil([&] { return khay->duLieuBang().nhacTen == QStringLiteral("Intro | Live"); }));
+    EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Intro | Live"), QStringLiteral("AC|DC")));
+    EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("AC|DC"));
+}
+
+// A look at the applications that gets stuck holds its worker, not the tick, and is not started
+// again meanwhile; a game it finds once it ends still makes the report due at once.
+TEST_F(KhayThu, AStuckApplicationScanDoesNotStallTheTick) {
+    ghiToken(tokenMau);
+    tao();
+    chayDen(2);
+    ASSERT_EQ(soBao(), 1);
+    ungDung->apps.append(dota(4242));
+    ungDung->truoc = 4242;
+    ungDung->cong.dong();
+    chayDen(5);
+    ASSERT_TRUE(spinUntil([&] { return ungDung->cong.dangCho == 1; }));
+    chayDen(11);
+    EXPECT_EQ(ungDung->cong.dangCho, 1);
+    EXPECT_FALSE(khay->gameTen());
+    EXPECT_EQ(soBao(), 1);
+
+    ungDung->cong.mo();
+    ASSERT_TRUE(spinUntil([&] { return khay->gameTen() == QStringLiteral("Dota 2"); }));
+    chayDen(12);
+    ASSERT_EQ(soBao(), 2);
+    const auto bao = fake.requests("POST", QStringLiteral("/api/thiet-bi/pc-do")).last();
+    EXPECT_EQ(bao.json.value("game").toObject().value("ten").toString(), QStringLiteral("Dota 2"));
 }
 
 TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {

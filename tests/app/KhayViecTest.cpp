@@ -184,6 +184,8 @@ TEST_F(KhayThu, OlderAgentIsAskedToQuitAtStart) {
         ungDung->apps = t.apps;
         ungDung->daDung.clear();
         tao();
+        // Asked on a worker: known once the hub has heard back.
+        ASSERT_TRUE(spinUntil([&] { return khay->daDongTevrikCu() == t.daDong; }));
         // As vectors: Qt compares two empty lists of plain numbers through a null pointer.
         EXPECT_EQ(std::vector<qint32>(ungDung->daDung.begin(), ungDung->daDung.end()),
                   std::vector<qint32>(t.daDung.begin(), t.daDung.end()));

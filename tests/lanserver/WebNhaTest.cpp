@@ -6,6 +6,9 @@
 #include "support/TakenPort.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
+#include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -25,6 +28,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -76,6 +80,16 @@ QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::millisec
     return ketQua.get();
 }
 
+QCoro::Task<bool> traNgay(bool ketQua) {
+    co_return ketQua;
+}
+
+QCoro::Task<bool> choKetQua(QFuture<bool> ketQua, int* daXong) {
+    const bool ok = co_await ketQua;
+    ++*daXong;
+    co_return ok;
+}
+
 struct Dap {
     QByteArray dongTrangThai;
     QList<QByteArray> dau;  // header lines, in order
@@ -124,6 +138,9 @@ protected:
     bool lenhTrenLuongChinh = true;
     // When set, runs inside the music command before it returns (on the main thread).
     std::function<void()> trongLenh;
+    // When set, a command ends with this future's result, whenever that comes.
+    std::optional<QFuture<bool>> lenhCho;
+    int lenhXong = 0;
     std::unique_ptr<WebNha> web;
 
     WebNha::NguonDuLieu nguon() {
@@ -138,7 +155,8 @@ protected:
             lenhTrenLuongChinh = lenhTrenLuongChinh && QThread::currentThread() == qApp->thread();
             lenhDaGoi << viec;
             if (trongLenh) trongLenh();
-            return lenhTraLoi;
+            if (lenhCho) return choKetQua(*lenhCho, &lenhXong);
+            return traNgay(lenhTraLoi);
         };
         return n;
     }
@@ -261,6 +279,39 @@ TEST_F(WebNhaTest, MusicCommandsRunOnTheMainThread) {
         EXPECT_EQ(lenhDaGoi, c.goi) << c.yeuCau.toStdString();
     }
     EXPECT_TRUE(lenhTrenLuongChinh);
+}
+
+// A command that takes its time holds no thread: it is answered when it ends, and a server
+// that has gone by then drops the answer.
+TEST_F(WebNhaTest, ACommandIsAnsweredWhenItEnds) {
+    QPromise<bool> hua;
+    hua.start();
+    lenhCho = hua.future();
+    batDau();
+    const auto gui = [&] {
+        return std::async(std::launch::async, hoiTho, web->cong(), std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")},
+                          0ms, false);
+    };
+    auto tra = gui();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return lenhDaGoi.size() == 1; }));
+    soDo.dat(docMau(40));
+    EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 200 OK");
+    EXPECT_EQ(tra.wait_for(0s), std::future_status::timeout);
+    hua.addResult(true);
+    hua.finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return tra.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_EQ(tach(tra.get()).dongTrangThai, "HTTP/1.1 200 OK");
+
+    QPromise<bool> muon;
+    muon.start();
+    lenhCho = muon.future();
+    auto tra2 = gui();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return lenhDaGoi.size() == 2; }));
+    web.reset();
+    EXPECT_EQ(tra2.get(), QByteArray());
+    muon.addResult(true);
+    muon.finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return lenhXong == 2; }));
 }
 
 TEST_F(WebNhaTest, RequestSplitAcrossWritesIsReadWhole) {

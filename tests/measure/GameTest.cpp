@@ -1,10 +1,14 @@
 #include "measure/Game.h"
 #include "support/FakeRunningApps.h"
+#include "support/SyncWait.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::spinUntil;
+using testsupport::syncWait;
 
 RunningApp ungDung(qint32 pid, QString id, QString duong, std::optional<QString> loai = std::nullopt) {
     RunningApp a;
@@ -21,6 +25,8 @@ struct GameTest : ::testing::Test {
     QDateTime luc = QDateTime(QDate(2026, 3, 1), QTime(12, 30, 45, 678), Qt::UTC);
     Game game{apps, [this] { return luc; }};
 
+    void TearDown() override { apps->cong.mo(); }
+
     void truoc(const RunningApp& a) {
         apps->apps.append(a);
         apps->truoc = a.pid;
@@ -29,7 +35,7 @@ struct GameTest : ::testing::Test {
 
 TEST_F(GameTest, KnownIdentifierStartsANamedRun) {
     truoc(ungDung(42, "com.valvesoftware.cs2", "/Applications/Counter-Strike 2.app"));
-    EXPECT_TRUE(game.quet());
+    EXPECT_TRUE(syncWait(game.quet()));
     ASSERT_TRUE(game.dangChoi());
     EXPECT_EQ(*game.dangChoi(), (Game::Phien{"Counter-Strike 2", "Counter-Strike 2.app", luc, 42}));
     const auto j = game.json();
@@ -61,7 +67,7 @@ TEST_F(GameTest, RecognisesByCategoryOrInstallPlace) {
         Game g(apps2);
         apps2->apps.append(ungDung(++pid, c.id, c.duong, c.loai));
         apps2->truoc = pid;
-        EXPECT_EQ(g.quet(), c.laGame) << c.id.toStdString();
+        EXPECT_EQ(syncWait(g.quet()), c.laGame) << c.id.toStdString();
         EXPECT_EQ(g.dangChoi().has_value(), c.laGame) << c.id.toStdString();
     }
 }
@@ -84,7 +90,7 @@ TEST_F(GameTest, NameComesFromDisplayNameThenBundleNameThenLocalNameThenFile) {
         apps2->apps = {b};
         apps2->truoc = 7;
         Game g(apps2);
-        g.quet();
+        syncWait(g.quet());
         ASSERT_TRUE(g.dangChoi());
         EXPECT_EQ(g.dangChoi()->ten, c.ten);
     }
@@ -92,26 +98,48 @@ TEST_F(GameTest, NameComesFromDisplayNameThenBundleNameThenLocalNameThenFile) {
 
 TEST_F(GameTest, RunOutlastsFocusAndEndsWhenTheProcessGoes) {
     truoc(ungDung(42, "com.larian.bg3", "/games/Baldur's Gate 3.app"));
-    ASSERT_TRUE(game.quet());
-    EXPECT_FALSE(game.quet());
+    ASSERT_TRUE(syncWait(game.quet()));
+    EXPECT_FALSE(syncWait(game.quet()));
 
     // Another game in front does not replace the run while the first one lives.
     truoc(ungDung(43, "com.mojang.minecraft", "/games/Minecraft.app"));
-    EXPECT_FALSE(game.quet());
+    EXPECT_FALSE(syncWait(game.quet()));
     EXPECT_EQ(game.dangChoi()->pid, 42);
 
     // The first quits while the second is in front: one poll ends one run and starts the other.
     apps->apps.removeFirst();
-    EXPECT_TRUE(game.quet());
+    EXPECT_TRUE(syncWait(game.quet()));
     EXPECT_EQ(game.dangChoi()->ten, "Minecraft");
 
     // Terminated counts as gone; with nothing in front the poll only reports the end.
     apps->apps.first().terminated = true;
     apps->truoc.reset();
-    EXPECT_TRUE(game.quet());
+    EXPECT_TRUE(syncWait(game.quet()));
     EXPECT_FALSE(game.dangChoi());
     EXPECT_FALSE(game.json());
-    EXPECT_FALSE(game.quet());
+    EXPECT_FALSE(syncWait(game.quet()));
+}
+
+// Looking at the applications can block; it holds a worker, not the caller. A poll asked for
+// meanwhile does nothing, and the Game may go before the look ends.
+TEST_F(GameTest, ASlowLookHoldsNeitherTheCallerNorASecondPoll) {
+    truoc(ungDung(42, "com.valvesoftware.dota2", "/games/dota2"));
+    apps->cong.dong();
+    QCoro::Task<bool> dau = game.quet();
+    ASSERT_TRUE(spinUntil([&] { return apps->cong.dangCho == 1; }));
+    EXPECT_FALSE(syncWait(game.quet()));
+    EXPECT_EQ(apps->cong.dangCho, 1);
+    apps->cong.mo();
+    EXPECT_TRUE(syncWait(std::move(dau)));
+    EXPECT_EQ(game.dangChoi()->ten, "Dota 2");
+
+    apps->cong.dong();
+    auto g = std::make_unique<Game>(apps);
+    QCoro::Task<bool> moi = g->quet();
+    ASSERT_TRUE(spinUntil([&] { return apps->cong.dangCho == 1; }));
+    g.reset();
+    apps->cong.mo();
+    EXPECT_TRUE(syncWait(std::move(moi)));
 }
 
 }  // namespace
@@ -150,13 +178,13 @@ TEST(GameLinux, ProtonAndDesktopGamesInFrontStartRuns) {
     for (const auto& c : bang) {
         Game g(apps, [&] { return luc; });
         cuaSo = ActiveWindow{c.pid, {}, {}};
-        EXPECT_EQ(g.quet(), c.phien.has_value()) << c.pid;
+        EXPECT_EQ(syncWait(g.quet()), c.phien.has_value()) << c.pid;
         EXPECT_EQ(g.dangChoi(), c.phien) << c.pid;
     }
     // No X11 window at all: no game, nothing fails.
     cuaSo.reset();
     Game g(apps);
-    EXPECT_FALSE(g.quet());
+    EXPECT_FALSE(syncWait(g.quet()));
 }
 
 }  // namespace

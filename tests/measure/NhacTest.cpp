@@ -1,129 +1,158 @@
 #include "measure/Nhac.h"
 #include "support/FakeMusicPlayers.h"
+#include "support/SyncWait.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testsupport::spinUntil;
+using testsupport::syncWait;
 
 struct NhacTest : ::testing::Test {
     std::shared_ptr<FakeMusicPlayers> players = std::make_shared<FakeMusicPlayers>();
     Clock::time_point bayGio = Clock::time_point(1000h);
     Nhac nhac{players, [this] { return bayGio; }};
+
+    void TearDown() override { players->cong.mo(); }
+
+    void docLai() {
+        bayGio += 5s;
+        syncWait(nhac.doc());
+    }
 };
 
-TEST_F(NhacTest, ReadsTheReplyLine) {
+// The one-line answer of a player driven by a script.
+TEST(MusicTrack, ScriptReplyForm) {
     struct Ca {
         QString tra;
-        std::optional<Nhac::Bai> bai;
+        std::optional<MusicTrack> bai;
     };
     const Ca bang[] = {
-        {"Song|Artist|1", Nhac::Bai{"Song", "Artist", true, "Spotify"}},
-        {"Song||0", Nhac::Bai{"Song", "", false, "Spotify"}},
-        {"Song|Artist|yes", Nhac::Bai{"Song", "Artist", false, "Spotify"}},
+        {"Song|Artist|1", MusicTrack{"Song", "Artist", true}},
+        {"Song||0", MusicTrack{"Song", "", false}},
+        {"Song|Artist|yes", MusicTrack{"Song", "Artist", false}},
         {"|Artist|1", std::nullopt},
         {"A|B", std::nullopt},
         {"A|B|C|D", std::nullopt},
         {"LOI", std::nullopt},
     };
-    for (const auto& c : bang) {
-        auto p = std::make_shared<FakeMusicPlayers>();
-        p->tra["Spotify"] = c.tra;
-        Nhac n(p);
-        n.doc();
-        EXPECT_EQ(n.hienTai(), c.bai) << c.tra.toStdString();
-    }
+    for (const auto& c : bang) EXPECT_EQ(MusicTrack::fromScriptReply(c.tra), c.bai) << c.tra.toStdString();
 }
 
 TEST_F(NhacTest, MusicIsAskedFirstAndAFailingPlayerIsPassedOver) {
-    players->tra["Music"] = "Cham|Ca Si|0";
-    players->tra["Spotify"] = "Nhanh|Khac|1";
-    nhac.doc();
+    players->tra["Music"] = MusicTrack{"Cham", "Ca Si", false};
+    players->tra["Spotify"] = MusicTrack{"Nhanh", "Khac", true};
+    syncWait(nhac.doc());
     EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"Cham", "Ca Si", false, "Music"}));
 
-    bayGio += 5s;
-    players->tra["Music"] = "LOI";
-    nhac.doc();
+    players->tra["Music"] = std::nullopt;
+    docLai();
     EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"Nhanh", "Khac", true, "Spotify"}));
 
     // Players gone: the track goes too.
-    bayGio += 5s;
     players->tra.clear();
-    nhac.doc();
+    docLai();
     EXPECT_FALSE(nhac.hienTai());
     EXPECT_FALSE(nhac.json());
 }
 
+// Title and artist arrive apart, so a "|" in either is shown as it is.
+TEST_F(NhacTest, ABarInTheTitleOrArtistIsKept) {
+    players->tra["Spotify"] = MusicTrack{"Intro | Live", "AC|DC", true};
+    syncWait(nhac.doc());
+    EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"Intro | Live", "AC|DC", true, "Spotify"}));
+    EXPECT_EQ(nhac.json()->value("ten").toString(), QStringLiteral("Intro | Live"));
+}
+
 TEST_F(NhacTest, PollsAtMostEveryFiveSecondsButNotLateForAnEarlyTimer) {
-    players->tra["Spotify"] = "A|B|1";
-    nhac.doc();
+    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    syncWait(nhac.doc());
     ASSERT_EQ(players->soLanHoi, 1);
 
-    players->tra["Spotify"] = "C|D|1";
+    players->tra["Spotify"] = MusicTrack{"C", "D", true};
     bayGio += 3s;
-    nhac.doc();
+    syncWait(nhac.doc());
     EXPECT_EQ(players->soLanHoi, 1);
     EXPECT_EQ(nhac.hienTai()->ten, "A");
 
     // Five ticks of a timer that fires a little early still make a poll.
     bayGio += 1990ms;
-    nhac.doc();
+    syncWait(nhac.doc());
     EXPECT_EQ(players->soLanHoi, 2);
     EXPECT_EQ(nhac.hienTai()->ten, "C");
 
-    bayGio += 5s;
-    nhac.doc();
+    docLai();
     EXPECT_EQ(players->soLanHoi, 3);
 }
 
 TEST_F(NhacTest, CommandGoesToTheTracksPlayer) {
-    EXPECT_FALSE(nhac.lenh("next"));
+    EXPECT_FALSE(syncWait(nhac.lenh("next")));
     EXPECT_TRUE(players->daGui.isEmpty());
 
-    players->tra["Spotify"] = "A|B|1";
-    nhac.doc();
+    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    syncWait(nhac.doc());
     struct Ca {
         QString lenh;
-        MusicPlayers::Lenh viec;
+        MusicPlayers::Command viec;
     };
-    const Ca bang[] = {{"next", MusicPlayers::Lenh::Next}, {"prev", MusicPlayers::Lenh::Previous},
-                       {"stop", MusicPlayers::Lenh::PlayPause}, {"", MusicPlayers::Lenh::PlayPause}};
+    const Ca bang[] = {{"next", MusicPlayers::Command::Next}, {"prev", MusicPlayers::Command::Previous},
+                       {"stop", MusicPlayers::Command::PlayPause}, {"", MusicPlayers::Command::PlayPause}};
     for (const auto& c : bang) {
         players->daGui.clear();
-        EXPECT_TRUE(nhac.lenh(c.lenh));
+        EXPECT_TRUE(syncWait(nhac.lenh(c.lenh)));
         ASSERT_EQ(players->daGui.size(), 1);
         EXPECT_EQ(players->daGui[0], qMakePair(QStringLiteral("Spotify"), c.viec));
     }
     players->lenhDuoc["Spotify"] = false;
-    EXPECT_FALSE(nhac.lenh("next"));
+    EXPECT_FALSE(syncWait(nhac.lenh("next")));
 }
 
 TEST_F(NhacTest, JsonHasABooleanPlayingFlag) {
-    players->tra["Music"] = "Song|Artist|1";
-    nhac.doc();
+    players->tra["Music"] = MusicTrack{"Song", "Artist", true};
+    syncWait(nhac.doc());
     const auto j = nhac.json();
     ASSERT_TRUE(j);
     EXPECT_EQ(QJsonDocument(*j).toJson(QJsonDocument::Compact), R"({"caSi":"Artist","dangPhat":true,"ten":"Song"})");
 }
 
-TEST_F(NhacTest, CommandsFromAnotherThreadWhilePolling) {
-    players->tra["Spotify"] = "A|B|1";
-    std::atomic<bool> xong = false;
-    std::thread may([&] {
-        while (!xong) nhac.lenh("next");
-    });
-    for (int i = 0; i < 200; ++i) {
-        bayGio += 5s;
-        nhac.doc();
-    }
-    xong = true;
-    may.join();
-    EXPECT_TRUE(nhac.hienTai());
+// A player that does not answer holds a worker, not the caller: the caller's thread goes on, a
+// poll due meanwhile is not started a second time, and the answer lands once it comes.
+TEST_F(NhacTest, AHungPlayerHoldsNeitherTheCallerNorASecondPoll) {
+    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    players->cong.dong();
+    QCoro::Task<void> dau = nhac.doc();
+    ASSERT_TRUE(spinUntil([&] { return players->cong.dangCho == 1; }));
+    EXPECT_FALSE(nhac.hienTai());
+
+    docLai();  // ends at once: the first poll still runs
+    EXPECT_EQ(players->cong.dangCho, 1);
+    EXPECT_EQ(players->soLanHoi, 0);
+
+    players->cong.mo();
+    syncWait(std::move(dau));
+    EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"A", "B", true, "Spotify"}));
+    docLai();
+    EXPECT_EQ(players->soLanHoi, 2);
+}
+
+// The poll and the command keep what they need: their owner may go while the player is silent.
+TEST_F(NhacTest, OwnerMayGoWhileAPlayerIsSilent) {
+    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    auto n = std::make_unique<Nhac>(players);
+    syncWait(n->doc());
+    players->cong.dong();
+    QCoro::Task<bool> lenh = n->lenh("next");
+    QCoro::Task<void> doc = std::make_unique<Nhac>(players)->doc();
+    ASSERT_TRUE(spinUntil([&] { return players->cong.dangCho == 2; }));
+    n.reset();
+    players->cong.mo();
+    EXPECT_TRUE(syncWait(std::move(lenh)));
+    syncWait(std::move(doc));
+    EXPECT_EQ(players->daGui.size(), 1);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ TEST(MprisPlayers, NothingRunning) {
     MprisPlayers p;
     EXPECT_FALSE(p.isRunning("Spotify"));
     EXPECT_FALSE(p.isRunning("Music"));
-    EXPECT_EQ(p.trackReply("Music"), "LOI");
-    EXPECT_FALSE(p.send("Spotify", MusicPlayers::Lenh::Next));
+    EXPECT_FALSE(p.currentTrack("Music"));
+    EXPECT_FALSE(p.send("Spotify", MusicPlayers::Command::Next));
 }
 
 TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
@@ -22,19 +22,20 @@ TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
     FakeMprisPlayer khac("vlc");
     FakeMprisPlayer proxy("playerctld");
     ASSERT_TRUE(spotify.ok() && khac.ok() && proxy.ok());
-    spotify.datBai("Song", {"A", "B"}, "Playing");
+    // Title and artist travel apart, so a "|" in either is kept.
+    spotify.datBai("Live | Acoustic", {"A", "B|C"}, "Playing");
     khac.datBai("Other", {}, "Paused");
     proxy.datBai("Song", {"A", "B"}, "Playing");
 
     MprisPlayers p;
     EXPECT_TRUE(p.isRunning("Spotify"));
     EXPECT_TRUE(p.isRunning("Music"));
-    EXPECT_EQ(p.trackReply("Spotify"), "Song|A, B|1");
-    EXPECT_EQ(p.trackReply("Music"), "Other||0");
+    EXPECT_EQ(p.currentTrack("Spotify"), (MusicTrack{"Live | Acoustic", "A, B|C", true}));
+    EXPECT_EQ(p.currentTrack("Music"), (MusicTrack{"Other", "", false}));
 
     // A player without a current track cannot answer.
     khac.datBai("", {}, "Stopped");
-    EXPECT_EQ(p.trackReply("Music"), "LOI");
+    EXPECT_FALSE(p.currentTrack("Music"));
 }
 
 TEST(MprisPlayers, APlayerWithNothingToPlayDoesNotHideTheOneThatPlays) {
@@ -44,8 +45,8 @@ TEST(MprisPlayers, APlayerWithNothingToPlayDoesNotHideTheOneThatPlays) {
     nhac.datBai("Song", {"A"}, "Playing");
 
     MprisPlayers p;
-    EXPECT_EQ(p.trackReply("Music"), "Song|A|1");
-    EXPECT_TRUE(p.send("Music", MusicPlayers::Lenh::Next));
+    EXPECT_EQ(p.currentTrack("Music"), (MusicTrack{"Song", "A", true}));
+    EXPECT_TRUE(p.send("Music", MusicPlayers::Command::Next));
     EXPECT_EQ(nhac.goi(), (QStringList{"Next"}));
     EXPECT_TRUE(trinhDuyet.goi().isEmpty());
 }
@@ -57,9 +58,9 @@ TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
     MprisPlayers p;
     bool ketQua[3] = {};
     std::thread may([&] {
-        ketQua[0] = p.send("Spotify", MusicPlayers::Lenh::Next);
-        ketQua[1] = p.send("Spotify", MusicPlayers::Lenh::PlayPause);
-        ketQua[2] = p.send("Music", MusicPlayers::Lenh::Previous);
+        ketQua[0] = p.send("Spotify", MusicPlayers::Command::Next);
+        ketQua[1] = p.send("Spotify", MusicPlayers::Command::PlayPause);
+        ketQua[2] = p.send("Music", MusicPlayers::Command::Previous);
     });
     may.join();
     EXPECT_TRUE(ketQua[0] && ketQua[1] && ketQua[2]);
@@ -73,8 +74,8 @@ TEST(MprisPlayers, AHungPlayerIsGivenUp) {
     spotify.datBai("Song", {"A"}, "Playing");
     spotify.treo(1500);
     MprisPlayers p;
-    EXPECT_EQ(p.trackReply("Spotify"), "LOI");
-    EXPECT_FALSE(p.send("Spotify", MusicPlayers::Lenh::Next));
+    EXPECT_FALSE(p.currentTrack("Spotify"));
+    EXPECT_FALSE(p.send("Spotify", MusicPlayers::Command::Next));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
-// Music players answering from a table: a player with a reply is running; an absent one is not.
+// Music players answering from a table: a listed player is running, and answers with its track
+// (none: it cannot answer); an absent one is not running. While `cong` is shut the players answer
+// nothing: every call waits there, as with a hung player.
 #include "platform/MusicPlayers.h"
+#include "support/CongCho.h"
 
 #include <QHash>
 #include <QList>
@@ -11,17 +14,25 @@
 
 class FakeMusicPlayers : public MusicPlayers {
 public:
-    QHash<QString, QString> tra;            // app -> track reply ("LOI" for a failing script)
-    QHash<QString, bool> lenhDuoc;          // app -> whether commands succeed (default true)
-    QList<QPair<QString, Lenh>> daGui;      // commands sent
-    std::atomic<int> soLanHoi = 0;          // track questions asked
+    QHash<QString, std::optional<MusicTrack>> tra;  // app -> its current track
+    QHash<QString, bool> lenhDuoc;                  // app -> whether commands succeed (default true)
+    QList<QPair<QString, Command>> daGui;           // commands sent
+    std::atomic<int> soLanHoi = 0;                  // track questions answered
+    CongCho cong;
 
-    bool isRunning(const QString& app) override { return tra.contains(app); }
-    QString trackReply(const QString& app) override {
-        ++soLanHoi;
-        return tra.value(app, QStringLiteral("LOI"));
+    bool isRunning(const QString& app) override {
+        cong.qua();
+        const std::lock_guard k(khoa);
+        return tra.contains(app);
     }
-    bool send(const QString& app, Lenh lenh) override {
+    std::optional<MusicTrack> currentTrack(const QString& app) override {
+        cong.qua();
+        ++soLanHoi;
+        const std::lock_guard k(khoa);
+        return tra.value(app);
+    }
+    bool send(const QString& app, Command lenh) override {
+        cong.qua();
         const std::lock_guard k(khoa);
         daGui.append({app, lenh});
         return tra.contains(app) && lenhDuoc.value(app, true);
