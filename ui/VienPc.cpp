@@ -21,10 +21,7 @@ QFont fontChu2() {
 }  // namespace
 
 VienPc::VienPc(const QString& ten, const QString& chu2, bool dangDo, QWidget* parent)
-    : QAbstractButton(parent), ten_(ten), chu2_(chu2), dangDo_(dangDo) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &VienPc::bam);
+    : NutCoBan(parent), ten_(ten), chu2_(chu2), dangDo_(dangDo) {
 }
 
 void VienPc::setTen(const QString& ten) {
@@ -70,24 +67,12 @@ QSize VienPc::sizeHint() const {
     return {int(std::ceil(muc.last().right() + le)), int(cao)};
 }
 
-void VienPc::enterEvent(QEnterEvent* e) {
-    hover_ = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void VienPc::leaveEvent(QEvent* e) {
-    hover_ = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void VienPc::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF khung(0, (height() - cao) / 2, width(), cao);
-    GiaoDien::veKhung(p, khung, cao / 2, hover_ ? k.theHover : QColor(Qt::transparent), k.vienNut);
+    GiaoDien::veKhung(p, khung, cao / 2, dangHover() ? k.theHover : QColor(Qt::transparent), k.vienNut);
 
     const QList<QRectF> muc = khungMuc();
     GiaoDien::veKyHieu(p, muc[0], QStringLiteral("waveform.path.ecg"), coChu, QFont::DemiBold,

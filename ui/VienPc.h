@@ -3,9 +3,9 @@
 // machine's short name, the temperatures when there are any, a thin rule and a power symbol
 // (bright while readings arrive), 8 apart on a 34-high capsule with a button border that
 // takes the hover fill under the pointer.
-#include <QAbstractButton>
+#include "ui/NutCoBan.h"
 
-class VienPc : public QAbstractButton {
+class VienPc : public NutCoBan {
     Q_OBJECT
 public:
     VienPc(const QString& ten, const QString& chu2, bool dangDo, QWidget* parent = nullptr);
@@ -14,7 +14,6 @@ public:
     // An empty text hides the second item.
     void setChu2(const QString& chu2);
     void setDangDo(bool dangDo);
-    bool dangHover() const { return hover_; }
 
     // Each item's frame, in the widget's coordinates: pulse, name, temperatures (empty when
     // hidden), rule, power.
@@ -22,16 +21,11 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    void bam();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QString ten_, chu2_;
     bool dangDo_;
-    bool hover_ = false;
 };

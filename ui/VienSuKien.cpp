@@ -14,11 +14,9 @@ constexpr qreal khoang = 8;
 constexpr qreal coChu = 12;
 }  // namespace
 
-VienSuKien::VienSuKien(const QString& chu, bool nong, QWidget* parent) : QAbstractButton(parent), nong_(nong) {
+VienSuKien::VienSuKien(const QString& chu, bool nong, QWidget* parent) : NutCoBan(parent), nong_(nong) {
     setText(chu);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &VienSuKien::bam);
 }
 
 void VienSuKien::setChu(const QString& chu) {
@@ -40,18 +38,6 @@ QSize VienSuKien::minimumSizeHint() const {
     return {int(std::ceil(2 * le + GiaoDien::kichKyHieu(coChu) + khoang)), int(cao)};
 }
 
-void VienSuKien::enterEvent(QEnterEvent* e) {
-    hover_ = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void VienSuKien::leaveEvent(QEvent* e) {
-    hover_ = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void VienSuKien::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     QPainter p(this);
@@ -61,7 +47,7 @@ void VienSuKien::paintEvent(QPaintEvent*) {
     if (nong_) {
         nen = GiaoDien::hong;
         nen.setAlphaF(0.18f);
-    } else if (hover_) {
+    } else if (dangHover()) {
         nen = k.theHover;
     }
     GiaoDien::veKhung(p, khung, cao / 2, nen, nong_ ? GiaoDien::hong : k.vienNut);

@@ -3,9 +3,9 @@
 // event on a 34-high capsule with a button border, taking the hover fill under the pointer; an
 // urgent event shows a flame in pale pink on a pink tint with a pink border, whatever the
 // pointer does.
-#include <QAbstractButton>
+#include "ui/NutCoBan.h"
 
-class VienSuKien : public QAbstractButton {
+class VienSuKien : public NutCoBan {
     Q_OBJECT
 public:
     VienSuKien(const QString& chu, bool nong, QWidget* parent = nullptr);
@@ -13,20 +13,14 @@ public:
     void setChu(const QString& chu);
     void setNong(bool nong);
     bool nong() const { return nong_; }
-    bool dangHover() const { return hover_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void bam();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     bool nong_;
-    bool hover_ = false;
 };

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,22 +15,6 @@ using GiaoDien::CheDo;
 using testsupport::diem;
 using testsupport::gan;
 using testsupport::veThu;
-
-namespace {
-
-int soDiemTrong(const QImage& anh, const QRectF& o, const QColor& mau, int sai = 24) {
-    int n = 0;
-    for (qreal y = o.top(); y < o.bottom(); y += 0.5)
-        for (qreal x = o.left(); x < o.right(); x += 0.5) n += diem(anh, x, y).alpha() > 200 && gan(diem(anh, x, y), mau, sai);
-    return n;
-}
-
-void troVao(QWidget& w) {
-    QEnterEvent vao(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(&w, &vao);
-}
-
-}  // namespace
 
 TEST(AnhDaiDien, FirstLetterAsTheReaderSeesIt) {
     const struct {
@@ -53,7 +35,7 @@ TEST(AnhDaiDien, LetterOrPersonOnTheGradientOrThePictureCroppedToTheCircle) {
         kitthu::datTuNhien(chu);
         EXPECT_EQ(chu.size(), QSize(48, 48));
         QImage anh = veThu(chu, cs, "anh-dai-dien-chu");
-        EXPECT_GT(soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 40);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 40);
         EXPECT_EQ(diem(anh, 1, 1).alpha(), 0);
         EXPECT_TRUE(gan(diem(anh, 6, 24), GiaoDien::g1, 50));     // the gradient's first stop on the left
         EXPECT_GT(diem(anh, 24, 0.3).lightness(), diem(anh, 24, 3).lightness());  // the white ring
@@ -61,7 +43,7 @@ TEST(AnhDaiDien, LetterOrPersonOnTheGradientOrThePictureCroppedToTheCircle) {
         AnhDaiDien nguoi(QImage(), QString(), 48);
         kitthu::datTuNhien(nguoi);
         anh = veThu(nguoi, cs, "anh-dai-dien-nguoi");
-        EXPECT_GT(soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 40);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 40);
 
         // A wide picture fills the circle and is cut along its longer side; no letter on it.
         QImage rong(200, 100, QImage::Format_ARGB32);
@@ -72,7 +54,7 @@ TEST(AnhDaiDien, LetterOrPersonOnTheGradientOrThePictureCroppedToTheCircle) {
         EXPECT_TRUE(gan(diem(anh, 24, 24), QColor(200, 30, 30), 2));
         EXPECT_TRUE(gan(diem(anh, 3, 24), QColor(200, 30, 30), 2));
         EXPECT_TRUE(gan(diem(anh, 24, 44), QColor(200, 30, 30), 2));
-        EXPECT_EQ(soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 0);
+        EXPECT_EQ(kitthu::soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 0);
         EXPECT_EQ(diem(anh, 1, 1).alpha(), 0);
         EXPECT_TRUE(gan(diem(anh, 24, 0.25), kitthu::phu(QColor(255, 255, 255, 89), QColor(200, 30, 30)), 30));
     }
@@ -93,20 +75,20 @@ TEST(VienSuKien, CalendarOrUrgentFlame) {
         QImage anh = veThu(thuong, cs, "vien-su-kien");
         EXPECT_EQ(diem(anh, khe.x(), khe.y()).alpha(), 0);
         EXPECT_TRUE(gan(diem(anh, thuong.width() / 2.0, 0.25), k.vienNut, 8));
-        EXPECT_GT(soDiemTrong(anh, kyHieu, k.chuPhu), 10);
-        troVao(thuong);
+        EXPECT_GT(kitthu::soDiemTrong(anh, kyHieu, k.chuPhu), 10);
+        kitthu::troVao(thuong);
         anh = veThu(thuong, cs, "vien-su-kien-hover");
         EXPECT_TRUE(gan(diem(anh, khe.x(), khe.y()), k.theHover, 6));
 
         VienSuKien nong(chu, true);
         kitthu::datTuNhien(nong);
-        troVao(nong);  // the pointer changes nothing on an urgent pill
+        kitthu::troVao(nong);  // the pointer changes nothing on an urgent pill
         anh = veThu(nong, cs, "vien-su-kien-nong");
         QColor hong = GiaoDien::hong;
         hong.setAlphaF(0.18f);
         EXPECT_TRUE(gan(diem(anh, khe.x(), khe.y()), hong, 8));
         EXPECT_TRUE(gan(diem(anh, nong.width() / 2.0, 0.25), kitthu::phu(GiaoDien::hong, hong), 10));
-        EXPECT_GT(soDiemTrong(anh, kyHieu, GiaoDien::hongNhat), 10);
+        EXPECT_GT(kitthu::soDiemTrong(anh, kyHieu, GiaoDien::hongNhat), 10);
     }
     NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
@@ -123,8 +105,8 @@ TEST(VienPc, ItemsAndTheirColours) {
         for (int i = 1; i < 5; ++i) EXPECT_NEAR(muc[i].left() - muc[i - 1].right(), 8, 1e-9) << i;
         EXPECT_NEAR(co.width(), muc[4].right() + 13, 1);
         EXPECT_EQ(muc[3].size(), QSizeF(1, 14));
-        EXPECT_GT(soDiemTrong(anh, muc[0], GiaoDien::xanhOk), 10);
-        EXPECT_GT(soDiemTrong(anh, muc[4], k.chu, 16), 10);
+        EXPECT_GT(kitthu::soDiemTrong(anh, muc[0], GiaoDien::xanhOk), 10);
+        EXPECT_GT(kitthu::soDiemTrong(anh, muc[4], k.chu, 16), 10);
         EXPECT_TRUE(gan(diem(anh, muc[3].center().x(), muc[3].center().y()), k.vienNut, 24));
 
         VienPc chuaDo(QStringLiteral("Studio"), QString(), false);
@@ -133,10 +115,10 @@ TEST(VienPc, ItemsAndTheirColours) {
         muc = chuaDo.khungMuc();
         EXPECT_TRUE(muc[2].isEmpty());
         EXPECT_NEAR(muc[3].left() - muc[1].right(), 8, 1e-9);
-        EXPECT_GT(soDiemTrong(anh, muc[0], k.chuNhat, 16), 10);
-        EXPECT_EQ(soDiemTrong(anh, muc[0], GiaoDien::xanhOk), 0);
-        EXPECT_GT(soDiemTrong(anh, muc[4], k.chuNhat, 16), 10);
-        troVao(chuaDo);
+        EXPECT_GT(kitthu::soDiemTrong(anh, muc[0], k.chuNhat, 16), 10);
+        EXPECT_EQ(kitthu::soDiemTrong(anh, muc[0], GiaoDien::xanhOk), 0);
+        EXPECT_GT(kitthu::soDiemTrong(anh, muc[4], k.chuNhat, 16), 10);
+        kitthu::troVao(chuaDo);
         anh = veThu(chuaDo, cs);
         EXPECT_TRUE(gan(diem(anh, 6, 17), k.theHover, 6));
     }
@@ -150,8 +132,8 @@ TEST(VienPc, ClickRunsTheActionOnceAndHoverNever) {
         nut->show();
     }
     QSignalSpy bamPc(&pc, &VienPc::bam), bamSk(&sk, &VienSuKien::bam);
-    troVao(pc);
-    troVao(sk);
+    kitthu::troVao(pc);
+    kitthu::troVao(sk);
     EXPECT_TRUE(pc.dangHover());
     EXPECT_TRUE(sk.dangHover());
     EXPECT_EQ(bamPc.size() + bamSk.size(), 0);
