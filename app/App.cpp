@@ -2,6 +2,7 @@
 
 #include "app/ManHinhQt.h"
 #include "app/ThongBaoMac.h"
+#include "dashboard/CuaSoBang.h"
 #include "measure/CamBien.h"
 #include "platform/linux/DemMangLinux.h"
 #include "platform/linux/Ed25519CodeSignature.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/LinuxRunningApps.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/SysHardwareReport.h"
+#include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
@@ -58,6 +60,9 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.tuChay = std::make_shared<XdgLoginItem>();
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();
+    pt.cuaSoBang = [trangThai = std::make_shared<X11WindowStates>()](Khay& khay) -> std::unique_ptr<CongBang> {
+        return std::make_unique<CuaSoBang>(khay, trangThai);
+    };
     return pt;
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+// On X11: _NET_WM_STATE_ABOVE and _NET_WM_STATE_STICKY with _NET_WM_DESKTOP 0xFFFFFFFF
+// (all desktops), set on the unmapped window or sent to the window manager for a mapped one.
+// Nothing on other platforms (Wayland, offscreen).
+#include "platform/WindowStates.h"
+
+class X11WindowStates : public WindowStates {
+public:
+    void keepAboveOnAllDesktops(QWindow* window) override;
+};
