@@ -52,8 +52,10 @@ void guiChoWm(xcb_connection_t* c, xcb_window_t goc, xcb_window_t w, xcb_atom_t 
 void X11WindowStates::keepAboveOnAllDesktops(QWindow* window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !window) return;
-    xcb_connection_t* c = x11->connection();
-    const xcb_window_t w = static_cast<xcb_window_t>(window->winId());
+    keepAboveOnAllDesktops(x11->connection(), static_cast<std::uint32_t>(window->winId()), window->isVisible());
+}
+
+void X11WindowStates::keepAboveOnAllDesktops(xcb_connection_t* c, std::uint32_t w, bool mapped) {
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
     const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
     const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
@@ -61,7 +63,7 @@ void X11WindowStates::keepAboveOnAllDesktops(QWindow* window) {
     if (state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE || above == XCB_ATOM_NONE || desktop == XCB_ATOM_NONE) return;
     const uint32_t moiDesktop = 0xFFFFFFFF;
 
-    if (!window->isVisible()) {
+    if (!mapped) {
         // An unmapped window states its wishes in its own properties; Qt adds the states it
         // manages itself to these when it maps the window.
         std::vector<xcb_atom_t> ds;

@@ -26,6 +26,13 @@ TEST(BangAnh, EveryStyleInEveryLayout) {
                 const QRectF dau = BangPhuView::boTri(c).first().r;
                 const QPointF trongThe(dau.left() + 0.5 * BangPhuView::dem(c), dau.center().y());
                 EXPECT_NE(mauTai(img, trongThe), mauTai(img, {2, 2})) << k.ma.toStdString();
+                if (!thuMuc.isEmpty() && c == co[1]) {
+                    // The same board with nothing to show: dashes and the idle tile with its logo.
+                    DuLieuBang trong;
+                    trong.bayGio = du.bayGio;
+                    anh(k.ma, trong, c.width(), c.height(), tiLe)
+                        .save(QDir(thuMuc).filePath(QStringLiteral("bang-%1-trong-%2.png").arg(k.ma, ngonNgu)));
+                }
                 if (!thuMuc.isEmpty())
                     img.save(QDir(thuMuc).filePath(QStringLiteral("bang-%1-%2x%3-%4.png")
                                                        .arg(k.ma)
