@@ -33,13 +33,12 @@ void veTruoc(BangPhuView& bang, QImage& dich, const QSizeF& co) {
     bang.ve(p, co);
 }
 
-void BM_BangKhung(benchmark::State& state) {
-    const QSizeF co(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
-    const double tiLe = static_cast<double>(state.range(2));
+// Frames of the demonstration board in one style at one size and scale, each with a new snapshot.
+void veKhung(benchmark::State& state, const KieuBang& kieu, const QSizeF& co, double tiLe) {
     QImage dich(QSize(qRound(co.width() * tiLe), qRound(co.height() * tiLe)), QImage::Format_ARGB32_Premultiplied);
     dich.setDevicePixelRatio(tiLe);
     const DuLieuBang goc = DuLieuBang::mau();
-    BangPhuView bang(KieuBang::theoMa(QStringLiteral("toi")), goc);
+    BangPhuView bang(kieu, goc);
     veTruoc(bang, dich, co);
     int i = 0;
     for (auto _ : state) {
@@ -51,23 +50,18 @@ void BM_BangKhung(benchmark::State& state) {
     }
 }
 
+void BM_BangKhung(benchmark::State& state) {
+    veKhung(state, KieuBang::theoMa(QStringLiteral("toi")),
+            QSizeF(static_cast<double>(state.range(0)), static_cast<double>(state.range(1))),
+            static_cast<double>(state.range(2)));
+}
+
+// Every style at 1920 × 480, scale 2; "neon" is the heaviest (translucent cards over a
+// gradient and glowing full rings).
 void BM_BangKhungKieu(benchmark::State& state) {
-    // The heaviest style: translucent cards over a gradient and glowing full rings.
-    const QSizeF co(1920, 480);
-    QImage dich(QSize(3840, 960), QImage::Format_ARGB32_Premultiplied);
-    dich.setDevicePixelRatio(2);
-    const DuLieuBang goc = DuLieuBang::mau();
-    BangPhuView bang(KieuBang::tatCa().at(state.range(0)), goc);
-    state.SetLabel(bang.k().ma.toStdString());
-    veTruoc(bang, dich, co);
-    int i = 0;
-    for (auto _ : state) {
-        bang.datDuLieu(khung(goc, ++i));
-        QPainter p(&dich);
-        bang.ve(p, co);
-        p.end();
-        benchmark::DoNotOptimize(dich.constBits());
-    }
+    const KieuBang& kieu = KieuBang::tatCa().at(state.range(0));
+    state.SetLabel(kieu.ma.toStdString());
+    veKhung(state, kieu, QSizeF(1920, 480), 2);
 }
 
 // The empty board (no reading, no game, no history): the floor of a frame.
