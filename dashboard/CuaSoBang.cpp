@@ -51,8 +51,12 @@ void CuaSoBang::hienTren(const ManHinh& manHinh) {
     for (QScreen* s : QGuiApplication::screens())
         if (s->geometry() == manHinh.khung) man = s;
     if (!windowHandle()) create();
-    if (man && windowHandle()->screen() != man) windowHandle()->setScreen(man);
-    setGeometry(manHinh.khung);
+    if (geometry() != manHinh.khung || (man && windowHandle()->screen() != man)) {
+        // A full-screen window keeps its place until it leaves that state.
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        if (man) windowHandle()->setScreen(man);
+        setGeometry(manHinh.khung);
+    }
     if (!isVisible() && trangThai_) trangThai_->keepAboveOnAllDesktops(windowHandle());
     setWindowState(Qt::WindowFullScreen);
     show();

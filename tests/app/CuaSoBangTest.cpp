@@ -74,6 +74,18 @@ TEST_F(CuaSoBangThu, CoversTheDisplayAndFollowsTheStyle) {
     testsupport::syncWait(khay->nhip());
     EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->bang().du() == khay->duLieuBang(); }, 5000));
 
+    // Shown on another display while up: the one window moves there.
+    ManHinh khac = man;
+    khac.so = 2;
+    khac.ma = QStringLiteral("Other 640x480");
+    khac.khung = QRect(man.khung.right() + 1, 0, 640, 480);
+    khay->moBang(khac);
+    EXPECT_EQ(cuaSo->geometry(), khac.khung);
+    EXPECT_TRUE(cuaSo->isVisible());
+    EXPECT_EQ(khay->caiDat().bangMan, khac.ma);
+    khay->moBang(man);
+    EXPECT_EQ(cuaSo->geometry(), man.khung);
+
     // Shown again after being turned off: the same window, asked again to stay above.
     CuaSoBang* truoc = cuaSo;
     khay->tatBang();
