@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/ManHinhQt.h"
+#include "dashboard/CuaSoBang.h"
 #include "measure/CamBien.h"
 #include "platform/linux/DemMangLinux.h"
 #include "platform/linux/DesktopUrlOpener.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/LinuxRunningApps.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/SysHardwareReport.h"
+#include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
@@ -59,6 +61,9 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();
     pt.moDiaChi = std::make_shared<DesktopUrlOpener>();
+    pt.cuaSoBang = [trangThai = std::make_shared<X11WindowStates>()](Khay& khay) -> std::unique_ptr<CongBang> {
+        return std::make_unique<CuaSoBang>(khay, trangThai);
+    };
     return pt;
 }
 

@@ -29,4 +29,8 @@ struct DuLieuBang {
     QList<CapNhiet> lichSu;
     QDateTime bayGio;
     bool operator==(const DuLieuBang&) const = default;
+
+    // A fixed full board for previews and captures: a game running for 1 h 23 min, a track
+    // playing, steady network rates and the same six-minute history on every call.
+    static DuLieuBang mau();
 };

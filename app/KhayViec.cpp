@@ -164,7 +164,7 @@ QList<MucMenu> Khay::menuBang() {
     menu.append(MucMenu::nganCach());
     MucMenu mau;
     mau.ten = NgonNgu::chon(QStringLiteral("Mẫu"), QStringLiteral("Style"));
-    for (const KieuBang& k : KieuBang::bang()) {
+    for (const KieuBang& k : KieuBang::tatCa()) {
         MucMenu muc;
         muc.ten = Chu::bangTenMau(k.ma);
         muc.danhDau = caiDat_.bangMau == k.ma;

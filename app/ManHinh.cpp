@@ -8,3 +8,14 @@ QString ManHinh::tenHien() const {
     return NgonNgu::chon(QStringLiteral("Màn ") + chiTiet + (chinh ? QStringLiteral(" (màn chính)") : QString()),
                          QStringLiteral("Display ") + chiTiet + (chinh ? QStringLiteral(" (main)") : QString()));
 }
+
+std::optional<ManHinh> ManHinh::nenDung(const QList<ManHinh>& ds, const QString& daChon) {
+    for (const ManHinh& m : ds)
+        if (m.ma == daChon) return m;
+    std::optional<ManHinh> nho;
+    for (const ManHinh& m : ds) {
+        if (m.chinh) continue;
+        if (!nho || qint64(m.rong) * m.cao < qint64(nho->rong) * nho->cao) nho = m;
+    }
+    return nho;
+}

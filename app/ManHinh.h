@@ -1,7 +1,10 @@
 #pragma once
 // One connected display the dashboard can cover.
+#include <QList>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 struct ManHinh {
     // Kept in the settings' "bangMan": the display's name, its pixel width, "x" and pixel height.
@@ -19,4 +22,8 @@ struct ManHinh {
 
     // For menus and pages: "Display 2 · DELL U2720Q · 3840×2160", " (main)" on the primary one.
     QString tenHien() const;
+
+    // The display to preview when the saved one should be honoured: the first with that
+    // identifier, else the smallest secondary display (the earlier on a tie), else none.
+    static std::optional<ManHinh> nenDung(const QList<ManHinh>& ds, const QString& daChon);
 };

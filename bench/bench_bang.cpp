@@ -1,0 +1,104 @@
+// One full dashboard frame with the demonstration snapshot, as the dashboard window draws it
+// once a second: 1920 × 480 (wide layout) and 2560 × 1440 (medium layout), at scale 1 and 2.
+// Every frame gets a new snapshot (the time, the readings and the history move on), so only
+// what truly stays between frames is reused.
+#include "dashboard/BangPhuView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+DuLieuBang khung(const DuLieuBang& goc, int i) {
+    DuLieuBang du = goc;
+    du.bayGio = goc.bayGio.addSecs(i);
+    SoDo d = *goc.d;
+    d.cpuDo = *d.cpuDo + (i % 7) * 0.3;
+    d.gpuDo = *d.gpuDo + (i % 5) * 0.4;
+    d.cpuTai = *d.cpuTai + (i % 11);
+    d.gpuTai = *d.gpuTai - (i % 3);
+    du.d = d;
+    du.mangVao = *goc.mangVao + i * 1024.0;
+    du.lichSu.append(du.lichSu.takeFirst());
+    return du;
+}
+
+// The first frame makes the kept background image and touches every page of the target; the
+// window pays that once per size and style, so it stays out of the per-frame figure.
+void veTruoc(BangPhuView& bang, QImage& dich, const QSizeF& co) {
+    QPainter p(&dich);
+    bang.ve(p, co);
+}
+
+// Frames of the demonstration board in one style at one size and scale, each with a new snapshot.
+void veKhung(benchmark::State& state, const KieuBang& kieu, const QSizeF& co, double tiLe) {
+    QImage dich(QSize(qRound(co.width() * tiLe), qRound(co.height() * tiLe)), QImage::Format_ARGB32_Premultiplied);
+    dich.setDevicePixelRatio(tiLe);
+    const DuLieuBang goc = DuLieuBang::mau();
+    BangPhuView bang(kieu, goc);
+    veTruoc(bang, dich, co);
+    int i = 0;
+    for (auto _ : state) {
+        bang.datDuLieu(khung(goc, ++i));
+        QPainter p(&dich);
+        bang.ve(p, co);
+        p.end();
+        benchmark::DoNotOptimize(dich.constBits());
+    }
+}
+
+void BM_BangKhung(benchmark::State& state) {
+    veKhung(state, KieuBang::theoMa(QStringLiteral("toi")),
+            QSizeF(static_cast<double>(state.range(0)), static_cast<double>(state.range(1))),
+            static_cast<double>(state.range(2)));
+}
+
+// Every style at 1920 × 480, scale 2; "neon" is the heaviest (translucent cards over a
+// gradient and glowing full rings).
+void BM_BangKhungKieu(benchmark::State& state) {
+    const KieuBang& kieu = KieuBang::tatCa().at(state.range(0));
+    state.SetLabel(kieu.ma.toStdString());
+    veKhung(state, kieu, QSizeF(1920, 480), 2);
+}
+
+// The empty board (no reading, no game, no history): the floor of a frame.
+void BM_BangTrong(benchmark::State& state) {
+    const QSizeF co(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
+    const double tiLe = static_cast<double>(state.range(2));
+    QImage dich(QSize(qRound(co.width() * tiLe), qRound(co.height() * tiLe)), QImage::Format_ARGB32_Premultiplied);
+    dich.setDevicePixelRatio(tiLe);
+    DuLieuBang du;
+    du.bayGio = QDateTime::currentDateTime();
+    BangPhuView bang(KieuBang::theoMa(QStringLiteral("toi")), du);
+    veTruoc(bang, dich, co);
+    for (auto _ : state) {
+        QPainter p(&dich);
+        bang.ve(p, co);
+        p.end();
+        benchmark::DoNotOptimize(dich.constBits());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BangTrong)->ArgNames({"w", "h", "scale"})->Args({1920, 480, 2})->Args({2560, 1440, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BangKhung)
+    ->ArgNames({"w", "h", "scale"})
+    ->Args({1920, 480, 1})
+    ->Args({1920, 480, 2})
+    ->Args({2560, 1440, 1})
+    ->Args({2560, 1440, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BangKhungKieu)->ArgName("style")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The whole second-screen board drawn with one QPainter: background, tile cards, a faint tilted
+// logo and six kinds of tile, laid out in one of three layouts by the canvas's proportions and
+// scaled with its size. It never asks a service for anything; it draws the style and snapshot
+// it was given. What does not change between frames (background, cards, watermark) is kept in
+// an image per size and style; fonts and brushes are kept across frames.
+#include "app/DuLieuBang.h"
+#include "app/KieuBang.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+class QFontMetricsF;
+class QPainter;
+
+class BangPhuView {
+public:
+    enum class O { gio, gpu, cpu, boNho, game, bieuDo };
+    struct O_ {
+        O loai;
+        QRectF r;
+    };
+    enum class BoTri { rong, vua, cao };
+
+    explicit BangPhuView(KieuBang k = KieuBang::tatCa().first(), DuLieuBang du = {});
+
+    const KieuBang& k() const { return k_; }
+    const DuLieuBang& du() const { return du_; }
+    void datKieu(const KieuBang& k) { k_ = k; }
+    void datDuLieu(DuLieuBang du) { du_ = std::move(du); }
+    // Whole seconds since the computer started, read at every drawing; the system's by default.
+    void datGioChay(std::function<qint64()> gioChay) { gioChay_ = std::move(gioChay); }
+
+    // Draws the board filling (0, 0, size).
+    void ve(QPainter& p, const QSizeF& size);
+
+    // The layout: tiles in drawing order; empty when the canvas is under 50 points either way.
+    static QList<O_> boTri(const QSizeF& size);
+    static BoTri chonBoTri(const QSizeF& size);
+    static double dem(const QSizeF& size);
+    // A tile's content rectangle inside its card.
+    static QRectF noiDung(const QRectF& the, double p);
+    // The short processor name under a ring.
+    static QString phuDe(const QString& ten);
+    // A network rate in bytes per second, "--" when absent.
+    static QString tocDo(std::optional<double> r);
+    // The play-time counter for n seconds.
+    static QString thoiGian(qint64 n);
+    // Seconds since the computer started.
+    static qint64 gioChayHeThong();
+
+    enum class Ngang { trai, giua, phai };
+    enum class Doc { tren, giua, duoi };
+
+private:
+    struct KieuChu {
+        qreal co;
+        QFont::Weight dam = QFont::Normal;
+        bool tron = false;
+    };
+
+    // A ring's geometry inside its content rectangle.
+    struct Vong {
+        double u = 0, lw = 0, v = 0, s = 0, a0 = 0, A = 0;
+        QRectF S;
+    };
+
+    void veNen(QPainter& p, const QSizeF& size) const;
+    Vong hinhVong(const QRectF& r) const;
+    void veRanhVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau) const;
+    void veTinh(QPainter& p, const QSizeF& size, const QList<O_>& ds);
+    void veLogoChim(QPainter& p, double w, double h);
+    void veGio(QPainter& p, const QRectF& r);
+    void veVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau, const QString& ten,
+                const QString& phu, std::optional<double> t, std::optional<double> l);
+    void veBoNho(QPainter& p, const QRectF& r);
+    void veGame(QPainter& p, const QRectF& r);
+    void veBieuDo(QPainter& p, const QRectF& r);
+
+    // The board text rule: under 5 points nothing; otherwise measured, aligned in the box and
+    // cut at its sides (and 2 points beyond its top and bottom).
+    void viet(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QRectF& b, Ngang ngang,
+              Doc doc);
+    // Draws one line of text with its top-left corner at `goc`.
+    void veDong(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QPointF& goc,
+                const QFontMetricsF& fm);
+    QFont font(const KieuChu& c);
+
+    KieuBang k_;
+    DuLieuBang du_;
+    std::function<qint64()> gioChay_;
+
+    // Background, cards and watermark for one size, scale and style.
+    QImage tinh_;
+    QSizeF tinhCo_;
+    QString tinhMa_;
+    qreal tinhTiLe_ = 0;
+    // The small logo filled with the brand gradient, for one size and scale.
+    QImage logoTo_;
+    QSizeF logoCo_;
+    qreal dpi_ = 96;
+    QHash<quint64, QFont> fonts_;
+    // Large texts as images, with the frame that last drew them.
+    struct ChuGiu {
+        QImage anh;
+        quint64 theHe;
+    };
+    QHash<QString, ChuGiu> chuGiu_;
+    quint64 theHe_ = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// An X server of the test's own, on a display it picks itself, for the tests that need X11.
+#include <QProcess>
+#include <QStandardPaths>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+struct Xvfb {
+    QProcess p;
+    QByteArray display;
+
+    // False when Xvfb is not installed or does not start.
+    bool batDau() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
+        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+        if (!p.waitForStarted()) return false;
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(10000)) return false;
+        display = ":" + p.readLine().trimmed();
+        return true;
+    }
+    ~Xvfb() {
+        p.terminate();
+        p.waitForFinished(5000);
+    }
+};
+
+inline xcb_atom_t xcbAtom(xcb_connection_t* c, const char* ten) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(ten)), ten), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+}  // namespace testsupport
