@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("BRISNEL_TEVRIK_URL");
+    // No test may reach the real translation service: its hosts point where nothing listens
+    // until a test starts the fake one.
+    setenv("QUORVEL_DICH_URL", "http://127.0.0.1:9", 1);
+    setenv("QUORVEL_DICH_PHU_URL", "http://127.0.0.1:9", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     // The test runner starts each program on a bus of its own; without one no test may
