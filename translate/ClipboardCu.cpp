@@ -20,3 +20,7 @@ bool ClipboardCu::khoiPhuc() {
     banTam_.setFormats(muc_);
     return true;
 }
+
+bool ClipboardCu::conCuaChay() {
+    return banTam_.changeCount() == demCuaChay_.value_or(demLuc_);
+}

@@ -14,6 +14,8 @@ public:
     const Pasteboard::Formats& muc() const { return muc_; }
     // The clipboard now holds what the run left there (its own text, or the copy it asked for).
     void ghiNhan();
+    // Nobody but the run has written since the snapshot.
+    bool conCuaChay();
     // Writes the saved content back, once, unless nothing changed since the snapshot or someone
     // else has written since the run's last change. True when it wrote.
     bool khoiPhuc();

@@ -509,7 +509,8 @@ QCoro::Task<void> DichNhanh::chay() {
         chiHienThoi();
         co_return;
     }
-    std::unique_ptr<ClipboardCu> t = snap ? std::move(snap) : ClipboardCu::luu(*mt.banTam);
+    // A copy the user made meanwhile is what the clipboard goes back to after the paste.
+    std::unique_ptr<ClipboardCu> t = snap && snap->conCuaChay() ? std::move(snap) : ClipboardCu::luu(*mt.banTam);
     mt.banTam->setText(ketQua);
     t->ghiNhan();
     if (!mt.phimGia || !mt.phimGia->postControlChord('v')) {

@@ -31,7 +31,9 @@ public:
     }
     QCoro::Task<std::optional<AccessibleSelection>> focusedSelection() override {
         ++selectionReads;
-        co_return selection;
+        // A copy: co_return of a member would move out of it.
+        std::optional<AccessibleSelection> kq = selection;
+        co_return kq;
     }
     QCoro::Task<bool> replaceSelection(AccessibleElement element, QString text) override {
         if (!replaceWorks) co_return false;
