@@ -3,6 +3,7 @@
 #include "app/ManHinhQt.h"
 #include "app/ThongBaoMac.h"
 #include "measure/CamBien.h"
+#include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DemMangLinux.h"
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/FreedesktopNotifications.h"
@@ -11,15 +12,20 @@
 #include "platform/linux/LinuxGpuStats.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/LinuxHostStats.h"
+#include "platform/linux/LinuxKeyWatch.h"
 #include "platform/linux/LinuxMachineIdentity.h"
 #include "platform/linux/LinuxNetworkAddresses.h"
 #include "platform/linux/LinuxRunningApps.h"
 #include "platform/linux/MprisPlayers.h"
+#include "platform/linux/QtPasteboard.h"
 #include "platform/linux/SysHardwareReport.h"
+#include "platform/linux/X11FrontWindow.h"
+#include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
+#include "translate/DichNhanh.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -58,6 +64,15 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.tuChay = std::make_shared<XdgLoginItem>();
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();
+    pt.dich = [](bool bat, const QString& dichSang) -> std::unique_ptr<CongDich> {
+        DichNhanh::MoiTruong mt;
+        mt.phim = std::make_shared<LinuxKeyWatch>();
+        mt.truyCap = std::make_shared<AtspiAccessibility>();
+        mt.phimGia = std::make_shared<XTestKeyPoster>();
+        mt.banTam = std::make_shared<QtPasteboard>();
+        mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
+        return std::make_unique<DichNhanh>(bat, dichSang, std::move(mt));
+    };
     return pt;
 }
 
