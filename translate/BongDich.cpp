@@ -2,6 +2,7 @@
 
 #include "core/NgonNgu.h"
 #include "platform/Pasteboard.h"
+#include "ui/GiaoDien.h"
 #include "translate/DichNhanh.h"
 
 #include <QCursor>
@@ -20,17 +21,9 @@ namespace {
 constexpr int khoangDong = 6;
 constexpr int dongToiDa = 8;
 
-QFont phong(qreal px, bool dam = false) {
-    QFont f(QStringLiteral("Noto Sans"));
-    f.setPixelSize(qRound(px));
-    if (px != qRound(px)) f.setPointSizeF(px * 0.75);
-    f.setBold(dam);
-    return f;
-}
-
-QFont phongTieuDe() { return phong(11, true); }
-QFont phongNoiDung() { return phong(13); }
-QFont phongDuoi() { return phong(10.5); }
+QFont phongTieuDe() { return GiaoDien::font(11, QFont::Bold); }
+QFont phongNoiDung() { return GiaoDien::font(13); }
+QFont phongDuoi() { return GiaoDien::font(10.5); }
 
 // Lays the text out at the given width, at most `toiDa` lines; returns its height.
 qreal datDong(QTextLayout& l, qreal rong, int toiDa) {
@@ -104,13 +97,9 @@ void BongView::paintEvent(QPaintEvent*) {
     nen.addRoundedRect(r, 12, 12);
     p.fillPath(nen, QColor(22, 30, 60));
     // The border lies inside the shape: a 1.5 line on a rectangle inset by half of it.
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(99, 102, 241));
-    g.setColorAt(0.5, QColor(139, 92, 246));
-    g.setColorAt(1, QColor(236, 72, 153));
     QPainterPath vien;
     vien.addRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 11.25, 11.25);
-    p.setPen(QPen(QBrush(g), 1.5));
+    p.setPen(QPen(QBrush(GiaoDien::theoKhung(GiaoDien::gradient(), r)), 1.5));
     p.drawPath(vien);
 
     const qreal w = rong - 2 * le;
@@ -122,7 +111,7 @@ void BongView::paintEvent(QPaintEvent*) {
         l.draw(&p, QPointF(le, y));
         y += h + khoangDong;
     };
-    ve(m_.tieuDe(), phongTieuDe(), QColor(196, 181, 253));
+    ve(m_.tieuDe(), phongTieuDe(), GiaoDien::timNhat);
     ve(m_.noiDung(), phongNoiDung(), Qt::white);
     if (!m_.chuDuoi().isEmpty()) ve(m_.chuDuoi(), phongDuoi(), QColor(150, 166, 200));
 }
@@ -202,5 +191,6 @@ void BongDich::het() {
         anHen_.start(2000);
         return;
     }
+    anHen_.stop();
     cuaSo_->hide();
 }

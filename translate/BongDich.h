@@ -82,6 +82,10 @@ public:
     static QRect vungDuoiTro(QPoint p);
 
     void bam();
+    // The hide time is up: hides, or waits 2 s more once while the pointer rests on the bubble.
+    void het();
+    // The pending hide, in milliseconds; -1 when none is pending.
+    int hanMs() const { return anHen_.isActive() ? anHen_.interval() : -1; }
 
 signals:
     // Every show and click.
@@ -89,7 +93,6 @@ signals:
 
 private:
     void mo(double giay);
-    void het();
 
     std::shared_ptr<Pasteboard> banTam_;
     BongModel model_;
