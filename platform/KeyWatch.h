@@ -20,6 +20,7 @@ struct KeyEvent {
     Type type = Type::KeyDown;
     Key key = Key::Other;
     quint32 modifiers = 0;
+    bool operator==(const KeyEvent&) const = default;
 };
 
 class KeyWatch {

@@ -56,8 +56,9 @@ std::optional<KeyEvent> ModifierTracker::key(quint32 code, quint32 keysym, bool 
     if (down) {
         if (held_.contains(code)) return std::nullopt;
         held_.insert(code, *bit);
-    } else {
-        held_.remove(code);
+    } else if (!held_.remove(code)) {
+        // Released without a press seen (held since before the watch, or sent twice): no change.
+        return std::nullopt;
     }
     KeyEvent e{KeyEvent::Type::ModifierChanged, KeyEvent::Key::Other, modifiers()};
     if (keysym == XK_Control_L) e.key = KeyEvent::Key::LeftControl;
