@@ -85,13 +85,22 @@ LinuxKeyWatch::LinuxKeyWatch() = default;
 
 LinuxKeyWatch::~LinuxKeyWatch() {
     stop();
+    notifier_.reset();
+    delete x11_;
 }
 
 bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
     stop();
     handler_ = std::move(handler);
     tracker_.clear();
-    if (batX11()) return true;
+    // A connection that still stands is kept across a restart: opening another right away has
+    // been seen to fail while the server is busy with new clients.
+    if (x11_ && x11_->chet) {
+        notifier_.reset();
+        delete x11_;
+        x11_ = nullptr;
+    }
+    if (x11_ || batX11()) return true;
     // Without X11 only our own windows can be watched.
     if (!QCoreApplication::instance()) {
         handler_ = nullptr;
@@ -103,10 +112,8 @@ bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
 }
 
 void LinuxKeyWatch::stop() {
+    // The X11 connection goes on reading, and drops what arrives until a handler is set again.
     handler_ = nullptr;
-    notifier_.reset();
-    delete x11_;
-    x11_ = nullptr;
     if (filter_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     filter_ = false;
 }

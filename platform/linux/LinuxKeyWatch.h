@@ -34,7 +34,8 @@ public:
     bool start(std::function<void(const KeyEvent&)> handler) override;
     void stop() override;
     bool running() const override { return bool(handler_); }
-    // Whether the raw X11 events are being read (rather than only our windows').
+    // Whether the raw X11 events are being read (rather than only our windows'). The X11
+    // connection is kept from the first start until the watch is destroyed.
     bool x11() const { return x11_ != nullptr; }
 
 protected:

@@ -156,13 +156,21 @@ TEST(DichDauCuoi, DoubleControlReplacesTheSelectedTextOfAnotherApplication) {
     EXPECT_EQ(chon->text, nguon);
     EXPECT_EQ(chon->editable, std::optional<bool>(true));
 
+    // What the keyboard sent, to tell a lost key from a run that went wrong.
+    LinuxKeyWatch ghi;
+    QStringList phimThay;
+    ghi.start([&](const KeyEvent& e) {
+        phimThay.append(QString::number(int(e.type)) + "/" + QString::number(int(e.key)) + "/" + QString::number(e.modifiers));
+    });
     bool xong = false;
     QObject::connect(&dich, &DichNhanh::chayXong, [&] { xong = true; });
     QProcess go;
     go.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     go.start("xdotool", {"key", "--delay", "60", "Control_L", "Control_L"});
     ASSERT_TRUE(go.waitForFinished(10000));
-    ASSERT_TRUE(spinUntil([&] { return xong; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return xong; }, 20000))
+        << "keys: " << phimThay.join(' ').toStdString() << "; running: " << dich.dangChay()
+        << "; bubble: " << dich.bong().model().noiDung().toStdString() << "; requests: " << fake.requests().size();
 
     EXPECT_EQ(dich.bong().model().noiDung(), "Hello, friends");
     EXPECT_EQ(dich.bong().model().chuDuoi(), "Đã thay bằng bản dịch · ⌘Z để hoàn tác");
