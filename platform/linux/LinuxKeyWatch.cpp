@@ -91,6 +91,11 @@ LinuxKeyWatch::~LinuxKeyWatch() {
 
 bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
     stop();
+    // What came while stopped is dropped, so the tracker starts from what it sees from now on.
+    if (x11_ && !x11_->chet) {
+        XSync(x11_->dpy, False);
+        docX11();
+    }
     handler_ = std::move(handler);
     tracker_.clear();
     // A connection that still stands is kept across a restart: opening another right away has
