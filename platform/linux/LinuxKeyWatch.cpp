@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxKeyWatch.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSocketNotifier>
 
@@ -98,6 +99,7 @@ bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
     }
     handler_ = std::move(handler);
     tracker_.clear();
+    trackerQt_.clear();
     // A connection that still stands is kept across a restart: opening another right away has
     // been seen to fail while the server is busy with new clients.
     if (x11_ && x11_->chet) {
@@ -105,11 +107,13 @@ bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
         delete x11_;
         x11_ = nullptr;
     }
-    if (x11_ || batX11()) return true;
-    // Without X11 only our own windows can be watched.
+    const bool x11 = x11_ || batX11();
+    // Our own windows reach the raw X11 events only when they are X11 windows themselves.
+    const bool cuaSoX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (x11 && cuaSoX11) return true;
     if (!QCoreApplication::instance()) {
-        handler_ = nullptr;
-        return false;
+        if (!x11) handler_ = nullptr;
+        return x11;
     }
     QCoreApplication::instance()->installEventFilter(this);
     filter_ = true;
@@ -195,9 +199,9 @@ bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {
         if (ks == 0 && k->key() == Qt::Key_Alt) ks = XK_Alt_L;
         if (ks == 0 && k->key() == Qt::Key_Meta) ks = XK_Super_L;
         const quint32 code = k->nativeScanCode() ? k->nativeScanCode() : ks;
-        if (!k->isAutoRepeat() || !boTro(ks)) ke = tracker_.key(code, ks, e->type() == QEvent::KeyPress);
+        if (!k->isAutoRepeat() || !boTro(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
     } else if (e->type() == QEvent::MouseButtonPress) {
-        ke = tracker_.button();
+        ke = trackerQt_.button();
     }
     if (ke) handler_(*ke);
     return false;

@@ -47,7 +47,8 @@ private:
     void docX11();
 
     std::function<void(const KeyEvent&)> handler_;
-    ModifierTracker tracker_;
+    ModifierTracker tracker_;    // raw X11 keys
+    ModifierTracker trackerQt_;  // our own windows' keys
     X11* x11_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool filter_ = false;
