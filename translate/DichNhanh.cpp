@@ -126,9 +126,11 @@ void DichNhanh::datCoQuyen(bool a) {
 QCoro::Task<void> DichNhanh::kiemQuyenDau() {
     if (!mt_.truyCap) co_return;
     QPointer<DichNhanh> self(this);
+    const int lan = ++lanHoi_;
     const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
     const bool a = co_await truyCap->trusted();
-    if (self) self->datCoQuyen(a);
+    // A check started meanwhile knows better.
+    if (self && lan == self->lanHoi_) self->datCoQuyen(a);
 }
 
 void DichNhanh::kiemQuyen() {
@@ -136,16 +138,7 @@ void DichNhanh::kiemQuyen() {
 }
 
 QCoro::Task<void> DichNhanh::kiemQuyenXong() {
-    if (!mt_.truyCap) co_return;
-    QPointer<DichNhanh> self(this);
-    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
-    const bool a = co_await truyCap->trusted();
-    if (!self) co_return;
-    if (a && !coQuyen_) {
-        tatMoc();
-        batMoc();
-    }
-    datCoQuyen(a);
+    return hoiQuyen(false);
 }
 
 void DichNhanh::xinQuyen() {
@@ -153,17 +146,30 @@ void DichNhanh::xinQuyen() {
 }
 
 QCoro::Task<void> DichNhanh::xinQuyenXong() {
+    return hoiQuyen(true);
+}
+
+QCoro::Task<void> DichNhanh::hoiQuyen(bool xin) {
     if (!mt_.truyCap) co_return;
     QPointer<DichNhanh> self(this);
+    const int lan = ++lanHoi_;
     const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
-    const bool a = co_await truyCap->requestTrust();
-    if (!self) co_return;
+    bool a = false;
+    if (xin) {
+        const bool tra = co_await truyCap->requestTrust();
+        a = tra;
+    } else {
+        const bool tra = co_await truyCap->trusted();
+        a = tra;
+    }
+    if (!self || lan != lanHoi_) co_return;
+    // Newly granted: the key watch starts afresh.
     if (a && !coQuyen_) {
         tatMoc();
         batMoc();
     }
     datCoQuyen(a);
-    if (!coQuyen_) truyCap->openSettings();
+    if (xin && !coQuyen_) truyCap->openSettings();
 }
 
 void DichNhanh::batPhim(const KeyEvent& e) {

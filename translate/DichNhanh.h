@@ -121,12 +121,16 @@ private:
     void tatMoc();
     void datCoQuyen(bool a);
     QCoro::Task<void> kiemQuyenDau();
+    // Asks the accessibility service (asking it to turn on when `xin`) and takes the answer.
+    QCoro::Task<void> hoiQuyen(bool xin);
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
     static QNetworkAccessManager* http();
 
     MoiTruong mt_;
     bool coQuyen_ = false;
+    // Permission questions asked so far; only the latest one's answer is taken.
+    int lanHoi_ = 0;
     bool bat_ = true;
     QString dichSang_;
     std::function<void()> luu_;
