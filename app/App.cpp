@@ -3,6 +3,7 @@
 #include "app/ManHinhQt.h"
 #include "dashboard/CuaSoBang.h"
 #include "measure/CamBien.h"
+#include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DemMangLinux.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/Ed25519CodeSignature.h"
@@ -12,16 +13,21 @@
 #include "platform/linux/LinuxGpuStats.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/LinuxHostStats.h"
+#include "platform/linux/LinuxKeyWatch.h"
 #include "platform/linux/LinuxMachineIdentity.h"
 #include "platform/linux/LinuxNetworkAddresses.h"
 #include "platform/linux/LinuxRunningApps.h"
 #include "platform/linux/MprisPlayers.h"
+#include "platform/linux/QtPasteboard.h"
 #include "platform/linux/SysHardwareReport.h"
+#include "platform/linux/X11FrontWindow.h"
+#include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
+#include "translate/DichNhanh.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -63,6 +69,15 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.moDiaChi = std::make_shared<DesktopUrlOpener>();
     pt.cuaSoBang = [trangThai = std::make_shared<X11WindowStates>()](Khay& khay) -> std::unique_ptr<CongBang> {
         return std::make_unique<CuaSoBang>(khay, trangThai);
+    };
+    pt.dich = [](bool bat, const QString& dichSang) -> std::unique_ptr<CongDich> {
+        DichNhanh::MoiTruong mt;
+        mt.phim = std::make_shared<LinuxKeyWatch>();
+        mt.truyCap = std::make_shared<AtspiAccessibility>();
+        mt.phimGia = std::make_shared<XTestKeyPoster>();
+        mt.banTam = std::make_shared<QtPasteboard>();
+        mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
+        return std::make_unique<DichNhanh>(bat, dichSang, std::move(mt));
     };
     return pt;
 }

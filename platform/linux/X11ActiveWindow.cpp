@@ -77,6 +77,7 @@ std::optional<ActiveWindow> X11ActiveWindow::get() {
     if (cuaSo == 0) return std::nullopt;
 
     ActiveWindow kq;
+    kq.window = cuaSo;
     if (ket_->pid != XCB_ATOM_NONE) {
         const QByteArray p = ket_->thuocTinh(cuaSo, ket_->pid, XCB_ATOM_CARDINAL);
         if (p.size() >= 4) {

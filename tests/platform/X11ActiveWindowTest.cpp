@@ -1,5 +1,4 @@
 #include "platform/linux/X11ActiveWindow.h"
-
 #include "support/Xvfb.h"
 
 #include <gtest/gtest.h>

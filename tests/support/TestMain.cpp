@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <QFile>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QMap>
 
 int main(int argc, char** argv) {
     QTemporaryDir home(QDir::tempPath() + "/quorvel-test-XXXXXX");
@@ -27,6 +31,10 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("BRISNEL_TEVRIK_URL");
+    // No test may reach the real translation service: its hosts point where nothing listens
+    // until a test starts the fake one.
+    setenv("QUORVEL_DICH_URL", "http://127.0.0.1:9", 1);
+    setenv("QUORVEL_DICH_PHU_URL", "http://127.0.0.1:9", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     // The test runner starts each program on a bus of its own; without one no test may
@@ -36,6 +44,21 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Quorvel");
+    // Services the private bus starts on demand (the accessibility bus, the settings service)
+    // live in the temporary home too, and keep their settings in memory.
+    if (qgetenv("QUORVEL_PRIVATE_BUS") == "1") {
+        QMap<QString, QString> env;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("UpdateActivationEnvironment"));
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        m << QVariant::fromValue(env);
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m);
+        if (r.type() != QDBusMessage::ReplyMessage) qWarning("private bus: %s", qPrintable(r.errorMessage()));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

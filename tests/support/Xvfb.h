@@ -1,7 +1,9 @@
 #pragma once
-// An X server of the test's own, on a display it picks itself, for the tests that need X11.
+// An X server of the test's own, on a display it picks itself; stopped when this goes away.
+#include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -13,10 +15,10 @@ struct Xvfb {
     QProcess p;
     QByteArray display;
 
-    // False when Xvfb is not installed or does not start.
-    bool batDau() {
+    // False when there is no Xvfb or it would not start.
+    bool batDau(const QString& manHinh = QStringLiteral("320x240x24")) {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
-        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", manHinh});
         if (!p.waitForStarted()) return false;
         while (!p.canReadLine())
             if (!p.waitForReadyRead(10000)) return false;

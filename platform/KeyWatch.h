@@ -1,0 +1,34 @@
+#pragma once
+// Every key press, modifier change and (for Control-clicks) mouse-button press the user makes,
+// whichever window has the focus. Nothing is grabbed: every event still reaches its window.
+#include <QtGlobal>
+
+#include <functional>
+
+// Modifier bits of a key event: the modifiers held once the event has taken effect.
+namespace KeyModifier {
+inline constexpr quint32 Shift = 0x1;
+inline constexpr quint32 Control = 0x2;
+inline constexpr quint32 Alt = 0x4;     // Option on a Mac keyboard
+inline constexpr quint32 Super = 0x8;   // Command on a Mac keyboard
+}  // namespace KeyModifier
+
+struct KeyEvent {
+    enum class Type { KeyDown, ModifierChanged, ButtonDown };
+    // Which key changed, for ModifierChanged; Other for every modifier but the two Controls.
+    enum class Key { Other, LeftControl, RightControl };
+    Type type = Type::KeyDown;
+    Key key = Key::Other;
+    quint32 modifiers = 0;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+class KeyWatch {
+public:
+    virtual ~KeyWatch() = default;
+    // Starts handing events to `handler` on the main thread, in the order they happened.
+    // False when the system offers no way to watch; a watch already running is restarted.
+    virtual bool start(std::function<void(const KeyEvent&)> handler) = 0;
+    virtual void stop() = 0;
+    virtual bool running() const = 0;
+};

@@ -1,0 +1,208 @@
+#include "platform/linux/LinuxKeyWatch.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+// Xlib names clash with Qt's event types.
+#undef KeyPress
+#undef KeyRelease
+
+namespace {
+
+// The modifier bit of a modifier key; 0 for modifier keys outside the four (Caps Lock, AltGr,
+// Num Lock); nothing for other keys.
+std::optional<quint32> boTro(quint32 keysym) {
+    switch (keysym) {
+    case XK_Shift_L:
+    case XK_Shift_R: return KeyModifier::Shift;
+    case XK_Control_L:
+    case XK_Control_R: return KeyModifier::Control;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return KeyModifier::Alt;
+    case XK_Super_L:
+    case XK_Super_R:
+    case XK_Hyper_L:
+    case XK_Hyper_R: return KeyModifier::Super;
+    case XK_Caps_Lock:
+    case XK_Shift_Lock:
+    case XK_Num_Lock:
+    case XK_Mode_switch:
+    case XK_ISO_Level3_Shift:
+    case XK_ISO_Level5_Shift: return 0u;
+    default: return std::nullopt;
+    }
+}
+
+void ioLoi(Display*, void* data) {
+    // The server went away: the watch stops reading instead of the process exiting.
+    *static_cast<bool*>(data) = true;
+}
+
+}  // namespace
+
+std::optional<KeyEvent> ModifierTracker::key(quint32 code, quint32 keysym, bool down) {
+    const std::optional<quint32> bit = boTro(keysym);
+    if (!bit) {
+        if (!down) return std::nullopt;
+        return KeyEvent{KeyEvent::Type::KeyDown, KeyEvent::Key::Other, modifiers()};
+    }
+    if (down) {
+        if (held_.contains(code)) return std::nullopt;
+        held_.insert(code, *bit);
+    } else if (!held_.remove(code)) {
+        // Released without a press seen (held since before the watch, or sent twice): no change.
+        return std::nullopt;
+    }
+    KeyEvent e{KeyEvent::Type::ModifierChanged, KeyEvent::Key::Other, modifiers()};
+    if (keysym == XK_Control_L) e.key = KeyEvent::Key::LeftControl;
+    if (keysym == XK_Control_R) e.key = KeyEvent::Key::RightControl;
+    return e;
+}
+
+quint32 ModifierTracker::modifiers() const {
+    quint32 m = 0;
+    for (const quint32 b : held_) m |= b;
+    return m;
+}
+
+struct LinuxKeyWatch::X11 {
+    Display* dpy = nullptr;
+    int opcode = 0;
+    bool chet = false;
+    ~X11() {
+        if (dpy && !chet) XCloseDisplay(dpy);
+    }
+};
+
+LinuxKeyWatch::LinuxKeyWatch() = default;
+
+LinuxKeyWatch::~LinuxKeyWatch() {
+    stop();
+    notifier_.reset();
+    delete x11_;
+}
+
+bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
+    stop();
+    // What came while stopped is dropped, so the tracker starts from what it sees from now on.
+    if (x11_ && !x11_->chet) {
+        XSync(x11_->dpy, False);
+        docX11();
+    }
+    handler_ = std::move(handler);
+    tracker_.clear();
+    trackerQt_.clear();
+    // A connection that still stands is kept across a restart: opening another right away has
+    // been seen to fail while the server is busy with new clients.
+    if (x11_ && x11_->chet) {
+        notifier_.reset();
+        delete x11_;
+        x11_ = nullptr;
+    }
+    const bool x11 = x11_ || batX11();
+    // Our own windows reach the raw X11 events only when they are X11 windows themselves.
+    const bool cuaSoX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (x11 && cuaSoX11) return true;
+    if (!QCoreApplication::instance()) {
+        if (!x11) handler_ = nullptr;
+        return x11;
+    }
+    QCoreApplication::instance()->installEventFilter(this);
+    filter_ = true;
+    return true;
+}
+
+void LinuxKeyWatch::stop() {
+    // The X11 connection goes on reading, and drops what arrives until a handler is set again.
+    handler_ = nullptr;
+    if (filter_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    filter_ = false;
+}
+
+bool LinuxKeyWatch::batX11() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+    auto x = std::make_unique<X11>();
+    x->dpy = XOpenDisplay(nullptr);
+    if (!x->dpy) return false;
+    XSetIOErrorExitHandler(x->dpy, ioLoi, &x->chet);
+    int ev = 0, err = 0;
+    int major = 2, minor = 0;
+    if (!XQueryExtension(x->dpy, "XInputExtension", &x->opcode, &ev, &err) ||
+        XIQueryVersion(x->dpy, &major, &minor) != Success)
+        return false;
+    unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(mask, XI_RawKeyPress);
+    XISetMask(mask, XI_RawKeyRelease);
+    XISetMask(mask, XI_RawButtonPress);
+    XIEventMask m;
+    m.deviceid = XIAllMasterDevices;
+    m.mask_len = sizeof mask;
+    m.mask = mask;
+    XISelectEvents(x->dpy, DefaultRootWindow(x->dpy), &m, 1);
+    XSync(x->dpy, False);
+    if (x->chet) return false;
+    x11_ = x.release();
+    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(x11_->dpy), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { docX11(); });
+    return true;
+}
+
+void LinuxKeyWatch::docX11() {
+    if (!x11_) return;
+    // A handler may stop or restart the watch: everything is read through the current state.
+    while (x11_ && !x11_->chet && XPending(x11_->dpy) > 0) {
+        XEvent ev;
+        XNextEvent(x11_->dpy, &ev);
+        if (x11_->chet) break;
+        if (ev.type == MappingNotify) {
+            XRefreshKeyboardMapping(&ev.xmapping);
+            continue;
+        }
+        if (ev.xcookie.type != GenericEvent || ev.xcookie.extension != x11_->opcode ||
+            !XGetEventData(x11_->dpy, &ev.xcookie))
+            continue;
+        std::optional<KeyEvent> ke;
+        const auto* r = static_cast<const XIRawEvent*>(ev.xcookie.data);
+        switch (ev.xcookie.evtype) {
+        case XI_RawKeyPress:
+        case XI_RawKeyRelease: {
+            const KeySym ks = XkbKeycodeToKeysym(x11_->dpy, KeyCode(r->detail), 0, 0);
+            ke = tracker_.key(quint32(r->detail), quint32(ks), ev.xcookie.evtype == XI_RawKeyPress);
+            break;
+        }
+        case XI_RawButtonPress: ke = tracker_.button(); break;
+        default: break;
+        }
+        XFreeEventData(x11_->dpy, &ev.xcookie);
+        if (ke && handler_) handler_(*ke);
+    }
+    if (x11_ && x11_->chet) notifier_->setEnabled(false);
+}
+
+bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {
+    // Key events reach the application once per window in the chain; the window itself is enough.
+    if (!o->isWindowType() || !handler_) return false;
+    std::optional<KeyEvent> ke;
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        quint32 ks = k->nativeVirtualKey();
+        if (ks == 0 && k->key() == Qt::Key_Control) ks = XK_Control_L;
+        if (ks == 0 && k->key() == Qt::Key_Shift) ks = XK_Shift_L;
+        if (ks == 0 && k->key() == Qt::Key_Alt) ks = XK_Alt_L;
+        if (ks == 0 && k->key() == Qt::Key_Meta) ks = XK_Super_L;
+        const quint32 code = k->nativeScanCode() ? k->nativeScanCode() : ks;
+        if (!k->isAutoRepeat() || !boTro(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        ke = trackerQt_.button();
+    }
+    if (ke) handler_(*ke);
+    return false;
+}

@@ -1,0 +1,43 @@
+#include "platform/linux/QtPasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+QtPasteboard::QtPasteboard() {
+    // Our own writes are counted where they are made: the signal for them may come at once or
+    // later, depending on the platform, and must not count twice.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (!QGuiApplication::clipboard()->ownsClipboard()) ++dem_;
+    });
+}
+
+Pasteboard::Formats QtPasteboard::formats() {
+    Formats kq;
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    if (!m) return kq;
+    for (const QString& f : m->formats()) kq.append({f, m->data(f)});
+    return kq;
+}
+
+void QtPasteboard::setFormats(const Formats& formats) {
+    ++dem_;
+    if (formats.isEmpty()) {
+        QGuiApplication::clipboard()->clear();
+        return;
+    }
+    auto* m = new QMimeData;
+    for (const auto& f : formats) m->setData(f.first, f.second);
+    QGuiApplication::clipboard()->setMimeData(m);
+}
+
+void QtPasteboard::setText(const QString& text) {
+    ++dem_;
+    QGuiApplication::clipboard()->setText(text);
+}
+
+std::optional<QString> QtPasteboard::text() {
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    if (!m || !m->hasText()) return std::nullopt;
+    return m->text();
+}

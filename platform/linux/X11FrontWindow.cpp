@@ -1,0 +1,29 @@
+#include "platform/linux/X11FrontWindow.h"
+
+#include <QSet>
+
+bool X11FrontWindow::laTerminal(const QString& instance, const QString& lop) {
+    // The terminals of the Mac build by their Linux class names where they have one, and the
+    // common Linux terminals.
+    static const QSet<QString> bang = {
+        QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"), QStringLiteral("org.gnome.terminal"),
+        QStringLiteral("org.gnome.console"), QStringLiteral("kgx"), QStringLiteral("konsole"), QStringLiteral("org.kde.konsole"),
+        QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("kitty"), QStringLiteral("alacritty"),
+        QStringLiteral("org.wezfurlong.wezterm"), QStringLiteral("wezterm"), QStringLiteral("tilix"),
+        QStringLiteral("com.gexperts.tilix"), QStringLiteral("terminator"), QStringLiteral("xfce4-terminal"),
+        QStringLiteral("foot"), QStringLiteral("footclient"), QStringLiteral("warp"), QStringLiteral("dev.warp.warp"),
+        QStringLiteral("hyper"), QStringLiteral("urxvt"), QStringLiteral("rxvt"), QStringLiteral("st-256color"),
+    };
+    return bang.contains(instance.toLower()) || bang.contains(lop.toLower());
+}
+
+std::optional<FrontWindowInfo> X11FrontWindow::current() {
+    const std::optional<ActiveWindow> w = x11_.get();
+    if (!w) return std::nullopt;
+    FrontWindowInfo kq;
+    kq.window = w->window;
+    kq.pid = w->pid;
+    kq.appId = w->wmClass;
+    kq.terminal = laTerminal(w->wmInstance, w->wmClass);
+    return kq;
+}

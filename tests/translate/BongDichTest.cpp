@@ -1,0 +1,146 @@
+// The result bubble: how long it stays, where it goes, what a click does, and how it looks.
+#include "core/NgonNguTam.h"
+#include "support/FakePasteboard.h"
+#include "translate/BongDich.h"
+#include "ui/GiaoDien.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BongDich, TranslationTimeFollowsItsLength) {
+    const struct {
+        qsizetype n;
+        double giay;
+    } ca[] = {{0, 4}, {33, 4}, {100, 7}, {200, 11.5}, {212, 12}, {5000, 12}};
+    for (const auto& c : ca) EXPECT_NEAR(BongDich::thoiGianBanDich(c.n), c.giay, 1e-9) << c.n;
+
+    BongDich b(nullptr);
+    b.hienThongBao("x");
+    EXPECT_EQ(b.hanMs(), 2500);
+    b.hienThongBao("x", true);
+    EXPECT_EQ(b.hanMs(), 10000);
+    // Characters as the user sees them: 100 accented letters written with combining marks.
+    b.hienBanDich("t", QStringLiteral("e\u0301").repeated(100), "f");
+    EXPECT_EQ(b.hanMs(), 7000);
+}
+
+TEST(BongDich, PlacedByThePointerInsideTheVisibleArea) {
+    const QRect vung(0, 25, 1440, 875);  // below a 25-point top panel
+    const struct {
+        const char* ten;
+        QPoint p;
+        int cao;
+        QRect kq;
+    } ca[] = {
+        {"below and right of the pointer", {500, 300}, 100, {516, 322, 380, 100}},
+        {"right edge 8 inside", {1400, 300}, 100, {1440 - 8 - 380, 322, 380, 100}},
+        {"left edge 8 inside", {-20, 300}, 60, {8, 322, 380, 60}},
+        {"near the bottom: above the pointer", {500, 850}, 100, {516, 850 - 12 - 100, 380, 100}},
+        {"bottom exactly 8 inside still below", {500, 900 - 8 - 22 - 100}, 100, {516, 900 - 8 - 100, 380, 100}},
+    };
+    for (const auto& c : ca) EXPECT_EQ(BongDich::viTri(c.p, vung, c.cao), c.kq) << c.ten;
+    // Another screen's pointer: inside that screen's area.
+    const QRect vung2(1440, 0, 1920, 1080);
+    EXPECT_EQ(BongDich::viTri({3300, 500}, vung2, 100).right(), 1440 + 1920 - 8 - 1);
+    EXPECT_EQ(BongDich::vungDuoiTro(QPoint(-100000, -100000)), QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+TEST(BongDich, HeightBetween60And260) {
+    BongDich b(nullptr);
+    b.hienThongBao("Hi");
+    EXPECT_EQ(b.cuaSo().height(), std::max(60, b.cuaSo().caoVua()));
+    EXPECT_LT(b.cuaSo().height(), 80);
+    EXPECT_EQ(b.cuaSo().width(), 380);
+    b.hienBanDich("English → Vietnamese", QString("Một đoạn văn rất dài ").repeated(200), "Click to copy the translation");
+    EXPECT_LE(b.cuaSo().height(), 260);
+    EXPECT_GT(b.cuaSo().height(), 180);  // eight lines of body
+    b.hienBanDich("English → Vietnamese", "Một dòng\nhai dòng\nba dòng", "Click to copy the translation");
+    EXPECT_GT(b.cuaSo().height(), 60);
+    EXPECT_LT(b.cuaSo().height(), 200);
+    EXPECT_TRUE(b.dangHien());
+}
+
+TEST(BongDich, ClickCopiesATranslationWholeAndNeverAMessage) {
+    NgonNguTam nn("vi");
+    auto banTam = std::make_shared<FakePasteboard>();
+    BongDich b(banTam);
+    b.hienThongBao("Đang dịch…");
+    EXPECT_EQ(b.model().tieuDe(), "Dịch nhanh");
+    b.bam();
+    EXPECT_EQ(banTam->writes, 0);
+    EXPECT_EQ(b.hanMs(), 1200);
+
+    b.hienBanDich("Tiếng Anh → Tiếng Việt", "  Xin chào\n", "Bấm vào đây để chép bản dịch");
+    b.bam();
+    EXPECT_EQ(banTam->text(), "  Xin chào\n");
+    EXPECT_EQ(b.model().chuDuoi(), "Đã chép bản dịch");
+    EXPECT_EQ(b.hanMs(), 1200);
+    // The language is chosen at each show.
+    NgonNgu::datCaiDat("en");
+    b.hienThongBao("x");
+    EXPECT_EQ(b.model().tieuDe(), "Quick translate");
+}
+
+TEST(BongDich, PointerOnTheBubbleKeepsItTwoSecondsOnce) {
+    BongDich b(nullptr);
+    b.hienThongBao("x");
+    QCursor::setPos(b.cuaSo().geometry().center());
+    if (!b.cuaSo().geometry().contains(QCursor::pos())) GTEST_SKIP() << "this platform cannot move the pointer";
+    b.het();
+    EXPECT_TRUE(b.dangHien());
+    EXPECT_EQ(b.hanMs(), 2000);
+    b.het();
+    EXPECT_FALSE(b.dangHien());
+    // A new show during the extension starts its own time.
+    b.hienThongBao("y");
+    QCursor::setPos(b.cuaSo().geometry().center());
+    b.het();
+    EXPECT_EQ(b.hanMs(), 2000);
+    b.hienBanDich("t", "z", "f");
+    EXPECT_EQ(b.hanMs(), 4000);
+}
+
+TEST(BongDich, Look) {
+    const QString thuMuc = qEnvironmentVariable("QUORVEL_PNG_DIR");
+    for (const char* ngonNgu : {"vi", "en"}) {
+        for (const char* cheDo : {"sang", "toi"}) {
+            NgonNguTam nn(ngonNgu);
+            BongDich b(nullptr);
+            b.hienBanDich(NgonNgu::chon("Tiếng Anh → Tiếng Việt", "Vietnamese → English"),
+                          NgonNgu::chon("Chào buổi sáng, hôm nay trời đẹp quá — mình đi dạo một vòng nhé?",
+                                        "Good morning, what a lovely day — shall we go for a walk?"),
+                          NgonNgu::chon("Bấm vào đây để chép bản dịch", "Click to copy the translation"));
+            BongView& v = b.cuaSo();
+            QImage anh(v.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            anh.setDevicePixelRatio(2);
+            anh.fill(QString(cheDo) == "sang" ? QColor(240, 240, 246) : QColor(20, 20, 24));
+            v.render(&anh, QPoint(), QRegion(), QWidget::DrawChildren);
+            // Opaque navy inside, the gradient's first stop on the left border, the title in pale violet.
+            EXPECT_EQ(anh.pixelColor(2 * 190, 2 * (v.height() - 5)), QColor(22, 30, 60));
+            const QColor vien = anh.pixelColor(1, 2 * 30);
+            EXPECT_GT(vien.blue(), 150);
+            bool coTieuDe = false;
+            for (int x = 28; x < 200 && !coTieuDe; ++x)
+                for (int y = 28; y < 56 && !coTieuDe; ++y) coTieuDe = anh.pixelColor(x, y) == GiaoDien::timNhat;
+            EXPECT_TRUE(coTieuDe);
+            if (!thuMuc.isEmpty())
+                anh.save(thuMuc + "/bong-dich-" + ngonNgu + "-" + cheDo + ".png");
+            // The status message form.
+            b.hienThongBao(NgonNgu::chon("Đang dịch…", "Translating…"), true);
+            QImage anh2(v.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            anh2.setDevicePixelRatio(2);
+            anh2.fill(Qt::transparent);
+            v.render(&anh2, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_EQ(anh2.pixelColor(0, 0).alpha(), 0);  // rounded corner
+            if (!thuMuc.isEmpty()) anh2.save(thuMuc + "/bong-thong-bao-" + ngonNgu + "-" + cheDo + ".png");
+        }
+    }
+}
+
+}  // namespace

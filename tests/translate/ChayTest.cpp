@@ -1,0 +1,305 @@
+// One quick-translate run over doubles: reading the selection, translating and showing or
+// replacing it, with the clipboard left as the user had it.
+#include "DichGia.h"
+#include "core/NgonNguTam.h"
+#include "support/FakeTranslate.h"
+#include "support/SyncWait.h"
+#include "translate/BongDich.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::FakeTranslate;
+using testsupport::syncWait;
+
+const AccessibleElement oNhap{":1.5", "/org/a11y/atspi/accessible/7"};
+const Pasteboard::Formats cu{{"text/plain", "old"}, {"text/html", "<b>old</b>"}};
+
+const QString thay = "Replaced with the translation · ⌘Z to undo";
+const QString chiChep = "Click to copy the translation";
+const QString chuaChon = "Select the text first, then press Control twice.";
+const QString khongDich = "Couldn't translate — check your connection and try again.";
+
+struct Canh {
+    Canh() : nn_("en") {
+        // English interface: text goes into Vietnamese; the service says it was English.
+        fake.translateWith([this](const QString& text, const QString& target) -> std::optional<std::pair<QString, QString>> {
+            if (khiDich) khiDich();
+            return std::pair<QString, QString>{"[" + target + "] " + text.trimmed(), "en"};
+        });
+        g.banTam->content = cu;
+        g.cuaSo->front = FrontWindowInfo{11, 400, "gedit", false};
+        d = g.tao();
+        // The copy shortcut copies what the application has selected.
+        g.phimGia->onPost = [this](char c) {
+            if (c == 'c' && chonTrongApp) g.banTam->copy(*chonTrongApp);
+            if (c == 'v') dan.append(g.banTam->text().value_or("?"));
+        };
+    }
+
+    void coChon(const QString& text, std::optional<bool> sua = true) {
+        g.truyCap->selection = AccessibleSelection{text, sua, oNhap};
+    }
+    const BongModel& bong() { return d->bong().model(); }
+
+    NgonNguTam nn_;
+    FakeTranslate fake;
+    DichGia g;
+    std::unique_ptr<DichNhanh> d;
+    std::optional<QString> chonTrongApp;
+    QStringList dan;
+    std::function<void()> khiDich;
+};
+
+struct ChayTest : ::testing::Test, Canh {};
+
+TEST_F(ChayTest, AccessibleSelectionIsReplacedKeepingItsOuterWhiteSpace) {
+    coChon("  Hello there\n");
+    syncWait(d->chay());
+    ASSERT_EQ(g.truyCap->replaced.size(), 1) << bong().noiDung().toStdString() << bong().chuDuoi().toStdString();
+    EXPECT_EQ(g.truyCap->replaced.first().first, oNhap);
+    EXPECT_EQ(g.truyCap->replaced.first().second, "  [vi] Hello there\n");
+    EXPECT_EQ(bong().tieuDe(), "English → Vietnamese");
+    EXPECT_EQ(bong().noiDung(), "  [vi] Hello there\n");
+    EXPECT_EQ(bong().chuDuoi(), thay);
+    EXPECT_TRUE(bong().coBanDich());
+    EXPECT_TRUE(g.phimGia->posted.isEmpty());
+    EXPECT_EQ(g.banTam->writes, 0);
+    EXPECT_EQ(g.banTam->content, cu);
+    EXPECT_FALSE(d->dangChay());
+}
+
+TEST_F(ChayTest, CopyPathPastesAndPutsTheClipboardBack) {
+    chonTrongApp = "Good morning";
+    syncWait(d->chay());
+    EXPECT_EQ(g.phimGia->posted, (QList<char>{'c', 'v'}));
+    EXPECT_EQ(dan, QStringList{"[vi] Good morning"});
+    EXPECT_EQ(g.banTam->content, cu);  // every format of it
+    EXPECT_EQ(bong().chuDuoi(), thay);
+    EXPECT_TRUE(g.daCho.contains(700));
+}
+
+TEST_F(ChayTest, ElementWithUnreadableTextGetsTheCopiedTextReplacedInPlace) {
+    coChon("", std::nullopt);
+    chonTrongApp = "Good night";
+    syncWait(d->chay());
+    ASSERT_EQ(g.truyCap->replaced.size(), 1);
+    EXPECT_EQ(g.truyCap->replaced.first().second, "[vi] Good night");
+    EXPECT_EQ(g.phimGia->posted, QList<char>{'c'});
+    EXPECT_EQ(g.banTam->content, cu);
+}
+
+TEST_F(ChayTest, ElementThatRefusesTheTextGetsAPaste) {
+    coChon("Hello");
+    g.truyCap->replaceWorks = false;
+    syncWait(d->chay());
+    EXPECT_EQ(g.phimGia->posted, QList<char>{'v'});
+    EXPECT_EQ(dan, QStringList{"[vi] Hello"});
+    EXPECT_EQ(g.banTam->content, cu);
+    EXPECT_EQ(bong().chuDuoi(), thay);
+}
+
+TEST_F(ChayTest, ShownOnlyWhenItCannotOrMustNotBeReplaced) {
+    const struct {
+        const char* ten;
+        std::function<void(Canh&)> datRa;
+    } ca[] = {
+        {"not editable", [](Canh& t) { t.coChon("Hello", false); }},
+        {"terminal", [](Canh& t) {
+             t.coChon("Hello");
+             t.g.cuaSo->front->terminal = true;
+         }},
+        {"another application came to the front", [](Canh& t) {
+             t.coChon("Hello");
+             t.khiDich = [&t] { t.g.cuaSo->front = FrontWindowInfo{12, 401, "kate", false}; };
+         }},
+        {"the front application went away", [](Canh& t) {
+             t.coChon("Hello");
+             t.khiDich = [&t] { t.g.cuaSo->front.reset(); };
+         }},
+        {"the user clicked into another field", [](Canh& t) {
+             t.coChon("Hello");
+             t.khiDich = [&t] { t.g.truyCap->selection->element.path = "/org/a11y/atspi/accessible/8"; };
+         }},
+        {"the selection changed in the same field", [](Canh& t) {
+             t.coChon("Hello");
+             t.khiDich = [&t] { t.g.truyCap->selection->text = "Hell"; };
+         }},
+        {"the focus left every element", [](Canh& t) {
+             t.coChon("Hello");
+             t.khiDich = [&t] { t.g.truyCap->selection.reset(); };
+         }},
+        {"copied text, another window of the same application", [](Canh& t) {
+             t.chonTrongApp = "Hello";
+             t.khiDich = [&t] { t.g.cuaSo->front->window = 13; };
+         }},
+        {"the paste keys could not be posted", [](Canh& t) {
+             t.coChon("Hello");
+             t.g.truyCap->replaceWorks = false;
+             t.khiDich = [&t] { t.g.phimGia->works = false; };
+         }},
+    };
+    for (const auto& c : ca) {
+        Canh t;
+        c.datRa(t);
+        syncWait(t.d->chay());
+        EXPECT_TRUE(t.g.truyCap->replaced.isEmpty()) << c.ten;
+        EXPECT_TRUE(t.dan.isEmpty()) << c.ten;
+        EXPECT_EQ(t.bong().noiDung(), "[vi] Hello") << c.ten;
+        EXPECT_EQ(t.bong().chuDuoi(), chiChep) << c.ten;
+        EXPECT_EQ(t.g.banTam->content, cu) << c.ten;
+    }
+}
+
+TEST_F(ChayTest, NothingReadableInATerminalPostsNoCopy) {
+    g.cuaSo->front->terminal = true;
+    chonTrongApp = "ls -la";
+    syncWait(d->chay());
+    EXPECT_TRUE(g.phimGia->posted.isEmpty());
+    EXPECT_EQ(bong().noiDung(), chuaChon);
+    EXPECT_FALSE(bong().coBanDich());
+    EXPECT_EQ(g.banTam->writes, 0);
+    EXPECT_TRUE(fake.requests().isEmpty());
+}
+
+TEST_F(ChayTest, NothingCopiedOrBlankLeavesTheClipboardUnwritten) {
+    for (const std::optional<QString>& chon : {std::optional<QString>(), std::optional<QString>(" \n\t")}) {
+        Canh t;
+        t.chonTrongApp = chon;
+        syncWait(t.d->chay());
+        EXPECT_EQ(t.bong().noiDung(), chuaChon);
+        EXPECT_EQ(t.g.phimGia->posted, QList<char>{'c'});
+        EXPECT_TRUE(t.fake.requests().isEmpty());
+        EXPECT_EQ(t.g.banTam->content, cu);
+        // A copy that changed nothing is not written over; a blank copy is put back.
+        EXPECT_EQ(t.g.banTam->writes, chon ? 1 : 0);
+    }
+}
+
+TEST_F(ChayTest, TooLongAtFiveThousandAndOneCharacters) {
+    const QString e = QStringLiteral("e\u0301");
+    const struct {
+        bool truyCap;
+        QString chu;
+        bool daiQua;
+    } ca[] = {
+        {true, e.repeated(4998) + "  ", false},
+        {true, e.repeated(4999) + "  ", true},
+        {false, "a" + QString(" ").repeated(4999), false},
+        {false, QString("a").repeated(5001), true},
+    };
+    for (const auto& c : ca) {
+        Canh t;
+        if (c.truyCap)
+            t.coChon(c.chu);
+        else
+            t.chonTrongApp = c.chu;
+        syncWait(t.d->chay());
+        EXPECT_EQ(t.bong().noiDung() == "Too long — up to 5000 characters at a time.", c.daiQua) << c.chu.size();
+        EXPECT_EQ(t.fake.requests().isEmpty(), c.daiQua);
+        EXPECT_EQ(t.g.banTam->content, cu);
+    }
+}
+
+TEST_F(ChayTest, FailuresShowTheMessageAndReplaceNothing) {
+    const struct {
+        const char* ten;
+        FakeTranslate::Reply chinh;
+        FakeTranslate::Reply phu;
+    } ca[] = {
+        {"service down", FakeTranslate::Reply::raw(500, "x"), FakeTranslate::Reply::raw(500, "x")},
+        // The fallback takes an empty text; replacing with it would delete the selection.
+        {"empty translation", FakeTranslate::Reply::raw(500, "x"), FakeTranslate::fallbackReply(QJsonArray{""})},
+        {"blank translation", FakeTranslate::Reply::raw(500, "x"), FakeTranslate::fallbackReply(QJsonArray{QJsonArray{" \n", "en"}})},
+    };
+    for (const auto& c : ca) {
+        for (const bool truyCap : {true, false}) {
+            Canh t;
+            t.fake.server().clearRoutes();
+            t.fake.primary(c.chinh);
+            t.fake.fallback(c.phu);
+            if (truyCap)
+                t.coChon("Hello");
+            else
+                t.chonTrongApp = "Hello";
+            syncWait(t.d->chay());
+            EXPECT_EQ(t.bong().noiDung(), khongDich) << c.ten;
+            EXPECT_TRUE(t.g.truyCap->replaced.isEmpty()) << c.ten;
+            EXPECT_TRUE(t.dan.isEmpty()) << c.ten;
+            EXPECT_EQ(t.g.banTam->content, cu) << c.ten;
+            EXPECT_FALSE(t.d->dangChay());
+        }
+    }
+}
+
+TEST_F(ChayTest, ACopyTheUserMakesMeanwhileIsKept) {
+    // During the translation on the copy path, and during the pause after the paste.
+    chonTrongApp = "Hello";
+    khiDich = [this] { g.banTam->copy("mine"); };
+    syncWait(d->chay());
+    EXPECT_EQ(g.banTam->text(), "mine");
+
+    Canh t;
+    t.coChon("Hello");
+    t.g.truyCap->replaceWorks = false;
+    t.g.khiCho = [&t](int ms) {
+        if (ms == 700) t.g.banTam->copy("mine too");
+    };
+    syncWait(t.d->chay());
+    EXPECT_EQ(t.dan, QStringList{"[vi] Hello"});
+    EXPECT_EQ(t.g.banTam->text(), "mine too");
+}
+
+TEST_F(ChayTest, GameRunningOrARunGoingDoesNothing) {
+    coChon("Hello");
+    QSignalSpy hien(&d->bong(), &BongDich::daHien);
+    d->datDangChoiGame([] { return true; });
+    syncWait(d->chay());
+    EXPECT_EQ(hien.size(), 0);
+    EXPECT_EQ(g.truyCap->selectionReads, 0);
+
+    d->datDangChoiGame([] { return false; });
+    khiDich = [this] { d->chay(); };  // a double tap while the first run waits for the service
+    syncWait(d->chay());
+    EXPECT_EQ(fake.requests().size(), 1);
+    EXPECT_EQ(g.truyCap->replaced.size(), 1);
+}
+
+TEST_F(ChayTest, WaitsForTheModifiersAtMostHalfASecond) {
+    coChon("Hello");
+    g.phimGia->held = KeyModifier::Control;
+    syncWait(d->chay());
+    EXPECT_EQ(g.daCho.count(25), 20);
+    EXPECT_EQ(g.truyCap->replaced.size(), 1);
+
+    Canh t;
+    t.coChon("Hello");
+    t.g.phimGia->held = KeyModifier::Shift;
+    t.g.khiCho = [&t](int) { t.g.phimGia->held = 0; };
+    syncWait(t.d->chay());
+    EXPECT_EQ(t.g.daCho.count(25), 1);
+}
+
+TEST_F(ChayTest, TitleNamesTheLanguagesAsTheServiceGaveThem) {
+    fake.server().clearRoutes();
+    fake.primary(FakeTranslate::primaryReply({"Xin chào"}, "xx-YY"));
+    coChon("Hello");
+    syncWait(d->chay());
+    EXPECT_EQ(bong().tieuDe(), "xx-YY → English");
+
+    fake.primary(FakeTranslate::primaryReply({"Xin chào"}, std::nullopt));
+    coChon("Hello");
+    syncWait(d->chay());
+    EXPECT_EQ(bong().tieuDe(), " → English");
+}
+
+TEST(DauCuoi, KeepsTheSourcesOuterWhiteSpace) {
+    EXPECT_EQ(DichNhanh::dauCuoi("  Hello\n", " Xin chào \n"), "  Xin chào\n");
+    EXPECT_EQ(DichNhanh::dauCuoi("Hello", "\tXin chào"), "Xin chào");
+    EXPECT_EQ(DichNhanh::dauCuoi(" \n ", "x"), " \n x");
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "translate/BongDich.h"
+
+#include "core/NgonNgu.h"
+#include "platform/Pasteboard.h"
+#include "ui/GiaoDien.h"
+#include "translate/DichNhanh.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int khoangDong = 6;
+constexpr int dongToiDa = 8;
+
+QFont phongTieuDe() { return GiaoDien::font(11, QFont::Bold); }
+QFont phongNoiDung() { return GiaoDien::font(13); }
+QFont phongDuoi() { return GiaoDien::font(10.5); }
+
+// Lays the text out at the given width, at most `toiDa` lines; returns its height.
+qreal datDong(QTextLayout& l, qreal rong, int toiDa) {
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    l.setTextOption(o);
+    l.beginLayout();
+    qreal y = 0;
+    const qreal cao = QFontMetricsF(l.font()).lineSpacing();
+    for (int i = 0; i < toiDa; ++i) {
+        QTextLine d = l.createLine();
+        if (!d.isValid()) break;
+        d.setLineWidth(rong);
+        d.setPosition(QPointF(0, y));
+        y += cao;
+    }
+    l.endLayout();
+    return y;
+}
+
+QString thanhDong(QString s) {
+    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return s;
+}
+
+}  // namespace
+
+void BongModel::dat(const QString& tieuDe, const QString& noiDung, const QString& chuDuoi, bool coBanDich) {
+    tieuDe_ = tieuDe;
+    noiDung_ = noiDung;
+    chuDuoi_ = chuDuoi;
+    coBanDich_ = coBanDich;
+    emit doi();
+}
+
+void BongModel::datChuDuoi(const QString& chuDuoi) {
+    chuDuoi_ = chuDuoi;
+    emit doi();
+}
+
+BongView::BongView(BongModel& m, std::function<void()> bam, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                          Qt::NoDropShadowWindowHint),
+      m_(m), bam_(std::move(bam)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedWidth(rong);
+    connect(&m_, &BongModel::doi, this, qOverload<>(&QWidget::update));
+}
+
+int BongView::caoVua() const {
+    const qreal w = rong - 2 * le;
+    qreal h = 2 * le;
+    QTextLayout t(thanhDong(m_.tieuDe()), phongTieuDe());
+    h += datDong(t, w, dongToiDa);
+    QTextLayout b(thanhDong(m_.noiDung()), phongNoiDung());
+    h += khoangDong + datDong(b, w, dongToiDa);
+    if (!m_.chuDuoi().isEmpty()) {
+        QTextLayout d(thanhDong(m_.chuDuoi()), phongDuoi());
+        h += khoangDong + datDong(d, w, dongToiDa);
+    }
+    return qCeil(h);
+}
+
+void BongView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    QPainterPath nen;
+    nen.addRoundedRect(r, 12, 12);
+    p.fillPath(nen, QColor(22, 30, 60));
+    // The border lies inside the shape: a 1.5 line on a rectangle inset by half of it.
+    QPainterPath vien;
+    vien.addRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 11.25, 11.25);
+    p.setPen(QPen(QBrush(GiaoDien::theoKhung(GiaoDien::gradient(), r)), 1.5));
+    p.drawPath(vien);
+
+    const qreal w = rong - 2 * le;
+    qreal y = le;
+    const auto ve = [&](const QString& s, const QFont& f, const QColor& mau) {
+        QTextLayout l(thanhDong(s), f);
+        const qreal h = datDong(l, w, dongToiDa);
+        p.setPen(mau);
+        l.draw(&p, QPointF(le, y));
+        y += h + khoangDong;
+    };
+    ve(m_.tieuDe(), phongTieuDe(), GiaoDien::timNhat);
+    ve(m_.noiDung(), phongNoiDung(), Qt::white);
+    if (!m_.chuDuoi().isEmpty()) ve(m_.chuDuoi(), phongDuoi(), QColor(150, 166, 200));
+}
+
+void BongView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && bam_) bam_();
+}
+
+BongDich::BongDich(std::shared_ptr<Pasteboard> banTam, QObject* parent) : QObject(parent), banTam_(std::move(banTam)) {
+    QPointer<BongDich> self(this);
+    cuaSo_ = std::make_unique<BongView>(model_, [self] {
+        if (self) self->bam();
+    });
+    cuaSo_->resize(BongView::rong, 100);
+    anHen_.setSingleShot(true);
+    connect(&anHen_, &QTimer::timeout, this, &BongDich::het);
+}
+
+BongDich::~BongDich() = default;
+
+bool BongDich::dangHien() const { return cuaSo_->isVisible(); }
+
+void BongDich::hienThongBao(const QString& s, bool giuLau) {
+    model_.dat(NgonNgu::chon(QStringLiteral("Dịch nhanh"), QStringLiteral("Quick translate")), s, QString(), false);
+    mo(giuLau ? 10 : 2.5);
+}
+
+void BongDich::hienBanDich(const QString& tieuDe, const QString& noiDung, const QString& chuDuoi) {
+    model_.dat(tieuDe, noiDung, chuDuoi, true);
+    mo(thoiGianBanDich(DichNhanh::soKyTu(noiDung)));
+}
+
+double BongDich::thoiGianBanDich(qsizetype n) {
+    return std::min(12.0, std::max(4.0, double(n) * 0.045 + 2.5));
+}
+
+void BongDich::bam() {
+    if (model_.coBanDich()) {
+        if (banTam_) banTam_->setText(model_.noiDung());
+        model_.datChuDuoi(NgonNgu::chon(QStringLiteral("Đã chép bản dịch"), QStringLiteral("Translation copied")));
+    }
+    mo(1.2);
+}
+
+QRect BongDich::vungDuoiTro(QPoint p) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry().contains(p)) return s->availableGeometry();
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+    return QRect(0, 0, 1440, 900);
+}
+
+QRect BongDich::viTri(QPoint p, QRect vung, int cao) {
+    int x = p.x() + 16;
+    if (x <= vung.left() + 8) x = vung.left() + 8;
+    x = std::min(x, vung.left() + vung.width() - BongView::rong - 8);
+    int y = p.y() + 22;
+    if (y + cao > vung.top() + vung.height() - 8) y = p.y() - 12 - cao;
+    return QRect(x, y, BongView::rong, cao);
+}
+
+void BongDich::mo(double giay) {
+    const QPoint p = QCursor::pos();
+    const int cao = std::min(260, std::max(60, cuaSo_->caoVua()));
+    cuaSo_->setGeometry(viTri(p, vungDuoiTro(p), cao));
+    cuaSo_->show();
+    cuaSo_->raise();
+    cuaSo_->update();
+    thoiGian_ = giay;
+    daGiaHan_ = false;
+    anHen_.start(qRound(giay * 1000));
+    emit daHien();
+}
+
+void BongDich::het() {
+    if (!daGiaHan_ && cuaSo_->geometry().contains(QCursor::pos())) {
+        daGiaHan_ = true;
+        anHen_.start(2000);
+        return;
+    }
+    anHen_.stop();
+    cuaSo_->hide();
+}

@@ -1,0 +1,533 @@
+#include "translate/DichNhanh.h"
+
+#include "core/Chu.h"
+#include "core/NgonNgu.h"
+#include "platform/FrontWindow.h"
+#include "platform/KeyPoster.h"
+#include "platform/Pasteboard.h"
+#include "translate/BongDich.h"
+#include "translate/ClipboardCu.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+#include <QtConcurrent>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+namespace {
+
+struct XoaSau {
+    void operator()(QObject* o) const { o->deleteLater(); }
+};
+
+// Keeps no cookie from the service and sends none.
+class KhongCookie : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+QString giaoDienMa() { return NgonNgu::laViet() ? QStringLiteral("vi") : QStringLiteral("en"); }
+
+QCoro::Task<void> choThat(int ms) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+}
+
+qint64 dongHoDon() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QNetworkRequest yeuCau(const QUrl& url) {
+    QNetworkRequest req(url);
+    req.setTransferTimeout(8000);
+    req.setRawHeader("User-Agent", DichNhanh::userAgent);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return req;
+}
+
+// The body of a reply with status 200; absent for anything else.
+QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkRequest req,
+                                           std::optional<QByteArray> than) {
+    std::unique_ptr<QNetworkReply, XoaSau> r(than ? nam->post(req, *than) : nam->get(req));
+    QNetworkReply* xong = co_await r.get();
+    Q_UNUSED(xong);
+    const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (r->error() != QNetworkReply::NoError || !ma.isValid() || ma.toInt() != 200) co_return std::nullopt;
+    co_return r->readAll();
+}
+
+QString chuSach(const QString& s) { return s.trimmed(); }
+
+}  // namespace
+
+DichNhanh::DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QObject* parent)
+    : QObject(parent), mt_(std::move(moiTruong)), bat_(bat), dichSang_(dichSang) {
+    if (!mt_.dongHoMs) mt_.dongHoMs = dongHoDon;
+    if (!mt_.cho) mt_.cho = choThat;
+    bong_ = std::make_unique<BongDich>(mt_.banTam);
+    batMoc();
+    // The permission arrives from the accessibility service a moment later.
+    kiemQuyenDau();
+}
+
+DichNhanh::~DichNhanh() {
+    tatMoc();
+}
+
+void DichNhanh::datBat(bool bat) {
+    const bool doi = bat != bat_;
+    bat_ = bat;
+    if (doi) emit batDoi();
+    if (luu_) luu_();
+}
+
+void DichNhanh::datDichSang(const QString& ma) {
+    const bool doi = ma != dichSang_;
+    dichSang_ = ma;
+    if (doi) emit dichSangDoi();
+    if (luu_) luu_();
+}
+
+// ---- key watch and permission ----
+
+void DichNhanh::batMoc() {
+    if (!mt_.phim || mt_.phim->running()) return;
+    QPointer<DichNhanh> self(this);
+    mt_.phim->start([self](const KeyEvent& e) {
+        if (self) self->batPhim(e);
+    });
+}
+
+void DichNhanh::tatMoc() {
+    if (mt_.phim && mt_.phim->running()) mt_.phim->stop();
+}
+
+void DichNhanh::datCoQuyen(bool a) {
+    if (a == coQuyen_) return;
+    coQuyen_ = a;
+    emit coQuyenDoi();
+}
+
+QCoro::Task<void> DichNhanh::kiemQuyenDau() {
+    if (!mt_.truyCap) co_return;
+    QPointer<DichNhanh> self(this);
+    const int lan = ++lanHoi_;
+    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
+    const bool a = co_await truyCap->trusted();
+    // A check started meanwhile knows better.
+    if (self && lan == self->lanHoi_) self->datCoQuyen(a);
+}
+
+void DichNhanh::kiemQuyen() {
+    kiemQuyenXong();
+}
+
+QCoro::Task<void> DichNhanh::kiemQuyenXong() {
+    return hoiQuyen(false);
+}
+
+void DichNhanh::xinQuyen() {
+    xinQuyenXong();
+}
+
+QCoro::Task<void> DichNhanh::xinQuyenXong() {
+    return hoiQuyen(true);
+}
+
+QCoro::Task<void> DichNhanh::hoiQuyen(bool xin) {
+    if (!mt_.truyCap) co_return;
+    QPointer<DichNhanh> self(this);
+    const int lan = ++lanHoi_;
+    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
+    bool a = false;
+    if (xin) {
+        const bool tra = co_await truyCap->requestTrust();
+        a = tra;
+    } else {
+        const bool tra = co_await truyCap->trusted();
+        a = tra;
+    }
+    if (!self || lan != lanHoi_) co_return;
+    // Newly granted: the key watch starts afresh.
+    if (a && !coQuyen_) {
+        tatMoc();
+        batMoc();
+    }
+    datCoQuyen(a);
+    if (xin && !coQuyen_) truyCap->openSettings();
+}
+
+void DichNhanh::batPhim(const KeyEvent& e) {
+    const qint64 t = mt_.dongHoMs();
+    switch (e.type) {
+    case KeyEvent::Type::KeyDown:
+        ctrlMotMinh_ = false;
+        nhaMotMinhLuc_.reset();
+        return;
+    case KeyEvent::Type::ButtonDown:
+        // A Control-click is no tap.
+        if (ctrlXuong_) {
+            ctrlMotMinh_ = false;
+            nhaMotMinhLuc_.reset();
+        }
+        return;
+    case KeyEvent::Type::ModifierChanged:
+        break;
+    }
+    if (e.key == KeyEvent::Key::Other) {
+        ctrlMotMinh_ = false;
+        nhaMotMinhLuc_.reset();
+        return;
+    }
+    if (e.modifiers & KeyModifier::Control) {
+        // The second Control key pressed while one is held changes nothing.
+        if (ctrlXuong_) return;
+        ctrlXuong_ = true;
+        ctrlMotMinh_ = !(e.modifiers & (KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super));
+        ctrlXuongLuc_ = t;
+        return;
+    }
+    ctrlXuong_ = false;
+    if (!ctrlMotMinh_ || t - ctrlXuongLuc_ > giuCtrlToiDaMs) {
+        nhaMotMinhLuc_.reset();
+        return;
+    }
+    if (!nhaMotMinhLuc_ || t - *nhaMotMinhLuc_ > giuaHaiLanMs) {
+        nhaMotMinhLuc_ = t;
+        return;
+    }
+    nhaMotMinhLuc_.reset();
+    if (bat_) chay();
+}
+
+// ---- translation ----
+
+QString DichNhanh::hostChinh() {
+    const QString h = qEnvironmentVariable("QUORVEL_DICH_URL");
+    return h.isEmpty() ? QStringLiteral("https://translate.googleapis.com") : h;
+}
+
+QString DichNhanh::hostPhu() {
+    const QString h = qEnvironmentVariable("QUORVEL_DICH_PHU_URL");
+    return h.isEmpty() ? QStringLiteral("https://clients5.google.com") : h;
+}
+
+bool DichNhanh::laMaNgonNgu(const QString& ma) {
+    if (ma.isEmpty()) return false;
+    for (const QChar c : ma)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-')))) return false;
+    return true;
+}
+
+QString DichNhanh::dichSangThuc() const {
+    const QString ui = giaoDienMa();
+    if (laMaNgonNgu(dichSang_) && !Chu::cungTieng(dichSang_, ui)) return dichSang_;
+    return NgonNgu::laViet() ? QStringLiteral("en") : QStringLiteral("vi");
+}
+
+qsizetype DichNhanh::soKyTu(const QString& chu) {
+    if (chu.isEmpty()) return 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, chu);
+    qsizetype n = 0;
+    while (f.toNextBoundary() != -1) ++n;
+    return n;
+}
+
+QString DichNhanh::maHoaPhu(const QString& chu) {
+    QString kq;
+    const QList<uint> ma = chu.toUcs4();
+    for (const uint c : ma) {
+        const auto loai = QChar::category(char32_t(c));
+        const bool giu = (loai >= QChar::Mark_NonSpacing && loai <= QChar::Number_Other) ||
+                         (loai >= QChar::Letter_Uppercase && loai <= QChar::Letter_Other);
+        const QString kyTu = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        if (giu) {
+            kq += kyTu;
+        } else {
+            for (const char b : kyTu.toUtf8())
+                kq += QLatin1Char('%') + QString::number(uchar(b), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        }
+    }
+    return kq;
+}
+
+std::optional<DichNhanh::CapDich> DichNhanh::docChinh(const QByteArray& body) {
+    const QJsonDocument d = QJsonDocument::fromJson(body);
+    if (!d.isArray()) return std::nullopt;
+    const QJsonArray a = d.array();
+    if (a.isEmpty() || !a.at(0).isArray()) return std::nullopt;
+    QString chu;
+    for (const QJsonValue& doan : a.at(0).toArray()) {
+        if (!doan.isArray()) return std::nullopt;
+        const QJsonArray x = doan.toArray();
+        if (!x.isEmpty() && x.at(0).isString()) chu += x.at(0).toString();
+    }
+    if (chu.isEmpty()) return std::nullopt;
+    const QString tu = a.size() >= 3 && a.at(2).isString() ? a.at(2).toString() : QString();
+    return CapDich{chu, tu};
+}
+
+std::optional<DichNhanh::CapDich> DichNhanh::docPhu(const QByteArray& body) {
+    const QJsonDocument d = QJsonDocument::fromJson(body);
+    if (!d.isArray() || d.array().isEmpty()) return std::nullopt;
+    const QJsonValue a0 = d.array().at(0);
+    if (a0.isString()) return CapDich{a0.toString(), QString()};
+    if (!a0.isArray()) return std::nullopt;
+    const QJsonArray x = a0.toArray();
+    if (x.isEmpty()) return std::nullopt;
+    for (const QJsonValue& v : x)
+        if (!v.isString()) return std::nullopt;
+    return CapDich{x.at(0).toString(), x.size() >= 2 ? x.at(1).toString() : QString()};
+}
+
+QNetworkAccessManager* DichNhanh::http() {
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) {
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam->setCookieJar(new KhongCookie(nam));
+        nam->setCache(nullptr);
+    }
+    return nam;
+}
+
+QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QString sang) {
+    // The target goes into the address as it is, so it must be a language code.
+    if (!laMaNgonNgu(sang)) co_return std::nullopt;
+    QNetworkAccessManager* nam = http();
+
+    const QUrl chinh(hostChinh() + QStringLiteral("/translate_a/single?client=gtx&sl=auto&tl=") + sang +
+                     QStringLiteral("&dt=t"));
+    if (chinh.isValid() && !chinh.host().isEmpty()) {
+        QNetworkRequest req = yeuCau(chinh);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        // Everything but the unreserved characters is encoded: a bare "+" would arrive as a blank.
+        const QByteArray than = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(chu);
+        const std::optional<QByteArray> body = co_await gui(nam, req, than);
+        if (body) {
+            QFuture<std::optional<CapDich>> doc = QtConcurrent::run([b = *body] { return docChinh(b); });
+            const std::optional<CapDich> kq = co_await doc;
+            if (kq) co_return kq;
+        }
+    }
+
+    if (soKyTu(chu) > daiToiDaPhu) co_return std::nullopt;
+    const QUrl phu(hostPhu() + QStringLiteral("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=") + sang +
+                   QStringLiteral("&q=") + maHoaPhu(chu));
+    if (!phu.isValid() || phu.host().isEmpty()) co_return std::nullopt;
+    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt);
+    if (!body) co_return std::nullopt;
+    QFuture<std::optional<CapDich>> doc = QtConcurrent::run([b = *body] { return docPhu(b); });
+    const std::optional<CapDich> kq = co_await doc;
+    co_return kq;
+}
+
+QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
+    QPointer<DichNhanh> self(this);
+    const QString s1 = dichSangThuc();
+    const std::optional<CapDich> r = co_await google(chu, s1);
+    if (!r || !self) co_return std::nullopt;
+    const QString ui = giaoDienMa();
+    if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
+        const std::optional<CapDich> r2 = co_await google(chu, ui);
+        if (!r2) co_return std::nullopt;
+        co_return KetQua{r2->chu, r2->tu, ui};
+    }
+    co_return KetQua{r->chu, r->tu, dichSangThuc()};
+}
+
+// ---- the run ----
+
+QString DichNhanh::dauCuoi(const QString& goc, const QString& dich) {
+    qsizetype dau = 0;
+    while (dau < goc.size() && goc.at(dau).isSpace()) ++dau;
+    qsizetype cuoi = goc.size();
+    while (cuoi > dau && goc.at(cuoi - 1).isSpace()) --cuoi;
+    return goc.left(dau) + dich.trimmed() + goc.mid(cuoi);
+}
+
+QCoro::Task<std::optional<QString>> DichNhanh::choClipboard(qint64 dem0, int msToiDa) {
+    if (msToiDa < 1) co_return std::nullopt;
+    QPointer<DichNhanh> self(this);
+    const std::shared_ptr<Pasteboard> banTam = mt_.banTam;
+    const auto cho = mt_.cho;
+    int w = 0;
+    for (;;) {
+        co_await cho(30);
+        if (!self) co_return std::nullopt;
+        if (banTam->changeCount() != dem0) break;
+        if (w + 30 >= msToiDa) co_return std::nullopt;
+        w += 30;
+    }
+    co_await cho(30);
+    if (!self) co_return std::nullopt;
+    const std::optional<QString> chu = banTam->text();
+    co_return chu;
+}
+
+QCoro::Task<void> DichNhanh::chay() {
+    if (dangChay_ || dangChoiGame_()) co_return;
+    QPointer<DichNhanh> self(this);
+    const MoiTruong mt = mt_;
+    const std::optional<FrontWindowInfo> a = mt.cuaSoTruoc ? mt.cuaSoTruoc->current() : std::nullopt;
+    const bool dongLenh = a && a->terminal;
+    dangChay_ = true;
+
+    const QString tinDaiQua = Chu::dichDaiQua(daiToiDa);
+    const auto chuaChon = [] {
+        return NgonNgu::chon(QStringLiteral("Bôi đen đoạn cần dịch trước, rồi bấm Control hai lần."),
+                             QStringLiteral("Select the text first, then press Control twice."));
+    };
+    const auto dangDich = [] { return NgonNgu::chon(QStringLiteral("Đang dịch…"), QStringLiteral("Translating…")); };
+    const auto chiHien = [] {
+        return NgonNgu::chon(QStringLiteral("Bấm vào đây để chép bản dịch"), QStringLiteral("Click to copy the translation"));
+    };
+    const auto daThay = [] {
+        return NgonNgu::chon(QStringLiteral("Đã thay bằng bản dịch · ⌘Z để hoàn tác"),
+                             QStringLiteral("Replaced with the translation · ⌘Z to undo"));
+    };
+    // Every way out: the flag goes down last, and the tests hear of it.
+    const auto xong = [self] {
+        if (!self) return;
+        self->dangChay_ = false;
+        emit self->chayXong();
+    };
+
+    // Wait for the keys of the double tap to be let go.
+    constexpr quint32 boTro = KeyModifier::Shift | KeyModifier::Control | KeyModifier::Alt | KeyModifier::Super;
+    for (int i = 0; i < 20 && mt.phimGia && (mt.phimGia->heldModifiers() & boTro); ++i) {
+        co_await mt.cho(25);
+        if (!self) co_return;
+    }
+
+    std::optional<AccessibleSelection> sel;
+    if (mt.truyCap) {
+        std::optional<AccessibleSelection> doc = co_await mt.truyCap->focusedSelection();
+        if (!self) co_return;
+        sel = std::move(doc);
+    }
+
+    QString nguon;
+    std::unique_ptr<ClipboardCu> snap;
+    const bool quaTruyCap = sel && !chuSach(sel->text).isEmpty();
+    if (quaTruyCap) {
+        if (soKyTu(sel->text) > daiToiDa) {
+            bong_->hienThongBao(tinDaiQua);
+            xong();
+            co_return;
+        }
+        nguon = sel->text;
+    } else {
+        if (dongLenh || !mt.banTam) {
+            bong_->hienThongBao(chuaChon());
+            xong();
+            co_return;
+        }
+        snap = ClipboardCu::luu(*mt.banTam);
+        const qint64 c = mt.banTam->changeCount();
+        if (mt.phimGia) mt.phimGia->postControlChord('c');
+        const std::optional<QString> s = co_await choClipboard(c, 600);
+        if (!self) co_return;
+        if (s) snap->ghiNhan();
+        if (!s || chuSach(*s).isEmpty()) {
+            snap->khoiPhuc();
+            bong_->hienThongBao(chuaChon());
+            xong();
+            co_return;
+        }
+        if (soKyTu(*s) > daiToiDa) {
+            snap->khoiPhuc();
+            bong_->hienThongBao(tinDaiQua);
+            xong();
+            co_return;
+        }
+        nguon = *s;
+    }
+
+    bong_->hienThongBao(dangDich(), true);
+    const std::optional<KetQua> r = co_await dich(nguon);
+    if (!self) co_return;
+    // An empty translation would delete the selection: it is a failure.
+    if (!r || chuSach(r->chu).isEmpty()) {
+        if (snap) snap->khoiPhuc();
+        bong_->hienThongBao(NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
+                                          QStringLiteral("Couldn't translate — check your connection and try again.")));
+        xong();
+        co_return;
+    }
+
+    const QString ketQua = dauCuoi(nguon, r->chu);
+    const QString tieuDe = Chu::tenNgonNgu(r->tu) + QStringLiteral(" → ") + Chu::tenNgonNgu(r->sang);
+    const auto chiHienThoi = [&] {
+        if (snap) snap->khoiPhuc();
+        bong_->hienBanDich(tieuDe, ketQua, chiHien());
+        xong();
+    };
+
+    const std::optional<FrontWindowInfo> b = mt.cuaSoTruoc ? mt.cuaSoTruoc->current() : std::nullopt;
+    const bool doiApp = a.has_value() != b.has_value() || (a && b && a->pid != b->pid);
+    const std::optional<bool> suaDuoc = sel ? sel->editable : std::nullopt;
+    if ((suaDuoc && !*suaDuoc) || dongLenh || doiApp) {
+        chiHienThoi();
+        co_return;
+    }
+
+    // The user may have moved on while the service answered: replace only where the text still is.
+    bool vanDo = false;
+    if (sel && mt.truyCap) {
+        std::optional<AccessibleSelection> lai = co_await mt.truyCap->focusedSelection();
+        if (!self) co_return;
+        vanDo = lai && lai->element == sel->element && (!quaTruyCap || lai->text == nguon);
+    } else {
+        vanDo = (a ? a->window : 0) == (b ? b->window : 0);
+    }
+    if (!vanDo) {
+        chiHienThoi();
+        co_return;
+    }
+
+    if (sel && mt.truyCap) {
+        const bool thay = co_await mt.truyCap->replaceSelection(sel->element, ketQua);
+        if (!self) co_return;
+        if (thay) {
+            if (snap) snap->khoiPhuc();
+            bong_->hienBanDich(tieuDe, ketQua, daThay());
+            xong();
+            co_return;
+        }
+    }
+
+    if (!mt.banTam) {
+        chiHienThoi();
+        co_return;
+    }
+    // A copy the user made meanwhile is what the clipboard goes back to after the paste.
+    std::unique_ptr<ClipboardCu> t = snap && snap->conCuaChay() ? std::move(snap) : ClipboardCu::luu(*mt.banTam);
+    mt.banTam->setText(ketQua);
+    t->ghiNhan();
+    if (!mt.phimGia || !mt.phimGia->postControlChord('v')) {
+        t->khoiPhuc();
+        bong_->hienBanDich(tieuDe, ketQua, chiHien());
+        xong();
+        co_return;
+    }
+    co_await mt.cho(700);
+    if (!self) co_return;
+    t->khoiPhuc();
+    bong_->hienBanDich(tieuDe, ketQua, daThay());
+    xong();
+}

@@ -1,0 +1,145 @@
+#pragma once
+// Quick translate: a double tap of Control translates the text selected in any application and
+// shows the translation in a bubble or puts it in place of the selection.
+#include "app/CongDich.h"
+#include "platform/Accessibility.h"
+#include "platform/KeyWatch.h"
+
+#include <QObject>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BongDich;
+class ClipboardCu;
+class FrontWindow;
+class KeyPoster;
+class Pasteboard;
+class QNetworkAccessManager;
+
+class DichNhanh : public QObject, public CongDich {
+    Q_OBJECT
+    Q_PROPERTY(bool coQuyen READ coQuyen NOTIFY coQuyenDoi)
+    Q_PROPERTY(bool bat READ bat WRITE datBat NOTIFY batDoi)
+    Q_PROPERTY(QString dichSang READ dichSang WRITE datDichSang NOTIFY dichSangDoi)
+
+public:
+    // What quick translate reaches the system through.
+    struct MoiTruong {
+        std::shared_ptr<KeyWatch> phim;
+        std::shared_ptr<Accessibility> truyCap;
+        std::shared_ptr<KeyPoster> phimGia;
+        std::shared_ptr<Pasteboard> banTam;
+        std::shared_ptr<FrontWindow> cuaSoTruoc;
+        // A monotonic clock in milliseconds; the detector compares intervals only.
+        std::function<qint64()> dongHoMs;
+        // The run's short pauses; tests may step in during them.
+        std::function<QCoro::Task<void>(int ms)> cho;
+    };
+
+    // One translation: the text, the detected source language and the language it went into.
+    struct KetQua {
+        QString chu;
+        QString tu;
+        QString sang;
+    };
+    // The answer of one call to the service.
+    struct CapDich {
+        QString chu;
+        QString tu;
+        bool operator==(const CapDich&) const = default;
+    };
+
+    static constexpr qint64 giuaHaiLanMs = 450;
+    static constexpr qint64 giuCtrlToiDaMs = 400;
+    static constexpr int daiToiDa = 5000;
+    static constexpr int daiToiDaPhu = 1500;
+    static constexpr const char* userAgent =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
+
+    DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QObject* parent = nullptr);
+    ~DichNhanh() override;
+
+    bool coQuyen() const override { return coQuyen_; }
+    bool bat() const override { return bat_; }
+    QString dichSang() const override { return dichSang_; }
+    // Each assignment stores the value, then runs the save hook.
+    void datBat(bool bat);
+    void datDichSang(const QString& ma);
+    void datLuu(std::function<void()> luu) override { luu_ = std::move(luu); }
+    void datDangChoiGame(std::function<bool()> hoi) override { dangChoiGame_ = std::move(hoi); }
+
+    // Tests the permission again (the answer arrives later); re-arms the key watch when it was
+    // just granted.
+    void kiemQuyen() override;
+    // Asks the desktop to turn application accessibility on.
+    void xinQuyen();
+    QCoro::Task<void> kiemQuyenXong();
+    QCoro::Task<void> xinQuyenXong();
+
+    // The detector, given one event as it happens.
+    void batPhim(const KeyEvent& e);
+    bool dangChay() const { return dangChay_; }
+    BongDich& bong() const { return *bong_; }
+
+    // The language the translation goes into.
+    QString dichSangThuc() const;
+    // Translates with the direction rule; absent on failure.
+    QCoro::Task<std::optional<KetQua>> dich(QString chu);
+    // One call to the service (primary endpoint, then the fallback); absent on failure.
+    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang);
+
+    // One quick-translate run on the current selection.
+    QCoro::Task<void> chay();
+
+    // The service's two hosts; the environment replaces each.
+    static QString hostChinh();
+    static QString hostPhu();
+    // Letters, digits and "-" only.
+    static bool laMaNgonNgu(const QString& ma);
+    static std::optional<CapDich> docChinh(const QByteArray& body);
+    static std::optional<CapDich> docPhu(const QByteArray& body);
+    // Letters, marks and numbers of every script stay; everything else is percent-encoded.
+    static QString maHoaPhu(const QString& chu);
+    // User-perceived characters.
+    static qsizetype soKyTu(const QString& chu);
+    // The source's outer white space around the trimmed translation.
+    static QString dauCuoi(const QString& goc, const QString& dich);
+
+signals:
+    void coQuyenDoi();
+    void batDoi();
+    void dichSangDoi();
+    // A run ended (tests wait for it).
+    void chayXong();
+
+private:
+    void batMoc();
+    void tatMoc();
+    void datCoQuyen(bool a);
+    QCoro::Task<void> kiemQuyenDau();
+    // Asks the accessibility service (asking it to turn on when `xin`) and takes the answer.
+    QCoro::Task<void> hoiQuyen(bool xin);
+    // Waits for the copy to change the clipboard; its plain text then, or absent.
+    QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
+    static QNetworkAccessManager* http();
+
+    MoiTruong mt_;
+    bool coQuyen_ = false;
+    // Permission questions asked so far; only the latest one's answer is taken.
+    int lanHoi_ = 0;
+    bool bat_ = true;
+    QString dichSang_;
+    std::function<void()> luu_;
+    std::function<bool()> dangChoiGame_ = [] { return false; };
+    bool ctrlXuong_ = false;
+    bool ctrlMotMinh_ = false;
+    bool dangChay_ = false;
+    qint64 ctrlXuongLuc_ = 0;
+    // The release that ended a first tap; none while no first tap waits.
+    std::optional<qint64> nhaMotMinhLuc_;
+    std::unique_ptr<BongDich> bong_;
+};
