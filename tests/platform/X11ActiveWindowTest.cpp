@@ -1,7 +1,6 @@
 #include "platform/linux/X11ActiveWindow.h"
+#include "support/Xvfb.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -11,25 +10,7 @@
 
 namespace {
 
-// An X server of the test's own, on a display it picks itself.
-struct Xvfb {
-    QProcess p;
-    QByteArray display;
-
-    bool batDau() {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
-        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
-        if (!p.waitForStarted()) return false;
-        while (!p.canReadLine())
-            if (!p.waitForReadyRead(10000)) return false;
-        display = ":" + p.readLine().trimmed();
-        return true;
-    }
-    ~Xvfb() {
-        p.terminate();
-        p.waitForFinished(5000);
-    }
-};
+using testsupport::Xvfb;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* ten) {
     auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(ten)), ten), nullptr);
