@@ -11,6 +11,7 @@
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
+#include "service/TaiKhoan.h"
 #include "support/FakeArchiveUnpacker.h"
 #include "support/FakeCodeSignature.h"
 #include "support/FakeNetworkCounters.h"
@@ -26,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -66,6 +68,10 @@ struct DichGia : CongDich {
     std::function<void()> luu;
     std::function<bool()> dangChoiGame;
     bool bat() const override { return bat_; }
+    void datBat(bool b) override {
+        bat_ = b;
+        if (luu) luu();
+    }
     QString dichSang() const override { return dichSang_; }
     bool coQuyen() const override { return true; }
     void datLuu(std::function<void()> f) override { luu = std::move(f); }
@@ -98,6 +104,15 @@ struct VessaGia : CongVessa {
 struct ManHinhGia : CongManHinh {
     QList<ManHinh> ds;
     QList<ManHinh> danhSach() const override { return ds; }
+};
+
+// Collects the addresses the hub opens instead of starting a browser.
+struct MoWebThu {
+    QStringList daMo;
+    MoWebThu() {
+        TaiKhoan::datCachMoWeb([this](const QUrl& u) { daMo.append(u.toString()); });
+    }
+    ~MoWebThu() { TaiKhoan::datCachMoWeb({}); }
 };
 
 inline QString fileToken() {

@@ -1,0 +1,34 @@
+#include "ui/MenuMuc.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace MenuMuc {
+
+void dung(QMenu& menu, const QList<MucMenu>& muc) {
+    menu.clear();
+    for (const MucMenu& m : muc) {
+        if (m.ngan) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = nullptr;
+        if (!m.con.isEmpty()) {
+            QMenu* con = menu.addMenu(m.ten);
+            dung(*con, m.con);
+            a = con->menuAction();
+        } else {
+            a = menu.addAction(m.ten);
+            a->setEnabled(bool(m.viec));
+            if (m.viec) QObject::connect(a, &QAction::triggered, a, [viec = m.viec] { viec(); });
+        }
+        if (m.danhDau) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        if (!m.phim.isEmpty()) a->setShortcut(QKeySequence(m.phim, QKeySequence::PortableText));
+    }
+}
+
+}  // namespace MenuMuc

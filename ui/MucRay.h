@@ -1,0 +1,74 @@
+#pragma once
+// The sidebar's rows: one page row (symbol over a label) and the account box (avatar over the
+// member's name or a call to sign in, with a dot while notifications are unread). Each is a
+// button that selects its page and is marked while its page is shown.
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class MucRay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rong = 92, cao = 68;
+
+    MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent = nullptr);
+
+    const QString& chu() const { return chu_; }
+    bool chon() const { return chon_; }
+    void datChon(bool chon);
+    bool hover() const { return hover_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    QString icon_;
+    QString chu_;
+    bool chon_;
+    std::function<void()> bam_;
+    bool hover_ = false;
+};
+
+class OTaiKhoan : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rong = 92, cao = 80;
+    static constexpr int coAnh = 40;
+
+    explicit OTaiKhoan(std::function<void()> bam, QWidget* parent = nullptr);
+
+    // `coToken`: a token is held; `ten`: the member's name once the account was read.
+    void datTaiKhoan(bool coToken, const std::optional<QString>& ten, const QImage& anh);
+    void datChuaDoc(int chuaDoc);
+    void datChon(bool chon);
+    // The label as decided: "Sign in", "Account" or the member's name.
+    const QString& nhan() const { return nhan_; }
+    // The name the avatar takes its letter from; empty before the account is read.
+    const QString& tenAnh() const { return tenAnh_; }
+    bool chon() const { return chon_; }
+    // Where the avatar and the unread dot lie, in the box's coordinates.
+    QRectF khungAnh() const;
+    QRectF khungCham() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    std::function<void()> bam_;
+    QString nhan_;
+    QString tenAnh_;
+    QImage anh_;
+    int chuaDoc_ = 0;
+    bool chon_ = false;
+    bool hover_ = false;
+};
