@@ -8,43 +8,57 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-// The row's and the box's background: the chosen fill, else the hover fill, else nothing.
-void veNen(QPainter& p, const QRectF& khung, const GiaoDien::Kinh& k, bool chon, bool hover) {
-    if (!chon && !hover) return;
-    p.setPen(Qt::NoPen);
-    p.setBrush(chon ? k.chon : k.the);
-    p.drawRoundedRect(khung, 10, 10);
-}
-
-// A press inside starts a click; the release inside finishes it (a press outside any button
-// falls through to the window, which moves it).
-bool trong(const QWidget* w, const QMouseEvent* e) {
-    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
-}
-
-}  // namespace
-
-MucRay::MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent)
-    : QWidget(parent), icon_(std::move(icon)), chu_(std::move(chu)), chon_(chon), bam_(std::move(bam)) {
-    setFixedSize(rong, cao);
+NutRay::NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent)
+    : QWidget(parent), chon_(chon), bam_(std::move(bam)) {
+    setFixedSize(co);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
 }
 
-void MucRay::datChon(bool chon) {
+void NutRay::datChon(bool chon) {
     if (chon_ == chon) return;
     chon_ = chon;
     update();
 }
 
+void NutRay::veNen(QPainter& p) const {
+    if (!chon_ && !hover_) return;
+    const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
+    p.setPen(Qt::NoPen);
+    p.setBrush(chon_ ? k.chon : k.the);
+    p.drawRoundedRect(rect(), 10, 10);
+}
+
+// A press inside starts a click and the release inside finishes it; a press with another
+// button falls through to the window.
+void NutRay::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) e->accept();
+    else e->ignore();
+}
+
+void NutRay::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && bam_) bam_();
+}
+
+void NutRay::enterEvent(QEnterEvent*) {
+    hover_ = true;
+    update();
+}
+
+void NutRay::leaveEvent(QEvent*) {
+    hover_ = false;
+    update();
+}
+
+MucRay::MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent)
+    : NutRay(QSize(rong, cao), chon, std::move(bam), parent), icon_(std::move(icon)), chu_(std::move(chu)) {}
+
 void MucRay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
-    veNen(p, rect(), k, chon_, hover_);
-    const QColor mau = chon_ ? k.chu : k.chuNhat;
+    veNen(p);
+    const QColor mau = chon() ? k.chu : k.chuNhat;
 
     // Symbol over label, 6 apart, the pair centred.
     const qreal kh = GiaoDien::kichKyHieu(19);
@@ -63,29 +77,8 @@ void MucRay::paintEvent(QPaintEvent*) {
     p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(chu_, Qt::ElideRight, cho));
 }
 
-void MucRay::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) e->accept();
-    else e->ignore();
-}
-
-void MucRay::mouseReleaseEvent(QMouseEvent* e) {
-    if (trong(this, e) && bam_) bam_();
-}
-
-void MucRay::enterEvent(QEnterEvent*) {
-    hover_ = true;
-    update();
-}
-
-void MucRay::leaveEvent(QEvent*) {
-    hover_ = false;
-    update();
-}
-
-OTaiKhoan::OTaiKhoan(std::function<void()> bam, QWidget* parent) : QWidget(parent), bam_(std::move(bam)) {
-    setFixedSize(rong, cao);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+OTaiKhoan::OTaiKhoan(std::function<void()> bam, QWidget* parent)
+    : NutRay(QSize(rong, cao), false, std::move(bam), parent) {
     datTaiKhoan(false, std::nullopt, {});
 }
 
@@ -110,12 +103,6 @@ void OTaiKhoan::datChuaDoc(int chuaDoc) {
     update();
 }
 
-void OTaiKhoan::datChon(bool chon) {
-    if (chon_ == chon) return;
-    chon_ = chon;
-    update();
-}
-
 QRectF OTaiKhoan::khungAnh() const {
     const qreal caoChu = QFontMetricsF(GiaoDien::font(11, QFont::DemiBold)).height();
     const qreal y0 = (cao - (coAnh + 6 + caoChu)) / 2;
@@ -133,7 +120,7 @@ void OTaiKhoan::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
-    veNen(p, rect(), k, chon_, hover_);
+    veNen(p);
 
     // The avatar: the picture, else the name's first letter (or a person) on the brand gradient.
     const QRectF a = khungAnh();
@@ -172,26 +159,7 @@ void OTaiKhoan::paintEvent(QPaintEvent*) {
 
     const QFont f = GiaoDien::font(11, QFont::DemiBold);
     p.setFont(f);
-    p.setPen(chon_ ? k.chu : k.chuNhat);
+    p.setPen(chon() ? k.chu : k.chuNhat);
     const QRectF khungChu((rong - 86) / 2.0, a.bottom() + 6, 86, QFontMetricsF(f).height());
     p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, QFontMetricsF(f).elidedText(nhan_, Qt::ElideRight, 86));
-}
-
-void OTaiKhoan::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) e->accept();
-    else e->ignore();
-}
-
-void OTaiKhoan::mouseReleaseEvent(QMouseEvent* e) {
-    if (trong(this, e) && bam_) bam_();
-}
-
-void OTaiKhoan::enterEvent(QEnterEvent*) {
-    hover_ = true;
-    update();
-}
-
-void OTaiKhoan::leaveEvent(QEvent*) {
-    hover_ = false;
-    update();
 }

@@ -5,10 +5,35 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 
-class MucRay : public QWidget {
+// What both have: a click runs `bam`, a chosen mark, a hover mark; drawn without button chrome.
+class NutRay : public QWidget {
+    Q_OBJECT
+public:
+    bool chon() const { return chon_; }
+    void datChon(bool chon);
+    bool hover() const { return hover_; }
+
+protected:
+    NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent);
+    // The rounded background: the chosen fill, else the hover fill, else nothing.
+    void veNen(QPainter& p) const;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    bool chon_;
+    std::function<void()> bam_;
+    bool hover_ = false;
+};
+
+class MucRay : public NutRay {
     Q_OBJECT
 public:
     static constexpr int rong = 92, cao = 68;
@@ -16,26 +41,16 @@ public:
     MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent = nullptr);
 
     const QString& chu() const { return chu_; }
-    bool chon() const { return chon_; }
-    void datChon(bool chon);
-    bool hover() const { return hover_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
 private:
     QString icon_;
     QString chu_;
-    bool chon_;
-    std::function<void()> bam_;
-    bool hover_ = false;
 };
 
-class OTaiKhoan : public QWidget {
+class OTaiKhoan : public NutRay {
     Q_OBJECT
 public:
     static constexpr int rong = 92, cao = 80;
@@ -46,29 +61,20 @@ public:
     // `coToken`: a token is held; `ten`: the member's name once the account was read.
     void datTaiKhoan(bool coToken, const std::optional<QString>& ten, const QImage& anh);
     void datChuaDoc(int chuaDoc);
-    void datChon(bool chon);
     // The label as decided: "Sign in", "Account" or the member's name.
     const QString& nhan() const { return nhan_; }
     // The name the avatar takes its letter from; empty before the account is read.
     const QString& tenAnh() const { return tenAnh_; }
-    bool chon() const { return chon_; }
     // Where the avatar and the unread dot lie, in the box's coordinates.
     QRectF khungAnh() const;
     QRectF khungCham() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
 private:
-    std::function<void()> bam_;
     QString nhan_;
     QString tenAnh_;
     QImage anh_;
     int chuaDoc_ = 0;
-    bool chon_ = false;
-    bool hover_ = false;
 };
