@@ -5,6 +5,8 @@
 #include "core/NgonNgu.h"
 #include "service/TaiKhoan.h"
 #include "ui/CuaSoChinh.h"
+#include "ui/CuaSoChinhView.h"
+#include "ui/GiaoDien.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,9 +27,10 @@ protected:
         KhayThu::TearDown();
     }
 
-    void chay(const QString& ngonNgu) {
+    void chay(const QString& ngonNgu, const QString& giaoDien = QStringLiteral("auto")) {
         CaiDat c;
         c.ngonNgu = ngonNgu;
+        c.giaoDien = giaoDien;
         c.luu();
         app = std::make_unique<AppDelegate>(phuThuoc());
         app->khoiDong();
@@ -132,6 +135,24 @@ TEST_F(AppDelegateThu, OpeningTheMenuHoldsTheTicksAndRefreshesItsLines) {
     emit app->menu()->aboutToShow();
     app->datMenu();
     EXPECT_FALSE(app->khay()->dangTamDung());
+}
+
+// The icon's colour where the logo is opaque (the middle of the logo's width, half way down).
+QColor mauIcon(const QIcon& icon) {
+    const QImage a = icon.pixmap(icon.availableSizes().value(0)).toImage();
+    for (int x = 0; x < a.width(); ++x)
+        if (a.pixelColor(x, a.height() / 2).alpha() == 255) return a.pixelColor(x, a.height() / 2);
+    return {};
+}
+
+TEST_F(AppDelegateThu, SavedAppearanceHoldsFromTheStartAndTheIconFollowsTheScheme) {
+    chay(QStringLiteral("en"), QStringLiteral("toi"));
+    EXPECT_EQ(app->cheDoMau().hienTai(), GiaoDien::CheDo::toi);
+    EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::toi);
+    EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::white));
+    AppDelegate::apDungGiaoDien(QStringLiteral("sang"));
+    EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::sang);
+    EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::black));
 }
 
 TEST_F(AppDelegateThu, OpenAccountHookAndUnreadIcon) {

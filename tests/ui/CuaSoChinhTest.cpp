@@ -96,6 +96,23 @@ TEST_F(CuaSoThu, SidebarRowsSelectTheirPagesAndOneIsMarked) {
     EXPECT_TRUE(v->oTaiKhoan()->chon());
     EXPECT_EQ(soDanhDau(), 1);
 
+    // Hover fills a row that is not chosen; the chosen row keeps its own fill.
+    MucRay* chon = v->hang()[0];
+    MucRay* khac = v->hang()[1];
+    QTest::mouseClick(chon, Qt::LeftButton);
+    const QPointF goc(6, 6);
+    const QColor chonTruoc = testsupport::diem(testsupport::veThu(*chon, GiaoDien::CheDo::toi), goc.x(), goc.y());
+    const QColor khacTruoc = testsupport::diem(testsupport::veThu(*khac, GiaoDien::CheDo::toi), goc.x(), goc.y());
+    QEnterEvent vao(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(chon, &vao);
+    QCoreApplication::sendEvent(khac, &vao);
+    EXPECT_TRUE(khac->hover());
+    EXPECT_EQ(testsupport::diem(testsupport::veThu(*chon, GiaoDien::CheDo::toi), goc.x(), goc.y()), chonTruoc);
+    EXPECT_NE(testsupport::diem(testsupport::veThu(*khac, GiaoDien::CheDo::toi), goc.x(), goc.y()), khacTruoc);
+    QEvent ra(QEvent::Leave);
+    QCoreApplication::sendEvent(khac, &ra);
+    EXPECT_FALSE(khac->hover());
+
     // The gear leads to the general page, which no sidebar item marks.
     ThanhTren* tt = v->thanhTren();
     QTest::mouseClick(tt, Qt::LeftButton, {}, tt->khungBanh().center().toPoint());
