@@ -210,6 +210,21 @@ void veKyHieu(QPainter& p, const QRectF& khung, const QString& ten, qreal co, in
     p.restore();
 }
 
+void veKhung(QPainter& p, const QRectF& khung, qreal bo, const QBrush& nen, const QColor& vien, qreal netVien) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(nen);
+    p.drawRoundedRect(khung, bo, bo);
+    if (vien.alpha() > 0 && netVien > 0) {
+        const qreal nua = netVien / 2;
+        p.setPen(QPen(vien, netVien));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(khung.adjusted(nua, nua, -nua, -nua), qMax<qreal>(0, bo - nua), qMax<qreal>(0, bo - nua));
+    }
+    p.restore();
+}
+
 CheDo cheDo(const QWidget* w) {
     for (const QWidget* x = w; x; x = x->parentWidget()) {
         const QVariant v = x->property(CheDoMau::thuocTinh);

@@ -103,6 +103,11 @@ qreal kichKyHieu(qreal co);
 void veKyHieu(QPainter& p, const QRectF& khung, const QString& ten, qreal co, int trongLuong,
               const QBrush& mau);
 
+// Fills a rounded rectangle of corner radius `bo` and strokes its border inside the edge, so
+// the border does not grow the shape. A transparent `vien` draws no border.
+void veKhung(QPainter& p, const QRectF& khung, qreal bo, const QBrush& nen, const QColor& vien = Qt::transparent,
+             qreal netVien = 1);
+
 // The colour scheme the widget is drawn in: the scheme service attached to its window
 // (CheDoMau::ganVao) answers; a widget outside any such window is judged by the application
 // palette.

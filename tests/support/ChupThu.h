@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 namespace testsupport {
@@ -17,11 +18,19 @@ inline QImage veThu(QWidget& w, GiaoDien::CheDo cs, const QString& ten = {}, qre
     QImage anh((QSizeF(w.size()) * tiLe).toSize(), QImage::Format_ARGB32_Premultiplied);
     anh.setDevicePixelRatio(tiLe);
     anh.fill(Qt::transparent);
-    w.render(&anh);
+    // No window background: translucent fills are checked as they are drawn.
+    w.render(&anh, QPoint(), QRegion(), QWidget::DrawChildren);
     const QString thuMuc = qEnvironmentVariable("QUORVEL_PNG_DIR");
     if (!thuMuc.isEmpty() && !ten.isEmpty()) {
+        // Saved over the glass's top colour, as the views are seen.
+        QImage xem(anh.size(), QImage::Format_ARGB32_Premultiplied);
+        xem.setDevicePixelRatio(tiLe);
+        xem.fill(GiaoDien::kinh(cs).nenTren);
+        QPainter p(&xem);
+        p.drawImage(0, 0, anh);
+        p.end();
         QDir().mkpath(thuMuc);
-        anh.save(thuMuc + QLatin1Char('/') + ten + (cs == GiaoDien::CheDo::sang ? "-sang" : "-toi") + ".png");
+        xem.save(thuMuc + QLatin1Char('/') + ten + (cs == GiaoDien::CheDo::sang ? "-sang" : "-toi") + ".png");
     }
     return anh;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The small section title over a group of cards: 10.5 semibold, letters spaced by 1, in the
+// faint text colour, 6 above and 2 below; the text is shown as given (no case change).
+#include <QWidget>
+
+class TieuDeNho : public QWidget {
+    Q_OBJECT
+public:
+    explicit TieuDeNho(const QString& chu, QWidget* parent = nullptr);
+
+    QString chu() const { return chu_; }
+    void setChu(const QString& chu);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString chu_;
+};
