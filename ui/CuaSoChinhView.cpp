@@ -6,8 +6,10 @@
 #include "service/TaiKhoan.h"
 #include "ui/GiaoDien.h"
 #include "ui/MucRay.h"
+#include "ui/NenKinh.h"
 #include "ui/ThanhTren.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -79,7 +81,18 @@ void CuaSoChinhView::datTaoTrang(TaoTrang tao) {
 
 void CuaSoChinhView::datTrongSuot(bool bat) {
     trongSuot_ = bat;
-    update();
+    // Under a compositor slightly see-through; without one the glass's own gradient, whole.
+    if (nen_) nen_->setGraphicsEffect(nullptr);
+    if (nen_ && bat) {
+        auto* mo = new QGraphicsOpacityEffect(nen_);
+        mo->setOpacity(0.92);
+        nen_->setGraphicsEffect(mo);
+    }
+}
+
+void CuaSoChinhView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (nen_) nen_->setGeometry(rect());
 }
 
 QString CuaSoChinhView::tenTrang(Trang t) {
@@ -117,6 +130,11 @@ void CuaSoChinhView::dung() {
     hang_.clear();
     trangDaDung_.reset();
 
+    delete nen_.data();
+    nen_ = new NenKinh(this);
+    nen_->setGeometry(rect());
+    nen_->lower();
+    datTrongSuot(trongSuot_);
     noiDung_ = new QWidget(this);
     auto* goc = new QVBoxLayout(this);
     goc->setContentsMargins(0, 0, 0, 0);
@@ -226,17 +244,6 @@ void CuaSoChinhView::capNhat() {
         oTaiKhoan_->datTaiKhoan(coToken, ten, tk ? tk->anh() : QImage());
         oTaiKhoan_->datChuaDoc(khay_.chuaDoc());
     }
-}
-
-void CuaSoChinhView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
-    // The glass background; under a compositor slightly see-through, else its own gradient whole.
-    if (trongSuot_) p.setOpacity(0.92);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, k.nenTren);
-    g.setColorAt(1, k.nenDuoi);
-    p.fillRect(rect(), g);
 }
 
 void CuaSoChinhView::mousePressEvent(QMouseEvent* e) {

@@ -52,7 +52,7 @@ signals:
     void phongTo();
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
@@ -65,6 +65,7 @@ private:
     bool khongCuon_;
     bool trongSuot_ = false;
     TaoTrang taoTrang_;
+    QPointer<QWidget> nen_;
     QPointer<QWidget> noiDung_;
     QPointer<ThanhTren> thanhTren_;
     QList<MucRay*> hang_;

@@ -1,17 +1,17 @@
 #include "ui/ThanhTren.h"
 
 #include "core/NgonNgu.h"
+#include "ui/DauLogo.h"
 #include "ui/GiaoDien.h"
+#include "ui/NutTron.h"
 
 #include <QFontMetricsF>
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
-enum Vung { nutDong, nutThuNho, nutPhongTo, vungSuKien, vungMay, vungBanh };
+enum Vung { nutDong, nutThuNho, nutPhongTo, vungSuKien, vungMay };
 
 constexpr qreal caoVien = 34;
 constexpr qreal dem = 14;
@@ -30,6 +30,19 @@ QFont fontPhu() {
 ThanhTren::ThanhTren(bool nutCuaSo, QWidget* parent) : QWidget(parent), nutCuaSo_(nutCuaSo) {
     setFixedHeight(cao);
     setMouseTracking(true);
+    dauLogo_ = new DauLogo(coLogo, this);
+    dauLogo_->resize(dauLogo_->sizeHint());
+    banh_ = new NutTron(QStringLiteral("gearshape"), coBanh, this);
+    banh_->setToolTip(NgonNgu::chon(QStringLiteral("Chung"), QStringLiteral("General")));
+    connect(banh_, &NutTron::bam, this, [this] {
+        if (bamBanh) bamBanh();
+    });
+}
+
+void ThanhTren::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    dauLogo_->move(QPointF(choNut, (cao - dauLogo_->height()) / 2.0).toPoint());
+    banh_->setGeometry(khungBanh().toRect());
 }
 
 void ThanhTren::datSuKien(const std::optional<SuKien>& suKien) {
@@ -54,7 +67,7 @@ qreal ThanhTren::rongVien(const QString& chu1, const QString& chu2) const {
 }
 
 QRectF ThanhTren::khungLogo() const {
-    return QRectF(choNut, (cao - coLogo) / 2, coLogo, coLogo);
+    return QRectF(dauLogo_->geometry());
 }
 
 QRectF ThanhTren::khungBanh() const {
@@ -84,16 +97,13 @@ int ThanhTren::vungTai(const QPointF& p) const {
             if (khungNut(i).adjusted(-3, -3, 3, 3).contains(p)) return i;
     if (khungSuKien().contains(p)) return vungSuKien;
     if (khungMay().contains(p)) return vungMay;
-    if (khungBanh().contains(p)) return vungBanh;
     return -1;
 }
 
 void ThanhTren::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const GiaoDien::CheDo cs = GiaoDien::cheDo(this);
-    const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
+    const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
 
     if (nutCuaSo_) {
         const QColor mau[3] = {GiaoDien::hong, GiaoDien::cam, GiaoDien::xanhOk};
@@ -105,24 +115,6 @@ void ThanhTren::paintEvent(QPaintEvent*) {
             p.drawEllipse(khungNut(i));
             if (tren) GiaoDien::veKyHieu(p, khungNut(i), QString::fromLatin1(kyHieu[i]), 9, QFont::Bold, QColor(0, 0, 0, 150));
         }
-    }
-
-    // The logo on the brand gradient, its shape from the small logo.
-    const QImage& logo = GiaoDien::logoSm();
-    if (!logo.isNull()) {
-        const QRectF l = khungLogo();
-        const qreal rongLogo = l.height() * logo.width() / logo.height();
-        const QRectF khung(l.left(), l.top(), rongLogo, l.height());
-        QImage mat(khung.size().toSize() * 2, QImage::Format_ARGB32_Premultiplied);
-        mat.setDevicePixelRatio(2);
-        mat.fill(Qt::transparent);
-        QPainter m(&mat);
-        m.setRenderHint(QPainter::SmoothPixmapTransform);
-        m.fillRect(QRectF(QPointF(), khung.size()), GiaoDien::theoKhung(GiaoDien::gradient(), QRectF(QPointF(), khung.size())));
-        m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        m.drawImage(QRectF(QPointF(), khung.size()), logo);
-        m.end();
-        p.drawImage(khung, mat);
     }
 
     const auto vien = [&](const QRectF& r, const QString& chu1, const QString& chu2, const QString& icon,
@@ -152,24 +144,6 @@ void ThanhTren::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(k.ke);
     p.drawRect(QRectF(khungBanh().left() - 10 - 4 - 1, (cao - 20) / 2.0, 1, 20));
-
-    const QRectF b = khungBanh();
-    p.setPen(QPen(k.vien, 1));
-    p.setBrush(hover_ == vungBanh ? k.theHover : k.the);
-    p.drawEllipse(b.adjusted(0.5, 0.5, -0.5, -0.5));
-    GiaoDien::veKyHieu(p, b, QStringLiteral("gearshape"), 15, QFont::Medium, k.chuPhu);
-}
-
-bool ThanhTren::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip) {
-        auto* h = static_cast<QHelpEvent*>(e);
-        if (vungTai(h->pos()) == vungBanh)
-            QToolTip::showText(h->globalPos(), NgonNgu::chon(QStringLiteral("Chung"), QStringLiteral("General")), this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(e);
 }
 
 void ThanhTren::mousePressEvent(QMouseEvent* e) {
@@ -182,7 +156,7 @@ void ThanhTren::mouseReleaseEvent(QMouseEvent* e) {
     const int v = vungTai(e->position());
     const int nhan = std::exchange(nhan_, -1);
     if (v < 0 || v != nhan) return;
-    const std::function<void()>* f[] = {&bamDong, &bamThuNho, &bamPhongTo, &bamSuKien, &bamMay, &bamBanh};
+    const std::function<void()>* f[] = {&bamDong, &bamThuNho, &bamPhongTo, &bamSuKien, &bamMay};
     if (*f[v]) (*f[v])();
 }
 

@@ -2,10 +2,14 @@
 // The main window's top bar: the window buttons and the logo at the leading end; at the
 // trailing end the event pill (while there is an event), the machine pill, a short rule and the
 // gear button that leads to the general settings.
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class DauLogo;
+class NutTron;
 
 class ThanhTren : public QWidget {
     Q_OBJECT
@@ -33,6 +37,8 @@ public:
     QRectF khungMay() const;
     QRectF khungBanh() const;
     QRectF khungNut(int i) const;
+    DauLogo* dauLogo() const { return dauLogo_; }
+    NutTron* banhRang() const { return banh_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -40,13 +46,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     qreal rongVien(const QString& chu1, const QString& chu2) const;
     int vungTai(const QPointF& p) const;
 
     bool nutCuaSo_;
+    DauLogo* dauLogo_ = nullptr;
+    NutTron* banh_ = nullptr;
     std::optional<SuKien> suKien_;
     QString tenMay_, chu2May_;
     bool dangDo_ = false;

@@ -8,6 +8,7 @@
 #include "ui/CheDoMau.h"
 #include "ui/CuaSoChinh.h"
 #include "ui/CuaSoChinhView.h"
+#include "ui/NutTron.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -115,7 +116,8 @@ TEST_F(CuaSoThu, SidebarRowsSelectTheirPagesAndOneIsMarked) {
 
     // The gear leads to the general page, which no sidebar item marks.
     ThanhTren* tt = v->thanhTren();
-    QTest::mouseClick(tt, Qt::LeftButton, {}, tt->khungBanh().center().toPoint());
+    EXPECT_EQ(tt->banhRang()->toolTip(), QStringLiteral("General"));
+    QTest::mouseClick(tt->banhRang(), Qt::LeftButton);
     EXPECT_EQ(dh.trang(), Trang::chung);
     EXPECT_EQ(soDanhDau(), 0);
     // The machine pill leads to the stats page.
