@@ -254,6 +254,9 @@ void AppDelegate::datMenu() {
     connect(menu.get(), &QMenu::aboutToShow, this, &AppDelegate::menuMo);
     connect(menu.get(), &QMenu::aboutToHide, this, &AppDelegate::menuDong);
     if (statusItem_) statusItem_->setContextMenu(menu.get());
+    // The old menu may be the one whose item is running this (the translate switch): it goes
+    // once that has returned.
+    if (menu_) menu_.release()->deleteLater();
     menu_ = std::move(menu);
     capNhatDongTrangThai();
 }

@@ -7,7 +7,10 @@
 namespace MenuMuc {
 
 void dung(QMenu& menu, const QList<MucMenu>& muc) {
+    // Rebuilt on every opening: the submenus of the last build go with their items.
+    const QList<QMenu*> con = menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
     menu.clear();
+    qDeleteAll(con);
     for (const MucMenu& m : muc) {
         if (m.ngan) {
             menu.addSeparator();

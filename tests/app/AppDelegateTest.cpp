@@ -120,6 +120,10 @@ TEST_F(AppDelegateThu, OpeningTheMenuHoldsTheTicksAndRefreshesItsLines) {
     EXPECT_EQ(bangMenu->actions()[0]->text(), m.tenHien());
     emit menu->aboutToHide();
     EXPECT_FALSE(app->khay()->dangTamDung());
+    // Each opening makes the submenu anew; the style submenu of the last one goes with it.
+    emit menu->aboutToShow();
+    emit menu->aboutToHide();
+    EXPECT_EQ(bangMenu->findChildren<QMenu*>().size(), 1);
 
     // The first reading retitles the status line at once.
     while (app->khay()->giay() < 2) testsupport::syncWait(app->khay()->nhip());
