@@ -1,3 +1,4 @@
+#include "ui/GiaoDien.h"
 #include "ui/IconKhay.h"
 
 #include <QPainter>
@@ -44,4 +45,18 @@ TEST(IconKhay, TintedLogoWithThePinkDotWhileUnread) {
         }
     }
     EXPECT_TRUE(IconKhay::ve(QImage(), 3, true).isNull());
+}
+
+TEST(IconKhay, TheShippedLogoGivesAnIcon) {
+    const QImage logo = GiaoDien::logoSm();
+    ASSERT_FALSE(logo.isNull());
+    const QString thuMuc = qEnvironmentVariable("QUORVEL_PNG_DIR");
+    for (const int chuaDoc : {0, 3})
+        for (const bool toi : {false, true}) {
+            const QImage a = IconKhay::ve(logo, chuaDoc, toi, 4);
+            ASSERT_FALSE(a.isNull());
+            EXPECT_EQ(a.height(), 72);
+            if (!thuMuc.isEmpty())
+                a.save(thuMuc + QStringLiteral("/icon-khay-%1-%2.png").arg(chuaDoc).arg(toi ? "toi" : "sang"));
+        }
 }
