@@ -13,11 +13,8 @@ constexpr qreal khoangIcon = 6;
 }  // namespace
 
 NutPhang::NutPhang(const QString& chu, bool chinh, const QString& icon, QWidget* parent)
-    : QAbstractButton(parent), chinh_(chinh), icon_(icon) {
+    : NutCoBan(parent), chinh_(chinh), icon_(icon) {
     setText(chu);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &NutPhang::bam);
 }
 
 void NutPhang::setChu(const QString& chu) {
@@ -54,22 +51,10 @@ QSize NutPhang::minimumSizeHint() const {
     return sizeHint();
 }
 
-void NutPhang::enterEvent(QEnterEvent* e) {
-    hover_ = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void NutPhang::leaveEvent(QEvent* e) {
-    hover_ = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void NutPhang::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     const bool bat = isEnabled();
-    const bool hover = hover_ && bat;
+    const bool hover = dangHover() && bat;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!bat) p.setOpacity(0.5);

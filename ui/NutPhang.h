@@ -4,9 +4,9 @@
 // the secondary form is clear with a border and takes the hover fill under the pointer. An
 // optional symbol (12) stands 6 before the label (12.5). Disabled, it is drawn at half
 // opacity and ignores clicks.
-#include <QAbstractButton>
+#include "ui/NutCoBan.h"
 
-class NutPhang : public QAbstractButton {
+class NutPhang : public NutCoBan {
     Q_OBJECT
 public:
     explicit NutPhang(const QString& chu, bool chinh = false, const QString& icon = {}, QWidget* parent = nullptr);
@@ -16,7 +16,6 @@ public:
     bool chinh() const { return chinh_; }
     void setChinh(bool chinh);
     void setIcon(const QString& icon);
-    bool dangHover() const { return hover_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -25,14 +24,9 @@ public:
     static constexpr qreal boGoc = 8;
     static constexpr qreal le = 14;
 
-signals:
-    // Runs on click.
-    void bam();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QFont fontChu() const;
@@ -40,5 +34,4 @@ private:
 
     bool chinh_;
     QString icon_;
-    bool hover_ = false;
 };

@@ -6,10 +6,7 @@
 
 #include <cmath>
 
-NutTron::NutTron(const QString& icon, qreal co, QWidget* parent) : QAbstractButton(parent), icon_(icon), co_(co) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &NutTron::bam);
+NutTron::NutTron(const QString& icon, qreal co, QWidget* parent) : NutCoBan(parent), icon_(icon), co_(co) {
 }
 
 QSize NutTron::sizeHint() const {
@@ -17,24 +14,12 @@ QSize NutTron::sizeHint() const {
     return {c, c};
 }
 
-void NutTron::enterEvent(QEnterEvent* e) {
-    hover_ = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void NutTron::leaveEvent(QEvent* e) {
-    hover_ = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void NutTron::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF khung((width() - co_) / 2, (height() - co_) / 2, co_, co_);
-    if (hover_) {
+    if (dangHover()) {
         p.setPen(Qt::NoPen);
         p.setBrush(k.theHover);
         p.drawEllipse(khung);

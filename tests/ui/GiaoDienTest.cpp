@@ -196,14 +196,14 @@ TEST(GiaoDien, SymbolNamesInTheWindowsAreInTheTable) {
         while (it.hasNext()) {
             QFile f(it.next());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            int so = 0;
-            for (const QString& dong : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-                ++so;
-                if (!dong.contains(dongIcon)) continue;
-                for (auto m = ten.globalMatch(dong); m.hasNext();) {
+            const QStringList dong = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (int i = 0; i < dong.size(); ++i) {
+                // A name passed on the line after the call's start counts too.
+                if (!dong[i].contains(dongIcon) && (i == 0 || !dong[i - 1].contains(dongIcon))) continue;
+                for (auto m = ten.globalMatch(dong[i]); m.hasNext();) {
                     const QString tenKyHieu = m.next().captured(1);
                     EXPECT_TRUE(bangKyHieu().contains(tenKyHieu))
-                        << f.fileName().toStdString() << ":" << so << " " << tenKyHieu.toStdString();
+                        << f.fileName().toStdString() << ":" << i + 1 << " " << tenKyHieu.toStdString();
                 }
             }
         }

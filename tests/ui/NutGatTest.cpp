@@ -16,17 +16,6 @@ using testsupport::diem;
 using testsupport::gan;
 using testsupport::veThu;
 
-namespace {
-
-int soDiemTrong(const QImage& anh, const QRectF& o, const QColor& mau, int sai) {
-    int n = 0;
-    for (qreal y = o.top(); y < o.bottom(); y += 0.5)
-        for (qreal x = o.left(); x < o.right(); x += 0.5) n += diem(anh, x, y).alpha() > 200 && gan(diem(anh, x, y), mau, sai);
-    return n;
-}
-
-}  // namespace
-
 TEST(NutGat, OnlyTheChosenSegmentIsAChipInTheMainTextColour) {
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
         const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
@@ -53,9 +42,9 @@ TEST(NutGat, OnlyTheChosenSegmentIsAChipInTheMainTextColour) {
         EXPECT_EQ(diem(anh, 0.5, 0.5).alpha(), 0);
         EXPECT_TRUE(gan(diem(anh, gat.width() / 2.0, 0.25), kitthu::phu(k.vien, k.the), 6));
         // Label colours: main text only on the chosen one.
-        EXPECT_GT(soDiemTrong(anh, b, k.chu, 16), 8);
-        EXPECT_EQ(soDiemTrong(anh, a, k.chu, 16), 0);
-        EXPECT_GT(soDiemTrong(anh, a, k.chuPhu, 16), 8);
+        EXPECT_GT(kitthu::soDiemTrong(anh, b, k.chu, 16), 8);
+        EXPECT_EQ(kitthu::soDiemTrong(anh, a, k.chu, 16), 0);
+        EXPECT_GT(kitthu::soDiemTrong(anh, a, k.chuPhu, 16), 8);
     }
     NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
@@ -104,6 +93,6 @@ TEST(TieuDeNho, ShowsItsTextUnchangedInTheFaintColour) {
         EXPECT_NEAR(td.width(), fm.horizontalAdvance(QStringLiteral("Cấu hình máy")), 1);
         // Nothing in the 6 above the line (the circumflex of "Cấu" stays within the line).
         for (qreal x = 0; x < td.width(); x += 0.5) EXPECT_EQ(diem(anh, x, 1).alpha(), 0);
-        EXPECT_GT(soDiemTrong(anh, QRectF(0, 6, td.width(), fm.height()), GiaoDien::kinh(cs).chuNhat, 16), 10);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 6, td.width(), fm.height()), GiaoDien::kinh(cs).chuNhat, 16), 10);
     }
 }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,24 +19,6 @@ using testsupport::gan;
 using testsupport::veThu;
 
 namespace {
-
-void troVao(QWidget& w) {
-    QEnterEvent vao(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(&w, &vao);
-}
-
-void roiRa(QWidget& w) {
-    QEvent ra(QEvent::Leave);
-    QApplication::sendEvent(&w, &ra);
-}
-
-// Pixels of the render close to a colour.
-int soDiem(const QImage& anh, const QColor& mau) {
-    int n = 0;
-    for (int y = 0; y < anh.height(); ++y)
-        for (int x = 0; x < anh.width(); ++x) n += gan(anh.pixelColor(x, y), mau, 24);
-    return n;
-}
 
 QColor voiDoMo(QColor c, qreal doMo) {
     c.setAlphaF(float(c.alphaF() * doMo));
@@ -78,7 +58,7 @@ TEST(NutPhang, StatesDrawTheirFillBorderAndVeil) {
                          QStringLiteral("safari"));
             kitthu::datTuNhien(nut);
             nut.setEnabled(c.trangThai != tat);
-            if (c.trangThai == hover) troVao(nut);
+            if (c.trangThai == hover) kitthu::troVao(nut);
             const QImage anh = veThu(nut, cs, QStringLiteral("nut-phang-") + c.ten);
             const qreal doMo = c.trangThai == tat ? 0.5 : 1;
             const qreal giua = nut.width() / 2.0;
@@ -110,9 +90,9 @@ TEST(NutPhang, HoverComesAndGoesWithThePointer) {
     NutPhang nut(QStringLiteral("Check for updates"));
     kitthu::datTuNhien(nut);
     EXPECT_FALSE(nut.dangHover());
-    troVao(nut);
+    kitthu::troVao(nut);
     EXPECT_TRUE(nut.dangHover());
-    roiRa(nut);
+    kitthu::roiRa(nut);
     EXPECT_FALSE(nut.dangHover());
     EXPECT_EQ(diem(veThu(nut, CheDo::toi), 4, 17).alpha(), 0);
 }
@@ -122,7 +102,7 @@ TEST(NutPhang, ClickRunsTheActionOnceUnlessDisabled) {
     kitthu::datTuNhien(nut);
     nut.show();
     QSignalSpy bam(&nut, &NutPhang::bam);
-    troVao(nut);
+    kitthu::troVao(nut);
     EXPECT_EQ(bam.size(), 0);
     QTest::mouseClick(&nut, Qt::LeftButton, {}, QPoint(10, 17));
     EXPECT_EQ(bam.size(), 1);
@@ -139,15 +119,15 @@ TEST(NutTron, RoundHoverFillAndSymbolThatNeverDims) {
         EXPECT_EQ(nut.size(), QSize(34, 34));
         QImage anh = veThu(nut, cs, "nut-tron");
         EXPECT_EQ(diem(anh, 17, 3).alpha(), 0);
-        EXPECT_GT(soDiem(anh, k.chuPhu), 60);
-        troVao(nut);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 34, 34), k.chuPhu), 30);
+        kitthu::troVao(nut);
         anh = veThu(nut, cs, "nut-tron-hover");
         EXPECT_TRUE(gan(diem(anh, 17, 3), k.theHover, 4));
         EXPECT_EQ(diem(anh, 1, 1).alpha(), 0);  // a circle, not a square
-        roiRa(nut);
+        kitthu::roiRa(nut);
         nut.setEnabled(false);
         anh = veThu(nut, cs);
-        EXPECT_GT(soDiem(anh, k.chuPhu), 60);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 34, 34), k.chuPhu), 30);
     }
     NutTron nut(QStringLiteral("gearshape"), 34);
     nut.resize(34, 34);

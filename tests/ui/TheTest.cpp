@@ -125,3 +125,18 @@ TEST(TheCaiDat, LongDescriptionWrapsAndGrowsTheRow) {
     EXPECT_NEAR(phai.center().y(), dayDu.height() / 2.0, 1.5);
     EXPECT_GE(phai.left() - kitthu::khungTrong(dayDu.moTa(), &dayDu).right() - 1, 36);
 }
+
+// At scale 1 the same points carry the same colours as at scale 2.
+TEST(The, LooksTheSameAtScaleOne) {
+    const GiaoDien::Kinh& k = GiaoDien::kinhToi;
+    The the(khoi(100, 40), true, 10);
+    kitthu::datTuNhien(the);
+    const QImage anh = veThu(the, CheDo::toi, "the-1x", 1);
+    EXPECT_EQ(anh.size(), QSize(120, 60));
+    QColor tim = GiaoDien::tim;
+    tim.setAlphaF(0.28f);
+    EXPECT_TRUE(gan(diem(anh, 60, 30), tim, 8));
+    EXPECT_TRUE(gan(diem(anh, 60, 0), kitthu::phu(k.vien, tim), 8));
+    EXPECT_EQ(diem(anh, 0, 0).alpha(), 0);
+    EXPECT_EQ(diem(anh, 2, 2).alpha(), 0);
+}

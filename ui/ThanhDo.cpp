@@ -1,0 +1,97 @@
+#include "ui/ThanhDo.h"
+
+#include "ui/GiaoDien.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal khoangDoc = 6;
+constexpr qreal khoangNgang = 8;
+QFont fontTen() {
+    return GiaoDien::font(12, QFont::Bold);
+}
+QFont fontGiaTri() {
+    return GiaoDien::font(11);
+}
+std::optional<double> huuHan(std::optional<double> x) {
+    return x && std::isfinite(*x) ? x : std::nullopt;
+}
+
+}  // namespace
+
+ThanhDo::ThanhDo(const QString& ten, std::optional<double> dung, std::optional<double> tong, QWidget* parent)
+    : QWidget(parent), ten_(ten), dung_(huuHan(dung)), tong_(huuHan(tong)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ThanhDo::setTen(const QString& ten) {
+    ten_ = ten;
+    updateGeometry();
+    update();
+}
+
+void ThanhDo::setGiaTri(std::optional<double> dung, std::optional<double> tong) {
+    dung_ = huuHan(dung);
+    tong_ = huuHan(tong);
+    updateGeometry();
+    update();
+}
+
+QString ThanhDo::chuGiaTri(std::optional<double> dung, std::optional<double> tong) {
+    dung = huuHan(dung);
+    tong = huuHan(tong);
+    if (!dung) return QStringLiteral("--");
+    const QString daDung = QString::number(*dung, 'f', 1);
+    if (!tong) return daDung + QStringLiteral(" GB");
+    return daDung + QStringLiteral(" / ") + QString::number(*tong, 'f', 0) + QStringLiteral(" GB");
+}
+
+std::optional<qreal> ThanhDo::rongDay(std::optional<double> dung, std::optional<double> tong, qreal rong) {
+    dung = huuHan(dung);
+    tong = huuHan(tong);
+    if (!dung || !tong || *tong <= 0) return std::nullopt;
+    const double tiLe = *dung / *tong;
+    if (std::isnan(tiLe)) return caoRanh;
+    return qMax(caoRanh, std::min(tiLe, 1.0) * rong);
+}
+
+qreal ThanhDo::caoHang() const {
+    return qMax(QFontMetricsF(fontTen()).height(), QFontMetricsF(fontGiaTri()).height());
+}
+
+QRectF ThanhDo::khungRanh() const {
+    return QRectF(0, caoHang() + khoangDoc, width(), caoRanh);
+}
+
+QSize ThanhDo::sizeHint() const {
+    const qreal rong = QFontMetricsF(fontTen()).horizontalAdvance(ten_) + khoangNgang +
+                       QFontMetricsF(fontGiaTri()).horizontalAdvance(chuGiaTri(dung_, tong_));
+    return {int(std::ceil(rong)), int(std::ceil(caoHang() + khoangDoc + caoRanh))};
+}
+
+void ThanhDo::paintEvent(QPaintEvent*) {
+    const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal h = caoHang();
+    const QString giaTri = chuGiaTri(dung_, tong_);
+    const QFontMetricsF mGt(fontGiaTri());
+    const qreal rongGt = mGt.horizontalAdvance(giaTri);
+    p.setFont(fontTen());
+    p.setPen(k.chu);
+    const qreal choTen = qMax<qreal>(0, width() - rongGt - khoangNgang);
+    p.drawText(QRectF(0, 0, choTen, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetricsF(fontTen()).elidedText(ten_, Qt::ElideRight, choTen));
+    p.setFont(fontGiaTri());
+    p.setPen(k.chuPhu);
+    p.drawText(QRectF(width() - rongGt - 1, 0, rongGt + 1, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, giaTri);
+
+    const QRectF ranh = khungRanh();
+    GiaoDien::veKhung(p, ranh, caoRanh / 2, k.ranh);
+    if (const auto day = rongDay(dung_, tong_, ranh.width()))
+        GiaoDien::veKhung(p, QRectF(ranh.left(), ranh.top(), *day, caoRanh), caoRanh / 2, GiaoDien::gradientNgang());
+}

@@ -1,0 +1,90 @@
+#include "ui/VienPc.h"
+
+#include "ui/GiaoDien.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal cao = 34;
+constexpr qreal le = 13;
+constexpr qreal khoang = 8;
+constexpr qreal coChu = 12;
+QFont fontTen() {
+    return GiaoDien::font(coChu, QFont::DemiBold);
+}
+QFont fontChu2() {
+    return GiaoDien::font(coChu);
+}
+}  // namespace
+
+VienPc::VienPc(const QString& ten, const QString& chu2, bool dangDo, QWidget* parent)
+    : NutCoBan(parent), ten_(ten), chu2_(chu2), dangDo_(dangDo) {
+}
+
+void VienPc::setTen(const QString& ten) {
+    ten_ = ten;
+    updateGeometry();
+    update();
+}
+
+void VienPc::setChu2(const QString& chu2) {
+    chu2_ = chu2;
+    updateGeometry();
+    update();
+}
+
+void VienPc::setDangDo(bool dangDo) {
+    dangDo_ = dangDo;
+    update();
+}
+
+QList<QRectF> VienPc::khungMuc() const {
+    const qreal o = GiaoDien::kichKyHieu(coChu);
+    const qreal giua = qMax<qreal>(height(), cao) / 2;
+    QList<QRectF> ra;
+    qreal x = le;
+    const auto them = [&](qreal rong, qreal caoMuc) {
+        ra.append(QRectF(x, giua - caoMuc / 2, rong, caoMuc));
+        x += rong + khoang;
+    };
+    const QFontMetricsF mTen(fontTen()), mChu2(fontChu2());
+    them(o, o);
+    them(mTen.horizontalAdvance(ten_), mTen.height());
+    if (chu2_.isEmpty())
+        ra.append(QRectF());
+    else
+        them(mChu2.horizontalAdvance(chu2_), mChu2.height());
+    them(1, 14);
+    them(o, o);
+    return ra;
+}
+
+QSize VienPc::sizeHint() const {
+    const QList<QRectF> muc = khungMuc();
+    return {int(std::ceil(muc.last().right() + le)), int(cao)};
+}
+
+void VienPc::paintEvent(QPaintEvent*) {
+    const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF khung(0, (height() - cao) / 2, width(), cao);
+    GiaoDien::veKhung(p, khung, cao / 2, dangHover() ? k.theHover : QColor(Qt::transparent), k.vienNut);
+
+    const QList<QRectF> muc = khungMuc();
+    GiaoDien::veKyHieu(p, muc[0], QStringLiteral("waveform.path.ecg"), coChu, QFont::DemiBold,
+                       dangDo_ ? GiaoDien::xanhOk : k.chuNhat);
+    p.setFont(fontTen());
+    p.setPen(k.chu);
+    p.drawText(muc[1], Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ten_);
+    if (!muc[2].isEmpty()) {
+        p.setFont(fontChu2());
+        p.setPen(k.chuPhu);
+        p.drawText(muc[2], Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, chu2_);
+    }
+    p.fillRect(muc[3], k.vienNut);
+    GiaoDien::veKyHieu(p, muc[4], QStringLiteral("power"), coChu, QFont::DemiBold, dangDo_ ? k.chu : k.chuNhat);
+}

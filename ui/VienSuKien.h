@@ -1,0 +1,26 @@
+#pragma once
+// The event pill of the top bar: a calendar symbol and one line about the next or running
+// event on a 34-high capsule with a button border, taking the hover fill under the pointer; an
+// urgent event shows a flame in pale pink on a pink tint with a pink border, whatever the
+// pointer does.
+#include "ui/NutCoBan.h"
+
+class VienSuKien : public NutCoBan {
+    Q_OBJECT
+public:
+    VienSuKien(const QString& chu, bool nong, QWidget* parent = nullptr);
+
+    void setChu(const QString& chu);
+    void setNong(bool nong);
+    bool nong() const { return nong_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool nong_;
+};
