@@ -1,12 +1,12 @@
 #include "ui/MucRay.h"
 
 #include "core/NgonNgu.h"
+#include "ui/AnhDaiDien.h"
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 NutRay::NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent)
     : QWidget(parent), chon_(chon), bam_(std::move(bam)) {
@@ -77,8 +77,37 @@ void MucRay::paintEvent(QPaintEvent*) {
     p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(chu_, Qt::ElideRight, cho));
 }
 
+namespace {
+
+// The unread dot: pink with a white ring inside its edge, over the avatar's corner.
+class ChamChuaDoc : public QWidget {
+public:
+    explicit ChamChuaDoc(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF c = rect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(GiaoDien::hong);
+        p.drawEllipse(c);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawEllipse(c.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+};
+
+}  // namespace
+
 OTaiKhoan::OTaiKhoan(std::function<void()> bam, QWidget* parent)
     : NutRay(QSize(rong, cao), false, std::move(bam), parent) {
+    anh_ = new AnhDaiDien(QImage(), QString(), coAnh, this);
+    anh_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    anh_->setGeometry(khungAnh().toRect());
+    cham_ = new ChamChuaDoc(this);
+    cham_->setGeometry(khungCham().toRect());
+    cham_->hide();
     datTaiKhoan(false, std::nullopt, {});
 }
 
@@ -93,14 +122,14 @@ void OTaiKhoan::datTaiKhoan(bool coToken, const std::optional<QString>& ten, con
         nhan_ = *ten;
         tenAnh_ = *ten;
     }
-    anh_ = anh;
+    anh_->setAnh(anh);
+    anh_->setTen(tenAnh_);
     update();
 }
 
 void OTaiKhoan::datChuaDoc(int chuaDoc) {
-    if (chuaDoc_ == chuaDoc) return;
-    chuaDoc_ = chuaDoc;
-    update();
+    // One unread notification or many: the same dot, without a number.
+    cham_->setVisible(chuaDoc >= 1);
 }
 
 QRectF OTaiKhoan::khungAnh() const {
@@ -118,45 +147,10 @@ QRectF OTaiKhoan::khungCham() const {
 void OTaiKhoan::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     veNen(p);
 
-    // The avatar: the picture, else the name's first letter (or a person) on the brand gradient.
     const QRectF a = khungAnh();
-    QPainterPath tron;
-    tron.addEllipse(a);
-    if (!anh_.isNull()) {
-        p.save();
-        p.setClipPath(tron);
-        p.drawImage(a, anh_);
-        p.restore();
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(GiaoDien::gradient());
-        p.drawEllipse(a);
-        if (tenAnh_.isEmpty()) {
-            GiaoDien::veKyHieu(p, a, QStringLiteral("person.fill"), coAnh * 0.42, QFont::Normal, QColor(Qt::white));
-        } else {
-            p.setFont(GiaoDien::font(coAnh * 0.42, QFont::Bold));
-            p.setPen(Qt::white);
-            p.drawText(a, Qt::AlignCenter, tenAnh_.left(1).toUpper());
-        }
-    }
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 89), 1));
-    p.drawEllipse(a.adjusted(0.5, 0.5, -0.5, -0.5));
-
-    if (chuaDoc_ >= 1) {
-        const QRectF c = khungCham();
-        p.setPen(Qt::NoPen);
-        p.setBrush(GiaoDien::hong);
-        p.drawEllipse(c);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::white, 1.5));
-        p.drawEllipse(c.adjusted(0.75, 0.75, -0.75, -0.75));
-    }
-
     const QFont f = GiaoDien::font(11, QFont::DemiBold);
     p.setFont(f);
     p.setPen(chon() ? k.chu : k.chuNhat);

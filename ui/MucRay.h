@@ -50,6 +50,8 @@ private:
     QString chu_;
 };
 
+class AnhDaiDien;
+
 class OTaiKhoan : public NutRay {
     Q_OBJECT
 public:
@@ -75,6 +77,6 @@ protected:
 private:
     QString nhan_;
     QString tenAnh_;
-    QImage anh_;
-    int chuaDoc_ = 0;
+    AnhDaiDien* anh_ = nullptr;
+    QWidget* cham_ = nullptr;
 };

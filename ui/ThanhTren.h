@@ -2,7 +2,6 @@
 // The main window's top bar: the window buttons and the logo at the leading end; at the
 // trailing end the event pill (while there is an event), the machine pill, a short rule and the
 // gear button that leads to the general settings.
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +9,8 @@
 
 class DauLogo;
 class NutTron;
+class VienPc;
+class VienSuKien;
 
 class ThanhTren : public QWidget {
     Q_OBJECT
@@ -31,14 +32,12 @@ public:
 
     std::function<void()> bamSuKien, bamMay, bamBanh, bamDong, bamThuNho, bamPhongTo;
 
-    // Where each piece lies, in the bar's coordinates (empty when not shown).
-    QRectF khungLogo() const;
-    QRectF khungSuKien() const;
-    QRectF khungMay() const;
-    QRectF khungBanh() const;
-    QRectF khungNut(int i) const;
     DauLogo* dauLogo() const { return dauLogo_; }
+    VienSuKien* vienSuKien() const { return suKien_; }
+    VienPc* vienPc() const { return may_; }
     NutTron* banhRang() const { return banh_; }
+    // The close, minimise and zoom buttons, in the bar's coordinates.
+    QRectF khungNut(int i) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -46,18 +45,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    qreal rongVien(const QString& chu1, const QString& chu2) const;
-    int vungTai(const QPointF& p) const;
+    int nutTai(const QPointF& p) const;
 
     bool nutCuaSo_;
     DauLogo* dauLogo_ = nullptr;
+    VienSuKien* suKien_ = nullptr;
+    VienPc* may_ = nullptr;
     NutTron* banh_ = nullptr;
-    std::optional<SuKien> suKien_;
-    QString tenMay_, chu2May_;
-    bool dangDo_ = false;
     int hover_ = -1;
     int nhan_ = -1;
 };

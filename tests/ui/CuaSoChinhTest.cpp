@@ -9,6 +9,8 @@
 #include "ui/CuaSoChinh.h"
 #include "ui/CuaSoChinhView.h"
 #include "ui/NutTron.h"
+#include "ui/VienPc.h"
+#include "ui/VienSuKien.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -120,8 +122,15 @@ TEST_F(CuaSoThu, SidebarRowsSelectTheirPagesAndOneIsMarked) {
     QTest::mouseClick(tt->banhRang(), Qt::LeftButton);
     EXPECT_EQ(dh.trang(), Trang::chung);
     EXPECT_EQ(soDanhDau(), 0);
+    // The event pill stands only while there is an event.
+    EXPECT_TRUE(tt->vienSuKien()->isHidden());
+    tt->datSuKien(ThanhTren::SuKien{QStringLiteral("Boss Ignis · 12:00"), true});
+    EXPECT_FALSE(tt->vienSuKien()->isHidden());
+    EXPECT_TRUE(tt->vienSuKien()->nong());
+    tt->datSuKien(std::nullopt);
+    EXPECT_TRUE(tt->vienSuKien()->isHidden());
     // The machine pill leads to the stats page.
-    QTest::mouseClick(tt, Qt::LeftButton, {}, tt->khungMay().center().toPoint());
+    QTest::mouseClick(tt->vienPc(), Qt::LeftButton);
     EXPECT_EQ(dh.trang(), Trang::doMay);
 }
 
