@@ -5,14 +5,11 @@
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 
-NutRay::NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent)
-    : QWidget(parent), chon_(chon), bam_(std::move(bam)) {
+NutRay::NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent) : NutCoBan(parent), chon_(chon) {
     setFixedSize(co);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+    if (bam) connect(this, &NutCoBan::bam, this, std::move(bam));
 }
 
 void NutRay::datChon(bool chon) {
@@ -22,32 +19,11 @@ void NutRay::datChon(bool chon) {
 }
 
 void NutRay::veNen(QPainter& p) const {
-    if (!chon_ && !hover_) return;
+    if (!chon_ && !dangHover()) return;
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     p.setPen(Qt::NoPen);
     p.setBrush(chon_ ? k.chon : k.the);
     p.drawRoundedRect(rect(), 10, 10);
-}
-
-// A press inside starts a click and the release inside finishes it; a press with another
-// button falls through to the window.
-void NutRay::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) e->accept();
-    else e->ignore();
-}
-
-void NutRay::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && bam_) bam_();
-}
-
-void NutRay::enterEvent(QEnterEvent*) {
-    hover_ = true;
-    update();
-}
-
-void NutRay::leaveEvent(QEvent*) {
-    hover_ = false;
-    update();
 }
 
 MucRay::MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent)

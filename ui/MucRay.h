@@ -2,6 +2,8 @@
 // The sidebar's rows: one page row (symbol over a label) and the account box (avatar over the
 // member's name or a call to sign in, with a dot while notifications are unread). Each is a
 // button that selects its page and is marked while its page is shown.
+#include "ui/NutCoBan.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -10,27 +12,22 @@ class QPainter;
 #include <functional>
 #include <optional>
 
-// What both have: a click runs `bam`, a chosen mark, a hover mark; drawn without button chrome.
-class NutRay : public QWidget {
+// What both have: the kit's button (click and hover) with a chosen mark and the sidebar's
+// rounded fill.
+class NutRay : public NutCoBan {
     Q_OBJECT
 public:
     bool chon() const { return chon_; }
     void datChon(bool chon);
-    bool hover() const { return hover_; }
+    bool hover() const { return dangHover(); }
 
 protected:
     NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent);
     // The rounded background: the chosen fill, else the hover fill, else nothing.
     void veNen(QPainter& p) const;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
 private:
     bool chon_;
-    std::function<void()> bam_;
-    bool hover_ = false;
 };
 
 class MucRay : public NutRay {
