@@ -1,7 +1,10 @@
 #include "app/App.h"
 
+#include "app/CongDich.h"
 #include "app/ManHinhQt.h"
 #include "dashboard/CuaSoBang.h"
+#include "app/PhimTat.h"
+#include "app/ThongBaoMac.h"
 #include "measure/CamBien.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DemMangLinux.h"
@@ -19,17 +22,32 @@
 #include "platform/linux/LinuxRunningApps.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/linux/SessionBusInstance.h"
 #include "platform/linux/SysHardwareReport.h"
+#include "platform/linux/X11Compositor.h"
 #include "platform/linux/X11FrontWindow.h"
-#include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/X11GlobalHotKey.h"
 #include "platform/linux/X11WindowStates.h"
+#include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
 #include "translate/DichNhanh.h"
+#include "core/Luat.h"
+#include "core/NgonNgu.h"
+#include "platform/linux/PortalColorScheme.h"
+#include "platform/linux/PortalGlobalHotKey.h"
+#include "ui/CheDoMau.h"
+#include "ui/CuaSoChinh.h"
+#include "ui/GiaoDien.h"
+#include "ui/IconKhay.h"
+#include "ui/MenuMuc.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTextStream>
 
 namespace App {
@@ -79,6 +97,16 @@ Khay::PhuThuoc phuThuocMacDinh() {
         mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
         return std::make_unique<DichNhanh>(bat, dichSang, std::move(mt));
     };
+    pt.phimTat = [](std::uint32_t maPhim, std::uint32_t boTro, std::function<void()> viec) {
+        // X11 grabs the key itself; Wayland asks the desktop portal; elsewhere only the key filter answers.
+        std::unique_ptr<GlobalHotKey> heThong;
+        const QString nen = QGuiApplication::platformName();
+        if (nen == QStringLiteral("xcb")) heThong = std::make_unique<X11GlobalHotKey>();
+        else if (nen == QStringLiteral("wayland"))
+            heThong = std::make_unique<PortalGlobalHotKey>(QDBusConnection::sessionBus(),
+                                                           NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")));
+        return std::make_unique<PhimTat>(maPhim, boTro, std::move(viec), std::move(heThong));
+    };
     return pt;
 }
 
@@ -100,9 +128,189 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Khay khay(phuThuocMacDinh());
-    khay.khoiPhucBang();
+    // A second launch brings the running copy's window forward and leaves without a hub.
+    const std::unique_ptr<SessionBusInstance> motBan = SessionBusInstance::forSession();
+    if (!motBan->claim()) return 0;
+
+    // The window lets the desktop through only where a compositor draws it.
+    const bool trongSuot = QGuiApplication::platformName() == QStringLiteral("wayland") ||
+                           (QGuiApplication::platformName() == QStringLiteral("xcb") && X11Compositor::runs());
+    AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot);
+    QObject::connect(motBan.get(), &SingleInstance::activated, &delegate, &AppDelegate::moCuaSo);
+    delegate.khoiDong();
     return QApplication::exec();
 }
 
 }  // namespace App
+
+namespace {
+AppDelegate* delegateHienTai = nullptr;
+}
+
+AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot, QObject* parent)
+    : QObject(parent),
+      phuThuoc_(std::move(phuThuoc)),
+      desktop_(std::move(desktop)),
+      cheDoMau_(std::make_unique<CheDoMau>(desktop_.get())),
+      trongSuot_(trongSuot) {}
+
+AppDelegate::~AppDelegate() {
+    if (delegateHienTai == this) delegateHienTai = nullptr;
+    delete cuaSo_.data();
+    menuDong();
+    menu_.reset();
+    khay_.reset();
+}
+
+AppDelegate* AppDelegate::hienTai() {
+    return delegateHienTai;
+}
+
+void AppDelegate::khoiDong() {
+    delegateHienTai = this;
+    khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
+    apDungGiaoDien(khay_->caiDat().giaoDien);
+
+    const QPointer<AppDelegate> self(this);
+    khay_->moTaiKhoan = [self] {
+        if (!self) return;
+        self->dh_.datTrang(Trang::taiKhoan);
+        self->moCuaSo();
+    };
+
+    statusItem_ = new QSystemTrayIcon(this);
+    statusItem_->setToolTip(QStringLiteral("Quorvel"));
+    // A click on the icon itself opens the window; the menu is on the other button.
+    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) moCuaSo();
+    });
+    veIconKhay();
+    dichBat_ = khay_->caiDat().dichBat;
+    datMenu();
+
+    connect(khay_.get(), &Khay::chuaDocDoi, this, &AppDelegate::veIconKhay);
+    connect(khay_.get(), &Khay::soDoDoi, this, &AppDelegate::capNhatDongTrangThai);
+    connect(khay_.get(), &Khay::caiDatDoi, this, [this] {
+        if (khay_->caiDat().dichBat == dichBat_) return;
+        dichBat_ = khay_->caiDat().dichBat;
+        datMenu();
+    });
+    connect(cheDoMau_.get(), &CheDoMau::cheDoDoi, this, &AppDelegate::veIconKhay);
+    statusItem_->show();
+
+    moCuaSo();
+    khay_->khoiPhucBang();
+}
+
+void AppDelegate::moCuaSo() {
+    if (!khay_) return;
+    if (!cuaSo_) {
+        CuaSoChinh::TuyChon tc;
+        tc.trongSuot = trongSuot_;
+        cuaSo_ = new CuaSoChinh(*khay_, dh_, tc);
+        cheDoMau_->ganVao(cuaSo_);
+    }
+    if (cuaSo_->isMinimized()) cuaSo_->showNormal();
+    else cuaSo_->show();
+    cuaSo_->raise();
+    cuaSo_->activateWindow();
+}
+
+void AppDelegate::apDungGiaoDien(const QString& giaoDien) {
+    AppDelegate* d = hienTai();
+    if (!d) return;
+    d->cheDoMau_->datCaiDat(giaoDien);
+    d->veIconKhay();
+}
+
+QList<MucMenu> AppDelegate::taoMenu() {
+    const QPointer<AppDelegate> self(this);
+    const auto muc = [](const QString& ten, const QString& phim, std::function<void()> viec) {
+        MucMenu m;
+        m.ten = ten;
+        m.phim = phim;
+        m.viec = std::move(viec);
+        return m;
+    };
+    QList<MucMenu> menu;
+    menu.append(muc(NgonNgu::chon(QStringLiteral("Mở Quorvel…"), QStringLiteral("Open Quorvel…")),
+                    QStringLiteral("Ctrl+O"), [self] {
+                        if (self) self->moCuaSo();
+                    }));
+    MucMenu trangThai;
+    trangThai.ten = NgonNgu::chon(QStringLiteral("Đang khởi động…"), QStringLiteral("Starting…"));
+    menu.append(trangThai);
+    menu.append(MucMenu::nganCach());
+    menu.append(muc(NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")) + QStringLiteral("  ⌃⌥R"),
+                    QString(), [self] {
+                        if (self && self->khay_) self->khay_->moVessa();
+                    }));
+    MucMenu dich = muc(NgonNgu::chon(QStringLiteral("Bôi đen + Control hai lần để dịch"),
+                                     QStringLiteral("Select + double Control to translate")),
+                       QString(), [self] {
+                           if (!self || !self->khay_) return;
+                           if (CongDich* d = self->khay_->dich()) d->datBat(!d->bat());
+                       });
+    dich.danhDau = khay_ && khay_->dich() && khay_->dich()->bat();
+    menu.append(dich);
+    MucMenu bang;
+    bang.ten = NgonNgu::chon(QStringLiteral("Màn phụ"), QStringLiteral("2nd screen"));
+    if (khay_) bang.con = khay_->menuBang();
+    menu.append(bang);
+    menu.append(MucMenu::nganCach());
+    menu.append(muc(NgonNgu::chon(QStringLiteral("Mở velmora"), QStringLiteral("Open velmora")), QString(),
+                    [self] {
+                        if (self && self->khay_) self->khay_->mo(Luat::goc());
+                    }));
+    menu.append(muc(NgonNgu::chon(QStringLiteral("Thoát Quorvel"), QStringLiteral("Quit Quorvel")),
+                    QStringLiteral("Ctrl+Q"), [] { QCoreApplication::quit(); }));
+    return menu;
+}
+
+void AppDelegate::datMenu() {
+    // A menu replaced while open no longer holds the ticks.
+    menuDong();
+    auto menu = std::make_unique<QMenu>();
+    MenuMuc::dung(*menu, taoMenu());
+    const QList<QAction*> hang = menu->actions();
+    dongTrangThai_ = hang.value(1);
+    menuBang_ = hang.value(5) ? hang.value(5)->menu() : nullptr;
+    connect(menu.get(), &QMenu::aboutToShow, this, &AppDelegate::menuMo);
+    connect(menu.get(), &QMenu::aboutToHide, this, &AppDelegate::menuDong);
+    if (statusItem_) statusItem_->setContextMenu(menu.get());
+    // The old menu may be the one whose item is running this (the translate switch): it goes
+    // once that has returned.
+    if (menu_) menu_.release()->deleteLater();
+    menu_ = std::move(menu);
+    capNhatDongTrangThai();
+}
+
+void AppDelegate::menuMo() {
+    if (!menuDangMo_ && khay_) {
+        menuDangMo_ = true;
+        khay_->tamDung();
+    }
+    capNhatDongTrangThai();
+    // Displays come and go: the submenu is made again from the displays present now.
+    if (menuBang_ && khay_) MenuMuc::dung(*menuBang_, khay_->menuBang());
+}
+
+void AppDelegate::menuDong() {
+    if (!menuDangMo_) return;
+    menuDangMo_ = false;
+    if (khay_) khay_->tiepTuc();
+}
+
+void AppDelegate::capNhatDongTrangThai() {
+    if (!dongTrangThai_ || !khay_) return;
+    const auto& soDo = khay_->soDo();
+    dongTrangThai_->setText(soDo ? soDo->tomTat()
+                                 : NgonNgu::chon(QStringLiteral("Đang khởi động…"), QStringLiteral("Starting…")));
+}
+
+void AppDelegate::veIconKhay() {
+    if (!statusItem_ || !khay_) return;
+    const QImage anh = IconKhay::ve(GiaoDien::logoSm(), khay_->chuaDoc(), cheDoMau_->hienTai() == GiaoDien::CheDo::toi);
+    if (anh.isNull()) return;
+    statusItem_->setIcon(QIcon(QPixmap::fromImage(anh)));
+}

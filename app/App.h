@@ -1,9 +1,22 @@
 #pragma once
 // The entry point: chooses the mode from the first argument and runs the application; and the one
-// place that knows the concrete Linux implementations the hub is built from.
+// place that knows the concrete Linux implementations the hub and the windows are built from.
 #include "app/Khay.h"
+#include "app/MucMenu.h"
+#include "platform/ColorScheme.h"
+#include "ui/CheDoMau.h"
+#include "ui/CuaSoChinh.h"
+#include "ui/DieuHuong.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
+
+#include <memory>
+
+class QSystemTrayIcon;
 
 namespace App {
 
@@ -16,3 +29,60 @@ bool laCheDoChup(const QStringList& thamSo);
 Khay::PhuThuoc phuThuocMacDinh();
 
 }  // namespace App
+
+// The normal launch: the hub, the tray icon and its menu, the main window.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // `desktop` is the desktop's colour-scheme preference, none where there is none to ask;
+    // `trongSuot`: a compositor runs, so the main window may let the desktop through.
+    AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop = nullptr, bool trongSuot = false,
+                QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The running delegate, set first thing at launch.
+    static AppDelegate* hienTai();
+
+    // The launch, in order: the hub, the saved appearance, the open-account hook, the tray icon
+    // with its menu, the subscriptions, the main window, the dashboard restore.
+    void khoiDong();
+    // Shows the main window, creating it on first use; brings it to the front.
+    void moCuaSo();
+    // "sang" and "toi" force the light or the dark palette; anything else follows the desktop.
+    static void apDungGiaoDien(const QString& giaoDien);
+
+    // The tray menu as data, its titles in the language in force now.
+    QList<MucMenu> taoMenu();
+    // Gives the tray icon a freshly built menu.
+    void datMenu();
+    // Retitles the status line with the latest reading, or the starting notice.
+    void capNhatDongTrangThai();
+    // Draws the icon for the unread count and the panel's scheme.
+    void veIconKhay();
+
+    Khay* khay() const { return khay_.get(); }
+    DieuHuong& dh() { return dh_; }
+    CuaSoChinh* cuaSo() const { return cuaSo_; }
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    CheDoMau& cheDoMau() const { return *cheDoMau_; }
+    QMenu* menu() const { return menu_.get(); }
+    QAction* dongTrangThai() const { return dongTrangThai_; }
+
+private:
+    void menuMo();
+    void menuDong();
+
+    Khay::PhuThuoc phuThuoc_;
+    std::unique_ptr<ColorScheme> desktop_;
+    std::unique_ptr<CheDoMau> cheDoMau_;
+    bool trongSuot_ = false;
+    std::unique_ptr<Khay> khay_;
+    DieuHuong dh_;
+    QPointer<CuaSoChinh> cuaSo_;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    std::unique_ptr<QMenu> menu_;
+    QPointer<QAction> dongTrangThai_;
+    QPointer<QMenu> menuBang_;
+    bool menuDangMo_ = false;
+    bool dichBat_ = false;
+};

@@ -8,6 +8,8 @@ class CongDich {
 public:
     virtual ~CongDich() = default;
     virtual bool bat() const = 0;
+    // Turns the switch; a change runs the save hook.
+    virtual void datBat(bool bat) = 0;
     virtual QString dichSang() const = 0;
     virtual bool coQuyen() const = 0;
     // Run after every change of the switch and of the target language.

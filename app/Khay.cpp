@@ -29,6 +29,9 @@
 #include <QCoro/QCoroFuture>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 #include <utility>
 
 namespace {
@@ -135,6 +138,15 @@ Khay::~Khay() {
     // Members go before the hub stops being reachable through a QPointer; a task that resumes
     // while they go must see the hub as gone already.
     dangHuy_ = true;
+}
+
+void Khay::tamDung() {
+    if (tamDung_++ == 0) timer_->stop();
+}
+
+void Khay::tiepTuc() {
+    if (tamDung_ == 0) return;
+    if (--tamDung_ == 0) timer_->start();
 }
 
 bool Khay::conSong(const QPointer<Khay>& khay) {
@@ -331,7 +343,9 @@ DuLieuBang Khay::taoDuLieuBang() const {
 // ---- The account ----
 
 void Khay::taiKhoanDoi(const std::optional<ThongTin>& moi) {
-    dat(chuaDoc_, moi ? static_cast<int>(moi->chuaDoc) : 0, &Khay::chuaDocDoi);
+    // The service's count is 64-bit: a huge one shows as the largest count, never wrapped.
+    const qint64 dem = moi ? std::clamp<qint64>(moi->chuaDoc, 0, std::numeric_limits<int>::max()) : 0;
+    dat(chuaDoc_, static_cast<int>(dem), &Khay::chuaDocDoi);
     if (!moi) return;
     MayChu* mayChu = mayChu_.get();
     const BaoThongBao kq =

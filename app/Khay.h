@@ -168,6 +168,12 @@ public:
     // Whether a hub held weakly can still be used: false once it is gone or being destroyed.
     static bool conSong(const QPointer<Khay>& khay);
 
+    // While a menu is open no tick starts; a tick already running finishes. Calls nest: the
+    // ticks go on after the last resume.
+    void tamDung();
+    void tiepTuc();
+    bool dangTamDung() const { return tamDung_ > 0; }
+
     // One tick. A tick that starts while another is still running returns at once.
     QCoro::Task<void> nhip();
     // The overheat test of one reading; may queue an alert for the next report.
@@ -280,6 +286,7 @@ private:
     bool canhBaoGap_ = false;
     bool dangBan_ = false;
     bool dangHuy_ = false;
+    int tamDung_ = 0;
     std::optional<double> mangVao_;
     std::optional<double> mangRa_;
     QList<CapNhiet> lichSu_;

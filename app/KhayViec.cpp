@@ -156,8 +156,11 @@ QList<MucMenu> Khay::menuBang() {
         MucMenu muc;
         muc.ten = m.tenHien();
         muc.danhDau = bangDangHien_ && caiDat_.bangMan == m.ma;
-        muc.viec = [self, m] {
-            if (conSong(self)) self->moBang(m);
+        // The display is looked up again when chosen: one unplugged since does nothing.
+        muc.viec = [self, ma = m.ma] {
+            if (!conSong(self) || !self->pt_.manHinh) return;
+            for (const ManHinh& hienTai : self->pt_.manHinh->danhSach())
+                if (hienTai.ma == ma) return self->moBang(hienTai);
         };
         menu.append(muc);
     }

@@ -2,8 +2,8 @@
 
 #include "app/Khay.h"
 #include "app/KieuBang.h"
-#include "dashboard/MenuMuc.h"
 #include "platform/WindowStates.h"
+#include "ui/MenuMuc.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -44,6 +44,14 @@ CuaSoBang::CuaSoBang(Khay& khay, std::shared_ptr<WindowStates> trangThai)
         if (k) k->tatBang();
     };
     menuChuotPhai = [k] { return k ? k->menuBang() : QList<MucMenu>{}; };
+    // No tick starts while the menu is open, as with the tray menu.
+    tamDung = [k] {
+        if (!k) return std::function<void()>();
+        k->tamDung();
+        return std::function<void()>([k] {
+            if (k) k->tiepTuc();
+        });
+    };
 }
 
 void CuaSoBang::hienTren(const ManHinh& manHinh) {
@@ -81,6 +89,15 @@ void CuaSoBang::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::RightButton || !menuChuotPhai) return;
     if (menu_) menu_->close();
     menu_ = MenuMuc::tao(menuChuotPhai(), this);
+    if (tamDung) {
+        auto tiepTuc = std::make_shared<std::function<void()>>(tamDung());
+        // Resumed exactly once, whether the menu is hidden or destroyed first.
+        const auto mot = [tiepTuc] {
+            if (*tiepTuc) std::exchange(*tiepTuc, {})();
+        };
+        connect(menu_, &QMenu::aboutToHide, this, mot);
+        connect(menu_, &QObject::destroyed, this, mot);
+    }
     menu_->popup(e->globalPosition().toPoint());
 }
 

@@ -42,6 +42,8 @@ public:
 
     std::function<void()> tat;
     std::function<QList<MucMenu>()> menuChuotPhai;
+    // Holds the ticks while the menu is open; returns what resumes them.
+    std::function<std::function<void()>()> tamDung;
 
     void hienTren(const ManHinh& manHinh) override;
     void an() override;

@@ -123,6 +123,8 @@ TEST_F(CuaSoBangThu, RightClickPopsTheMenuBuiltThen) {
     QMenu* menu = cuaSo->menuDangMo();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(cuaSo->isVisible());
+    // No tick starts while the menu is open.
+    EXPECT_TRUE(khay->dangTamDung());
     const QList<QAction*> ds = menu->actions();
     ASSERT_EQ(ds.size(), 5);
     EXPECT_EQ(ds[0]->text(), man.tenHien());
@@ -138,5 +140,7 @@ TEST_F(CuaSoBangThu, RightClickPopsTheMenuBuiltThen) {
     ds[4]->trigger();
     EXPECT_FALSE(cuaSo->isVisible());
     EXPECT_FALSE(khay->bangDangHien());
+    menu->close();
+    EXPECT_FALSE(khay->dangTamDung());
     NgonNgu::datCaiDat(QStringLiteral("auto"));
 }

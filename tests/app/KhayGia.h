@@ -11,6 +11,7 @@
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
+#include "service/TaiKhoan.h"
 #include "support/FakeArchiveUnpacker.h"
 #include "support/FakeCodeSignature.h"
 #include "support/FakeNetworkCounters.h"
@@ -28,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,6 +70,10 @@ struct DichGia : CongDich {
     std::function<void()> luu;
     std::function<bool()> dangChoiGame;
     bool bat() const override { return bat_; }
+    void datBat(bool b) override {
+        bat_ = b;
+        if (luu) luu();
+    }
     QString dichSang() const override { return dichSang_; }
     bool coQuyen() const override { return true; }
     void datLuu(std::function<void()> f) override { luu = std::move(f); }

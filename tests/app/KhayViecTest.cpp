@@ -7,8 +7,10 @@
 #include "service/TaiKhoan.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
 
+#include <limits>
 #include <vector>
 
 using namespace khaythu;
@@ -291,4 +293,57 @@ TEST_F(KhayThu, AccountChangesPublishTheUnreadCountAndRememberNotifications) {
     khay->taiKhoanDoi(std::nullopt);
     EXPECT_EQ(khay->chuaDoc(), 0);
     EXPECT_EQ(caiDatTrenDia().thongBaoDaBao, (QStringList{"n1", "n2"}));
+}
+
+TEST_F(KhayThu, UnreadCountStaysWithinItsRange) {
+    tao();
+    const QList<QPair<qint64, int>> bang{{5, 5},
+                                         {qint64(std::numeric_limits<int>::max()) + 1, std::numeric_limits<int>::max()},
+                                         {std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()},
+                                         {-4, 0}};
+    for (const auto& [tuMayChu, hien] : bang) {
+        ThongTin tt;
+        tt.chuaDoc = tuMayChu;
+        khay->taiKhoanDoi(tt);
+        EXPECT_EQ(khay->chuaDoc(), hien) << tuMayChu;
+    }
+}
+
+TEST_F(KhayThu, ADisplayMenuItemLooksTheDisplayUpWhenChosen) {
+    const ManHinh a = taoManHinh(1, QStringLiteral("Built-in"), true);
+    ManHinh b = taoManHinh(2, QStringLiteral("DELL U2720Q"), false);
+    manHinh->ds = {a, b};
+    tao();
+    const QList<MucMenu> menu = khay->menuBang();
+    // Moved since the menu was built: the window covers where the display is now.
+    b.khung.moveTo(-1920, 0);
+    manHinh->ds = {a, b};
+    menu[1].viec();
+    ASSERT_NE(bang, nullptr);
+    EXPECT_EQ(bang->daHien, QList<ManHinh>{b});
+    // Unplugged since: nothing happens.
+    manHinh->ds = {b};
+    menu[0].viec();
+    EXPECT_EQ(bang->daHien, QList<ManHinh>{b});
+    EXPECT_EQ(caiDatTrenDia().bangMan, b.ma);
+}
+
+TEST_F(KhayThu, PausedWhileMenusAreOpen) {
+    tao();
+    QTimer* nhip = nullptr;
+    for (QTimer* t : khay->findChildren<QTimer*>())
+        if (t->interval() == nhipMs) nhip = t;
+    ASSERT_NE(nhip, nullptr);
+    ASSERT_TRUE(nhip->isActive());
+    khay->tamDung();  // the tray menu
+    khay->tamDung();  // a context menu over it
+    EXPECT_FALSE(nhip->isActive());
+    khay->tiepTuc();
+    EXPECT_FALSE(nhip->isActive());
+    EXPECT_TRUE(khay->dangTamDung());
+    khay->tiepTuc();
+    EXPECT_TRUE(nhip->isActive());
+    khay->tiepTuc();  // an unmatched resume changes nothing
+    khay->tamDung();
+    EXPECT_FALSE(nhip->isActive());
 }

@@ -1,0 +1,149 @@
+#include "platform/linux/X11GlobalHotKey.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint32_t keysymNumLock = 0xff7f;
+
+std::uint16_t coreMask(unsigned modifiers) {
+    std::uint16_t m = 0;
+    if (modifiers & GlobalHotKey::Shift) m |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & GlobalHotKey::Control) m |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & GlobalHotKey::Alt) m |= XCB_MOD_MASK_1;
+    if (modifiers & GlobalHotKey::Super) m |= XCB_MOD_MASK_4;
+    return m;
+}
+
+}  // namespace
+
+struct X11GlobalHotKey::Ket {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    QList<xcb_keycode_t> keycodes;
+    std::uint16_t mask = 0;
+    std::uint16_t lockMasks = XCB_MOD_MASK_LOCK;
+    // (keycode, modifiers) pairs actually grabbed, to release exactly those.
+    QList<QPair<xcb_keycode_t, std::uint16_t>> grabbed;
+    std::unique_ptr<QSocketNotifier> notifier;
+    // Owns the queued calls, so none runs once the grab is gone.
+    QObject context;
+    std::function<void()> pressed;
+    // A held key repeats as presses without releases (detectable auto-repeat) or as a release
+    // and a press with the same time stamp; neither is a new press.
+    bool held = false;
+    xcb_timestamp_t lastRelease = 0;
+
+    ~Ket() {
+        notifier.reset();
+        if (!c) return;
+        for (const auto& [code, mods] : grabbed) xcb_ungrab_key(c, code, root, mods);
+        xcb_flush(c);
+        xcb_disconnect(c);
+    }
+
+    std::uint16_t numLockMask() {
+        auto* reply = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+        if (!reply) return 0;
+        std::uint16_t result = 0;
+        xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c);
+        xcb_keycode_t* numCodes = syms ? xcb_key_symbols_get_keycode(syms, keysymNumLock) : nullptr;
+        const xcb_keycode_t* map = xcb_get_modifier_mapping_keycodes(reply);
+        const int perMod = reply->keycodes_per_modifier;
+        for (int mod = 0; mod < 8 && numCodes; ++mod)
+            for (int i = 0; i < perMod; ++i)
+                for (const xcb_keycode_t* k = numCodes; *k != XCB_NO_SYMBOL; ++k)
+                    if (map[mod * perMod + i] != 0 && map[mod * perMod + i] == *k) result = std::uint16_t(1u << mod);
+        std::free(numCodes);
+        if (syms) xcb_key_symbols_free(syms);
+        std::free(reply);
+        return result;
+    }
+
+    void read() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const std::uint8_t type = e->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
+                const bool ours = keycodes.contains(k->detail) && (k->state & ~lockMasks & 0xff) == mask;
+                if (type == XCB_KEY_RELEASE && keycodes.contains(k->detail)) {
+                    held = false;
+                    lastRelease = k->time;
+                } else if (type == XCB_KEY_PRESS && ours) {
+                    const bool repeat = held || (lastRelease != 0 && k->time == lastRelease);
+                    held = true;
+                    if (!repeat) QMetaObject::invokeMethod(&context, pressed, Qt::QueuedConnection);
+                }
+            }
+            std::free(e);
+        }
+    }
+};
+
+X11GlobalHotKey::X11GlobalHotKey(QByteArray display) : ket_(std::make_unique<Ket>()) {
+    ket_->c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    if (xcb_connection_has_error(ket_->c)) {
+        xcb_disconnect(ket_->c);
+        ket_->c = nullptr;
+        return;
+    }
+    ket_->root = xcb_setup_roots_iterator(xcb_get_setup(ket_->c)).data->root;
+}
+
+X11GlobalHotKey::~X11GlobalHotKey() = default;
+
+bool X11GlobalHotKey::grab(Combination combination, std::function<void()> pressed) {
+    Ket& k = *ket_;
+    if (!k.c || !k.grabbed.isEmpty()) return false;
+    xcb_key_symbols_t* syms = xcb_key_symbols_alloc(k.c);
+    if (!syms) return false;
+    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms, combination.keysym)) {
+        for (const xcb_keycode_t* c = codes; *c != XCB_NO_SYMBOL; ++c)
+            if (!k.keycodes.contains(*c)) k.keycodes.append(*c);
+        std::free(codes);
+    }
+    xcb_key_symbols_free(syms);
+    if (k.keycodes.isEmpty()) return false;
+
+    k.mask = coreMask(combination.modifiers);
+    const std::uint16_t numLock = k.numLockMask();
+    k.lockMasks = XCB_MOD_MASK_LOCK | numLock;
+    const QList<std::uint16_t> extras = numLock ? QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK, numLock,
+                                                                       std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}
+                                                : QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK};
+    bool ok = true;
+    for (xcb_keycode_t code : std::as_const(k.keycodes)) {
+        for (std::uint16_t extra : extras) {
+            const std::uint16_t mods = k.mask | extra;
+            xcb_generic_error_t* err = xcb_request_check(
+                k.c, xcb_grab_key_checked(k.c, 0, k.root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            if (err) {
+                std::free(err);
+                ok = false;
+                break;
+            }
+            k.grabbed.append({code, mods});
+        }
+        if (!ok) break;
+    }
+    if (!ok) {
+        for (const auto& [code, mods] : std::as_const(k.grabbed)) xcb_ungrab_key(k.c, code, k.root, mods);
+        xcb_flush(k.c);
+        k.grabbed.clear();
+        k.keycodes.clear();
+        return false;
+    }
+    xcb_flush(k.c);
+    k.pressed = std::move(pressed);
+    k.notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(k.c), QSocketNotifier::Read);
+    QObject::connect(k.notifier.get(), &QSocketNotifier::activated, &k.context, [&k] { k.read(); });
+    k.read();
+    return true;
+}

@@ -1,0 +1,262 @@
+// The main window and its content: navigation, the top bar's texts, the sidebar, the page area
+// and the window's own size rules; rendered at scale 2 in both schemes and languages.
+#include "app/KhayGia.h"
+
+#include "core/NgonNgu.h"
+#include "support/ChupThu.h"
+#include "service/TaiKhoan.h"
+#include "ui/CheDoMau.h"
+#include "ui/CuaSoChinh.h"
+#include "ui/CuaSoChinhView.h"
+#include "ui/NutTron.h"
+#include "ui/VienPc.h"
+#include "ui/VienSuKien.h"
+
+#include <QDir>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace khaythu;
+
+namespace {
+
+class CuaSoThu : public KhayThu {
+protected:
+    DieuHuong dh;
+    CheDoMau cheDo{nullptr};
+    QTemporaryDir thuMuc;
+
+    void TearDown() override {
+        NgonNgu::datCaiDat(QStringLiteral("auto"));
+        KhayThu::TearDown();
+    }
+
+    std::unique_ptr<CuaSoChinh> taoCuaSo() {
+        CuaSoChinh::TuyChon tc;
+        tc.fileLuu = thuMuc.filePath("cua-so.ini");
+        auto w = std::make_unique<CuaSoChinh>(*khay, dh, tc);
+        cheDo.ganVao(w.get());
+        return w;
+    }
+
+    static QImage chup(QWidget& w) { return testsupport::veThu(w, GiaoDien::CheDo::toi); }
+};
+
+TEST(CuaSoChinhView, MachinePillTexts) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Truong {
+        std::optional<double> cpu, gpu;
+        QString chu;
+    };
+    const QList<Truong> bang{
+        {45.5, 60.4, QStringLiteral("CPU 46° · GPU 60°")},
+        {std::nullopt, std::nullopt, QStringLiteral("CPU – · GPU –")},
+        {-0.5, 71.0, QStringLiteral("CPU -1° · GPU 71°")},
+        {nan, std::numeric_limits<double>::infinity(), QStringLiteral("CPU – · GPU –")},
+        {1e19, -9.3e18, QStringLiteral("CPU – · GPU –")},
+        {9e18, std::nullopt, QStringLiteral("CPU 9000000000000000000° · GPU –")},
+    };
+    for (const Truong& t : bang) {
+        SoDo d;
+        d.cpuDo = t.cpu;
+        d.gpuDo = t.gpu;
+        EXPECT_EQ(CuaSoChinhView::chuNhiet(d), t.chu);
+    }
+    EXPECT_EQ(CuaSoChinhView::chuNhiet(std::nullopt), QString());
+    EXPECT_EQ(CuaSoChinhView::tenMayNgan(QStringLiteral("Mac Mac mini")), QStringLiteral("mini"));
+    EXPECT_EQ(CuaSoChinhView::tenMayNgan(QStringLiteral("Mac Bàn của Lan")), QStringLiteral("Bàn của Lan"));
+}
+
+TEST_F(CuaSoThu, SidebarRowsSelectTheirPagesAndOneIsMarked) {
+    NgonNgu::datCaiDat(QStringLiteral("en"));
+    tao();
+    auto w = taoCuaSo();
+    w->show();
+    CuaSoChinhView* v = w->view();
+    ASSERT_EQ(v->hang().size(), 4);
+    QStringList nhan;
+    for (MucRay* r : v->hang()) nhan.append(r->chu());
+    EXPECT_EQ(nhan, (QStringList{"Overview", "Mac stats", "Quick translate", "2nd screen"}));
+
+    const auto soDanhDau = [&] {
+        int n = v->oTaiKhoan()->chon() ? 1 : 0;
+        for (MucRay* r : v->hang()) n += r->chon();
+        return n;
+    };
+    const Trang trangHang[] = {Trang::tongQuan, Trang::doMay, Trang::dich, Trang::bang};
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(v->hang()[i], Qt::LeftButton);
+        EXPECT_EQ(dh.trang(), trangHang[i]);
+        EXPECT_TRUE(v->hang()[i]->chon());
+        EXPECT_EQ(soDanhDau(), 1);
+    }
+    QTest::mouseClick(v->oTaiKhoan(), Qt::LeftButton);
+    EXPECT_EQ(dh.trang(), Trang::taiKhoan);
+    EXPECT_TRUE(v->oTaiKhoan()->chon());
+    EXPECT_EQ(soDanhDau(), 1);
+
+    // Hover fills a row that is not chosen; the chosen row keeps its own fill.
+    MucRay* chon = v->hang()[0];
+    MucRay* khac = v->hang()[1];
+    QTest::mouseClick(chon, Qt::LeftButton);
+    const QPointF goc(6, 6);
+    const QColor chonTruoc = testsupport::diem(testsupport::veThu(*chon, GiaoDien::CheDo::toi), goc.x(), goc.y());
+    const QColor khacTruoc = testsupport::diem(testsupport::veThu(*khac, GiaoDien::CheDo::toi), goc.x(), goc.y());
+    QEnterEvent vao(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(chon, &vao);
+    QCoreApplication::sendEvent(khac, &vao);
+    EXPECT_TRUE(khac->hover());
+    EXPECT_EQ(testsupport::diem(testsupport::veThu(*chon, GiaoDien::CheDo::toi), goc.x(), goc.y()), chonTruoc);
+    EXPECT_NE(testsupport::diem(testsupport::veThu(*khac, GiaoDien::CheDo::toi), goc.x(), goc.y()), khacTruoc);
+    QEvent ra(QEvent::Leave);
+    QCoreApplication::sendEvent(khac, &ra);
+    EXPECT_FALSE(khac->hover());
+
+    // The gear leads to the general page, which no sidebar item marks.
+    ThanhTren* tt = v->thanhTren();
+    EXPECT_EQ(tt->banhRang()->toolTip(), QStringLiteral("General"));
+    QTest::mouseClick(tt->banhRang(), Qt::LeftButton);
+    EXPECT_EQ(dh.trang(), Trang::chung);
+    EXPECT_EQ(soDanhDau(), 0);
+    // The event pill stands only while there is an event.
+    EXPECT_TRUE(tt->vienSuKien()->isHidden());
+    tt->datSuKien(ThanhTren::SuKien{QStringLiteral("Boss Ignis · 12:00"), true});
+    EXPECT_FALSE(tt->vienSuKien()->isHidden());
+    EXPECT_TRUE(tt->vienSuKien()->nong());
+    tt->datSuKien(std::nullopt);
+    EXPECT_TRUE(tt->vienSuKien()->isHidden());
+    // The machine pill leads to the stats page.
+    QTest::mouseClick(tt->vienPc(), Qt::LeftButton);
+    EXPECT_EQ(dh.trang(), Trang::doMay);
+}
+
+TEST_F(CuaSoThu, PageIsKeptForTheSamePageAndBuiltAnewOtherwise) {
+    tao();
+    auto w = taoCuaSo();
+    CuaSoChinhView* v = w->view();
+    int dung = 0;
+    v->datTaoTrang([&](Trang, QWidget* chua) {
+        ++dung;
+        return new QWidget(chua);
+    });
+    QPointer<QWidget> dau = v->trangHien();
+    EXPECT_EQ(dung, 1);
+    dh.datTrang(Trang::tongQuan);
+    EXPECT_EQ(v->trangHien(), dau.data());
+    dh.datTrang(Trang::dich);
+    dh.datTrang(Trang::tongQuan);
+    EXPECT_EQ(dung, 3);
+    EXPECT_TRUE(dau.isNull());
+
+    // A rebuild makes every view anew, texts in the language now in force, on the same page.
+    NgonNgu::datCaiDat(QStringLiteral("vi"));
+    QPointer<MucRay> hangCu = v->hang()[0];
+    dh.tangLan();
+    EXPECT_TRUE(hangCu.isNull());
+    EXPECT_EQ(v->hang()[0]->chu(), QStringLiteral("Tổng quan"));
+    EXPECT_EQ(dh.trang(), Trang::tongQuan);
+    EXPECT_EQ(dung, 4);
+}
+
+TEST_F(CuaSoThu, AccountBoxLabelAndUnreadDot) {
+    NgonNgu::datCaiDat(QStringLiteral("en"));
+    tao();
+    auto w = taoCuaSo();
+    w->show();
+    OTaiKhoan* o = w->view()->oTaiKhoan();
+    EXPECT_EQ(o->nhan(), QStringLiteral("Sign in"));
+    EXPECT_TRUE(o->tenAnh().isEmpty());
+
+    o->datTaiKhoan(true, std::nullopt, {});
+    EXPECT_EQ(o->nhan(), QStringLiteral("Account"));
+    o->datTaiKhoan(true, QStringLiteral("Linh"), {});
+    EXPECT_EQ(o->nhan(), QStringLiteral("Linh"));
+    EXPECT_EQ(o->tenAnh(), QStringLiteral("Linh"));
+    o->datTaiKhoan(true, QString(), {});
+    EXPECT_TRUE(o->nhan().isEmpty());
+
+    // The dot comes with the hub's unread count, one or many alike.
+    const QPointF cham = o->khungCham().center();
+    EXPECT_NE(chup(*o).pixelColor((cham * 2).toPoint()), GiaoDien::hong);
+    ThongTin tt;
+    tt.chuaDoc = 1;
+    khay->taiKhoanDoi(tt);
+    EXPECT_EQ(chup(*o).pixelColor((cham * 2).toPoint()), GiaoDien::hong);
+    tt.chuaDoc = 250;
+    khay->taiKhoanDoi(tt);
+    EXPECT_EQ(chup(*o).pixelColor((cham * 2).toPoint()), GiaoDien::hong);
+    // Its top-trailing corner stands 2 beyond the avatar's.
+    EXPECT_EQ(o->khungCham().right(), o->khungAnh().right() + 2);
+    EXPECT_EQ(o->khungCham().top(), o->khungAnh().top() - 2);
+    EXPECT_EQ(o->khungCham().width(), 11);
+}
+
+TEST_F(CuaSoThu, WindowSizePageColumnAndRememberedGeometry) {
+    tao();
+    {
+        auto w = taoCuaSo();
+        EXPECT_EQ(w->size(), QSize(1080, 640));
+        EXPECT_EQ(w->minimumSize(), QSize(900, 540));
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        w->show();
+        for (const int rong : {900, 1400}) {
+            w->resize(rong, 640);
+            QCoreApplication::processEvents();
+            const QWidget* trang = w->view()->trangHien();
+            const QRect r(trang->mapTo(w.get(), QPoint()), trang->size());
+            // Sidebar 104, its rule 1, then the page's own margins of 28 and 22.
+            EXPECT_EQ(r.left(), 104 + 1 + 28) << rong;
+            EXPECT_EQ(r.top(), 78 + 1 + 22) << rong;
+            EXPECT_EQ(r.width(), 704) << rong;
+        }
+        // The edges resize; the middle does not.
+        EXPECT_EQ(w->canhTai(QPoint(2, 300)), Qt::LeftEdge);
+        EXPECT_EQ(w->canhTai(QPoint(w->width() - 1, w->height() - 1)), Qt::RightEdge | Qt::BottomEdge);
+        EXPECT_EQ(w->canhTai(QPoint(400, 300)), Qt::Edges());
+        w->setGeometry(40, 50, 1000, 600);
+        w->close();  // hidden, kept
+        EXPECT_FALSE(w->isVisible());
+    }
+    auto lai = taoCuaSo();
+    EXPECT_EQ(lai->geometry(), QRect(40, 50, 1000, 600));
+}
+
+TEST_F(CuaSoThu, RenderedInBothSchemesAndLanguages) {
+    tao();
+    chayDen(2);  // a reading for the machine pill
+    struct Truong {
+        GiaoDien::CheDo cs;
+        const char* ngonNgu;
+    };
+    for (const Truong t : {Truong{GiaoDien::CheDo::sang, "vi"}, Truong{GiaoDien::CheDo::toi, "vi"},
+                           Truong{GiaoDien::CheDo::sang, "en"}, Truong{GiaoDien::CheDo::toi, "en"}}) {
+        NgonNgu::datCaiDat(QString::fromLatin1(t.ngonNgu));
+        cheDo.datEp(t.cs);
+        dh.tangLan();
+        auto w = taoCuaSo();
+        w->show();
+        ThongTin tt;
+        tt.chuaDoc = 2;
+        khay->taiKhoanDoi(tt);
+        const QString ten = QStringLiteral("cua-so-") + QString::fromLatin1(t.ngonNgu);
+        const QImage anh = testsupport::veThu(*w, t.cs, ten);
+        // The rules under the top bar and beside the sidebar, over the background.
+        const QColor nen = anh.pixelColor(2 * 300, 2 * 78 - 4);
+        const QColor ke = anh.pixelColor(2 * 300, 2 * 78 + 1);
+        EXPECT_NE(nen, ke);
+        EXPECT_NE(anh.pixelColor(2 * 104 + 1, 2 * 300), anh.pixelColor(2 * 104 - 3, 2 * 300));
+        // The chosen row (the overview) is filled with the chosen colour over the background.
+        const QPoint hang1 = w->view()->hang()[0]->mapTo(w.get(), QPoint(4, 34)) * 2;
+        EXPECT_NE(anh.pixelColor(hang1), anh.pixelColor(hang1 + QPoint(0, 2 * 80)));
+        // The glass shows through the page area too: light in the light scheme, dark in the dark one.
+        for (const QColor& c : {nen, anh.pixelColor(2 * 600, 2 * 400)})
+            EXPECT_EQ(c.lightness() > 128, t.cs == GiaoDien::CheDo::sang) << ten.toStdString();
+        w.reset();
+    }
+}
+
+}  // namespace

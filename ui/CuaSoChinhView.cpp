@@ -1,0 +1,256 @@
+#include "ui/CuaSoChinhView.h"
+
+#include "app/Khay.h"
+#include "core/NgonNgu.h"
+#include "service/MayChu.h"
+#include "service/TaiKhoan.h"
+#include "ui/GiaoDien.h"
+#include "ui/MucRay.h"
+#include "ui/NenKinh.h"
+#include "ui/ThanhTren.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A rule of the palette's divider colour.
+class Ke : public QWidget {
+public:
+    Ke(bool ngang, QWidget* parent) : QWidget(parent) {
+        if (ngang) setFixedHeight(1);
+        else setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), GiaoDien::kinh(GiaoDien::cheDo(this)).ke);
+    }
+};
+
+// Until the pages are built, a page shows its title.
+class TrangTieuDe : public QWidget {
+public:
+    TrangTieuDe(Trang t, QWidget* parent) : QWidget(parent), ten_(CuaSoChinhView::tenTrang(t)) {
+        setMinimumHeight(40);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(GiaoDien::font(24, QFont::Bold));
+        p.setPen(GiaoDien::kinh(GiaoDien::cheDo(this)).chu);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, ten_);
+    }
+
+private:
+    QString ten_;
+};
+
+}  // namespace
+
+CuaSoChinhView::CuaSoChinhView(Khay& khay, DieuHuong& dh, bool khongCuon, QWidget* parent)
+    : QWidget(parent), khay_(khay), dh_(dh), khongCuon_(khongCuon) {
+    taoTrang_ = [](Trang t, QWidget* chua) { return new TrangTieuDe(t, chua); };
+    setAttribute(Qt::WA_StyledBackground, false);
+    dung();
+    connect(&dh_, &DieuHuong::lanDoi, this, &CuaSoChinhView::dung);
+    connect(&dh_, &DieuHuong::trangDoi, this, &CuaSoChinhView::doiTrang);
+    connect(&khay_, &Khay::thayDoi, this, &CuaSoChinhView::capNhat);
+    if (TaiKhoan* tk = khay_.taiKhoan()) {
+        connect(tk, &TaiKhoan::moiDoi, this, &CuaSoChinhView::capNhat);
+        connect(tk, &TaiKhoan::anhDoi, this, &CuaSoChinhView::capNhat);
+    }
+    if (MayChu* mc = khay_.mayChu()) connect(mc, &MayChu::tokenChanged, this, &CuaSoChinhView::capNhat);
+}
+
+void CuaSoChinhView::datTaoTrang(TaoTrang tao) {
+    taoTrang_ = std::move(tao);
+    dung();
+}
+
+void CuaSoChinhView::datTrongSuot(bool bat) {
+    trongSuot_ = bat;
+    // Under a compositor slightly see-through; without one the glass's own gradient, whole.
+    if (nen_) nen_->setGraphicsEffect(nullptr);
+    if (nen_ && bat) {
+        auto* mo = new QGraphicsOpacityEffect(nen_);
+        mo->setOpacity(0.92);
+        nen_->setGraphicsEffect(mo);
+    }
+}
+
+void CuaSoChinhView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (nen_) nen_->setGeometry(rect());
+}
+
+QString CuaSoChinhView::tenTrang(Trang t) {
+    switch (t) {
+    case Trang::tongQuan: return NgonNgu::chon(QStringLiteral("Tổng quan"), QStringLiteral("Overview"));
+    case Trang::doMay: return NgonNgu::chon(QStringLiteral("Đo máy"), QStringLiteral("Mac stats"));
+    case Trang::dich: return NgonNgu::chon(QStringLiteral("Dịch nhanh"), QStringLiteral("Quick translate"));
+    case Trang::bang: return NgonNgu::chon(QStringLiteral("Màn phụ"), QStringLiteral("2nd screen"));
+    case Trang::taiKhoan: return NgonNgu::chon(QStringLiteral("Tài khoản"), QStringLiteral("Account"));
+    case Trang::chung: return NgonNgu::chon(QStringLiteral("Chung"), QStringLiteral("General"));
+    }
+    return {};
+}
+
+QString CuaSoChinhView::tenMayNgan(QString tenMay) {
+    return tenMay.remove(QStringLiteral("Mac "));
+}
+
+QString CuaSoChinhView::chuNhiet(const std::optional<SoDo>& soDo) {
+    if (!soDo) return {};
+    const auto phan = [](const std::optional<double>& doC) {
+        if (!doC || !std::isfinite(*doC)) return QStringLiteral("–");
+        const double tron = std::round(*doC);
+        // 2^63 itself does not fit; anything below it in magnitude does.
+        if (!(tron > -9223372036854775808.0 && tron < 9223372036854775808.0)) return QStringLiteral("–");
+        return QString::number(static_cast<qint64>(tron)) + QStringLiteral("°");
+    };
+    return QStringLiteral("CPU ") + phan(soDo->cpuDo) + QStringLiteral(" · GPU ") + phan(soDo->gpuDo);
+}
+
+void CuaSoChinhView::dung() {
+    // Everything is built anew: texts are chosen again, hover marks and page state start over.
+    delete noiDung_.data();
+    delete layout();
+    hang_.clear();
+    trangDaDung_.reset();
+
+    delete nen_.data();
+    nen_ = new NenKinh(this);
+    nen_->setGeometry(rect());
+    nen_->lower();
+    datTrongSuot(trongSuot_);
+    noiDung_ = new QWidget(this);
+    auto* goc = new QVBoxLayout(this);
+    goc->setContentsMargins(0, 0, 0, 0);
+    goc->addWidget(noiDung_);
+
+    auto* doc = new QVBoxLayout(noiDung_);
+    doc->setContentsMargins(0, 0, 0, 0);
+    doc->setSpacing(0);
+
+    thanhTren_ = new ThanhTren(!khongCuon_, noiDung_);
+    thanhTren_->bamMay = [this] { dh_.datTrang(Trang::doMay); };
+    thanhTren_->bamBanh = [this] { dh_.datTrang(Trang::chung); };
+    thanhTren_->bamDong = [this] { emit dongCuaSo(); };
+    thanhTren_->bamThuNho = [this] { emit thuNho(); };
+    thanhTren_->bamPhongTo = [this] { emit phongTo(); };
+    thanhTren_->bamSuKien = [this] {
+        const auto sk = khay_.suKien();
+        if (!sk || sk->link.isEmpty() || !khay_.taiKhoan()) return;
+        khay_.taiKhoan()->moWeb(khay_.taiKhoan()->mayChu()->linkDu(sk->link));
+    };
+    doc->addWidget(thanhTren_);
+    doc->addWidget(new Ke(true, noiDung_));
+
+    auto* duoi = new QHBoxLayout();
+    duoi->setSpacing(0);
+    doc->addLayout(duoi, 1);
+
+    auto* cot = new QWidget(noiDung_);
+    cot->setFixedWidth(rongCot);
+    auto* cotLo = new QVBoxLayout(cot);
+    cotLo->setContentsMargins(0, 16, 0, 14);
+    cotLo->setSpacing(6);
+    struct Hang {
+        const char* icon;
+        QString chu;
+        Trang trang;
+    };
+    const Hang bang[] = {
+        {"house", NgonNgu::chon(QStringLiteral("Tổng quan"), QStringLiteral("Overview")), Trang::tongQuan},
+        {"waveform.path.ecg", NgonNgu::chon(QStringLiteral("Đo máy"), QStringLiteral("Mac stats")), Trang::doMay},
+        {"character.bubble", NgonNgu::chon(QStringLiteral("Dịch nhanh"), QStringLiteral("Quick translate")), Trang::dich},
+        {"display", NgonNgu::chon(QStringLiteral("Màn phụ"), QStringLiteral("2nd screen")), Trang::bang},
+    };
+    for (const Hang& h : bang) {
+        auto* r = new MucRay(QString::fromLatin1(h.icon), h.chu, dh_.trang() == h.trang,
+                             [this, t = h.trang] { dh_.datTrang(t); }, cot);
+        r->setProperty("trang", int(h.trang));
+        hang_.append(r);
+        cotLo->addWidget(r, 0, Qt::AlignHCenter);
+    }
+    cotLo->addStretch(1);
+    oTaiKhoan_ = new OTaiKhoan([this] { dh_.datTrang(Trang::taiKhoan); }, cot);
+    cotLo->addWidget(oTaiKhoan_, 0, Qt::AlignHCenter);
+    duoi->addWidget(cot);
+    duoi->addWidget(new Ke(false, noiDung_));
+
+    if (khongCuon_) {
+        vungTrang_ = new QWidget(noiDung_);
+        duoi->addWidget(vungTrang_, 1);
+    } else {
+        cuon_ = new QScrollArea(noiDung_);
+        cuon_->setFrameShape(QFrame::NoFrame);
+        cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        cuon_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        cuon_->setWidgetResizable(true);
+        // The glass shows through the scroll area.
+        cuon_->setAutoFillBackground(false);
+        cuon_->viewport()->setAutoFillBackground(false);
+        vungTrang_ = new QWidget();
+        cuon_->setWidget(vungTrang_);
+        vungTrang_->setAutoFillBackground(false);
+        duoi->addWidget(cuon_, 1);
+    }
+    // The page at the top leading corner; a page narrower than its column leaves the rest empty.
+    auto* trangLo = new QVBoxLayout(vungTrang_);
+    trangLo->setContentsMargins(28, 22, 28, 28);
+    trangLo->addStretch(1);
+
+    doiTrang();
+    capNhat();
+}
+
+void CuaSoChinhView::doiTrang() {
+    for (MucRay* r : std::as_const(hang_)) r->datChon(r->property("trang").toInt() == int(dh_.trang()));
+    if (oTaiKhoan_) oTaiKhoan_->datChon(dh_.trang() == Trang::taiKhoan);
+    // The same page again keeps the page that is there; another page starts afresh.
+    if (trangDaDung_ == dh_.trang() || !vungTrang_) return;
+    delete trang_.data();
+    trang_ = taoTrang_(dh_.trang(), vungTrang_);
+    // The page column is at most 760 wide with its margins, so the page itself at most 704.
+    trang_->setMaximumWidth(trangToiDa - 56);
+    static_cast<QVBoxLayout*>(vungTrang_->layout())->insertWidget(0, trang_);
+    trangDaDung_ = dh_.trang();
+}
+
+void CuaSoChinhView::capNhat() {
+    if (thanhTren_) {
+        const auto sk = khay_.suKien();
+        thanhTren_->datSuKien(sk ? std::optional<ThanhTren::SuKien>(ThanhTren::SuKien{sk->chu, sk->nong}) : std::nullopt);
+        thanhTren_->datMay(tenMayNgan(khay_.mayChu() ? khay_.mayChu()->tenMay() : QString()), chuNhiet(khay_.soDo()),
+                           khay_.soDo().has_value());
+    }
+    if (oTaiKhoan_) {
+        const TaiKhoan* tk = khay_.taiKhoan();
+        const bool coToken = khay_.mayChu() && khay_.mayChu()->coToken();
+        const std::optional<QString> ten = tk && tk->moi() ? std::optional<QString>(tk->moi()->ten) : std::nullopt;
+        oTaiKhoan_->datTaiKhoan(coToken, ten, tk ? tk->anh() : QImage());
+        oTaiKhoan_->datChuaDoc(khay_.chuaDoc());
+    }
+}
+
+void CuaSoChinhView::mousePressEvent(QMouseEvent* e) {
+    // A press on the background moves the window.
+    if (e->button() == Qt::LeftButton && window()->windowHandle() && !khongCuon_) {
+        window()->windowHandle()->startSystemMove();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
