@@ -27,8 +27,9 @@ fi
 
 build="${1:-build}"
 shift || true
-# ccache keeps repeated builds on one machine fast; paths relative to the project let a clone
-# elsewhere reuse the same cache.
+# ccache keeps repeated builds on one machine fast; paths relative to the project, and debug builds
+# not keyed by their folder, let a clone elsewhere reuse the same cache.
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
