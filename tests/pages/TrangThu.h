@@ -1,0 +1,75 @@
+#pragma once
+// Shared by the page tests: a hub on doubles, a page context that records the window-level
+// actions, and renders of a page at the main window's page width.
+#include "app/KhayGia.h"
+#include "core/NgonNgu.h"
+#include "pages/BoiCanhTrang.h"
+#include "support/ChupThu.h"
+#include "ui/CheDoMau.h"
+#include "ui/KitThu.h"
+
+#include <QTest>
+
+namespace trangthu {
+
+// The page area's width in a window of the usual size.
+inline constexpr int rongTrang = 704;
+
+class TrangThu : public khaythu::KhayThu {
+protected:
+    CheDoMau cheDo{nullptr};
+    int lamMoi = 0;
+    int taoLaiMenu = 0;
+    int moCaiDatThongBao = 0;
+    // The order the window-level actions ran in.
+    QStringList thuTu;
+
+    void SetUp() override {
+        KhayThu::SetUp();
+        NgonNgu::datCaiDat(QStringLiteral("vi"));
+    }
+
+    // The hub takes the language from the saved settings; the pages are checked in Vietnamese
+    // unless a test picks otherwise.
+    void tao() {
+        KhayThu::tao();
+        NgonNgu::datCaiDat(QStringLiteral("vi"));
+    }
+
+    void TearDown() override {
+        NgonNgu::datCaiDat(QStringLiteral("auto"));
+        NgonNgu::datNgonNguHeThongThu(nullptr);
+        KhayThu::TearDown();
+    }
+
+    BoiCanhTrang boiCanh(bool coCaiDatThongBao = true) {
+        BoiCanhTrang bc;
+        bc.khay = khay.get();
+        bc.cheDo = &cheDo;
+        bc.lamMoi = [this] {
+            ++lamMoi;
+            thuTu << QStringLiteral("lamMoi");
+        };
+        bc.taoLaiMenu = [this] {
+            ++taoLaiMenu;
+            thuTu << QStringLiteral("menu");
+        };
+        if (coCaiDatThongBao) bc.moCaiDatThongBao = [this] { ++moCaiDatThongBao; };
+        return bc;
+    }
+
+    static void datRong(QWidget& w) {
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        kitthu::datRong(w, rongTrang);
+        w.show();
+        kitthu::datRong(w, rongTrang);
+    }
+
+    // Clicks the centre of a segment of a segmented control.
+    template <typename Gat>
+    static void bamDoan(Gat* gat, int i) {
+        QTest::mouseClick(gat, Qt::LeftButton, {}, gat->khungDoan(i).center().toPoint());
+    }
+};
+
+}  // namespace trangthu
