@@ -3,19 +3,19 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
-// True when `dich`, the target of the link at `tuongDoi` (a path relative to the top of the
+// True when `target`, the target of the link at `relative` (a path relative to the top of the
 // tree), is relative and, read from the link's own folder, never climbs above the top.
-inline bool linkTrongThuMuc(const QByteArray& tuongDoi, const QByteArray& dich) {
-    if (dich.isEmpty() || dich.startsWith('/')) return false;
-    const int cat = tuongDoi.lastIndexOf('/');
-    const QByteArray thuMucLink = cat < 0 ? QByteArray() : tuongDoi.left(cat);
-    int sau = 0;
-    for (const QByteArray& phan : (thuMucLink + '/' + dich).split('/')) {
-        if (phan.isEmpty() || phan == ".") continue;
-        if (phan == "..") {
-            if (--sau < 0) return false;
+inline bool linkStaysInside(const QByteArray& relative, const QByteArray& target) {
+    if (target.isEmpty() || target.startsWith('/')) return false;
+    const int cut = relative.lastIndexOf('/');
+    const QByteArray linkFolder = cut < 0 ? QByteArray() : relative.left(cut);
+    int depth = 0;
+    for (const QByteArray& part : (linkFolder + '/' + target).split('/')) {
+        if (part.isEmpty() || part == ".") continue;
+        if (part == "..") {
+            if (--depth < 0) return false;
         } else {
-            ++sau;
+            ++depth;
         }
     }
     return true;

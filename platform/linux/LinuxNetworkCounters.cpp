@@ -1,4 +1,4 @@
-#include "platform/linux/DemMangLinux.h"
+#include "platform/linux/LinuxNetworkCounters.h"
 
 #include "platform/linux/PhysicalInterface.h"
 
@@ -9,28 +9,28 @@
 #include <memory>
 #include <utility>
 
-DemMangLinux::DemMangLinux(QString gocSys) : gocSys_(std::move(gocSys)) {}
+LinuxNetworkCounters::LinuxNetworkCounters(QString sysNet) : sysNet_(std::move(sysNet)) {}
 
-std::optional<std::vector<DemGiaoDien>> DemMangLinux::doc() {
-    ifaddrs* danhSach = nullptr;
-    if (getifaddrs(&danhSach) != 0 || danhSach == nullptr) return std::nullopt;
-    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> giu(danhSach, &freeifaddrs);
+std::optional<std::vector<InterfaceCount>> LinuxNetworkCounters::read() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0 || list == nullptr) return std::nullopt;
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owned(list, &freeifaddrs);
 
-    std::vector<DemGiaoDien> ketQua;
-    QHash<QString, bool> laCardMoi;
-    for (const ifaddrs* muc = danhSach; muc != nullptr; muc = muc->ifa_next) {
-        if (muc->ifa_name == nullptr || muc->ifa_addr == nullptr || muc->ifa_data == nullptr) continue;
-        if (muc->ifa_addr->sa_family != AF_PACKET) continue;
-        const QString ten = QString::fromLocal8Bit(muc->ifa_name);
-        const auto daBiet = laCard_.constFind(ten);
-        const bool card = daBiet != laCard_.cend() ? *daBiet : PhysicalInterface::is(gocSys_, ten);
-        laCardMoi.insert(ten, card);
+    std::vector<InterfaceCount> result;
+    QHash<QString, bool> isCardNow;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_name == nullptr || entry->ifa_addr == nullptr || entry->ifa_data == nullptr) continue;
+        if (entry->ifa_addr->sa_family != AF_PACKET) continue;
+        const QString name = QString::fromLocal8Bit(entry->ifa_name);
+        const auto known = isCard_.constFind(name);
+        const bool card = known != isCard_.cend() ? *known : PhysicalInterface::is(sysNet_, name);
+        isCardNow.insert(name, card);
         if (!card) continue;
         // The link entries carry the 32-bit statistics record.
-        const auto* thongKe = static_cast<const rtnl_link_stats*>(muc->ifa_data);
-        ketQua.push_back(DemGiaoDien{ten, thongKe->rx_bytes, thongKe->tx_bytes});
+        const auto* stats = static_cast<const rtnl_link_stats*>(entry->ifa_data);
+        result.push_back(InterfaceCount{name, stats->rx_bytes, stats->tx_bytes});
     }
     // Only the interfaces listed now are remembered, so one that goes and comes back is judged afresh.
-    laCard_ = std::move(laCardMoi);
-    return ketQua;
+    isCard_ = std::move(isCardNow);
+    return result;
 }

@@ -1,14 +1,14 @@
-#include "platform/linux/DemMangLinux.h"
+#include "platform/linux/LinuxNetworkCounters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(DemMangLinux, ReadsTheMachinesInterfaceList) {
+TEST(LinuxNetworkCounters, ReadsTheMachinesInterfaceList) {
     // The real list always exists; loopback never counts.
-    const std::optional<std::vector<DemGiaoDien>> dem = DemMangLinux().doc();
-    ASSERT_TRUE(dem.has_value());
-    for (const DemGiaoDien& d : *dem) EXPECT_NE(d.ten, QStringLiteral("lo"));
+    const std::optional<std::vector<InterfaceCount>> counts = LinuxNetworkCounters().read();
+    ASSERT_TRUE(counts.has_value());
+    for (const InterfaceCount& c : *counts) EXPECT_NE(c.name, QStringLiteral("lo"));
 }
 
 }  // namespace
