@@ -7,7 +7,7 @@
 #include "app/ThongBaoMac.h"
 #include "measure/CamBien.h"
 #include "platform/linux/AtspiAccessibility.h"
-#include "platform/linux/DemMangLinux.h"
+#include "platform/linux/LinuxNetworkCounters.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/FreedesktopNotifications.h"
@@ -74,13 +74,13 @@ Khay::PhuThuoc phuThuocMacDinh() {
         return std::make_unique<CapNhat>(std::move(mt));
     };
     pt.camBien = [] {
-        auto camBien = std::make_shared<CamBien>(HwmonSmc::mo(), std::make_unique<LinuxHostStats>(),
+        auto camBien = std::make_shared<CamBien>(HwmonSmc::open(), std::make_unique<LinuxHostStats>(),
                                                  std::make_unique<LinuxGpuStats>());
         return Khay::MayDo{[camBien] { return camBien->doc(); }, camBien->coSmc()};
     };
     pt.ungDung = std::make_shared<LinuxRunningApps>();
     pt.nhac = std::make_shared<MprisPlayers>();
-    pt.demMang = std::make_shared<DemMangLinux>();
+    pt.demMang = std::make_shared<LinuxNetworkCounters>();
     pt.tuChay = std::make_shared<XdgLoginItem>();
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();

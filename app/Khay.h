@@ -31,7 +31,7 @@ class CongDich;
 class CongManHinh;
 class CongPhimTat;
 class CongVessa;
-class DemMang;
+class NetworkCounters;
 class Game;
 class HardwareReport;
 class LoginItem;
@@ -89,7 +89,7 @@ public:
         std::function<MayDo()> camBien;
         std::shared_ptr<RunningApps> ungDung;
         std::shared_ptr<MusicPlayers> nhac;
-        std::shared_ptr<DemMang> demMang;
+        std::shared_ptr<NetworkCounters> demMang;
         std::shared_ptr<LoginItem> tuChay;
         std::shared_ptr<HardwareReport> phanCung;
         std::shared_ptr<CongManHinh> manHinh;

@@ -73,7 +73,7 @@ void readings(benchmark::State& state, CamBien& cb) {
 void BM_DocFakeTree(benchmark::State& state) {
     QTemporaryDir dir;
     buildTree(dir);
-    CamBien cb(HwmonSmc::mo(dir.path()), std::make_unique<LinuxHostStats>(dir.path()),
+    CamBien cb(HwmonSmc::open(dir.path()), std::make_unique<LinuxHostStats>(dir.path()),
                std::make_unique<LinuxGpuStats>(dir.path()));
     if (!cb.doc().cpuDo) state.SkipWithError("the fake tree gave no CPU temperature");
     readings(state, cb);
@@ -81,7 +81,7 @@ void BM_DocFakeTree(benchmark::State& state) {
 BENCHMARK(BM_DocFakeTree)->Unit(benchmark::kMicrosecond);
 
 void BM_DocThisMachine(benchmark::State& state) {
-    CamBien cb(HwmonSmc::mo(), std::make_unique<LinuxHostStats>(), std::make_unique<LinuxGpuStats>());
+    CamBien cb(HwmonSmc::open(), std::make_unique<LinuxHostStats>(), std::make_unique<LinuxGpuStats>());
     readings(state, cb);
 }
 BENCHMARK(BM_DocThisMachine)->Unit(benchmark::kMicrosecond);

@@ -22,38 +22,38 @@ std::optional<double> sangGb(std::optional<std::uint64_t> bytes) {
 
 CamBien::CamBien(std::unique_ptr<SmcTransport> smc, std::unique_ptr<HostStats> h, std::unique_ptr<GpuStats> g,
                  DongHo d)
-    : nhiet(std::move(smc)), host(std::move(h)), gpu(std::move(g)), dongHo(std::move(d)) {
-    if (!dongHo) dongHo = [] { return QDateTime::currentDateTimeUtc(); };
-    if (host) {
-        ten.cpu = host->cpuName();
-        tong = sangGb(host->memoryTotal());
+    : nhiet_(std::move(smc)), host_(std::move(h)), gpu_(std::move(g)), dongHo_(std::move(d)) {
+    if (!dongHo_) dongHo_ = [] { return QDateTime::currentDateTimeUtc(); };
+    if (host_) {
+        ten_.cpu = host_->cpuName();
+        tong_ = sangGb(host_->memoryTotal());
     }
     std::optional<QString> gpuTen;
-    if (gpu) gpuTen = gpu->name();
-    ten.gpu = gpuTen ? *gpuTen : ten.cpu;
+    if (gpu_) gpuTen = gpu_->name();
+    ten_.gpu = gpuTen ? *gpuTen : ten_.cpu;
 }
 
 SoDo CamBien::doc() {
     SoDo s;
-    s.cpuTen = ten.cpu;
-    s.gpuTen = ten.gpu;
-    s.luc = dongHo().toUTC().toString(Qt::ISODate);
-    s.cpuDo = nhiet.max(nhiet.khoaCpu());
-    s.gpuDo = nhiet.max(nhiet.khoaGpu());
+    s.cpuTen = ten_.cpu;
+    s.gpuTen = ten_.gpu;
+    s.luc = dongHo_().toUTC().toString(Qt::ISODate);
+    s.cpuDo = nhiet_.max(nhiet_.khoaCpu());
+    s.gpuDo = nhiet_.max(nhiet_.khoaGpu());
     s.cpuTai = cpuTai();
-    if (gpu) {
-        const GpuStats::Usage u = gpu->usage();
+    if (gpu_) {
+        const GpuStats::Usage u = gpu_->usage();
         s.gpuTai = u.load;
         s.vram = sangGb(u.memoryInUse);
     }
     s.ram = ramDung();
-    s.ramTong = tong;
+    s.ramTong = tong_;
     return s;
 }
 
 std::optional<double> CamBien::cpuTai() {
-    if (!host) return std::nullopt;
-    const auto ticks = host->cpuTicks();
+    if (!host_) return std::nullopt;
+    const auto ticks = host_->cpuTicks();
     if (!ticks || ticks->empty()) return std::nullopt;
     std::uint64_t ban = 0;
     std::uint64_t tatCa = 0;
@@ -64,18 +64,18 @@ std::optional<double> CamBien::cpuTai() {
     }
     std::optional<double> tai;
     // A busy total below the last one means the counters were reset: measure again from here.
-    if (cpuTruoc && tatCa > cpuTruoc->tong && ban >= cpuTruoc->ban) {
+    if (cpuTruoc_ && tatCa > cpuTruoc_->tong && ban >= cpuTruoc_->ban) {
         // Idle counters may step back a little (the kernel's I/O-wait time does), which would put
         // the busy share above the whole.
         const double phan = std::min(
-            1.0, static_cast<double>(ban - cpuTruoc->ban) / static_cast<double>(tatCa - cpuTruoc->tong));
+            1.0, static_cast<double>(ban - cpuTruoc_->ban) / static_cast<double>(tatCa - cpuTruoc_->tong));
         tai = Luat::lamTron(phan * 1000, 0) / 10;
     }
-    cpuTruoc = NhipTruoc{ban, tatCa};
+    cpuTruoc_ = NhipTruoc{ban, tatCa};
     return tai;
 }
 
 std::optional<double> CamBien::ramDung() {
-    if (!host) return std::nullopt;
-    return sangGb(host->memoryInUse());
+    if (!host_) return std::nullopt;
+    return sangGb(host_->memoryInUse());
 }

@@ -25,10 +25,10 @@ public:
 
     SoDo doc();
 
-    const QString& cpuTen() const { return ten.cpu; }
-    const QString& gpuTen() const { return ten.gpu; }
-    std::optional<double> ramTong() const { return tong; }
-    bool coSmc() const { return nhiet.coSmc(); }
+    const QString& cpuTen() const { return ten_.cpu; }
+    const QString& gpuTen() const { return ten_.gpu; }
+    std::optional<double> ramTong() const { return tong_; }
+    bool coSmc() const { return nhiet_.coSmc(); }
 
 private:
     struct NhipTruoc {
@@ -39,14 +39,14 @@ private:
     std::optional<double> cpuTai();
     std::optional<double> ramDung();
 
-    NhietSMC nhiet;
-    std::unique_ptr<HostStats> host;
-    std::unique_ptr<GpuStats> gpu;
-    DongHo dongHo;
-    std::optional<NhipTruoc> cpuTruoc;
+    NhietSMC nhiet_;
+    std::unique_ptr<HostStats> host_;
+    std::unique_ptr<GpuStats> gpu_;
+    DongHo dongHo_;
+    std::optional<NhipTruoc> cpuTruoc_;
     struct {
         QString cpu;
         QString gpu;
-    } ten;
-    std::optional<double> tong;
+    } ten_;
+    std::optional<double> tong_;
 };

@@ -2,7 +2,7 @@
 // Download and upload rates, in bytes per second, from the interfaces' cumulative counters.
 // The hub calls doc() once a tick; the rates are measured over the time that really passed
 // since the previous count, so a slow tick does not inflate them.
-#include "platform/DemMang.h"
+#include "platform/NetworkCounters.h"
 
 #include <QHash>
 
@@ -13,12 +13,12 @@ class MangDem {
 public:
     using DongHo = std::chrono::steady_clock;
 
-    explicit MangDem(DemMang& nguon);
+    explicit MangDem(NetworkCounters& nguon);
 
     // Reads the counters now; an unreadable list leaves the rates as they were.
     void doc();
     // The same with counters and a time given by the caller.
-    void them(const std::vector<DemGiaoDien>& dem, DongHo::time_point luc);
+    void them(const std::vector<InterfaceCount>& dem, DongHo::time_point luc);
 
     // Absent until two counts have been taken.
     std::optional<double> vao() const { return vao_; }
@@ -29,7 +29,7 @@ private:
         quint64 vao = 0;
         quint64 ra = 0;
     };
-    DemMang& nguon_;
+    NetworkCounters& nguon_;
     QHash<QString, Truoc> truoc_;
     std::optional<DongHo::time_point> lucTruoc_;
     std::optional<double> vao_;

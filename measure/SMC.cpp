@@ -20,23 +20,23 @@ std::unique_ptr<SMC> SMC::mo(std::unique_ptr<SmcTransport> conn) {
     return std::unique_ptr<SMC>(new SMC(std::move(conn)));
 }
 
-SMC::SMC(std::unique_ptr<SmcTransport> c) : conn(std::move(c)) {}
+SMC::SMC(std::unique_ptr<SmcTransport> c) : conn_(std::move(c)) {}
 
 std::optional<smcrecord::Record> SMC::goi(const smcrecord::Record& request) {
-    auto reply = conn->call(request);
+    auto reply = conn_->call(request);
     if (!reply || (*reply)[smcrecord::result] != 0) return std::nullopt;
     return reply;
 }
 
 std::optional<SMC::Ban> SMC::thongTin(const QString& key) {
-    if (auto it = kieuKhoa.constFind(key); it != kieuKhoa.constEnd()) return *it;
+    if (auto it = kieuKhoa_.constFind(key); it != kieuKhoa_.constEnd()) return *it;
     smcrecord::Record req{};
     smcrecord::putU32(req, smcrecord::key, maKhoa(key));
     req[smcrecord::command] = smcrecord::cmdKeyInfo;
     auto reply = goi(req);
     if (!reply) return std::nullopt;
     Ban ban{chuoiKhoa(smcrecord::getU32(*reply, smcrecord::dataType)), smcrecord::getU32(*reply, smcrecord::dataSize)};
-    kieuKhoa.insert(key, ban);
+    kieuKhoa_.insert(key, ban);
     return ban;
 }
 
@@ -121,27 +121,27 @@ std::optional<double> SMC::giaiMa(const QString& type, const std::uint8_t* b, st
     return std::nullopt;
 }
 
-NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> conn) : smc(SMC::mo(std::move(conn))) {
-    if (!smc) return;
-    const QStringList keys = smc->tatCaKhoa();
+NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> conn) : smc_(SMC::mo(std::move(conn))) {
+    if (!smc_) return;
+    const QStringList keys = smc_->tatCaKhoa();
     auto tham = [&](QStringList& danhSach, const char* a, const char* b) {
         for (const QString& k : keys) {
             if (!k.startsWith(QLatin1String(a)) && !k.startsWith(QLatin1String(b))) continue;
             // A sensor that is there but gives no value now (a graphics chip asleep) stays:
             // it is read again on every reading and counts once it answers.
-            auto v = smc->doc(k);
-            if (v ? hopLy(*v) : smc->docDuoc(k)) danhSach.append(k);
+            auto v = smc_->doc(k);
+            if (v ? hopLy(*v) : smc_->docDuoc(k)) danhSach.append(k);
         }
     };
-    tham(cpu, "Tp", "TC");
-    tham(gpu, "Tg", "TG");
+    tham(cpu_, "Tp", "TC");
+    tham(gpu_, "Tg", "TG");
 }
 
 std::optional<double> NhietSMC::max(const QStringList& khoa) {
-    if (!smc) return std::nullopt;
+    if (!smc_) return std::nullopt;
     std::optional<double> cao;
     for (const QString& k : khoa) {
-        auto v = smc->doc(k);
+        auto v = smc_->doc(k);
         if (v && hopLy(*v) && (!cao || *v > *cao)) cao = v;
     }
     if (!cao) return std::nullopt;

@@ -42,8 +42,8 @@ private:
     explicit SMC(std::unique_ptr<SmcTransport> conn);
     std::optional<smcrecord::Record> goi(const smcrecord::Record& request);
 
-    std::unique_ptr<SmcTransport> conn;
-    QHash<QString, Ban> kieuKhoa;
+    std::unique_ptr<SmcTransport> conn_;
+    QHash<QString, Ban> kieuKhoa_;
 };
 
 // The CPU and GPU temperature keys that answered plausibly when it was built, or could not be read
@@ -53,15 +53,15 @@ public:
     // A null transport means no controller: both lists stay empty.
     explicit NhietSMC(std::unique_ptr<SmcTransport> conn);
 
-    bool coSmc() const { return smc != nullptr; }
-    const QStringList& khoaCpu() const { return cpu; }
-    const QStringList& khoaGpu() const { return gpu; }
+    bool coSmc() const { return smc_ != nullptr; }
+    const QStringList& khoaCpu() const { return cpu_; }
+    const QStringList& khoaGpu() const { return gpu_; }
 
     // The highest plausible temperature of the keys, °C with one decimal.
     std::optional<double> max(const QStringList& khoa);
 
 private:
-    std::unique_ptr<SMC> smc;
-    QStringList cpu;
-    QStringList gpu;
+    std::unique_ptr<SMC> smc_;
+    QStringList cpu_;
+    QStringList gpu_;
 };

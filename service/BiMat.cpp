@@ -39,7 +39,7 @@ std::optional<QString> utf8(const QByteArray& b) {
 
 BiMat::BiMat(std::shared_ptr<SecretStore> kho, QString fileDuPhong, std::chrono::milliseconds hanKho,
              QObject* parent)
-    : QObject(parent), m_kho(std::move(kho)), m_file(std::move(fileDuPhong)), m_han(hanKho) {}
+    : QObject(parent), kho_(std::move(kho)), file_(std::move(fileDuPhong)), han_(hanKho) {}
 
 BiMat::~BiMat() = default;
 
@@ -72,13 +72,13 @@ QString BiMat::sinh() {
 QCoro::Task<QString> BiMat::lay() {
     QPointer<BiMat> self(this);
     // One lookup at a time: two at once could each make and store a different new secret.
-    while (m_dangLay) {
-        const auto xong = co_await qCoro(this, &BiMat::layXong, m_han * 3);
+    while (dangLay_) {
+        const auto xong = co_await qCoro(this, &BiMat::layXong, han_ * 3);
         Q_UNUSED(xong);
         if (!self) co_return QString();
     }
-    if (!m_nho.isEmpty()) co_return QString(m_nho);
-    m_dangLay = true;
+    if (!nho_.isEmpty()) co_return QString(nho_);
+    dangLay_ = true;
     QString ketQua;
     try {
         QString s = co_await layMotLan();
@@ -87,44 +87,44 @@ QCoro::Task<QString> BiMat::lay() {
         ketQua.clear();
     }
     if (!self) co_return ketQua;
-    m_dangLay = false;
+    dangLay_ = false;
     emit layXong();
     co_return ketQua;
 }
 
 QCoro::Task<QString> BiMat::layMotLan() {
     QPointer<BiMat> self(this);
-    const std::shared_ptr<SecretStore> kho = m_kho;
+    const std::shared_ptr<SecretStore> kho = kho_;
     const QString dichVuTen = QString::fromUtf8(dichVu);
     const QString taiKhoanTen = QString::fromUtf8(taiKhoan);
 
     // A read that outlived the last wait (an unlock prompt still open) is waited for again rather
     // than doubled by a second one.
-    if (!m_docDangChay.isValid())
-        m_docDangChay = QtConcurrent::run(ViecCham::ho(), [kho, dichVuTen, taiKhoanTen] {
+    if (!docDangChay_.isValid())
+        docDangChay_ = QtConcurrent::run(ViecCham::ho(), [kho, dichVuTen, taiKhoanTen] {
             return kho->read(dichVuTen, taiKhoanTen);
         });
-    const QFuture<SecretStore::Read> docF = m_docDangChay;
-    const std::optional<SecretStore::Read> doc = co_await doiToiDa(docF, m_han);
+    const QFuture<SecretStore::Read> docF = docDangChay_;
+    const std::optional<SecretStore::Read> doc = co_await doiToiDa(docF, han_);
     if (!self) co_return QString();
-    if (doc) m_docDangChay = QFuture<SecretStore::Read>();
+    if (doc) docDangChay_ = QFuture<SecretStore::Read>();
     // No answer in time counts like a locked store: something may be there.
     const SecretStore::State tinhTrang = doc ? doc->state : SecretStore::State::Locked;
 
     if (tinhTrang == SecretStore::State::Found) {
         const std::optional<QString> v = utf8(doc->value);
         if (v && hopLe(*v)) {
-            m_nho = *v;
-            co_return QString(m_nho);
+            nho_ = *v;
+            co_return QString(nho_);
         }
     }
 
-    QFile f(m_file);
+    QFile f(file_);
     if (f.open(QIODevice::ReadOnly)) {
         const std::optional<QString> v = utf8(f.readAll());
         if (v && hopLe(v->trimmed())) {
-            m_nho = v->trimmed();
-            co_return QString(m_nho);
+            nho_ = v->trimmed();
+            co_return QString(nho_);
         }
     }
 
@@ -137,9 +137,9 @@ QCoro::Task<QString> BiMat::layMotLan() {
     const QString nhanTen = QString::fromUtf8(nhan);
     QFuture<bool> ghiF = QtConcurrent::run(
         ViecCham::ho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] { return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri); });
-    const std::optional<bool> daGhi = co_await doiToiDa(ghiF, m_han);
+    const std::optional<bool> daGhi = co_await doiToiDa(ghiF, han_);
     if (!self) co_return moi;
-    if (!daGhi.value_or(false)) FileRieng::ghi(m_file, giaTri);
-    m_nho = moi;
-    co_return QString(m_nho);
+    if (!daGhi.value_or(false)) FileRieng::ghi(file_, giaTri);
+    nho_ = moi;
+    co_return QString(nho_);
 }

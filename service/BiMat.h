@@ -37,17 +37,17 @@ public:
     // 32 bytes from the system's cryptographic random source, as 64 lowercase hexadecimal digits.
     static QString sinh();
 
-    QString fileDuPhong() const { return m_file; }
+    QString fileDuPhong() const { return file_; }
 
 signals:
     void layXong();
 
 private:
     QCoro::Task<QString> layMotLan();
-    std::shared_ptr<SecretStore> m_kho;
-    QString m_file;
-    std::chrono::milliseconds m_han;
-    QString m_nho;
-    bool m_dangLay = false;
-    QFuture<SecretStore::Read> m_docDangChay;
+    std::shared_ptr<SecretStore> kho_;
+    QString file_;
+    std::chrono::milliseconds han_;
+    QString nho_;
+    bool dangLay_ = false;
+    QFuture<SecretStore::Read> docDangChay_;
 };

@@ -115,30 +115,30 @@ struct KetQuaViec {
 
 }  // namespace
 
-CapNhat::CapNhat(MoiTruong moiTruong, QObject* parent) : QObject(parent), m_mt(std::move(moiTruong)) {
-    if (!m_mt.thoat) m_mt.thoat = [] { QCoreApplication::quit(); };
+CapNhat::CapNhat(MoiTruong moiTruong, QObject* parent) : QObject(parent), mt_(std::move(moiTruong)) {
+    if (!mt_.thoat) mt_.thoat = [] { QCoreApplication::quit(); };
 }
 
 CapNhat::~CapNhat() = default;
 
 QString CapNhat::thuMuc() const {
-    return m_mt.thuMuc.isEmpty() ? Luat::thuMuc() + QStringLiteral("/capnhat") : m_mt.thuMuc;
+    return mt_.thuMuc.isEmpty() ? Luat::thuMuc() + QStringLiteral("/capnhat") : mt_.thuMuc;
 }
 
 QNetworkAccessManager* CapNhat::mang() {
-    if (!m_mang) m_mang = new QNetworkAccessManager(this);
-    return m_mang;
+    if (!mang_) mang_ = new QNetworkAccessManager(this);
+    return mang_;
 }
 
 void CapNhat::datTrangThai(const QString& v) {
-    if (m_trangThai == v) return;
-    m_trangThai = v;
+    if (trangThai_ == v) return;
+    trangThai_ = v;
     emit trangThaiChanged();
 }
 
 void CapNhat::datDangTai(bool v) {
-    if (m_dangTai == v) return;
-    m_dangTai = v;
+    if (dangTai_ == v) return;
+    dangTai_ = v;
     emit dangTaiChanged();
 }
 
@@ -151,7 +151,7 @@ bool CapNhat::thatBai(const QString& trangThai) {
 bool CapNhat::moiHon(const QString& a, const QString& b) { return baSo(a) > baSo(b); }
 
 std::optional<QString> CapNhat::bundleDangChay() const {
-    return bundleCua(m_mt.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : m_mt.chuongTrinh);
+    return bundleCua(mt_.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : mt_.chuongTrinh);
 }
 
 std::optional<QString> CapNhat::bundleCua(const QString& chuongTrinh) {
@@ -219,8 +219,8 @@ QString CapNhat::kichBan(const KichBan& k) {
 }
 
 QCoro::Task<bool> CapNhat::kiem(bool tuTay) {
-    if (m_dangChay) co_return false;
-    m_dangChay = true;
+    if (dangChay_) co_return false;
+    dangChay_ = true;
     QPointer<CapNhat> self(this);
     bool ketQua = false;
     try {
@@ -228,7 +228,7 @@ QCoro::Task<bool> CapNhat::kiem(bool tuTay) {
     } catch (const std::exception& e) {
         if (self) thatBai(loiMoTa(QString::fromUtf8(e.what())));
     }
-    if (self) m_dangChay = false;
+    if (self) dangChay_ = false;
     co_return ketQua;
 }
 
@@ -365,7 +365,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
 
     const QString bung = thu + QStringLiteral("/bung");
     if (!QDir().mkpath(bung)) co_return thatBai(tienTo() + QStringLiteral(" (zip)"));
-    QFuture<KetQuaViec> mo = QtConcurrent::run([giaiNen = m_mt.giaiNen, luuTru, bung] {
+    QFuture<KetQuaViec> mo = QtConcurrent::run([giaiNen = mt_.giaiNen, luuTru, bung] {
         KetQuaViec kq;
         kq.duoc = giaiNen->unpack(luuTru, bung, &kq.giaTri);
         return kq;
@@ -381,7 +381,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     for (const QFileInfo& m : muc)
         if (m.suffix() == QLatin1String("app")) ungDung << m;
     const QString chuongTrinhCu =
-        QFileInfo(m_mt.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : m_mt.chuongTrinh)
+        QFileInfo(mt_.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : mt_.chuongTrinh)
             .canonicalFilePath();
     const QString tuongDoi = QDir(bundle).relativeFilePath(chuongTrinhCu);
     if (ungDung.size() != 1 || ungDung.first().isSymLink() || !ungDung.first().isDir() ||
@@ -392,7 +392,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     if (!chuongTrinhMoi.isFile() || !chuongTrinhMoi.isExecutable())
         co_return thatBai(tienTo() + QStringLiteral(" (app)"));
 
-    QFuture<bool> kiemKy = QtConcurrent::run([chuKy = m_mt.chuKy, moi] { return chuKy->verify(moi); });
+    QFuture<bool> kiemKy = QtConcurrent::run([chuKy = mt_.chuKy, moi] { return chuKy->verify(moi); });
     const bool dungKy = co_await kiemKy;
     if (!self) co_return false;
     if (!dungKy) co_return thatBai(saiChuKy());
@@ -400,7 +400,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     const QString tepKichBan = thu + QStringLiteral("/capnhat.sh");
     KichBan k;
     k.phienBan = phienBan;
-    k.pid = m_mt.pid > 0 ? m_mt.pid : QCoreApplication::applicationPid();
+    k.pid = mt_.pid > 0 ? mt_.pid : QCoreApplication::applicationPid();
     k.cu = thu + QStringLiteral("/cu.app");
     k.bundle = bundle;
     k.moi = moi;
@@ -423,7 +423,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
 
     co_await QCoro::sleepFor(std::chrono::milliseconds(400));
     if (!self) co_return true;
-    m_mt.thoat();
+    mt_.thoat();
     datDangTai(false);
     co_return true;
 }

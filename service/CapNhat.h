@@ -42,9 +42,9 @@ public:
     ~CapNhat() override;
 
     // The status line, a finished text in the language in force when it was set.
-    QString trangThai() const { return m_trangThai; }
+    QString trangThai() const { return trangThai_; }
     // A download and install is under way.
-    bool dangTai() const { return m_dangTai; }
+    bool dangTai() const { return dangTai_; }
     // The update work folder.
     QString thuMuc() const;
 
@@ -97,9 +97,9 @@ private:
     void datDangTai(bool v);
     QNetworkAccessManager* mang();
 
-    MoiTruong m_mt;
-    QNetworkAccessManager* m_mang = nullptr;
-    bool m_dangChay = false;
-    QString m_trangThai;
-    bool m_dangTai = false;
+    MoiTruong mt_;
+    QNetworkAccessManager* mang_ = nullptr;
+    bool dangChay_ = false;
+    QString trangThai_;
+    bool dangTai_ = false;
 };

@@ -98,17 +98,17 @@ struct XoaSau {
 MayChu::MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const NetworkAddresses> mang,
                std::shared_ptr<BiMat> biMat, QObject* parent)
     : QObject(parent),
-      m_may(std::move(may)),
-      m_mang(std::move(mang)),
-      m_biMat(std::move(biMat)),
-      m_nam(new QNetworkAccessManager, XoaSau()) {
-    m_goc = Luat::goc();
-    const QString tenHeThong = m_may->computerName();
-    m_tenMay = QStringLiteral("Mac ") + tenHeThong;
-    m_maHetLuc = QDateTime::currentDateTimeUtc();
-    m_trangThai = NgonNgu::chon(QStringLiteral("Đang khởi động…"), QStringLiteral("Starting…"));
-    m_fileToken = QDir(Luat::thuMucTevrik()).filePath(QStringLiteral("token.txt"));
-    m_chip = tinhChip(m_may->machineId(), tenHeThong);
+      may_(std::move(may)),
+      mang_(std::move(mang)),
+      biMat_(std::move(biMat)),
+      nam_(new QNetworkAccessManager, XoaSau()) {
+    goc_ = Luat::goc();
+    const QString tenHeThong = may_->computerName();
+    tenMay_ = QStringLiteral("Mac ") + tenHeThong;
+    maHetLuc_ = QDateTime::currentDateTimeUtc();
+    trangThai_ = NgonNgu::chon(QStringLiteral("Đang khởi động…"), QStringLiteral("Starting…"));
+    fileToken_ = QDir(Luat::thuMucTevrik()).filePath(QStringLiteral("token.txt"));
+    chip_ = tinhChip(may_->machineId(), tenHeThong);
     napLaiToken();
 }
 
@@ -128,15 +128,15 @@ QString MayChu::tinhChip(const QByteArray& maMay, const QString& tenMay) {
 
 QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonObject> body,
                                              std::optional<QString> token, std::optional<QString> phuongThuc) {
-    const QUrl url(m_goc + duong, QUrl::StrictMode);
+    const QUrl url(goc_ + duong, QUrl::StrictMode);
     if (!Luat::laDiaChiWeb(url))
-        co_return thatBai(QStringLiteral("Invalid service address: ") + m_goc + duong);
+        co_return thatBai(QStringLiteral("Invalid service address: ") + goc_ + duong);
     if (token && !tokenSach(*token)) co_return thatBai(QStringLiteral("The account token holds a control character"));
     if (body && !vietDuoc(QJsonValue(*body)))
         co_return thatBai(QStringLiteral("The request body holds a number JSON cannot express"));
 
     QNetworkRequest req(url);
-    req.setTransferTimeout(int(m_thoiHan.count()));
+    req.setTransferTimeout(int(thoiHan_.count()));
     req.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     // The bearer token must never follow a redirect to another host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -153,7 +153,7 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
 
     // The manager and the reply live in this frame, so a request still running when the client
     // goes away ends normally; nothing of `this` is touched after the wait.
-    const std::shared_ptr<QNetworkAccessManager> nam = m_nam;
+    const std::shared_ptr<QNetworkAccessManager> nam = nam_;
     std::unique_ptr<QNetworkReply, XoaSau> reply(body ? nam->sendCustomRequest(req, phuong, than)
                                                       : nam->sendCustomRequest(req, phuong));
     QNetworkReply* xong = co_await reply.get();
@@ -171,33 +171,33 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
 }
 
 void MayChu::napLaiToken() {
-    QFile f(m_fileToken);
+    QFile f(fileToken_);
     if (!f.open(QIODevice::ReadOnly)) return;
     QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = QString(d.decode(f.readAll())).trimmed();
-    if (d.hasError() || text.size() < 21 || text == m_token || !tokenSach(text)) return;
+    if (d.hasError() || text.size() < 21 || text == token_ || !tokenSach(text)) return;
     datToken(text);
 }
 
 void MayChu::goGhep() {
     datToken(QString());
     datMaGhep(QString());
-    QFile::remove(m_fileToken);
+    QFile::remove(fileToken_);
     datTrangThai(chuaGhep());
 }
 
 QString MayChu::linkGhep() const {
-    if (m_maGhep.size() == 6) return m_goc + QStringLiteral("/tai-khoan?muc=thiet-bi&ma=") + m_maGhep;
-    return m_goc + QStringLiteral("/tai-khoan?muc=thiet-bi");
+    if (maGhep_.size() == 6) return goc_ + QStringLiteral("/tai-khoan?muc=thiet-bi&ma=") + maGhep_;
+    return goc_ + QStringLiteral("/tai-khoan?muc=thiet-bi");
 }
 
 QString MayChu::linkDu(const QString& link) const {
-    if (link.isEmpty()) return m_goc;
-    if (!link.startsWith(QLatin1String("http"))) return m_goc + link;
+    if (link.isEmpty()) return goc_;
+    if (!link.startsWith(QLatin1String("http"))) return goc_ + link;
     return link;
 }
 
-QString MayChu::lanIp() const { return lanIp(*m_mang); }
+QString MayChu::lanIp() const { return lanIp(*mang_); }
 
 QString MayChu::lanIp(const NetworkAddresses& mang) {
     // Best first: a card carrying the default route, any other card, the route's own interface,
@@ -222,7 +222,7 @@ QString MayChu::lanIp(const NetworkAddresses& mang) {
 
 QCoro::Task<bool> MayChu::xinMa() {
     QPointer<MayChu> self(this);
-    const std::shared_ptr<BiMat> biMat = m_biMat;
+    const std::shared_ptr<BiMat> biMat = biMat_;
     const QString biMatTxt = co_await biMat->lay();
     if (!self) co_return false;
     if (biMatTxt.isEmpty()) {
@@ -231,8 +231,8 @@ QCoro::Task<bool> MayChu::xinMa() {
     }
 
     QJsonObject body;
-    body.insert(QStringLiteral("chip"), m_chip);
-    body.insert(QStringLiteral("ten"), m_tenMay);
+    body.insert(QStringLiteral("chip"), chip_);
+    body.insert(QStringLiteral("ten"), tenMay_);
     body.insert(QStringLiteral("phienBan"), QString::fromLatin1(Luat::phienBan));
     body.insert(QStringLiteral("loai"), QStringLiteral("pc"));
     body.insert(QStringLiteral("he"), QStringLiteral("mac"));
@@ -258,7 +258,7 @@ QCoro::Task<bool> MayChu::xinMa() {
     const QJsonValue token = kq.traLoi.value(QStringLiteral("token"));
     if (token.isString() && token.toString().size() > 20 && tokenSach(token.toString())) {
         datToken(token.toString());
-        ghiFileToken(m_token);
+        ghiFileToken(token_);
         datMaGhep(QString());
         datTrangThai(daGhep());
         co_return true;
@@ -280,7 +280,7 @@ QCoro::Task<bool> MayChu::xinMa() {
 QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::optional<QJsonObject> canhBao) {
     if (!coToken()) co_return false;
     QPointer<MayChu> self(this);
-    const QString token = m_token;
+    const QString token = token_;
 
     QJsonObject body;
     body.insert(QStringLiteral("lanIp"), lanIp());
@@ -294,7 +294,7 @@ QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::o
 
     if (kq.ma == 401) {
         // A rejection of a token already replaced by a newer link says nothing about the new one.
-        if (m_token == token) {
+        if (token_ == token) {
             goGhep();
             datTrangThai(biGoKhoi());
             emit biGo();
@@ -318,58 +318,58 @@ QCoro::Task<int> MayChu::guiCauHinh(bool laptop, QJsonArray mon) {
     QJsonObject body;
     body.insert(QStringLiteral("kieu"), laptop ? QStringLiteral("laptop") : QStringLiteral("pc"));
     body.insert(QStringLiteral("mon"), mon);
-    const KetQua kq = co_await goiJson(QStringLiteral("/api/thiet-bi/cau-hinh"), body, m_token);
+    const KetQua kq = co_await goiJson(QStringLiteral("/api/thiet-bi/cau-hinh"), body, token_);
     if (kq.ma != 200) co_return -1;
     if (const std::optional<double> n = soNguyen(kq.traLoi.value(QStringLiteral("soMon"))))
         co_return int(std::clamp(*n, double(INT_MIN), double(INT_MAX)));
     co_return int(mon.size());
 }
 
-void MayChu::ghiFileToken(const QString& t) const { FileRieng::ghi(m_fileToken, t.toUtf8()); }
+void MayChu::ghiFileToken(const QString& t) const { FileRieng::ghi(fileToken_, t.toUtf8()); }
 
 void MayChu::datToken(const QString& v) {
-    if (m_token == v) return;
-    m_token = v;
+    if (token_ == v) return;
+    token_ = v;
     emit tokenChanged();
 }
 
 void MayChu::datMaGhep(const QString& v) {
-    if (m_maGhep == v) return;
-    m_maGhep = v;
+    if (maGhep_ == v) return;
+    maGhep_ = v;
     emit maGhepChanged();
 }
 
 void MayChu::datMaHetLuc(const QDateTime& v) {
-    if (m_maHetLuc == v) return;
-    m_maHetLuc = v;
+    if (maHetLuc_ == v) return;
+    maHetLuc_ = v;
     emit maHetLucChanged();
 }
 
 void MayChu::datTrangThai(const QString& v) {
-    if (m_trangThai == v) return;
-    m_trangThai = v;
+    if (trangThai_ == v) return;
+    trangThai_ = v;
     emit trangThaiChanged();
 }
 
 void MayChu::datGuiLuc(const QDateTime& v) {
-    m_guiLuc = v;
+    guiLuc_ = v;
     emit guiLucChanged();
 }
 
 void MayChu::datBaoGiay(int v) {
-    if (m_baoGiay == v) return;
-    m_baoGiay = v;
+    if (baoGiay_ == v) return;
+    baoGiay_ = v;
     emit baoGiayChanged();
 }
 
 void MayChu::datLoiMang(bool v) {
-    if (m_loiMang == v) return;
-    m_loiMang = v;
+    if (loiMang_ == v) return;
+    loiMang_ = v;
     emit loiMangChanged();
 }
 
 void MayChu::datBiMatSai(bool v) {
-    if (m_biMatSai == v) return;
-    m_biMatSai = v;
+    if (biMatSai_ == v) return;
+    biMatSai_ = v;
     emit biMatSaiChanged();
 }

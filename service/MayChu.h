@@ -48,24 +48,24 @@ public:
     ~MayChu() override;
 
     // The base address found when the client was built, kept for its whole life.
-    QString goc() const { return m_goc; }
+    QString goc() const { return goc_; }
     // 12 lowercase hexadecimal characters, the same on every launch.
-    QString chip() const { return m_chip; }
+    QString chip() const { return chip_; }
     // "Mac " and the computer's name, sent to the service and shown by the windows.
-    QString tenMay() const { return m_tenMay; }
-    QString fileToken() const { return m_fileToken; }
+    QString tenMay() const { return tenMay_; }
+    QString fileToken() const { return fileToken_; }
 
     // Empty while the computer is not linked.
-    QString token() const { return m_token; }
-    bool coToken() const { return !m_token.isEmpty(); }
-    QString maGhep() const { return m_maGhep; }
-    QDateTime maHetLuc() const { return m_maHetLuc; }
-    QString trangThai() const { return m_trangThai; }
+    QString token() const { return token_; }
+    bool coToken() const { return !token_.isEmpty(); }
+    QString maGhep() const { return maGhep_; }
+    QDateTime maHetLuc() const { return maHetLuc_; }
+    QString trangThai() const { return trangThai_; }
     // Invalid until the service first accepts a report.
-    QDateTime guiLuc() const { return m_guiLuc; }
-    int baoGiay() const { return m_baoGiay; }
-    bool loiMang() const { return m_loiMang; }
-    bool biMatSai() const { return m_biMatSai; }
+    QDateTime guiLuc() const { return guiLuc_; }
+    int baoGiay() const { return baoGiay_; }
+    bool loiMang() const { return loiMang_; }
+    bool biMatSai() const { return biMatSai_; }
 
     // One request to `goc` + `duong`. A body makes it a POST unless a method is given; a token is
     // sent as a bearer token. Never throws.
@@ -90,7 +90,7 @@ public:
     static QString lanIp(const NetworkAddresses& mang);
 
     // How long a request may go without any data before it fails (15 s).
-    void datThoiHan(std::chrono::milliseconds han) { m_thoiHan = han; }
+    void datThoiHan(std::chrono::milliseconds han) { thoiHan_ = han; }
 
     // The pairing request; true exactly when this call linked the computer.
     QCoro::Task<bool> xinMa();
@@ -133,23 +133,23 @@ private:
     void datBiMatSai(bool v);
     void ghiFileToken(const QString& t) const;
 
-    std::shared_ptr<const MachineIdentity> m_may;
-    std::shared_ptr<const NetworkAddresses> m_mang;
-    std::shared_ptr<BiMat> m_biMat;
+    std::shared_ptr<const MachineIdentity> may_;
+    std::shared_ptr<const NetworkAddresses> mang_;
+    std::shared_ptr<BiMat> biMat_;
     // Shared with the requests in flight, so that one outliving the client still ends cleanly.
-    std::shared_ptr<QNetworkAccessManager> m_nam;
-    std::chrono::milliseconds m_thoiHan = std::chrono::seconds(15);
+    std::shared_ptr<QNetworkAccessManager> nam_;
+    std::chrono::milliseconds thoiHan_ = std::chrono::seconds(15);
 
-    QString m_goc;
-    QString m_chip;
-    QString m_tenMay;
-    QString m_fileToken;
-    QString m_token;
-    QString m_maGhep;
-    QDateTime m_maHetLuc;
-    QString m_trangThai;
-    QDateTime m_guiLuc;
-    int m_baoGiay = 120;
-    bool m_loiMang = false;
-    bool m_biMatSai = false;
+    QString goc_;
+    QString chip_;
+    QString tenMay_;
+    QString fileToken_;
+    QString token_;
+    QString maGhep_;
+    QDateTime maHetLuc_;
+    QString trangThai_;
+    QDateTime guiLuc_;
+    int baoGiay_ = 120;
+    bool loiMang_ = false;
+    bool biMatSai_ = false;
 };

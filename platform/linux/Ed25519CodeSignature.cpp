@@ -1,6 +1,6 @@
 #include "platform/linux/Ed25519CodeSignature.h"
 
-#include "platform/linux/LinkTrongThuMuc.h"
+#include "platform/linux/LinkInsideTree.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,87 +18,87 @@
 
 namespace {
 
-constexpr int khoaDai = 32;
-constexpr int chuKyDai = 64;
+constexpr int keySize = 32;
+constexpr int signatureSize = 64;
 
-std::optional<QByteArray> bam(const QString& duongDan) {
-    QFile f(duongDan);
+std::optional<QByteArray> sha256Hex(const QString& path) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     QCryptographicHash h(QCryptographicHash::Sha256);
     if (!h.addData(&f)) return std::nullopt;
     return h.result().toHex();
 }
 
-std::optional<QByteArray> dichDen(const QString& duongDan) {
-    const QByteArray ten = QFile::encodeName(duongDan);
-    QByteArray dich(4096, '\0');
-    const ssize_t n = ::readlink(ten.constData(), dich.data(), dich.size());
-    if (n <= 0 || n >= dich.size()) return std::nullopt;
-    dich.truncate(n);
-    return dich;
+std::optional<QByteArray> linkTarget(const QString& path) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlink(nativePath.constData(), target.data(), target.size());
+    if (n <= 0 || n >= target.size()) return std::nullopt;
+    target.truncate(n);
+    return target;
 }
 
 }  // namespace
 
-Ed25519CodeSignature::Ed25519CodeSignature(QByteArray publicKey) : m_key(std::move(publicKey)) {}
+Ed25519CodeSignature::Ed25519CodeSignature(QByteArray publicKey) : key_(std::move(publicKey)) {}
 
 std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) {
-    const QDir goc(bundle);
-    if (!goc.exists()) return std::nullopt;
-    std::vector<QByteArray> dong;
+    const QDir top(bundle);
+    if (!top.exists()) return std::nullopt;
+    std::vector<QByteArray> lines;
     QDirIterator it(bundle, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString duongDan = it.next();
-        const QByteArray tuongDoi = goc.relativeFilePath(duongDan).toUtf8();
-        if (tuongDoi == signatureFile) continue;
-        if (tuongDoi.contains('\t') || tuongDoi.contains('\n') || tuongDoi.startsWith("../")) return std::nullopt;
+        const QString path = it.next();
+        const QByteArray relative = top.relativeFilePath(path).toUtf8();
+        if (relative == signatureFile) continue;
+        if (relative.contains('\t') || relative.contains('\n') || relative.startsWith("../")) return std::nullopt;
         struct stat st {};
-        if (::lstat(QFile::encodeName(duongDan).constData(), &st) != 0) return std::nullopt;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
         if (S_ISDIR(st.st_mode)) {
-            dong.push_back("d\t" + tuongDoi);
+            lines.push_back("d\t" + relative);
         } else if (S_ISREG(st.st_mode)) {
-            const auto h = bam(duongDan);
+            const auto h = sha256Hex(path);
             if (!h) return std::nullopt;
-            dong.push_back("f\t" + *h + '\t' + ((st.st_mode & S_IXUSR) ? "x" : "-") + '\t' + tuongDoi);
+            lines.push_back("f\t" + *h + '\t' + ((st.st_mode & S_IXUSR) ? "x" : "-") + '\t' + relative);
         } else if (S_ISLNK(st.st_mode)) {
-            const auto dich = dichDen(duongDan);
-            if (!dich || dich->contains('\t') || dich->contains('\n') || !linkTrongThuMuc(tuongDoi, *dich))
+            const auto target = linkTarget(path);
+            if (!target || target->contains('\t') || target->contains('\n') || !linkStaysInside(relative, *target))
                 return std::nullopt;
-            dong.push_back("l\t" + tuongDoi + '\t' + *dich);
+            lines.push_back("l\t" + relative + '\t' + *target);
         } else {
             return std::nullopt;
         }
     }
-    std::sort(dong.begin(), dong.end());
-    QByteArray ra = "quorvel-manifest 1\n";
-    for (const QByteArray& d : dong) ra += d + '\n';
-    return ra;
+    std::sort(lines.begin(), lines.end());
+    QByteArray text = "quorvel-manifest 1\n";
+    for (const QByteArray& d : lines) text += d + '\n';
+    return text;
 }
 
 bool Ed25519CodeSignature::verify(const QString& bundle) const {
-    if (m_key.size() != khoaDai) return false;
+    if (key_.size() != keySize) return false;
 
-    const QString tepChuKy = bundle + '/' + QLatin1String(signatureFile);
+    const QString signaturePath = bundle + '/' + QLatin1String(signatureFile);
     struct stat st {};
-    if (::lstat(QFile::encodeName(tepChuKy).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size != chuKyDai)
+    if (::lstat(QFile::encodeName(signaturePath).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != signatureSize)
         return false;
-    QFile f(tepChuKy);
+    QFile f(signaturePath);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray chuKy = f.readAll();
-    if (chuKy.size() != chuKyDai) return false;
+    const QByteArray signature = f.readAll();
+    if (signature.size() != signatureSize) return false;
 
-    const auto noiDung = manifest(bundle);
-    if (!noiDung) return false;
+    const auto content = manifest(bundle);
+    if (!content) return false;
 
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> khoa(
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(m_key.constData()), m_key.size()),
+                                    reinterpret_cast<const unsigned char*>(key_.constData()), key_.size()),
         &EVP_PKEY_free);
-    if (!khoa) return false;
+    if (!pkey) return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, khoa.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(chuKy.constData()), chuKy.size(),
-                            reinterpret_cast<const unsigned char*>(noiDung->constData()), noiDung->size()) == 1;
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(content->constData()), content->size()) == 1;
 }

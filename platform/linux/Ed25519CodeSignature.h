@@ -31,5 +31,5 @@ public:
     static std::optional<QByteArray> manifest(const QString& bundle);
 
 private:
-    QByteArray m_key;
+    QByteArray key_;
 };

@@ -25,16 +25,16 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
 
 QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities() {
     // A copy: the task's result is moved out of what co_return names.
-    std::optional<QStringList> daBiet = caps_;
-    if (daBiet) co_return daBiet;
+    std::optional<QStringList> known = caps_;
+    if (known) co_return known;
     QPointer<FreedesktopNotifications> self(this);
     const QDBusMessage call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("GetCapabilities"));
     QDBusPendingCall pending = bus_.asyncCall(call, callTimeoutMs);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
     if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return std::nullopt;
     caps_ = reply.arguments().constFirst().toStringList();
-    std::optional<QStringList> moi = caps_;
-    co_return moi;
+    std::optional<QStringList> fresh = caps_;
+    co_return fresh;
 }
 
 QCoro::Task<bool> FreedesktopNotifications::available() {

@@ -113,7 +113,7 @@ QString textOf(const QString& path) {
 
 }  // namespace
 
-std::unique_ptr<HwmonSmc> HwmonSmc::mo(const QString& root) {
+std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
     const QDir hwmon(root + QStringLiteral("/sys/class/hwmon"));
     if (!hwmon.exists()) return nullptr;
     std::vector<std::string> cpu;
@@ -152,15 +152,15 @@ std::unique_ptr<HwmonSmc> HwmonSmc::mo(const QString& root) {
     return std::unique_ptr<HwmonSmc>(new HwmonSmc(std::move(sensors)));
 }
 
-HwmonSmc::HwmonSmc(std::vector<Sensor> s) : sensors(std::move(s)) {}
+HwmonSmc::HwmonSmc(std::vector<Sensor> s) : sensors_(std::move(s)) {}
 
 std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request) {
     using namespace smcrecord;
     Record reply = request;
     reply[result] = 0;
     const std::uint32_t key = getU32(request, smcrecord::key);
-    const auto sensor = std::find_if(sensors.begin(), sensors.end(), [key](const Sensor& s) { return s.key == key; });
-    const bool known = key == keyCount || sensor != sensors.end();
+    const auto sensor = std::find_if(sensors_.begin(), sensors_.end(), [key](const Sensor& s) { return s.key == key; });
+    const bool known = key == keyCount || sensor != sensors_.end();
     switch (request[command]) {
     case cmdKeyInfo:
         if (!known) {
@@ -173,7 +173,7 @@ std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request
     case cmdReadValue: {
         std::memset(reply.data() + bytes, 0, bytesSize);
         if (key == keyCount) {
-            const auto n = static_cast<std::uint32_t>(sensors.size());
+            const auto n = static_cast<std::uint32_t>(sensors_.size());
             const std::uint8_t be[4] = {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)};
             std::memcpy(reply.data() + bytes, be, 4);
             break;
@@ -193,11 +193,11 @@ std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request
     }
     case cmdKeyAtIndex: {
         const std::uint32_t i = getU32(request, smcrecord::index);
-        if (i >= sensors.size()) {
+        if (i >= sensors_.size()) {
             reply[result] = noKey;
             break;
         }
-        putU32(reply, smcrecord::key, sensors[i].key);
+        putU32(reply, smcrecord::key, sensors_[i].key);
         break;
     }
     default:

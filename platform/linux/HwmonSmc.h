@@ -16,7 +16,7 @@
 class HwmonSmc : public SmcTransport {
 public:
     // Scans `<root>/sys/class/hwmon` once; nothing when it holds no CPU or GPU temperature sensor.
-    static std::unique_ptr<HwmonSmc> mo(const QString& root = QStringLiteral("/"));
+    static std::unique_ptr<HwmonSmc> open(const QString& root = QStringLiteral("/"));
 
     std::optional<smcrecord::Record> call(const smcrecord::Record& request) override;
 
@@ -28,5 +28,5 @@ public:
 private:
     explicit HwmonSmc(std::vector<Sensor> sensors);
 
-    std::vector<Sensor> sensors;
+    std::vector<Sensor> sensors_;
 };

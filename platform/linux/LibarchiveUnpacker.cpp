@@ -1,6 +1,6 @@
 #include "platform/linux/LibarchiveUnpacker.h"
 
-#include "platform/linux/LinkTrongThuMuc.h"
+#include "platform/linux/LinkInsideTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,91 +16,91 @@
 
 namespace {
 
-using Doc = std::unique_ptr<archive, decltype(&archive_read_free)>;
-using Ghi = std::unique_ptr<archive, decltype(&archive_write_free)>;
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
-QString loiCua(archive* a, const char* macDinh) {
+QString errorOf(archive* a, const char* fallback) {
     const char* s = archive_error_string(a);
-    return QString::fromLocal8Bit(s ? s : macDinh);
+    return QString::fromLocal8Bit(s ? s : fallback);
 }
 
 // Runs on a thread of its own whose current folder is the destination, so that every entry
 // keeps its stored (relative) name and the secure-extraction rules judge exactly that name.
-bool giaiNenTaiCho(const QByteArray& luuTru, QString* loi) {
-    const auto hong = [loi](const QString& moTa) {
-        *loi = moTa;
+bool unpackHere(const QByteArray& archiveName, QString* failure) {
+    const auto fail = [failure](const QString& text) {
+        *failure = text;
         return false;
     };
-    Doc doc(archive_read_new(), &archive_read_free);
-    Ghi ghi(archive_write_disk_new(), &archive_write_free);
-    if (!doc || !ghi) return hong(QStringLiteral("Out of memory"));
-    archive_read_support_format_zip(doc.get());
-    archive_write_disk_set_options(ghi.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+    Reader reader(archive_read_new(), &archive_read_free);
+    Writer writer(archive_write_disk_new(), &archive_write_free);
+    if (!reader || !writer) return fail(QStringLiteral("Out of memory"));
+    archive_read_support_format_zip(reader.get());
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                   ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
 
-    if (archive_read_open_filename(doc.get(), luuTru.constData(), 1 << 16) != ARCHIVE_OK)
-        return hong(loiCua(doc.get(), "Cannot open the archive"));
+    if (archive_read_open_filename(reader.get(), archiveName.constData(), 1 << 16) != ARCHIVE_OK)
+        return fail(errorOf(reader.get(), "Cannot open the archive"));
 
     for (;;) {
-        archive_entry* muc = nullptr;
-        const int r = archive_read_next_header(doc.get(), &muc);
+        archive_entry* entry = nullptr;
+        const int r = archive_read_next_header(reader.get(), &entry);
         if (r == ARCHIVE_EOF) break;
-        if (r < ARCHIVE_WARN) return hong(loiCua(doc.get(), "Cannot read the archive"));
+        if (r < ARCHIVE_WARN) return fail(errorOf(reader.get(), "Cannot read the archive"));
 
-        const char* tenC = archive_entry_pathname(muc);
-        const QByteArray ten(tenC ? tenC : "");
-        switch (archive_entry_filetype(muc)) {
+        const char* nameC = archive_entry_pathname(entry);
+        const QByteArray name(nameC ? nameC : "");
+        switch (archive_entry_filetype(entry)) {
         case AE_IFREG:
         case AE_IFDIR:
             break;
         case AE_IFLNK: {
-            const char* dichC = archive_entry_symlink(muc);
+            const char* targetC = archive_entry_symlink(entry);
             // libarchive does not look at where a link points.
-            if (!linkTrongThuMuc(ten, QByteArray(dichC ? dichC : "")))
-                return hong(QStringLiteral("Link leads outside the folder: ") + QString::fromLocal8Bit(ten));
+            if (!linkStaysInside(name, QByteArray(targetC ? targetC : "")))
+                return fail(QStringLiteral("Link leads outside the folder: ") + QString::fromLocal8Bit(name));
             break;
         }
         default:
-            return hong(QStringLiteral("Unsupported entry type: ") + QString::fromLocal8Bit(ten));
+            return fail(QStringLiteral("Unsupported entry type: ") + QString::fromLocal8Bit(name));
         }
 
-        if (archive_write_header(ghi.get(), muc) < ARCHIVE_OK) return hong(loiCua(ghi.get(), "Cannot write"));
-        if (archive_entry_size(muc) > 0) {
+        if (archive_write_header(writer.get(), entry) < ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
+        if (archive_entry_size(entry) > 0) {
             for (;;) {
-                const void* khoi = nullptr;
-                size_t co = 0;
-                la_int64_t viTri = 0;
-                const int rd = archive_read_data_block(doc.get(), &khoi, &co, &viTri);
+                const void* block = nullptr;
+                size_t size = 0;
+                la_int64_t offset = 0;
+                const int rd = archive_read_data_block(reader.get(), &block, &size, &offset);
                 if (rd == ARCHIVE_EOF) break;
-                if (rd < ARCHIVE_WARN) return hong(loiCua(doc.get(), "Cannot read the archive"));
-                if (archive_write_data_block(ghi.get(), khoi, co, viTri) < ARCHIVE_OK)
-                    return hong(loiCua(ghi.get(), "Cannot write"));
+                if (rd < ARCHIVE_WARN) return fail(errorOf(reader.get(), "Cannot read the archive"));
+                if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_OK)
+                    return fail(errorOf(writer.get(), "Cannot write"));
             }
         }
-        if (archive_write_finish_entry(ghi.get()) < ARCHIVE_OK) return hong(loiCua(ghi.get(), "Cannot write"));
+        if (archive_write_finish_entry(writer.get()) < ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
     }
-    if (archive_write_close(ghi.get()) != ARCHIVE_OK) return hong(loiCua(ghi.get(), "Cannot write"));
+    if (archive_write_close(writer.get()) != ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
     return true;
 }
 
 }  // namespace
 
 bool LibarchiveUnpacker::unpack(const QString& archivePath, const QString& folder, QString* error) const {
-    const QByteArray luuTru = QFile::encodeName(QFileInfo(archivePath).absoluteFilePath());
-    const QByteArray thuMuc = QFile::encodeName(folder);
-    bool xong = false;
-    QString loi;
+    const QByteArray archiveName = QFile::encodeName(QFileInfo(archivePath).absoluteFilePath());
+    const QByteArray folderName = QFile::encodeName(folder);
+    bool done = false;
+    QString failure;
     // The current folder belongs to the whole process; a thread that unshares it may move its
     // own without touching anyone else's.
-    std::thread viec([&] {
-        if (::unshare(CLONE_FS) != 0 || ::chdir(thuMuc.constData()) != 0) {
-            loi = QStringLiteral("Cannot enter the folder: ") + folder;
+    std::thread worker([&] {
+        if (::unshare(CLONE_FS) != 0 || ::chdir(folderName.constData()) != 0) {
+            failure = QStringLiteral("Cannot enter the folder: ") + folder;
             return;
         }
-        xong = giaiNenTaiCho(luuTru, &loi);
+        done = unpackHere(archiveName, &failure);
     });
-    viec.join();
-    if (!xong && error) *error = loi;
-    return xong;
+    worker.join();
+    if (!done && error) *error = failure;
+    return done;
 }

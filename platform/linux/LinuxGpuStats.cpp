@@ -46,8 +46,8 @@ QString pciName(const QString& root, const QString& vendor, const QString& devic
 
 }  // namespace
 
-LinuxGpuStats::LinuxGpuStats(const QString& r) : root(r) {
-    const QDir drm(root + QStringLiteral("/sys/class/drm"));
+LinuxGpuStats::LinuxGpuStats(const QString& r) : root_(r) {
+    const QDir drm(root_ + QStringLiteral("/sys/class/drm"));
     static const QRegularExpression card(QStringLiteral("^card(\\d+)$"));
     QStringList cards;
     for (const QString& entry : drm.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
@@ -64,30 +64,30 @@ LinuxGpuStats::LinuxGpuStats(const QString& r) : root(r) {
         return QFileInfo::exists(d + QStringLiteral("/gpu_busy_percent")) ||
                QFileInfo::exists(d + QStringLiteral("/mem_info_vram_used"));
     });
-    if (reports != devices.end()) device = *reports;
-    else if (!devices.isEmpty()) device = devices.front();
-    if (device.isEmpty()) return;
-    busyPath = (device + QStringLiteral("/gpu_busy_percent")).toStdString();
-    vramPath = (device + QStringLiteral("/mem_info_vram_used")).toStdString();
+    if (reports != devices.end()) device_ = *reports;
+    else if (!devices.isEmpty()) device_ = devices.front();
+    if (device_.isEmpty()) return;
+    busyPath_ = (device_ + QStringLiteral("/gpu_busy_percent")).toStdString();
+    vramPath_ = (device_ + QStringLiteral("/mem_info_vram_used")).toStdString();
 }
 
 GpuStats::Usage LinuxGpuStats::usage() {
     Usage u;
-    if (device.isEmpty()) return u;
-    if (auto busy = SysfsFile::readInt(busyPath); busy && *busy >= 0) u.load = static_cast<double>(*busy);
-    if (auto used = SysfsFile::readInt(vramPath); used && *used >= 0) u.memoryInUse = static_cast<double>(*used);
+    if (device_.isEmpty()) return u;
+    if (auto busy = SysfsFile::readInt(busyPath_); busy && *busy >= 0) u.load = static_cast<double>(*busy);
+    if (auto used = SysfsFile::readInt(vramPath_); used && *used >= 0) u.memoryInUse = static_cast<double>(*used);
     return u;
 }
 
 std::optional<QString> LinuxGpuStats::name() {
-    if (device.isEmpty()) return std::nullopt;
-    if (QString product = textOf(device + QStringLiteral("/product_name")); !product.isEmpty()) return product;
-    const QString vendor = pciId(device + QStringLiteral("/vendor"));
-    const QString id = pciId(device + QStringLiteral("/device"));
+    if (device_.isEmpty()) return std::nullopt;
+    if (QString product = textOf(device_ + QStringLiteral("/product_name")); !product.isEmpty()) return product;
+    const QString vendor = pciId(device_ + QStringLiteral("/vendor"));
+    const QString id = pciId(device_ + QStringLiteral("/device"));
     if (!vendor.isEmpty() && !id.isEmpty())
-        if (QString known = pciName(root, vendor, id); !known.isEmpty()) return known;
+        if (QString known = pciName(root_, vendor, id); !known.isEmpty()) return known;
     // At least the driver, which tells the maker.
-    for (const QString& line : textOf(device + QStringLiteral("/uevent")).split(u'\n'))
+    for (const QString& line : textOf(device_ + QStringLiteral("/uevent")).split(u'\n'))
         if (line.startsWith(QLatin1String("DRIVER=")) && line.size() > 7) return line.mid(7);
     return std::nullopt;
 }

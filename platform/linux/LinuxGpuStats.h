@@ -15,8 +15,8 @@ public:
     std::optional<QString> name() override;
 
 private:
-    QString root;
-    QString device;  // the chosen card's device folder; empty without a card
-    std::string busyPath;
-    std::string vramPath;
+    QString root_;
+    QString device_;  // the chosen card's device folder; empty without a card
+    std::string busyPath_;
+    std::string vramPath_;
 };

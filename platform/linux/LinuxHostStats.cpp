@@ -78,12 +78,12 @@ std::optional<std::uint64_t> onlineBlockBytes(const QString& folder) {
 }  // namespace
 
 LinuxHostStats::LinuxHostStats(const QString& r)
-    : root(r), statPath((r + QStringLiteral("/proc/stat")).toStdString()),
-      meminfoPath((r + QStringLiteral("/proc/meminfo")).toStdString()) {}
+    : root_(r), statPath_((r + QStringLiteral("/proc/stat")).toStdString()),
+      meminfoPath_((r + QStringLiteral("/proc/meminfo")).toStdString()) {}
 
 std::optional<std::vector<HostStats::CpuTicks>> LinuxHostStats::cpuTicks() {
     char buf[head];
-    auto n = SysfsFile::readInto(statPath.c_str(), buf, sizeof buf);
+    auto n = SysfsFile::readInto(statPath_.c_str(), buf, sizeof buf);
     if (!n) return std::nullopt;
     // The aggregate line also counts processors that have since gone offline, so its totals never drop.
     const std::string_view line = lineStarting(std::string_view(buf, *n), "cpu ");
@@ -100,7 +100,7 @@ std::optional<std::vector<HostStats::CpuTicks>> LinuxHostStats::cpuTicks() {
 
 std::optional<std::uint64_t> LinuxHostStats::memoryInUse() {
     char buf[head];
-    auto n = SysfsFile::readInto(meminfoPath.c_str(), buf, sizeof buf);
+    auto n = SysfsFile::readInto(meminfoPath_.c_str(), buf, sizeof buf);
     if (!n) return std::nullopt;
     const std::string_view text(buf, *n);
     const auto total = memField(text, "MemTotal:");
@@ -110,7 +110,7 @@ std::optional<std::uint64_t> LinuxHostStats::memoryInUse() {
 }
 
 std::optional<std::uint64_t> LinuxHostStats::memoryTotal() {
-    return installedMemory(root + QStringLiteral("/sys"), root + QStringLiteral("/proc"));
+    return installedMemory(root_ + QStringLiteral("/sys"), root_ + QStringLiteral("/proc"));
 }
 
 std::optional<std::uint64_t> LinuxHostStats::installedMemory(const QString& sys, const QString& proc) {
@@ -122,7 +122,7 @@ std::optional<std::uint64_t> LinuxHostStats::installedMemory(const QString& sys,
 }
 
 QString LinuxHostStats::cpuName() {
-    if (auto info = SysfsFile::readText((root + QStringLiteral("/proc/cpuinfo")).toStdString())) {
+    if (auto info = SysfsFile::readText((root_ + QStringLiteral("/proc/cpuinfo")).toStdString())) {
         // x86 says "model name"; other architectures name the processor under other fields.
         static const char* const fields[] = {"model name", "Processor", "cpu model", "cpu"};
         const QStringList lines = QString::fromUtf8(info->data(), qsizetype(info->size())).split(u'\n');
@@ -137,7 +137,7 @@ QString LinuxHostStats::cpuName() {
     }
     // Else the machine's model, as firmware names it.
     for (const char* file : {"/sys/firmware/devicetree/base/model", "/sys/class/dmi/id/product_name"}) {
-        if (auto text = SysfsFile::readText((root + QLatin1String(file)).toStdString())) {
+        if (auto text = SysfsFile::readText((root_ + QLatin1String(file)).toStdString())) {
             const QString value = QString::fromUtf8(text->c_str()).trimmed();
             if (!value.isEmpty()) return value;
         }

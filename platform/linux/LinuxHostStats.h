@@ -21,7 +21,7 @@ public:
     static std::optional<std::uint64_t> installedMemory(const QString& sys, const QString& proc);
 
 private:
-    QString root;
-    std::string statPath;
-    std::string meminfoPath;
+    QString root_;
+    std::string statPath_;
+    std::string meminfoPath_;
 };

@@ -35,10 +35,10 @@ QString unquote(const QByteArray& raw) {
 
 }  // namespace
 
-LinuxMachineIdentity::LinuxMachineIdentity(QString root) : m_root(std::move(root)) {}
+LinuxMachineIdentity::LinuxMachineIdentity(QString root) : root_(std::move(root)) {}
 
 QByteArray LinuxMachineIdentity::machineId() const {
-    const QDir root(m_root);
+    const QDir root(root_);
     for (const char* p : {"etc/machine-id", "var/lib/dbus/machine-id"}) {
         const QByteArray id = readSmall(root.filePath(QLatin1String(p))).trimmed();
         if (!id.isEmpty()) return id;
@@ -47,7 +47,7 @@ QByteArray LinuxMachineIdentity::machineId() const {
 }
 
 QString LinuxMachineIdentity::computerName() const {
-    const QDir root(m_root);
+    const QDir root(root_);
     const QString pretty = prettyHostname(readSmall(root.filePath(QStringLiteral("etc/machine-info"))));
     if (!pretty.isEmpty()) return pretty;
     return QString::fromUtf8(readSmall(root.filePath(QStringLiteral("proc/sys/kernel/hostname")))).trimmed();

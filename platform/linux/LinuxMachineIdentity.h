@@ -14,5 +14,5 @@ public:
     static QString prettyHostname(const QByteArray& machineInfo);
 
 private:
-    QString m_root;
+    QString root_;
 };

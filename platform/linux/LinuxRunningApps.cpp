@@ -14,236 +14,236 @@
 namespace {
 
 // Desktop entries change rarely; reading them on every poll would be wasted work.
-constexpr qint64 mucSongMs = 30000;
+constexpr qint64 entriesLifeMs = 30000;
 
-QByteArray docTep(const QString& duong, qint64 toiDa = 1 << 20) {
-    QFile f(duong);
+QByteArray readFile(const QString& path, qint64 limit = 1 << 20) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.read(toiDa);
+    return f.read(limit);
 }
 
-QString tenTep(const QString& duong) {
-    QString p = duong;
+QString fileName(const QString& path) {
+    QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // The words of an Exec value, without quotes, from the program on (an "env VAR=..." prefix
 // skipped).
-QStringList lenhExec(const QString& exec) {
-    QStringList tu;
-    QString hien;
-    bool trongNhay = false, coTu = false;
+QStringList execWords(const QString& exec) {
+    QStringList words;
+    QString word;
+    bool inQuotes = false, inWord = false;
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
-        if (trongNhay) {
-            if (c == QLatin1Char('\\') && i + 1 < exec.size()) hien += exec[++i];
-            else if (c == QLatin1Char('"')) trongNhay = false;
-            else hien += c;
+        if (inQuotes) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) word += exec[++i];
+            else if (c == QLatin1Char('"')) inQuotes = false;
+            else word += c;
         } else if (c == QLatin1Char('"')) {
-            trongNhay = coTu = true;
+            inQuotes = inWord = true;
         } else if (c.isSpace()) {
-            if (coTu) tu << hien;
-            hien.clear();
-            coTu = false;
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
         } else {
-            hien += c;
-            coTu = true;
+            word += c;
+            inWord = true;
         }
     }
-    if (coTu) tu << hien;
+    if (inWord) words << word;
     qsizetype i = 0;
-    if (i < tu.size() && tenTep(tu[i]) == QLatin1String("env")) {
+    if (i < words.size() && fileName(words[i]) == QLatin1String("env")) {
         ++i;
-        while (i < tu.size() && tu[i].contains(QLatin1Char('='))) ++i;
+        while (i < words.size() && words[i].contains(QLatin1Char('='))) ++i;
     }
-    return tu.mid(i);
+    return words.mid(i);
 }
 
 // Whether a process runs the command of an Exec value: the same program, and every fixed
 // argument among its own (field codes such as %U stand for anything). A shared runner
 // ("python3 script", "flatpak run id", "steam steam://...") thus names only its own processes.
-bool chayLenh(const QStringList& lenh, const QString& tenExe, const QString& argv0, const QList<QByteArray>& thamSo) {
-    if (lenh.isEmpty()) return false;
-    const QString dau = tenTep(lenh.first());
-    if (dau.isEmpty() || (dau != tenExe && dau != argv0)) return false;
-    QStringList cua;
-    for (qsizetype i = 1; i < thamSo.size(); ++i) cua << QString::fromUtf8(thamSo[i]);
-    for (qsizetype i = 1; i < lenh.size(); ++i)
-        if (!lenh[i].contains(QLatin1Char('%')) && !cua.contains(lenh[i])) return false;
+bool runsCommand(const QStringList& command, const QString& exeName, const QString& argv0, const QList<QByteArray>& args) {
+    if (command.isEmpty()) return false;
+    const QString program = fileName(command.first());
+    if (program.isEmpty() || (program != exeName && program != argv0)) return false;
+    QStringList own;
+    for (qsizetype i = 1; i < args.size(); ++i) own << QString::fromUtf8(args[i]);
+    for (qsizetype i = 1; i < command.size(); ++i)
+        if (!command[i].contains(QLatin1Char('%')) && !own.contains(command[i])) return false;
     return true;
 }
 
-std::optional<LinuxRunningApps::MucDesktop> docDesktop(const QString& duong, const QString& id) {
-    const QStringList dong = QString::fromUtf8(docTep(duong)).split(QLatin1Char('\n'));
-    LinuxRunningApps::MucDesktop m;
+std::optional<LinuxRunningApps::DesktopEntry> readDesktopEntry(const QString& path, const QString& id) {
+    const QStringList lines = QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'));
+    LinuxRunningApps::DesktopEntry m;
     m.id = id;
-    bool nhom = false, ungDung = false, an = false;
-    for (const QString& d0 : dong) {
+    bool inGroup = false, isApplication = false, hidden = false;
+    for (const QString& d0 : lines) {
         const QString d = d0.trimmed();
         if (d.isEmpty() || d.startsWith(QLatin1Char('#'))) continue;
         if (d.startsWith(QLatin1Char('['))) {
-            nhom = d == QLatin1String("[Desktop Entry]");
+            inGroup = d == QLatin1String("[Desktop Entry]");
             continue;
         }
-        if (!nhom) continue;
-        const qsizetype bang = d.indexOf(QLatin1Char('='));
-        if (bang <= 0) continue;
-        const QString khoa = d.left(bang).trimmed();
-        const QString gt = d.mid(bang + 1).trimmed();
-        if (khoa == QLatin1String("Type")) ungDung = gt == QLatin1String("Application");
-        else if (khoa == QLatin1String("Name")) m.ten = gt;
-        else if (khoa == QLatin1String("Exec")) m.lenh = lenhExec(gt);
-        else if (khoa == QLatin1String("StartupWMClass")) m.wmClass = gt;
-        else if (khoa == QLatin1String("Categories")) m.loai = gt.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        else if (khoa == QLatin1String("Hidden")) an = gt == QLatin1String("true");
+        if (!inGroup) continue;
+        const qsizetype eq = d.indexOf(QLatin1Char('='));
+        if (eq <= 0) continue;
+        const QString key = d.left(eq).trimmed();
+        const QString value = d.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Type")) isApplication = value == QLatin1String("Application");
+        else if (key == QLatin1String("Name")) m.name = value;
+        else if (key == QLatin1String("Exec")) m.command = execWords(value);
+        else if (key == QLatin1String("StartupWMClass")) m.wmClass = value;
+        else if (key == QLatin1String("Categories")) m.categories = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        else if (key == QLatin1String("Hidden")) hidden = value == QLatin1String("true");
     }
-    if (!ungDung || an) return std::nullopt;
+    if (!isApplication || hidden) return std::nullopt;
     return m;
 }
 
 // "app-flatpak-<id>-<n>.scope" in the cgroup path, else FLATPAK_ID in the environment.
-QString flatpakId(const QString& thuMuc) {
+QString flatpakId(const QString& procDir) {
     static const QRegularExpression re(QStringLiteral("app-flatpak-(.+)-\\d+\\.scope"));
-    const auto m = re.match(QString::fromUtf8(docTep(thuMuc + "/cgroup")));
+    const auto m = re.match(QString::fromUtf8(readFile(procDir + "/cgroup")));
     if (m.hasMatch()) return m.captured(1);
-    for (const QByteArray& bien : docTep(thuMuc + "/environ").split('\0'))
-        if (bien.startsWith("FLATPAK_ID=")) return QString::fromUtf8(bien.mid(11));
+    for (const QByteArray& variable : readFile(procDir + "/environ").split('\0'))
+        if (variable.startsWith("FLATPAK_ID=")) return QString::fromUtf8(variable.mid(11));
     return {};
 }
 
 }  // namespace
 
-LinuxRunningApps::LinuxRunningApps() : LinuxRunningApps(Cho{}) {
+LinuxRunningApps::LinuxRunningApps() : LinuxRunningApps(Options{}) {
     x11_ = std::make_shared<X11ActiveWindow>();
-    cho_.ungDung = thuMucUngDung();
-    cho_.cuaSo = [x = x11_] { return x->get(); };
+    options_.applicationFolders = xdgApplicationFolders();
+    options_.activeWindow = [x = x11_] { return x->get(); };
 }
 
-LinuxRunningApps::LinuxRunningApps(Cho cho) : cho_(std::move(cho)) {}
+LinuxRunningApps::LinuxRunningApps(Options options) : options_(std::move(options)) {}
 
 LinuxRunningApps::~LinuxRunningApps() = default;
 
-QStringList LinuxRunningApps::thuMucUngDung() {
+QStringList LinuxRunningApps::xdgApplicationFolders() {
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
 }
 
-const QList<LinuxRunningApps::MucDesktop>& LinuxRunningApps::docMuc() {
-    if (mucDoc_.isValid() && mucDoc_.elapsed() < mucSongMs) return muc_;
-    muc_.clear();
-    QSet<QString> daCo;
-    for (const QString& goc : cho_.ungDung) {
-        QDirIterator it(goc, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+const QList<LinuxRunningApps::DesktopEntry>& LinuxRunningApps::entries() {
+    if (entriesRead_.isValid() && entriesRead_.elapsed() < entriesLifeMs) return entries_;
+    entries_.clear();
+    QSet<QString> seen;
+    for (const QString& folder : options_.applicationFolders) {
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QString duong = it.next();
-            QString id = QDir(goc).relativeFilePath(duong);
+            const QString path = it.next();
+            QString id = QDir(folder).relativeFilePath(path);
             id.chop(8);
             id.replace(QLatin1Char('/'), QLatin1Char('-'));
             // An earlier folder's entry hides a later one with the same id, hidden or not.
-            if (daCo.contains(id)) continue;
-            daCo.insert(id);
-            if (auto m = docDesktop(duong, id)) muc_.append(std::move(*m));
+            if (seen.contains(id)) continue;
+            seen.insert(id);
+            if (auto m = readDesktopEntry(path, id)) entries_.append(std::move(*m));
         }
     }
-    mucDoc_.start();
-    return muc_;
+    entriesRead_.start();
+    return entries_;
 }
 
-std::optional<RunningApp> LinuxRunningApps::moTa(qint32 pid, const ActiveWindow* cuaSo) {
+std::optional<RunningApp> LinuxRunningApps::describe(qint32 pid, const ActiveWindow* activeWindow) {
     if (pid <= 0) return std::nullopt;
-    const QString thuMuc = cho_.proc + "/" + QString::number(pid);
-    const QByteArray stat = docTep(thuMuc + "/stat", 4096);
+    const QString procDir = options_.proc + "/" + QString::number(pid);
+    const QByteArray stat = readFile(procDir + "/stat", 4096);
     if (stat.isEmpty()) return std::nullopt;
 
     RunningApp app;
     app.pid = pid;
     // The state follows the last ')' (the command name may hold anything).
-    const qsizetype dong = stat.lastIndexOf(')');
-    const QByteArray sau = dong >= 0 ? stat.mid(dong + 1).trimmed() : QByteArray();
-    app.terminated = sau.startsWith('Z') || sau.startsWith('X');
+    const qsizetype closing = stat.lastIndexOf(')');
+    const QByteArray rest = closing >= 0 ? stat.mid(closing + 1).trimmed() : QByteArray();
+    app.terminated = rest.startsWith('Z') || rest.startsWith('X');
 
-    QString exe = QFileInfo(thuMuc + "/exe").symLinkTarget();
+    QString exe = QFileInfo(procDir + "/exe").symLinkTarget();
     // A program replaced on disk while it runs (an update) still is the same program.
     if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
-    const QList<QByteArray> thamSo = docTep(thuMuc + "/cmdline").split('\0');
+    const QList<QByteArray> args = readFile(procDir + "/cmdline").split('\0');
     QString windows;
-    for (const QByteArray& t : thamSo) {
+    for (const QByteArray& t : args) {
         const QString s = QString::fromUtf8(t);
         if (s.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
             windows = s;
             break;
         }
     }
-    const QString flatpak = flatpakId(thuMuc);
-    const QString argv0 = tenTep(QString::fromUtf8(thamSo.value(0)));
+    const QString flatpak = flatpakId(procDir);
+    const QString argv0 = fileName(QString::fromUtf8(args.value(0)));
 
-    const MucDesktop* muc = nullptr;
-    const auto& tatCa = docMuc();
+    const DesktopEntry* entry = nullptr;
+    const auto& all = entries();
     if (!flatpak.isEmpty())
-        for (const auto& m : tatCa)
-            if (m.id == flatpak) { muc = &m; break; }
-    if (!muc && cuaSo && !cuaSo->wmClass.isEmpty()) {
-        for (const auto& m : tatCa)
-            if (!m.wmClass.isEmpty() && (m.wmClass.compare(cuaSo->wmClass, Qt::CaseInsensitive) == 0
-                                         || m.wmClass.compare(cuaSo->wmInstance, Qt::CaseInsensitive) == 0)) { muc = &m; break; }
-        if (!muc)
-            for (const auto& m : tatCa)
-                if (m.id.compare(cuaSo->wmClass, Qt::CaseInsensitive) == 0) { muc = &m; break; }
+        for (const auto& m : all)
+            if (m.id == flatpak) { entry = &m; break; }
+    if (!entry && activeWindow && !activeWindow->wmClass.isEmpty()) {
+        for (const auto& m : all)
+            if (!m.wmClass.isEmpty() && (m.wmClass.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0
+                                         || m.wmClass.compare(activeWindow->wmInstance, Qt::CaseInsensitive) == 0)) { entry = &m; break; }
+        if (!entry)
+            for (const auto& m : all)
+                if (m.id.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0) { entry = &m; break; }
     }
-    if (!muc && windows.isEmpty()) {
-        const QString tenExe = tenTep(exe);
-        for (const auto& m : tatCa)
-            if (chayLenh(m.lenh, tenExe, argv0, thamSo)) { muc = &m; break; }
+    if (!entry && windows.isEmpty()) {
+        const QString exeName = fileName(exe);
+        for (const auto& m : all)
+            if (runsCommand(m.command, exeName, argv0, args)) { entry = &m; break; }
     }
 
     if (!windows.isEmpty()) {
         app.bundlePath = windows;
-        const QString ten = tenTep(windows);
-        app.bundleId = ten;
-        app.localizedName = ten.left(ten.size() - 4);
+        const QString name = fileName(windows);
+        app.bundleId = name;
+        app.localizedName = name.left(name.size() - 4);
     } else {
         app.bundlePath = exe;
-        app.bundleId = !flatpak.isEmpty() ? flatpak : tenTep(exe);
-        app.localizedName = tenTep(exe);
+        app.bundleId = !flatpak.isEmpty() ? flatpak : fileName(exe);
+        app.localizedName = fileName(exe);
     }
-    if (app.localizedName.isEmpty()) app.localizedName = QString::fromUtf8(docTep(thuMuc + "/comm", 256)).trimmed();
-    if (muc) {
-        if (flatpak.isEmpty() && windows.isEmpty()) app.bundleId = muc->id;
-        if (!muc->ten.isEmpty()) {
-            app.displayName = muc->ten;
-            app.localizedName = muc->ten;
+    if (app.localizedName.isEmpty()) app.localizedName = QString::fromUtf8(readFile(procDir + "/comm", 256)).trimmed();
+    if (entry) {
+        if (flatpak.isEmpty() && windows.isEmpty()) app.bundleId = entry->id;
+        if (!entry->name.isEmpty()) {
+            app.displayName = entry->name;
+            app.localizedName = entry->name;
         }
-        if (muc->loai.contains(QLatin1String("Game"))) app.category = QStringLiteral("public.app-category.games");
+        if (entry->categories.contains(QLatin1String("Game"))) app.category = QStringLiteral("public.app-category.games");
     }
     return app;
 }
 
 std::optional<RunningApp> LinuxRunningApps::frontmost() {
-    const std::lock_guard khoa(khoa_);
-    if (!cho_.cuaSo) return std::nullopt;
-    const auto cuaSo = cho_.cuaSo();
-    if (!cuaSo) return std::nullopt;
-    return moTa(cuaSo->pid, &*cuaSo);
+    const std::lock_guard lock(mutex_);
+    if (!options_.activeWindow) return std::nullopt;
+    const auto activeWindow = options_.activeWindow();
+    if (!activeWindow) return std::nullopt;
+    return describe(activeWindow->pid, &*activeWindow);
 }
 
 std::optional<RunningApp> LinuxRunningApps::byPid(qint32 pid) {
-    const std::lock_guard khoa(khoa_);
-    return moTa(pid, nullptr);
+    const std::lock_guard lock(mutex_);
+    return describe(pid, nullptr);
 }
 
 QList<RunningApp> LinuxRunningApps::withBundleId(const QString& bundleId) {
-    QList<RunningApp> kq;
-    if (bundleId.isEmpty()) return kq;
-    const std::lock_guard khoa(khoa_);
-    const QStringList ten = QDir(cho_.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& t : ten) {
-        bool so = false;
-        const int pid = t.toInt(&so);
-        if (!so) continue;
-        auto app = moTa(pid, nullptr);
-        if (app && !app->terminated && app->bundleId == bundleId) kq.append(std::move(*app));
+    QList<RunningApp> result;
+    if (bundleId.isEmpty()) return result;
+    const std::lock_guard lock(mutex_);
+    const QStringList names = QDir(options_.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& t : names) {
+        bool isNumber = false;
+        const int pid = t.toInt(&isNumber);
+        if (!isNumber) continue;
+        auto app = describe(pid, nullptr);
+        if (app && !app->terminated && app->bundleId == bundleId) result.append(std::move(*app));
     }
-    return kq;
+    return result;
 }
 
 bool LinuxRunningApps::terminate(qint32 pid) {

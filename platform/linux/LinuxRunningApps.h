@@ -20,17 +20,17 @@
 
 class LinuxRunningApps : public RunningApps {
 public:
-    struct Cho {
+    struct Options {
         QString proc = QStringLiteral("/proc");
         // Folders holding desktop entries ("applications" folders), highest precedence first.
-        QStringList ungDung;
+        QStringList applicationFolders;
         // The active window; nothing when there is none.
-        std::function<std::optional<ActiveWindow>()> cuaSo;
+        std::function<std::optional<ActiveWindow>()> activeWindow;
     };
 
     // The real system: /proc, the XDG data folders' "applications" and the X11 active window.
     LinuxRunningApps();
-    explicit LinuxRunningApps(Cho cho);
+    explicit LinuxRunningApps(Options options);
     ~LinuxRunningApps() override;
 
     std::optional<RunningApp> frontmost() override;
@@ -39,23 +39,23 @@ public:
     bool terminate(qint32 pid) override;
 
     // The XDG "applications" folders of this session, data home first.
-    static QStringList thuMucUngDung();
+    static QStringList xdgApplicationFolders();
 
-    struct MucDesktop {
+    struct DesktopEntry {
         QString id;  // file name without ".desktop", sub-folders joined with "-"
-        QString ten;
-        QStringList lenh;  // the Exec value's words, from the program on
+        QString name;
+        QStringList command;  // the Exec value's words, from the program on
         QString wmClass;
-        QStringList loai;
+        QStringList categories;
     };
 
 private:
-    std::optional<RunningApp> moTa(qint32 pid, const ActiveWindow* cuaSo);
-    const QList<MucDesktop>& docMuc();
+    std::optional<RunningApp> describe(qint32 pid, const ActiveWindow* activeWindow);
+    const QList<DesktopEntry>& entries();
 
-    std::mutex khoa_;
-    Cho cho_;
+    std::mutex mutex_;
+    Options options_;
     std::shared_ptr<X11ActiveWindow> x11_;
-    QList<MucDesktop> muc_;
-    QElapsedTimer mucDoc_;
+    QList<DesktopEntry> entries_;
+    QElapsedTimer entriesRead_;
 };

@@ -12,20 +12,20 @@
 
 class MprisPlayers : public MusicPlayers {
 public:
-    // `ketNoi` names a QDBusConnection; empty means the session bus.
-    explicit MprisPlayers(QString ketNoi = {}, int thoiHanMs = 300);
+    // `connectionName` names a QDBusConnection; empty means the session bus.
+    explicit MprisPlayers(QString connectionName = {}, int timeoutMs = 300);
 
     bool isRunning(const QString& app) override;
     std::optional<MusicTrack> currentTrack(const QString& app) override;
-    bool send(const QString& app, Command lenh) override;
+    bool send(const QString& app, Command command) override;
 
 private:
     QDBusConnection bus() const;
     // The bus names of the players standing for `app`, in order.
-    QStringList tenBus(const QString& app) const;
-    // The current track of the player at `ten`; nothing when it has none or does not answer.
-    std::optional<MusicTrack> baiCua(const QString& ten) const;
+    QStringList busNames(const QString& app) const;
+    // The current track of the player at `service`; nothing when it has none or does not answer.
+    std::optional<MusicTrack> trackOf(const QString& service) const;
 
-    QString ketNoi_;
-    int thoiHanMs_;
+    QString connectionName_;
+    int timeoutMs_;
 };

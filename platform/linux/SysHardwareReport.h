@@ -12,11 +12,11 @@ public:
     QJsonObject report(const QString& dataType) override;
 
 private:
-    QJsonObject phanCung() const;
+    QJsonObject hardware() const;
     // The first DRM card with a device: its maker and name.
-    void doHoa(QJsonObject& o) const;
-    QJsonObject oCung() const;
-    QJsonObject manHinh() const;
+    void graphics(QJsonObject& o) const;
+    QJsonObject drives() const;
+    QJsonObject displays() const;
 
     QString sys_;
     QString proc_;

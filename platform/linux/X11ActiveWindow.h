@@ -23,6 +23,6 @@ public:
     std::optional<ActiveWindow> get();
 
 private:
-    struct Ket;
-    Ket* ket_ = nullptr;
+    struct Connection;
+    Connection* connection_ = nullptr;
 };

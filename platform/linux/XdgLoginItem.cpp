@@ -6,73 +6,73 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-XdgLoginItem::XdgLoginItem(QString chuongTrinh, QString thuMuc, QString tenTep)
-    : chuongTrinh_(chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(chuongTrinh)),
-      thuMuc_(thuMuc.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart"
-                               : std::move(thuMuc)),
-      tenTep_(std::move(tenTep)) {}
+XdgLoginItem::XdgLoginItem(QString program, QString folder, QString fileName)
+    : program_(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program)),
+      folder_(folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart"
+                               : std::move(folder)),
+      fileName_(std::move(fileName)) {}
 
-QString XdgLoginItem::tep() const {
-    return thuMuc_ + "/" + tenTep_;
+QString XdgLoginItem::path() const {
+    return folder_ + "/" + fileName_;
 }
 
-QString XdgLoginItem::execCho(const QString& chuongTrinh) {
-    if (!chuongTrinh.startsWith(QLatin1Char('/'))) return {};
+QString XdgLoginItem::execFor(const QString& program) {
+    if (!program.startsWith(QLatin1Char('/'))) return {};
     // Always quoted: inside quotes only " ` $ \ need a backslash. A path cannot carry a line
     // break or other control character into a one-line value.
-    QString trich = QStringLiteral("\"");
-    for (const QChar c : chuongTrinh) {
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : program) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return {};
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            trich += QLatin1Char('\\');
-        trich += c;
+            quoted += QLatin1Char('\\');
+        quoted += c;
     }
-    trich += QLatin1Char('"');
+    quoted += QLatin1Char('"');
     // A literal % is doubled (field codes); then the string escape doubles every backslash,
     // since readers undo it before they undo the quoting.
-    trich.replace(QLatin1String("%"), QLatin1String("%%"));
-    trich.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    return trich;
+    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return quoted;
 }
 
 bool XdgLoginItem::setEnabled(bool on) {
     if (!on) {
-        return !QFile::exists(tep()) || QFile::remove(tep());
+        return !QFile::exists(path()) || QFile::remove(path());
     }
-    const QString exec = execCho(chuongTrinh_);
+    const QString exec = execFor(program_);
     if (exec.isEmpty()) return false;
-    if (!QDir().mkpath(thuMuc_)) return false;
-    QSaveFile f(tep());
+    if (!QDir().mkpath(folder_)) return false;
+    QSaveFile f(path());
     if (!f.open(QIODevice::WriteOnly)) return false;
-    const QString noiDung = QStringLiteral("[Desktop Entry]\n"
+    const QString content = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Quorvel\n"
                                            "Exec=") + exec + QStringLiteral("\n"
                                            "Terminal=false\n"
                                            "X-GNOME-Autostart-enabled=true\n");
-    f.write(noiDung.toUtf8());
+    f.write(content.toUtf8());
     return f.commit();
 }
 
 bool XdgLoginItem::enabled() {
-    QFile f(tep());
+    QFile f(path());
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QList<QByteArray> dong = f.readAll().split('\n');
+    const QList<QByteArray> lines = f.readAll().split('\n');
     // An entry left behind by a copy of the program that has since moved starts nothing.
-    bool cuaMinh = false;
-    const QByteArray exec = execCho(chuongTrinh_).toUtf8();
-    bool nhom = false;
-    for (const QByteArray& d0 : dong) {
+    bool ours = false;
+    const QByteArray exec = execFor(program_).toUtf8();
+    bool inGroup = false;
+    for (const QByteArray& d0 : lines) {
         const QByteArray d = d0.trimmed();
         if (d.startsWith('[')) {
-            nhom = d == "[Desktop Entry]";
+            inGroup = d == "[Desktop Entry]";
             continue;
         }
-        if (!nhom) continue;
-        const QByteArray khoa = d.left(d.indexOf('=')).trimmed();
-        const QByteArray gt = d.mid(d.indexOf('=') + 1).trimmed();
-        if ((khoa == "Hidden" && gt == "true") || (khoa == "X-GNOME-Autostart-enabled" && gt == "false")) return false;
-        if (khoa == "Exec") cuaMinh = !exec.isEmpty() && gt == exec;
+        if (!inGroup) continue;
+        const QByteArray key = d.left(d.indexOf('=')).trimmed();
+        const QByteArray value = d.mid(d.indexOf('=') + 1).trimmed();
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false")) return false;
+        if (key == "Exec") ours = !exec.isEmpty() && value == exec;
     }
-    return cuaMinh;
+    return ours;
 }

@@ -6,23 +6,23 @@
 
 class XdgLoginItem : public LoginItem {
 public:
-    // `chuongTrinh`: the program to start (defaults to this executable); `thuMuc`: the autostart
+    // `program`: the program to start (defaults to this executable); `folder`: the autostart
     // folder (defaults to the user's).
-    explicit XdgLoginItem(QString chuongTrinh = {}, QString thuMuc = {},
-                          QString tenTep = QStringLiteral("app.velmora.quorvel-mac.desktop"));
+    explicit XdgLoginItem(QString program = {}, QString folder = {},
+                          QString fileName = QStringLiteral("app.velmora.quorvel-mac.desktop"));
 
     bool setEnabled(bool on) override;
     // On while the entry starts this program and is not switched off.
     bool enabled() override;
 
-    // The Exec value that starts `chuongTrinh` with no arguments, quoted and escaped for a
+    // The Exec value that starts `program` with no arguments, quoted and escaped for a
     // desktop entry; empty when the path cannot be written there (line breaks).
-    static QString execCho(const QString& chuongTrinh);
+    static QString execFor(const QString& program);
 
 private:
-    QString tep() const;
+    QString path() const;
 
-    QString chuongTrinh_;
-    QString thuMuc_;
-    QString tenTep_;
+    QString program_;
+    QString folder_;
+    QString fileName_;
 };

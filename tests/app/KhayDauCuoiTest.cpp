@@ -73,7 +73,7 @@ TEST_F(KhayThu, RealHubSendsItsFirstReportOnTheFirstTickWithAReading) {
 }
 
 TEST_F(KhayThu, LocalServerServesTheLatestReadingAndCarriesMusicCommands) {
-    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
     tao();
     const quint16 cong = khay->web()->cong();
     ASSERT_NE(cong, 0);
@@ -85,6 +85,6 @@ TEST_F(KhayThu, LocalServerServesTheLatestReadingAndCarriesMusicCommands) {
     EXPECT_EQ(doc.value("nhac").toObject().value("ten").toString(), QStringLiteral("Blue"));
 
     EXPECT_TRUE(hoi(cong, "POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}").startsWith("HTTP/1.1 200 OK"));
-    ASSERT_EQ(nhac->daGui.size(), 1);
-    EXPECT_EQ(nhac->daGui.first(), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
+    ASSERT_EQ(nhac->sent.size(), 1);
+    EXPECT_EQ(nhac->sent.first(), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
 }

@@ -153,8 +153,8 @@ protected:
     }
 
     void TearDown() override {
-        nhac->cong.mo();
-        ungDung->cong.mo();
+        nhac->gate.mo();
+        ungDung->gate.mo();
         khay.reset();
         QFile::remove(CaiDat::file());
         QFile::remove(fileToken());
@@ -221,10 +221,10 @@ protected:
     // Builds the hub and lets its start-up run: the inventory read, the look for the older agent
     // (by its two names) and tick 1.
     void tao() {
-        const int timTruoc = ungDung->soLanTim;
+        const int timTruoc = ungDung->lookups;
         khay = std::make_unique<Khay>(phuThuoc());
         ASSERT_TRUE(testsupport::spinUntil(
-            [&] { return khay->giay() >= 1 && !khay->dangBan() && ungDung->soLanTim == timTruoc + 2; }));
+            [&] { return khay->giay() >= 1 && !khay->dangBan() && ungDung->lookups == timTruoc + 2; }));
     }
 
     // Runs ticks by hand until the counter reaches `giay`.

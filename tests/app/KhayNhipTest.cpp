@@ -32,7 +32,7 @@ RunningApp dota(qint32 pid) {
 TEST_F(KhayThu, TickScheduleWithToken) {
     ghiToken(tokenMau);
     fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::json(200, QJsonObject{{"baoMoiGiay", 60}}));
-    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
     tao();
 
     EXPECT_EQ(khay->property("giay").toLongLong(), 1);
@@ -78,7 +78,7 @@ TEST_F(KhayThu, TickScheduleWithToken) {
 
     // A game that starts between polls makes the next fifth tick report, whatever the interval.
     ungDung->apps.append(dota(4242));
-    ungDung->truoc = 4242;
+    ungDung->front = 4242;
     chayDen(64);
     EXPECT_EQ(soBao(), 2);
     chayDen(65);
@@ -92,7 +92,7 @@ TEST_F(KhayThu, TickScheduleWithToken) {
 }
 
 TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) {
-    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", false});
+    nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", false});
     tao();
     chayDen(10);
     EXPECT_EQ(soBao(), 0);
@@ -108,35 +108,35 @@ TEST_F(KhayThu, WithoutTokenNothingIsReportedAndAPausedTrackKeepsOnlyItsArtist) 
 // title and artist as they are.
 TEST_F(KhayThu, APlayerThatDoesNotAnswerDoesNotStallTheTick) {
     nhipMs = 20;
-    nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
     tao();
     ASSERT_TRUE(spinUntil([&] { return khay->nhacDong().has_value(); }));
-    nhac->cong.dong();
+    nhac->gate.dong();
     {
-        const std::lock_guard k(nhac->khoa);
-        nhac->tra.insert(QStringLiteral("Spotify"), MusicTrack{"Intro | Live", "AC|DC", true});
+        const std::lock_guard k(nhac->mutex);
+        nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Intro | Live", "AC|DC", true});
     }
     dongHo += std::chrono::seconds(5);  // the next fifth tick polls again
-    ASSERT_TRUE(spinUntil([&] { return nhac->cong.dangCho == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return nhac->gate.dangCho == 1; }));
 
     QTcpSocket lenh;
     QByteArray tra;
     QObject::connect(&lenh, &QTcpSocket::connected, [&] { lenh.write("POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}"); });
     QObject::connect(&lenh, &QTcpSocket::readyRead, [&] { tra += lenh.readAll(); });
     lenh.connectToHost(QHostAddress::LocalHost, khay->web()->cong());
-    ASSERT_TRUE(spinUntil([&] { return nhac->cong.dangCho == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return nhac->gate.dangCho == 2; }));
 
     // Past the next fifth tick.
     const qint64 tu = khay->giay();
     ASSERT_TRUE(spinUntil([&] { return khay->giay() >= tu + 6; }));
-    EXPECT_EQ(nhac->cong.dangCho, 2);
-    EXPECT_EQ(nhac->soLanHoi, 1);
+    EXPECT_EQ(nhac->gate.dangCho, 2);
+    EXPECT_EQ(nhac->trackQuestions, 1);
     EXPECT_TRUE(tra.isEmpty());
     EXPECT_EQ(khay->duLieuBang().nhacTen, QStringLiteral("Blue"));
 
-    nhac->cong.mo();
+    nhac->gate.mo();
     ASSERT_TRUE(spinUntil([&] { return tra.startsWith("HTTP/1.1 200 OK"); })) << tra.constData();
-    EXPECT_EQ(nhac->daGui.value(0), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
+    EXPECT_EQ(nhac->sent.value(0), (QPair<QString, MusicPlayers::Command>{"Spotify", MusicPlayers::Command::Next}));
     ASSERT_TRUE(spinUntil([&] { return khay->duLieuBang().nhacTen == QStringLiteral("Intro | Live"); }));
     EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Intro | Live"), QStringLiteral("AC|DC")));
     EXPECT_EQ(khay->duLieuBang().nhacCaSi, QStringLiteral("AC|DC"));
@@ -150,16 +150,16 @@ TEST_F(KhayThu, AStuckApplicationScanDoesNotStallTheTick) {
     chayDen(2);
     ASSERT_EQ(soBao(), 1);
     ungDung->apps.append(dota(4242));
-    ungDung->truoc = 4242;
-    ungDung->cong.dong();
+    ungDung->front = 4242;
+    ungDung->gate.dong();
     chayDen(5);
-    ASSERT_TRUE(spinUntil([&] { return ungDung->cong.dangCho == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return ungDung->gate.dangCho == 1; }));
     chayDen(11);
-    EXPECT_EQ(ungDung->cong.dangCho, 1);
+    EXPECT_EQ(ungDung->gate.dangCho, 1);
     EXPECT_FALSE(khay->gameTen());
     EXPECT_EQ(soBao(), 1);
 
-    ungDung->cong.mo();
+    ungDung->gate.mo();
     ASSERT_TRUE(spinUntil([&] { return khay->gameTen() == QStringLiteral("Dota 2"); }));
     chayDen(12);
     ASSERT_EQ(soBao(), 2);
@@ -232,16 +232,16 @@ TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
 }
 
 TEST_F(KhayThu, NetworkRatesReachTheSnapshot) {
-    mang->dem = std::vector<DemGiaoDien>{{QStringLiteral("eth0"), 1000, 500}};
+    mang->counts = std::vector<InterfaceCount>{{QStringLiteral("eth0"), 1000, 500}};
     tao();
     EXPECT_FALSE(khay->duLieuBang().mangVao);  // one count gives no rate yet
-    mang->dem = std::vector<DemGiaoDien>{{QStringLiteral("eth0"), 9000, 700}};
+    mang->counts = std::vector<InterfaceCount>{{QStringLiteral("eth0"), 9000, 700}};
     chayDen(2);
     ASSERT_TRUE(khay->duLieuBang().mangVao);
     EXPECT_GT(*khay->duLieuBang().mangVao, 0.0);
     EXPECT_GT(*khay->duLieuBang().mangRa, 0.0);
     const auto vao = khay->duLieuBang().mangVao;
-    mang->dem.reset();  // an unreadable list keeps the rates
+    mang->counts.reset();  // an unreadable list keeps the rates
     chayDen(3);
     EXPECT_EQ(khay->duLieuBang().mangVao, vao);
 }

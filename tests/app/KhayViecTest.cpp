@@ -96,15 +96,15 @@ TEST_F(KhayThu, HardwareUpload) {
 }
 
 TEST_F(KhayThu, LoginItemSwitchFollowsTheRealState) {
-    tuChay->dangBat = true;
+    tuChay->isOn = true;
     tao();
     EXPECT_TRUE(khay->tuChay());
     khay->datTuChay(false);
     EXPECT_FALSE(khay->tuChay());
-    tuChay->choDuyet = true;  // registered, awaiting the user's approval
+    tuChay->awaitingApproval = true;  // registered, awaiting the user's approval
     khay->datTuChay(true);
     EXPECT_FALSE(khay->tuChay());
-    tuChay->choDuyet = false;
+    tuChay->awaitingApproval = false;
     khay->datTuChay(true);
     EXPECT_TRUE(khay->tuChay());
 }
@@ -159,7 +159,7 @@ TEST_F(KhayThu, ReadingsForTheAssistant) {
     a.bundleId = QStringLiteral("com.valvesoftware.dota2");
     a.bundlePath = QStringLiteral("/g/dota2");
     ungDung->apps.append(a);
-    ungDung->truoc = 31;
+    ungDung->front = 31;
     chayDen(5);
     EXPECT_EQ(khay->pcJson()->value("game").toString(), QStringLiteral("Dota 2"));
     ASSERT_TRUE(dich->dangChoiGame);
@@ -184,12 +184,12 @@ TEST_F(KhayThu, OlderAgentIsAskedToQuitAtStart) {
     const QList<Truong> bang{{{theoId, theoTen, khac}, {77, 78}, true}, {{khac}, {}, false}, {{}, {}, false}};
     for (const Truong& t : bang) {
         ungDung->apps = t.apps;
-        ungDung->daDung.clear();
+        ungDung->quitAsked.clear();
         tao();
         // Asked on a worker: known once the hub has heard back.
         ASSERT_TRUE(spinUntil([&] { return khay->daDongTevrikCu() == t.daDong; }));
         // As vectors: Qt compares two empty lists of plain numbers through a null pointer.
-        EXPECT_EQ(std::vector<qint32>(ungDung->daDung.begin(), ungDung->daDung.end()),
+        EXPECT_EQ(std::vector<qint32>(ungDung->quitAsked.begin(), ungDung->quitAsked.end()),
                   std::vector<qint32>(t.daDung.begin(), t.daDung.end()));
         EXPECT_EQ(khay->daDongTevrikCu(), t.daDong);
         khay.reset();

@@ -125,7 +125,7 @@ TEST(CamBien, OverTheLinuxProbes) {
     tree.meminfo(16777216, 6291456);
     tree.stat(1000, 0, 0, 9000);
 
-    CamBien cb(HwmonSmc::mo(tree.root()), std::make_unique<LinuxHostStats>(tree.root()),
+    CamBien cb(HwmonSmc::open(tree.root()), std::make_unique<LinuxHostStats>(tree.root()),
                std::make_unique<LinuxGpuStats>(tree.root()));
     EXPECT_TRUE(cb.coSmc());
     const SoDo first = cb.doc();
@@ -165,7 +165,7 @@ TEST(CamBien, GraphicsAsleepAtStartReadsOnceAwake) {
     FakeSysTree tree;
     tree.labelledHwmon("k10temp", {{"Tctl", "61000\n"}});
     const QString dgpu = tree.labelledHwmon("amdgpu", {{"edge", ""}, {"junction", ""}});
-    CamBien cb(HwmonSmc::mo(tree.root()), nullptr, nullptr);
+    CamBien cb(HwmonSmc::open(tree.root()), nullptr, nullptr);
     EXPECT_EQ(cb.doc().gpuDo, std::nullopt);
     tree.write(dgpu + "/temp1_input", "52000\n");
     tree.write(dgpu + "/temp2_input", "70000\n");

@@ -25,11 +25,11 @@ struct GameTest : ::testing::Test {
     QDateTime luc = QDateTime(QDate(2026, 3, 1), QTime(12, 30, 45, 678), Qt::UTC);
     Game game{apps, [this] { return luc; }};
 
-    void TearDown() override { apps->cong.mo(); }
+    void TearDown() override { apps->gate.mo(); }
 
     void truoc(const RunningApp& a) {
         apps->apps.append(a);
-        apps->truoc = a.pid;
+        apps->front = a.pid;
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(GameTest, RecognisesByCategoryOrInstallPlace) {
         auto apps2 = std::make_shared<FakeRunningApps>();
         Game g(apps2);
         apps2->apps.append(ungDung(++pid, c.id, c.duong, c.loai));
-        apps2->truoc = pid;
+        apps2->front = pid;
         EXPECT_EQ(syncWait(g.quet()), c.laGame) << c.id.toStdString();
         EXPECT_EQ(g.dangChoi().has_value(), c.laGame) << c.id.toStdString();
     }
@@ -88,7 +88,7 @@ TEST_F(GameTest, NameComesFromDisplayNameThenBundleNameThenLocalNameThenFile) {
         if (!c.banDia) b.localizedName.clear();
         auto apps2 = std::make_shared<FakeRunningApps>();
         apps2->apps = {b};
-        apps2->truoc = 7;
+        apps2->front = 7;
         Game g(apps2);
         syncWait(g.quet());
         ASSERT_TRUE(g.dangChoi());
@@ -113,7 +113,7 @@ TEST_F(GameTest, RunOutlastsFocusAndEndsWhenTheProcessGoes) {
 
     // Terminated counts as gone; with nothing in front the poll only reports the end.
     apps->apps.first().terminated = true;
-    apps->truoc.reset();
+    apps->front.reset();
     EXPECT_TRUE(syncWait(game.quet()));
     EXPECT_FALSE(game.dangChoi());
     EXPECT_FALSE(game.json());
@@ -124,21 +124,21 @@ TEST_F(GameTest, RunOutlastsFocusAndEndsWhenTheProcessGoes) {
 // meanwhile does nothing, and the Game may go before the look ends.
 TEST_F(GameTest, ASlowLookHoldsNeitherTheCallerNorASecondPoll) {
     truoc(ungDung(42, "com.valvesoftware.dota2", "/games/dota2"));
-    apps->cong.dong();
+    apps->gate.dong();
     QCoro::Task<bool> dau = game.quet();
-    ASSERT_TRUE(spinUntil([&] { return apps->cong.dangCho == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return apps->gate.dangCho == 1; }));
     EXPECT_FALSE(syncWait(game.quet()));
-    EXPECT_EQ(apps->cong.dangCho, 1);
-    apps->cong.mo();
+    EXPECT_EQ(apps->gate.dangCho, 1);
+    apps->gate.mo();
     EXPECT_TRUE(syncWait(std::move(dau)));
     EXPECT_EQ(game.dangChoi()->ten, "Dota 2");
 
-    apps->cong.dong();
+    apps->gate.dong();
     auto g = std::make_unique<Game>(apps);
     QCoro::Task<bool> moi = g->quet();
-    ASSERT_TRUE(spinUntil([&] { return apps->cong.dangCho == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return apps->gate.dangCho == 1; }));
     g.reset();
-    apps->cong.mo();
+    apps->gate.mo();
     EXPECT_TRUE(syncWait(std::move(moi)));
 }
 
@@ -166,7 +166,7 @@ TEST(GameLinux, ProtonAndDesktopGamesInFrontStartRuns) {
     process(12, QByteArray("gedit\0", 6), "/usr/bin/gedit");
 
     std::optional<ActiveWindow> cuaSo;
-    auto apps = std::make_shared<LinuxRunningApps>(LinuxRunningApps::Cho{t.root() + "/proc", {t.root() + "/apps"}, [&] { return cuaSo; }});
+    auto apps = std::make_shared<LinuxRunningApps>(LinuxRunningApps::Options{t.root() + "/proc", {t.root() + "/apps"}, [&] { return cuaSo; }});
     struct Ca {
         int pid;
         std::optional<Game::Phien> phien;

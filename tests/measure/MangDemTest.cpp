@@ -13,7 +13,7 @@ namespace {
 TEST(MangDem, RatesAreBytesPerSecondOverTheTimeThatPassed) {
     struct Buoc {
         std::chrono::milliseconds luc;
-        std::vector<DemGiaoDien> dem;
+        std::vector<InterfaceCount> dem;
         std::optional<double> vao;  // expected after this count
         std::optional<double> ra;
     };
@@ -63,7 +63,7 @@ TEST(MangDem, UnreadableListKeepsTheRates) {
     const MangDem::DongHo::time_point goc{};
     mang.them({{"eth0", 0, 0}}, goc);
     mang.them({{"eth0", 1000, 1000}}, goc + 1s);
-    nguon.dem.reset();
+    nguon.counts.reset();
     mang.doc();
     EXPECT_EQ(mang.vao(), 1000);
     EXPECT_EQ(mang.ra(), 1000);

@@ -17,7 +17,7 @@ struct NhacTest : ::testing::Test {
     Clock::time_point bayGio = Clock::time_point(1000h);
     Nhac nhac{players, [this] { return bayGio; }};
 
-    void TearDown() override { players->cong.mo(); }
+    void TearDown() override { players->gate.mo(); }
 
     void docLai() {
         bayGio += 5s;
@@ -44,17 +44,17 @@ TEST(MusicTrack, ScriptReplyForm) {
 }
 
 TEST_F(NhacTest, MusicIsAskedFirstAndAFailingPlayerIsPassedOver) {
-    players->tra["Music"] = MusicTrack{"Cham", "Ca Si", false};
-    players->tra["Spotify"] = MusicTrack{"Nhanh", "Khac", true};
+    players->tracks["Music"] = MusicTrack{"Cham", "Ca Si", false};
+    players->tracks["Spotify"] = MusicTrack{"Nhanh", "Khac", true};
     syncWait(nhac.doc());
     EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"Cham", "Ca Si", false, "Music"}));
 
-    players->tra["Music"] = std::nullopt;
+    players->tracks["Music"] = std::nullopt;
     docLai();
     EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"Nhanh", "Khac", true, "Spotify"}));
 
     // Players gone: the track goes too.
-    players->tra.clear();
+    players->tracks.clear();
     docLai();
     EXPECT_FALSE(nhac.hienTai());
     EXPECT_FALSE(nhac.json());
@@ -62,38 +62,38 @@ TEST_F(NhacTest, MusicIsAskedFirstAndAFailingPlayerIsPassedOver) {
 
 // Title and artist arrive apart, so a "|" in either is shown as it is.
 TEST_F(NhacTest, ABarInTheTitleOrArtistIsKept) {
-    players->tra["Spotify"] = MusicTrack{"Intro | Live", "AC|DC", true};
+    players->tracks["Spotify"] = MusicTrack{"Intro | Live", "AC|DC", true};
     syncWait(nhac.doc());
     EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"Intro | Live", "AC|DC", true, "Spotify"}));
     EXPECT_EQ(nhac.json()->value("ten").toString(), QStringLiteral("Intro | Live"));
 }
 
 TEST_F(NhacTest, PollsAtMostEveryFiveSecondsButNotLateForAnEarlyTimer) {
-    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    players->tracks["Spotify"] = MusicTrack{"A", "B", true};
     syncWait(nhac.doc());
-    ASSERT_EQ(players->soLanHoi, 1);
+    ASSERT_EQ(players->trackQuestions, 1);
 
-    players->tra["Spotify"] = MusicTrack{"C", "D", true};
+    players->tracks["Spotify"] = MusicTrack{"C", "D", true};
     bayGio += 3s;
     syncWait(nhac.doc());
-    EXPECT_EQ(players->soLanHoi, 1);
+    EXPECT_EQ(players->trackQuestions, 1);
     EXPECT_EQ(nhac.hienTai()->ten, "A");
 
     // Five ticks of a timer that fires a little early still make a poll.
     bayGio += 1990ms;
     syncWait(nhac.doc());
-    EXPECT_EQ(players->soLanHoi, 2);
+    EXPECT_EQ(players->trackQuestions, 2);
     EXPECT_EQ(nhac.hienTai()->ten, "C");
 
     docLai();
-    EXPECT_EQ(players->soLanHoi, 3);
+    EXPECT_EQ(players->trackQuestions, 3);
 }
 
 TEST_F(NhacTest, CommandGoesToTheTracksPlayer) {
     EXPECT_FALSE(syncWait(nhac.lenh("next")));
-    EXPECT_TRUE(players->daGui.isEmpty());
+    EXPECT_TRUE(players->sent.isEmpty());
 
-    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    players->tracks["Spotify"] = MusicTrack{"A", "B", true};
     syncWait(nhac.doc());
     struct Ca {
         QString lenh;
@@ -102,17 +102,17 @@ TEST_F(NhacTest, CommandGoesToTheTracksPlayer) {
     const Ca bang[] = {{"next", MusicPlayers::Command::Next}, {"prev", MusicPlayers::Command::Previous},
                        {"stop", MusicPlayers::Command::PlayPause}, {"", MusicPlayers::Command::PlayPause}};
     for (const auto& c : bang) {
-        players->daGui.clear();
+        players->sent.clear();
         EXPECT_TRUE(syncWait(nhac.lenh(c.lenh)));
-        ASSERT_EQ(players->daGui.size(), 1);
-        EXPECT_EQ(players->daGui[0], qMakePair(QStringLiteral("Spotify"), c.viec));
+        ASSERT_EQ(players->sent.size(), 1);
+        EXPECT_EQ(players->sent[0], qMakePair(QStringLiteral("Spotify"), c.viec));
     }
-    players->lenhDuoc["Spotify"] = false;
+    players->commandsWork["Spotify"] = false;
     EXPECT_FALSE(syncWait(nhac.lenh("next")));
 }
 
 TEST_F(NhacTest, JsonHasABooleanPlayingFlag) {
-    players->tra["Music"] = MusicTrack{"Song", "Artist", true};
+    players->tracks["Music"] = MusicTrack{"Song", "Artist", true};
     syncWait(nhac.doc());
     const auto j = nhac.json();
     ASSERT_TRUE(j);
@@ -122,37 +122,37 @@ TEST_F(NhacTest, JsonHasABooleanPlayingFlag) {
 // A player that does not answer holds a worker, not the caller: the caller's thread goes on, a
 // poll due meanwhile is not started a second time, and the answer lands once it comes.
 TEST_F(NhacTest, AHungPlayerHoldsNeitherTheCallerNorASecondPoll) {
-    players->tra["Spotify"] = MusicTrack{"A", "B", true};
-    players->cong.dong();
+    players->tracks["Spotify"] = MusicTrack{"A", "B", true};
+    players->gate.dong();
     QCoro::Task<void> dau = nhac.doc();
-    ASSERT_TRUE(spinUntil([&] { return players->cong.dangCho == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return players->gate.dangCho == 1; }));
     EXPECT_FALSE(nhac.hienTai());
 
     docLai();  // ends at once: the first poll still runs
-    EXPECT_EQ(players->cong.dangCho, 1);
-    EXPECT_EQ(players->soLanHoi, 0);
+    EXPECT_EQ(players->gate.dangCho, 1);
+    EXPECT_EQ(players->trackQuestions, 0);
 
-    players->cong.mo();
+    players->gate.mo();
     syncWait(std::move(dau));
     EXPECT_EQ(nhac.hienTai(), (Nhac::Bai{"A", "B", true, "Spotify"}));
     docLai();
-    EXPECT_EQ(players->soLanHoi, 2);
+    EXPECT_EQ(players->trackQuestions, 2);
 }
 
 // The poll and the command keep what they need: their owner may go while the player is silent.
 TEST_F(NhacTest, OwnerMayGoWhileAPlayerIsSilent) {
-    players->tra["Spotify"] = MusicTrack{"A", "B", true};
+    players->tracks["Spotify"] = MusicTrack{"A", "B", true};
     auto n = std::make_unique<Nhac>(players);
     syncWait(n->doc());
-    players->cong.dong();
+    players->gate.dong();
     QCoro::Task<bool> lenh = n->lenh("next");
     QCoro::Task<void> doc = std::make_unique<Nhac>(players)->doc();
-    ASSERT_TRUE(spinUntil([&] { return players->cong.dangCho == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return players->gate.dangCho == 2; }));
     n.reset();
-    players->cong.mo();
+    players->gate.mo();
     EXPECT_TRUE(syncWait(std::move(lenh)));
     syncWait(std::move(doc));
-    EXPECT_EQ(players->daGui.size(), 1);
+    EXPECT_EQ(players->sent.size(), 1);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ QByteArray hw(const QByteArray& muc) {
 
 TEST(PhanCung, LaptopReport) {
     FakeHardwareReport bao;
-    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro","chip_type":"Apple M1 Pro",
+    bao.reports["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro","chip_type":"Apple M1 Pro",
         "machine_model":"MacBookPro18,3","physical_memory":"16 GB","number_processors":"proc 10:8:2")");
     const auto kq = PhanCung::doc(bao);
     EXPECT_TRUE(kq.laptop);
@@ -35,7 +35,7 @@ TEST(PhanCung, LaptopNoteAndModelWithoutDanglingParts) {
     };
     for (const auto& c : bang) {
         FakeHardwareReport bao;
-        bao.bao["SPHardwareDataType"] = hw(c.muc);
+        bao.reports["SPHardwareDataType"] = hw(c.muc);
         const auto kq = PhanCung::doc(bao);
         ASSERT_TRUE(kq.laptop) << c.muc.toStdString();
         EXPECT_EQ(kq.mon, QList<MonCauHinh>{c.laptop}) << c.muc.toStdString();
@@ -44,7 +44,7 @@ TEST(PhanCung, LaptopNoteAndModelWithoutDanglingParts) {
 
 TEST(PhanCung, DesktopReportGivesCpuGpuBoard) {
     FakeHardwareReport bao;
-    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"Mac Studio","chip_type":"Apple M2 Max",
+    bao.reports["SPHardwareDataType"] = hw(R"("machine_name":"Mac Studio","chip_type":"Apple M2 Max",
         "number_processors":"proc 12:8:4","machine_model":"Mac14,13","physical_memory":"32 GB")");
     const auto kq = PhanCung::doc(bao);
     EXPECT_FALSE(kq.laptop);
@@ -89,7 +89,7 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
     };
     for (const auto& c : bang) {
         FakeHardwareReport bao;
-        bao.bao["SPHardwareDataType"] = hw(c.muc);
+        bao.reports["SPHardwareDataType"] = hw(c.muc);
         const auto kq = PhanCung::doc(bao);
         EXPECT_EQ(kq.laptop, c.laptop) << c.muc.toStdString();
         EXPECT_EQ(kq.mon, c.mon) << c.muc.toStdString();
@@ -102,9 +102,9 @@ TEST(PhanCung, MissingOrBrokenReportsGiveTheDefaults) {
                                R"({"SPHardwareDataType":[{"machine_name":"MacBook"}, 3]})", R"({"SPHardwareDataType":[{"machine_name":1}]})"};
     for (const auto& c : bang) {
         FakeHardwareReport bao;
-        bao.bao["SPHardwareDataType"] = c;
-        bao.bao["SPNVMeDataType"] = c;
-        bao.bao["SPDisplaysDataType"] = c;
+        bao.reports["SPHardwareDataType"] = c;
+        bao.reports["SPNVMeDataType"] = c;
+        bao.reports["SPDisplaysDataType"] = c;
         const auto kq = PhanCung::doc(bao);
         EXPECT_FALSE(kq.laptop) << c.toStdString();
         EXPECT_EQ(kq.mon, macDinh) << c.toStdString();
@@ -113,8 +113,8 @@ TEST(PhanCung, MissingOrBrokenReportsGiveTheDefaults) {
 
 MonCauHinh oCung(const QByteArray& items) {
     FakeHardwareReport bao;
-    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
-    bao.bao["SPNVMeDataType"] = R"({"SPNVMeDataType":[{"_items":)" + items + "}]}";
+    bao.reports["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
+    bao.reports["SPNVMeDataType"] = R"({"SPNVMeDataType":[{"_items":)" + items + "}]}";
     const auto kq = PhanCung::doc(bao);
     return kq.mon.size() > 1 ? kq.mon[1] : MonCauHinh{};
 }
@@ -147,8 +147,8 @@ TEST(PhanCung, Displays) {
     };
     for (const auto& c : bang) {
         FakeHardwareReport bao;
-        bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
-        bao.bao["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":)" + c.ndrvs + "}]}";
+        bao.reports["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
+        bao.reports["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":)" + c.ndrvs + "}]}";
         const auto kq = PhanCung::doc(bao);
         const std::optional<MonCauHinh> mon = kq.mon.size() > 1 ? std::optional(kq.mon.last()) : std::nullopt;
         EXPECT_EQ(mon, c.mon) << c.ndrvs.toStdString();
@@ -157,9 +157,9 @@ TEST(PhanCung, Displays) {
 
 TEST(PhanCung, ItemOrderAndWireForm) {
     FakeHardwareReport bao;
-    bao.bao["SPHardwareDataType"] = hw(R"("machine_name":"Mac mini","chip_type":"Apple M4","physical_memory":"24 GB")");
-    bao.bao["SPNVMeDataType"] = R"({"SPNVMeDataType":[{"_items":[{"_name":"APPLE SSD","size":"512 GB"}]}]})";
-    bao.bao["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":[{"_name":"Studio Display"}]}]})";
+    bao.reports["SPHardwareDataType"] = hw(R"("machine_name":"Mac mini","chip_type":"Apple M4","physical_memory":"24 GB")");
+    bao.reports["SPNVMeDataType"] = R"({"SPNVMeDataType":[{"_items":[{"_name":"APPLE SSD","size":"512 GB"}]}]})";
+    bao.reports["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":[{"_name":"Studio Display"}]}]})";
     const auto kq = PhanCung::doc(bao);
     QStringList loai;
     for (const auto& m : kq.mon) loai << m.loai;

@@ -119,14 +119,14 @@ TEST_F(TrangChungThu, StartAtLoginEndsOnTheLoginItemsRealState) {
     TrangChung trang(boiCanh());
     datRong(trang);
     trang.congTuChay()->click();
-    EXPECT_TRUE(tuChay->dangBat);
+    EXPECT_TRUE(tuChay->isOn);
     EXPECT_TRUE(khay->tuChay());
     EXPECT_TRUE(trang.congTuChay()->bat());
     trang.congTuChay()->click();
-    EXPECT_FALSE(tuChay->dangBat);
+    EXPECT_FALSE(tuChay->isOn);
     EXPECT_FALSE(trang.congTuChay()->bat());
     // Waiting for approval counts as off.
-    tuChay->choDuyet = true;
+    tuChay->awaitingApproval = true;
     trang.congTuChay()->click();
     EXPECT_FALSE(khay->tuChay());
     EXPECT_FALSE(trang.congTuChay()->bat());

@@ -46,11 +46,11 @@ QList<QPair<QString, std::optional<float>>> listing(SmcTransport& smc) {
 
 TEST(HwmonSmc, NoCpuOrGpuSensorMeansNoController) {
     FakeSysTree tree;
-    EXPECT_EQ(HwmonSmc::mo(tree.root()), nullptr);  // no hwmon folder at all
+    EXPECT_EQ(HwmonSmc::open(tree.root()), nullptr);  // no hwmon folder at all
     tree.hwmon("nvme", {"38850\n"});
     tree.hwmon("acpitz", {"27800\n"});
     tree.hwmon("coretemp", {});
-    EXPECT_EQ(HwmonSmc::mo(tree.root()), nullptr);
+    EXPECT_EQ(HwmonSmc::open(tree.root()), nullptr);
 }
 
 TEST(HwmonSmc, SensorsBecomeKeysInNaturalOrder) {
@@ -63,7 +63,7 @@ TEST(HwmonSmc, SensorsBecomeKeysInNaturalOrder) {
     tree.hwmon("amdgpu", {"45000\n", "-2500\n"});  // hwmon10 comes after hwmon9
     tree.hwmon("cpu0_thermal", {"47200\n"});
 
-    auto smc = HwmonSmc::mo(tree.root());
+    auto smc = HwmonSmc::open(tree.root());
     ASSERT_NE(smc, nullptr);
     const QList<QPair<QString, std::optional<float>>> want = {
         {"TC00", 61.0f}, {"TC01", 58.0f}, {"TC02", 57.125f}, {"TC03", 47.2f}, {"Tg00", 45.0f}};
@@ -122,7 +122,7 @@ TEST(HwmonSmc, LabelsChooseTheSensorsThatCount) {
             for (const auto& [label, value] : inputs) lines.append({label, value.isEmpty() ? value : value + '\n'});
             tree.labelledHwmon(driver, lines);
         }
-        auto smc = HwmonSmc::mo(tree.root());
+        auto smc = HwmonSmc::open(tree.root());
         ASSERT_NE(smc, nullptr) << c.name;
         EXPECT_EQ(listing(*smc), c.want) << c.name;
     }
@@ -132,7 +132,7 @@ TEST(HwmonSmc, NameOnTheDeviceIsFound) {
     FakeSysTree tree;
     tree.write("sys/class/hwmon/hwmon0/device/name", "k10temp\n");
     tree.write("sys/class/hwmon/hwmon0/device/temp1_input", "52375\n");
-    auto smc = HwmonSmc::mo(tree.root());
+    auto smc = HwmonSmc::open(tree.root());
     ASSERT_NE(smc, nullptr);
     EXPECT_EQ(listing(*smc), (QList<QPair<QString, std::optional<float>>>{{"TC00", 52.375f}}));
 }
@@ -140,7 +140,7 @@ TEST(HwmonSmc, NameOnTheDeviceIsFound) {
 TEST(HwmonSmc, UnreadableValuesAndUnknownRequestsFail) {
     FakeSysTree tree;
     const QString chip = tree.hwmon("k10temp", {"abc\n", "", "52000 53000\n", "1e3\n", "60000\n", "70000\n"});
-    auto smc = HwmonSmc::mo(tree.root());
+    auto smc = HwmonSmc::open(tree.root());
     ASSERT_NE(smc, nullptr);
     tree.remove(chip + "/temp5_input");
     tree.remove(chip + "/temp6_input");

@@ -9,8 +9,8 @@ namespace {
 
 struct LinuxRunningAppsTest : ::testing::Test {
     FakeSysTree t;
-    std::optional<ActiveWindow> cuaSo;
-    LinuxRunningApps apps{LinuxRunningApps::Cho{t.root() + "/proc", {t.root() + "/a1", t.root() + "/a2"}, [this] { return cuaSo; }}};
+    std::optional<ActiveWindow> activeWindow;
+    LinuxRunningApps apps{LinuxRunningApps::Options{t.root() + "/proc", {t.root() + "/a1", t.root() + "/a2"}, [this] { return activeWindow; }}};
 
     void process(int pid, const QByteArray& comm, const QByteArray& cmdline, const QString& exe, char state = 'S') {
         const QString d = "proc/" + QString::number(pid);
@@ -19,8 +19,8 @@ struct LinuxRunningAppsTest : ::testing::Test {
         t.write(d + "/comm", comm + "\n");
         if (!exe.isEmpty()) QFile::link(exe, t.root() + "/" + d + "/exe");
     }
-    void desktop(const QString& thuMuc, const QString& id, const QByteArray& noiDung) {
-        t.write(thuMuc + "/" + id + ".desktop", "[Desktop Entry]\nType=Application\n" + noiDung);
+    void desktop(const QString& folder, const QString& id, const QByteArray& content) {
+        t.write(folder + "/" + id + ".desktop", "[Desktop Entry]\nType=Application\n" + content);
     }
 };
 
@@ -37,28 +37,28 @@ TEST_F(LinuxRunningAppsTest, MapsProcessesToDesktopEntries) {
     // Updated on disk while running.
     process(401, "gnome-text-edit", QByteArray("/usr/bin/gnome-text-editor\0", 27), "/usr/bin/gnome-text-editor (deleted)");
 
-    struct Ca {
+    struct Case {
         int pid;
-        QString wmClass, id, duong, ten;
-        std::optional<QString> loai;
+        QString wmClass, id, path, name;
+        std::optional<QString> category;
     };
-    const Ca bang[] = {
+    const Case cases[] = {
         {100, "", "org.gnome.TextEditor", "/usr/bin/gnome-text-editor", "Text Editor", std::nullopt},
         {200, "supertux2", "org.supertuxproject.SuperTux", "/opt/super tux/supertux2", "SuperTux", "public.app-category.games"},
         {300, "", "com.mojang.minecraft", "/app/jre/bin/java", "Minecraft", std::nullopt},
         {400, "", "sub-nested", "/usr/bin/nestedapp", "Nested", std::nullopt},
         {401, "", "org.gnome.TextEditor", "/usr/bin/gnome-text-editor", "Text Editor", std::nullopt},
     };
-    for (const auto& c : bang) {
-        cuaSo = ActiveWindow{c.pid, c.wmClass.toLower(), c.wmClass};
+    for (const auto& c : cases) {
+        activeWindow = ActiveWindow{c.pid, c.wmClass.toLower(), c.wmClass};
         const auto a = apps.frontmost();
         ASSERT_TRUE(a) << c.pid;
         EXPECT_EQ(a->pid, c.pid);
         EXPECT_EQ(a->bundleId, c.id) << c.pid;
-        EXPECT_EQ(a->bundlePath, c.duong) << c.pid;
-        EXPECT_EQ(a->displayName, c.ten) << c.pid;
-        EXPECT_EQ(a->localizedName, c.ten) << c.pid;
-        EXPECT_EQ(a->category, c.loai) << c.pid;
+        EXPECT_EQ(a->bundlePath, c.path) << c.pid;
+        EXPECT_EQ(a->displayName, c.name) << c.pid;
+        EXPECT_EQ(a->localizedName, c.name) << c.pid;
+        EXPECT_EQ(a->category, c.category) << c.pid;
         EXPECT_FALSE(a->terminated);
     }
 }
@@ -90,7 +90,7 @@ TEST_F(LinuxRunningAppsTest, GoneZombieAndUnknownProcesses) {
     EXPECT_TRUE(apps.byPid(601)->bundlePath.isEmpty());
 
     EXPECT_FALSE(apps.frontmost());
-    cuaSo = ActiveWindow{0, "x", "X"};
+    activeWindow = ActiveWindow{0, "x", "X"};
     EXPECT_FALSE(apps.frontmost());
 }
 
@@ -117,20 +117,20 @@ TEST_F(LinuxRunningAppsTest, FindsByIdentifierAndAsksToQuit) {
     process(803, "python3", QByteArray("python3\0/opt/tevrik/agent.py\0--tray\0", 36), "/usr/bin/python3.11");
     process(804, "python3", QByteArray("/usr/bin/python3\0/home/u/tool.py\0", 33), "/usr/bin/python3.11");
     process(805, "python3", QByteArray("python3\0/opt/tevrik/agent.py\0", 29), "/usr/bin/python3.11");
-    const auto ds = apps.withBundleId("app.velmora.tevrik-agent");
-    ASSERT_EQ(ds.size(), 1);
-    EXPECT_EQ(ds[0].pid, 800);
+    const auto found = apps.withBundleId("app.velmora.tevrik-agent");
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].pid, 800);
     const auto py = apps.withBundleId("tevrik-agent");
     ASSERT_EQ(py.size(), 1);
     EXPECT_EQ(py[0].pid, 803);
     EXPECT_TRUE(apps.withBundleId("").isEmpty());
 
-    QProcess ngu;
-    ngu.start("sleep", {"30"});
-    ASSERT_TRUE(ngu.waitForStarted());
-    EXPECT_TRUE(apps.terminate(static_cast<qint32>(ngu.processId())));
-    ASSERT_TRUE(ngu.waitForFinished(10000));
-    EXPECT_EQ(ngu.exitStatus(), QProcess::CrashExit);
+    QProcess sleeper;
+    sleeper.start("sleep", {"30"});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    EXPECT_TRUE(apps.terminate(static_cast<qint32>(sleeper.processId())));
+    ASSERT_TRUE(sleeper.waitForFinished(10000));
+    EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(apps.terminate(0));
     EXPECT_FALSE(apps.terminate(-1));
 }

@@ -19,13 +19,13 @@ TEST(MprisPlayers, NothingRunning) {
 
 TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
     FakeMprisPlayer spotify("spotify");
-    FakeMprisPlayer khac("vlc");
+    FakeMprisPlayer other("vlc");
     FakeMprisPlayer proxy("playerctld");
-    ASSERT_TRUE(spotify.ok() && khac.ok() && proxy.ok());
+    ASSERT_TRUE(spotify.ok() && other.ok() && proxy.ok());
     // Title and artist travel apart, so a "|" in either is kept.
-    spotify.datBai("Live | Acoustic", {"A", "B|C"}, "Playing");
-    khac.datBai("Other", {}, "Paused");
-    proxy.datBai("Song", {"A", "B"}, "Playing");
+    spotify.setTrack("Live | Acoustic", {"A", "B|C"}, "Playing");
+    other.setTrack("Other", {}, "Paused");
+    proxy.setTrack("Song", {"A", "B"}, "Playing");
 
     MprisPlayers p;
     EXPECT_TRUE(p.isRunning("Spotify"));
@@ -34,45 +34,45 @@ TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
     EXPECT_EQ(p.currentTrack("Music"), (MusicTrack{"Other", "", false}));
 
     // A player without a current track cannot answer.
-    khac.datBai("", {}, "Stopped");
+    other.setTrack("", {}, "Stopped");
     EXPECT_FALSE(p.currentTrack("Music"));
 }
 
 TEST(MprisPlayers, APlayerWithNothingToPlayDoesNotHideTheOneThatPlays) {
-    FakeMprisPlayer trinhDuyet("chromium.instance42");
-    FakeMprisPlayer nhac("rhythmbox");
-    ASSERT_TRUE(trinhDuyet.ok() && nhac.ok());
-    nhac.datBai("Song", {"A"}, "Playing");
+    FakeMprisPlayer browser("chromium.instance42");
+    FakeMprisPlayer music("rhythmbox");
+    ASSERT_TRUE(browser.ok() && music.ok());
+    music.setTrack("Song", {"A"}, "Playing");
 
     MprisPlayers p;
     EXPECT_EQ(p.currentTrack("Music"), (MusicTrack{"Song", "A", true}));
     EXPECT_TRUE(p.send("Music", MusicPlayers::Command::Next));
-    EXPECT_EQ(nhac.goi(), (QStringList{"Next"}));
-    EXPECT_TRUE(trinhDuyet.goi().isEmpty());
+    EXPECT_EQ(music.calls(), (QStringList{"Next"}));
+    EXPECT_TRUE(browser.calls().isEmpty());
 }
 
 TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
     FakeMprisPlayer spotify("spotify");
-    FakeMprisPlayer khac("mpd");
-    ASSERT_TRUE(spotify.ok() && khac.ok());
+    FakeMprisPlayer other("mpd");
+    ASSERT_TRUE(spotify.ok() && other.ok());
     MprisPlayers p;
-    bool ketQua[3] = {};
-    std::thread may([&] {
-        ketQua[0] = p.send("Spotify", MusicPlayers::Command::Next);
-        ketQua[1] = p.send("Spotify", MusicPlayers::Command::PlayPause);
-        ketQua[2] = p.send("Music", MusicPlayers::Command::Previous);
+    bool sent[3] = {};
+    std::thread worker([&] {
+        sent[0] = p.send("Spotify", MusicPlayers::Command::Next);
+        sent[1] = p.send("Spotify", MusicPlayers::Command::PlayPause);
+        sent[2] = p.send("Music", MusicPlayers::Command::Previous);
     });
-    may.join();
-    EXPECT_TRUE(ketQua[0] && ketQua[1] && ketQua[2]);
-    EXPECT_EQ(spotify.goi(), (QStringList{"Next", "PlayPause"}));
-    EXPECT_EQ(khac.goi(), (QStringList{"Previous"}));
+    worker.join();
+    EXPECT_TRUE(sent[0] && sent[1] && sent[2]);
+    EXPECT_EQ(spotify.calls(), (QStringList{"Next", "PlayPause"}));
+    EXPECT_EQ(other.calls(), (QStringList{"Previous"}));
 }
 
 TEST(MprisPlayers, AHungPlayerIsGivenUp) {
     FakeMprisPlayer spotify("spotify");
     ASSERT_TRUE(spotify.ok());
-    spotify.datBai("Song", {"A"}, "Playing");
-    spotify.treo(1500);
+    spotify.setTrack("Song", {"A"}, "Playing");
+    spotify.hang(1500);
     MprisPlayers p;
     EXPECT_FALSE(p.currentTrack("Spotify"));
     EXPECT_FALSE(p.send("Spotify", MusicPlayers::Command::Next));

@@ -12,8 +12,8 @@ namespace {
 
 using testsupport::Xvfb;
 
-xcb_atom_t atom(xcb_connection_t* c, const char* ten) {
-    return testsupport::xcbAtom(c, ten);
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    return testsupport::xcbAtom(c, name);
 }
 
 TEST(X11ActiveWindow, NoDisplayMeansNoWindow) {
@@ -25,23 +25,23 @@ TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
     Xvfb x;
     if (!x.batDau()) GTEST_SKIP() << "no Xvfb";
     setenv("DISPLAY", x.display.constData(), 1);
-    X11ActiveWindow cuaSo;
+    X11ActiveWindow active;
     // A server without a window manager names no active window.
-    EXPECT_FALSE(cuaSo.get());
+    EXPECT_FALSE(active.get());
 
     xcb_connection_t* c = xcb_connect(x.display.constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
-    xcb_screen_t* man = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t w = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, man->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, man->root_visual, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     const uint32_t pid = static_cast<uint32_t>(getpid());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
-    const char lop[] = "supertux2\0SuperTux";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof lop, lop);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, man->root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &w);
+    const char wmClass[] = "supertux2\0SuperTux";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &w);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
-    const auto a = cuaSo.get();
+    const auto a = active.get();
     ASSERT_TRUE(a);
     EXPECT_EQ(a->pid, static_cast<qint32>(pid));
     EXPECT_EQ(a->wmInstance, "supertux2");
@@ -51,17 +51,17 @@ TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
     xcb_destroy_window(c, w);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     for (int i = 0; i < 3; ++i) {
-        const auto mat = cuaSo.get();
-        ASSERT_TRUE(mat);
-        EXPECT_EQ(mat->pid, 0);
-        EXPECT_TRUE(mat->wmClass.isEmpty());
+        const auto gone = active.get();
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->pid, 0);
+        EXPECT_TRUE(gone->wmClass.isEmpty());
     }
     xcb_disconnect(c);
 
     // The server going away is no failure, just no window.
     x.p.terminate();
     x.p.waitForFinished(5000);
-    EXPECT_FALSE(cuaSo.get());
+    EXPECT_FALSE(active.get());
     unsetenv("DISPLAY");
 }
 

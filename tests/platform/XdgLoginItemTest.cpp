@@ -7,16 +7,16 @@
 
 namespace {
 
-QString doc(const QString& duong) {
-    QFile f(duong);
+QString readFile(const QString& path) {
+    QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 TEST(XdgLoginItem, ExecIsQuotedAndEscaped) {
-    struct Ca {
-        QString duong, exec;
+    struct Case {
+        QString path, exec;
     };
-    const Ca bang[] = {
+    const Case cases[] = {
         {"/opt/quorvel/quorvel", R"("/opt/quorvel/quorvel")"},
         {"/home/u/My Apps/quorvel", R"("/home/u/My Apps/quorvel")"},
         {R"(/home/u/a"b$c`d\e)", R"("/home/u/a\\"b\\$c\\`d\\\\e")"},
@@ -25,57 +25,57 @@ TEST(XdgLoginItem, ExecIsQuotedAndEscaped) {
         {"/home/u/cr\rq", ""},
         {"relative/quorvel", ""},
     };
-    for (const auto& c : bang) EXPECT_EQ(XdgLoginItem::execCho(c.duong), c.exec) << c.duong.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(XdgLoginItem::execFor(c.path), c.exec) << c.path.toStdString();
 }
 
 TEST(XdgLoginItem, RegisterAndUnregister) {
     QTemporaryDir d;
-    const QString thuMuc = d.path() + "/autostart";
-    XdgLoginItem muc("/opt/My App/quorvel", thuMuc);
-    EXPECT_FALSE(muc.enabled());
-    EXPECT_TRUE(muc.setEnabled(true));
-    EXPECT_TRUE(muc.enabled());
-    const QString noiDung = doc(thuMuc + "/app.velmora.quorvel-mac.desktop");
-    EXPECT_TRUE(noiDung.startsWith("[Desktop Entry]\n"));
-    EXPECT_TRUE(noiDung.contains("\nType=Application\n"));
-    EXPECT_TRUE(noiDung.contains("\nExec=\"/opt/My App/quorvel\"\n"));
-    EXPECT_TRUE(muc.setEnabled(false));
-    EXPECT_FALSE(muc.enabled());
-    EXPECT_FALSE(QFile::exists(thuMuc + "/app.velmora.quorvel-mac.desktop"));
-    EXPECT_TRUE(muc.setEnabled(false));
+    const QString folder = d.path() + "/autostart";
+    XdgLoginItem item("/opt/My App/quorvel", folder);
+    EXPECT_FALSE(item.enabled());
+    EXPECT_TRUE(item.setEnabled(true));
+    EXPECT_TRUE(item.enabled());
+    const QString content = readFile(folder + "/app.velmora.quorvel-mac.desktop");
+    EXPECT_TRUE(content.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(content.contains("\nType=Application\n"));
+    EXPECT_TRUE(content.contains("\nExec=\"/opt/My App/quorvel\"\n"));
+    EXPECT_TRUE(item.setEnabled(false));
+    EXPECT_FALSE(item.enabled());
+    EXPECT_FALSE(QFile::exists(folder + "/app.velmora.quorvel-mac.desktop"));
+    EXPECT_TRUE(item.setEnabled(false));
 }
 
 TEST(XdgLoginItem, UnsafePathIsRefusedAndDisabledEntriesCountAsOff) {
     QTemporaryDir d;
-    XdgLoginItem xau("/tmp/x\nExec=/bin/evil", d.path());
-    EXPECT_FALSE(xau.setEnabled(true));
-    EXPECT_FALSE(xau.enabled());
+    XdgLoginItem unsafe("/tmp/x\nExec=/bin/evil", d.path());
+    EXPECT_FALSE(unsafe.setEnabled(true));
+    EXPECT_FALSE(unsafe.enabled());
     EXPECT_FALSE(QFile::exists(d.path() + "/app.velmora.quorvel-mac.desktop"));
 
-    for (const char* tat : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+    for (const char* off : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
         QFile f(d.path() + "/app.velmora.quorvel-mac.desktop");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("[Desktop Entry]\nType=Application\nExec=/opt/q\n") + tat + "\n");
+        f.write(QByteArray("[Desktop Entry]\nType=Application\nExec=/opt/q\n") + off + "\n");
         f.close();
-        EXPECT_FALSE(XdgLoginItem("/opt/q", d.path()).enabled()) << tat;
+        EXPECT_FALSE(XdgLoginItem("/opt/q", d.path()).enabled()) << off;
     }
 
     // An entry for a copy of the program at another place is not this program's; turning it on
     // writes this one's.
-    XdgLoginItem daDoi("/opt/new place/q", d.path());
+    XdgLoginItem moved("/opt/new place/q", d.path());
     ASSERT_TRUE(XdgLoginItem("/opt/old/q", d.path()).setEnabled(true));
     EXPECT_TRUE(XdgLoginItem("/opt/old/q", d.path()).enabled());
-    EXPECT_FALSE(daDoi.enabled());
-    EXPECT_TRUE(daDoi.setEnabled(true));
-    EXPECT_TRUE(daDoi.enabled());
+    EXPECT_FALSE(moved.enabled());
+    EXPECT_TRUE(moved.setEnabled(true));
+    EXPECT_TRUE(moved.enabled());
 }
 
 TEST(XdgLoginItem, DefaultsToTheUsersAutostartFolder) {
-    XdgLoginItem muc("/opt/q");
-    ASSERT_TRUE(muc.setEnabled(true));
-    const QString tep = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/app.velmora.quorvel-mac.desktop";
-    EXPECT_TRUE(QFile::exists(tep));
-    EXPECT_TRUE(muc.setEnabled(false));
+    XdgLoginItem item("/opt/q");
+    ASSERT_TRUE(item.setEnabled(true));
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/app.velmora.quorvel-mac.desktop";
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(item.setEnabled(false));
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST_F(CapNhatKiem, AnUppercaseDigestIsAcceptedAndTheDownloadStarts) {
     EXPECT_EQ(soLanTai(), 1);
     EXPECT_EQ(fake.requests("GET", QStringLiteral("/tai/q.zip")).first().header("user-agent"), "Quorvel-mac/2.0.2");
     // The digest matched, so the archive reached the unpacker (which refuses it).
-    EXPECT_EQ(giaiNen->hoi.load(), 1);
+    EXPECT_EQ(giaiNen->calls.load(), 1);
     EXPECT_EQ(daThay, (QStringList{QStringLiteral("Downloading 2.0.10…"), QStringLiteral("Update failed (zip)")}));
     EXPECT_EQ(taiThay, (QList<bool>{true, false}));
     EXPECT_TRUE(QFile::exists(tam.filePath(QStringLiteral("work/Quorvel-mac-2.0.10.zip"))));
@@ -320,14 +320,14 @@ TEST_F(CapNhatKiem, TheMainThreadKeepsRunningWhileTheArchiveIsWorkedOn) {
     o["sha256"] = QString::fromLatin1(QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
     deNghi(o);
     fake.reply("GET", QStringLiteral("/tai/q.zip"), Reply::raw(200, zip));
-    giaiNen->choMs = 500;
+    giaiNen->delayMs = 500;
     auto cn = taoCapNhat(chuongTrinh);
     int nhip = 0;
     QTimer dongHo;
     QObject::connect(&dongHo, &QTimer::timeout, [&] { ++nhip; });
     dongHo.start(10);
     EXPECT_FALSE(testsupport::syncWait(cn->kiem(true)));
-    EXPECT_EQ(giaiNen->hoi.load(), 1);
+    EXPECT_EQ(giaiNen->calls.load(), 1);
     // A blocked main thread would have let the timer fire once at most while the unpacker slept.
     EXPECT_GE(nhip, 10);
 }

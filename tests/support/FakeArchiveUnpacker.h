@@ -9,11 +9,11 @@
 class FakeArchiveUnpacker : public ArchiveUnpacker {
 public:
     bool unpack(const QString&, const QString&, QString* error) const override {
-        ++hoi;
-        if (choMs > 0) QThread::msleep(choMs);
+        ++calls;
+        if (delayMs > 0) QThread::msleep(delayMs);
         if (error) *error = QStringLiteral("refused");
         return false;
     }
-    mutable std::atomic<int> hoi{0};
-    int choMs = 0;
+    mutable std::atomic<int> calls{0};
+    int delayMs = 0;
 };

@@ -6,13 +6,13 @@
 
 class FakeCodeSignature : public CodeSignature {
 public:
-    explicit FakeCodeSignature(bool hopLe) : m_hopLe(hopLe) {}
+    explicit FakeCodeSignature(bool valid) : valid_(valid) {}
     bool verify(const QString&) const override {
-        ++hoi;
-        return m_hopLe;
+        ++calls;
+        return valid_;
     }
-    mutable std::atomic<int> hoi{0};
+    mutable std::atomic<int> calls{0};
 
 private:
-    bool m_hopLe;
+    bool valid_;
 };

@@ -7,9 +7,9 @@
 
 class FakeHardwareReport : public HardwareReport {
 public:
-    QHash<QString, QByteArray> bao;
+    QHash<QString, QByteArray> reports;
 
     QJsonObject report(const QString& dataType) override {
-        return QJsonDocument::fromJson(bao.value(dataType)).object();
+        return QJsonDocument::fromJson(reports.value(dataType)).object();
     }
 };

@@ -4,12 +4,12 @@
 
 class FakeLoginItem : public LoginItem {
 public:
-    bool dangBat = false;
-    bool choDuyet = false; // registration succeeds but stays off until approved
+    bool isOn = false;
+    bool awaitingApproval = false; // registration succeeds but stays off until approved
 
     bool setEnabled(bool on) override {
-        dangBat = on && !choDuyet;
+        isOn = on && !awaitingApproval;
         return true;
     }
-    bool enabled() override { return dangBat; }
+    bool enabled() override { return isOn; }
 };

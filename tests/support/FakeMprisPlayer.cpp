@@ -11,27 +11,27 @@
 
 namespace {
 
-class DoiTuong : public QDBusVirtualObject {
+class PlayerObject : public QDBusVirtualObject {
 public:
-    std::mutex khoa;
-    QString tenBai, trangThai = QStringLiteral("Stopped");
-    QStringList caSi, goi;
-    std::atomic<int> treoMs = 0;
+    std::mutex mutex;
+    QString title, status = QStringLiteral("Stopped");
+    QStringList artists, calls;
+    std::atomic<int> hangMs = 0;
 
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
-        if (const int ms = treoMs) QThread::msleep(static_cast<unsigned long>(ms));
-        const std::lock_guard k(khoa);
+        if (const int ms = hangMs) QThread::msleep(static_cast<unsigned long>(ms));
+        const std::lock_guard k(mutex);
         if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") && m.member() == QLatin1String("GetAll")) {
             QVariantMap meta;
-            if (!tenBai.isEmpty()) meta["xesam:title"] = tenBai;
-            if (!caSi.isEmpty()) meta["xesam:artist"] = caSi;
-            QVariantMap tinh{{"PlaybackStatus", trangThai}, {"Metadata", meta}};
-            return c.send(m.createReply(QVariant::fromValue(tinh)));
+            if (!title.isEmpty()) meta["xesam:title"] = title;
+            if (!artists.isEmpty()) meta["xesam:artist"] = artists;
+            QVariantMap properties{{"PlaybackStatus", status}, {"Metadata", meta}};
+            return c.send(m.createReply(QVariant::fromValue(properties)));
         }
         if (m.interface() == QLatin1String("org.mpris.MediaPlayer2.Player")) {
-            goi << m.member();
+            calls << m.member();
             return c.send(m.createReply());
         }
         return false;
@@ -40,44 +40,44 @@ public:
 
 }  // namespace
 
-struct FakeMprisPlayer::Trong {
-    QThread luong;
-    QString ketNoi;
-    DoiTuong* dt = nullptr;
+struct FakeMprisPlayer::Private {
+    QThread thread;
+    QString connectionName;
+    PlayerObject* object = nullptr;
     bool ok = false;
 };
 
-FakeMprisPlayer::FakeMprisPlayer(const QString& ten) : d(std::make_unique<Trong>()) {
-    static std::atomic<int> dem = 0;
-    d->ketNoi = QStringLiteral("fake-mpris-%1").arg(++dem);
-    d->luong.start();
-    d->dt = new DoiTuong;
-    d->dt->moveToThread(&d->luong);
-    QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, d->ketNoi);
-    d->ok = c.isConnected() && c.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), d->dt)
-            && c.registerService("org.mpris.MediaPlayer2." + ten);
+FakeMprisPlayer::FakeMprisPlayer(const QString& name) : d_(std::make_unique<Private>()) {
+    static std::atomic<int> counter = 0;
+    d_->connectionName = QStringLiteral("fake-mpris-%1").arg(++counter);
+    d_->thread.start();
+    d_->object = new PlayerObject;
+    d_->object->moveToThread(&d_->thread);
+    QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, d_->connectionName);
+    d_->ok = c.isConnected() && c.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), d_->object)
+            && c.registerService("org.mpris.MediaPlayer2." + name);
 }
 
 FakeMprisPlayer::~FakeMprisPlayer() {
-    QDBusConnection(d->ketNoi).unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
-    QDBusConnection::disconnectFromBus(d->ketNoi);
-    d->luong.quit();
-    d->luong.wait();
-    delete d->dt;
+    QDBusConnection(d_->connectionName).unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
+    QDBusConnection::disconnectFromBus(d_->connectionName);
+    d_->thread.quit();
+    d_->thread.wait();
+    delete d_->object;
 }
 
-bool FakeMprisPlayer::ok() const { return d->ok; }
+bool FakeMprisPlayer::ok() const { return d_->ok; }
 
-void FakeMprisPlayer::datBai(const QString& tenBai, const QStringList& caSi, const QString& trangThai) {
-    const std::lock_guard k(d->dt->khoa);
-    d->dt->tenBai = tenBai;
-    d->dt->caSi = caSi;
-    d->dt->trangThai = trangThai;
+void FakeMprisPlayer::setTrack(const QString& title, const QStringList& artists, const QString& status) {
+    const std::lock_guard k(d_->object->mutex);
+    d_->object->title = title;
+    d_->object->artists = artists;
+    d_->object->status = status;
 }
 
-void FakeMprisPlayer::treo(int ms) { d->dt->treoMs = ms; }
+void FakeMprisPlayer::hang(int ms) { d_->object->hangMs = ms; }
 
-QStringList FakeMprisPlayer::goi() const {
-    const std::lock_guard k(d->dt->khoa);
-    return d->dt->goi;
+QStringList FakeMprisPlayer::calls() const {
+    const std::lock_guard k(d_->object->mutex);
+    return d_->object->calls;
 }

@@ -9,19 +9,19 @@
 
 class FakeMprisPlayer {
 public:
-    // Takes the bus name "org.mpris.MediaPlayer2." + `ten`.
-    explicit FakeMprisPlayer(const QString& ten);
+    // Takes the bus name "org.mpris.MediaPlayer2." + `name`.
+    explicit FakeMprisPlayer(const QString& name);
     ~FakeMprisPlayer();
 
     bool ok() const;
-    void datBai(const QString& tenBai, const QStringList& caSi, const QString& trangThai);
+    void setTrack(const QString& title, const QStringList& artists, const QString& status);
     // Answers only after `ms` milliseconds (a hung player).
-    void treo(int ms);
+    void hang(int ms);
     // Methods called on the Player interface, in order.
-    QStringList goi() const;
+    QStringList calls() const;
 
-    struct Trong;
+    struct Private;
 
 private:
-    std::unique_ptr<Trong> d;
+    std::unique_ptr<Private> d_;
 };

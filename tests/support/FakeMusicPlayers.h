@@ -1,6 +1,6 @@
 #pragma once
 // Music players answering from a table: a listed player is running, and answers with its track
-// (none: it cannot answer); an absent one is not running. While `cong` is shut the players answer
+// (none: it cannot answer); an absent one is not running. While `gate` is shut the players answer
 // nothing: every call waits there, as with a hung player.
 #include "platform/MusicPlayers.h"
 #include "support/CongCho.h"
@@ -14,29 +14,29 @@
 
 class FakeMusicPlayers : public MusicPlayers {
 public:
-    QHash<QString, std::optional<MusicTrack>> tra;  // app -> its current track
-    QHash<QString, bool> lenhDuoc;                  // app -> whether commands succeed (default true)
-    QList<QPair<QString, Command>> daGui;           // commands sent
-    std::atomic<int> soLanHoi = 0;                  // track questions answered
-    CongCho cong;
+    QHash<QString, std::optional<MusicTrack>> tracks;  // app -> its current track
+    QHash<QString, bool> commandsWork;                 // app -> whether commands succeed (default true)
+    QList<QPair<QString, Command>> sent;               // commands sent
+    std::atomic<int> trackQuestions = 0;               // track questions answered
+    CongCho gate;
 
     bool isRunning(const QString& app) override {
-        cong.qua();
-        const std::lock_guard k(khoa);
-        return tra.contains(app);
+        gate.qua();
+        const std::lock_guard k(mutex);
+        return tracks.contains(app);
     }
     std::optional<MusicTrack> currentTrack(const QString& app) override {
-        cong.qua();
-        ++soLanHoi;
-        const std::lock_guard k(khoa);
-        return tra.value(app);
+        gate.qua();
+        ++trackQuestions;
+        const std::lock_guard k(mutex);
+        return tracks.value(app);
     }
-    bool send(const QString& app, Command lenh) override {
-        cong.qua();
-        const std::lock_guard k(khoa);
-        daGui.append({app, lenh});
-        return tra.contains(app) && lenhDuoc.value(app, true);
+    bool send(const QString& app, Command command) override {
+        gate.qua();
+        const std::lock_guard k(mutex);
+        sent.append({app, command});
+        return tracks.contains(app) && commandsWork.value(app, true);
     }
 
-    std::mutex khoa;
+    std::mutex mutex;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // Network counters that a test sets by hand; an empty optional plays an unreadable list.
-#include "platform/DemMang.h"
+#include "platform/NetworkCounters.h"
 
-class FakeNetworkCounters : public DemMang {
+class FakeNetworkCounters : public NetworkCounters {
 public:
-    std::optional<std::vector<DemGiaoDien>> dem = std::vector<DemGiaoDien>{};
-    std::optional<std::vector<DemGiaoDien>> doc() override { return dem; }
+    std::optional<std::vector<InterfaceCount>> counts = std::vector<InterfaceCount>{};
+    std::optional<std::vector<InterfaceCount>> read() override { return counts; }
 };

@@ -16,19 +16,19 @@ struct HostScript {
 
 class FakeHostStats : public HostStats {
 public:
-    explicit FakeHostStats(std::shared_ptr<HostScript> s) : s(std::move(s)) {}
+    explicit FakeHostStats(std::shared_ptr<HostScript> s) : s_(std::move(s)) {}
     std::optional<std::vector<CpuTicks>> cpuTicks() override {
-        if (s->ticks.empty()) return std::nullopt;
-        auto t = s->ticks.front();
-        s->ticks.pop_front();
+        if (s_->ticks.empty()) return std::nullopt;
+        auto t = s_->ticks.front();
+        s_->ticks.pop_front();
         return t;
     }
-    std::optional<std::uint64_t> memoryInUse() override { return s->inUse; }
-    std::optional<std::uint64_t> memoryTotal() override { return s->total; }
-    QString cpuName() override { return s->name; }
+    std::optional<std::uint64_t> memoryInUse() override { return s_->inUse; }
+    std::optional<std::uint64_t> memoryTotal() override { return s_->total; }
+    QString cpuName() override { return s_->name; }
 
 private:
-    std::shared_ptr<HostScript> s;
+    std::shared_ptr<HostScript> s_;
 };
 
 struct GpuScript {
@@ -38,10 +38,10 @@ struct GpuScript {
 
 class FakeGpuStats : public GpuStats {
 public:
-    explicit FakeGpuStats(std::shared_ptr<GpuScript> s) : s(std::move(s)) {}
-    Usage usage() override { return s->usage; }
-    std::optional<QString> name() override { return s->name; }
+    explicit FakeGpuStats(std::shared_ptr<GpuScript> s) : s_(std::move(s)) {}
+    Usage usage() override { return s_->usage; }
+    std::optional<QString> name() override { return s_->name; }
 
 private:
-    std::shared_ptr<GpuScript> s;
+    std::shared_ptr<GpuScript> s_;
 };

@@ -21,58 +21,58 @@ public:
 
     // A store holding `value` for any service and account.
     void hold(const QByteArray& value, const QString& label = QStringLiteral("earlier label")) {
-        std::lock_guard lock(m_mutex);
-        m_state = State::Found;
-        m_item = {QString(), QString(), label, value};
+        std::lock_guard lock(mutex_);
+        state_ = State::Found;
+        item_ = {QString(), QString(), label, value};
     }
     // NotFound: empty store; Locked or NoStore: reads fail that way and writes are refused.
     void setState(State s) {
-        std::lock_guard lock(m_mutex);
-        m_state = s;
+        std::lock_guard lock(mutex_);
+        state_ = s;
     }
     // Refuse writes even while reads work.
-    void refuseWrites(bool refuse) { m_refuse = refuse; }
+    void refuseWrites(bool refuse) { refuse_ = refuse; }
     // Each call waits this long before it answers.
-    void setDelay(std::chrono::milliseconds d) { m_delayMs = int(d.count()); }
+    void setDelay(std::chrono::milliseconds d) { delayMs_ = int(d.count()); }
 
     QList<Item> writes() const {
-        std::lock_guard lock(m_mutex);
-        return m_writes;
+        std::lock_guard lock(mutex_);
+        return writes_;
     }
     Item item() const {
-        std::lock_guard lock(m_mutex);
-        return m_item;
+        std::lock_guard lock(mutex_);
+        return item_;
     }
 
-    int reads() const { return m_reads.load(); }
+    int reads() const { return reads_.load(); }
 
     Read read(const QString&, const QString&) override {
-        ++m_reads;
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
-        std::lock_guard lock(m_mutex);
-        if (m_state == State::Found) return {State::Found, m_item.value};
-        return {m_state, {}};
+        ++reads_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_.load()));
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Found) return {State::Found, item_.value};
+        return {state_, {}};
     }
 
     bool write(const QString& service, const QString& account, const QString& label,
                const QByteArray& value) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
-        std::lock_guard lock(m_mutex);
-        m_writes.append({service, account, label, value});
-        if (m_refuse || m_state == State::Locked || m_state == State::NoStore) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_.load()));
+        std::lock_guard lock(mutex_);
+        writes_.append({service, account, label, value});
+        if (refuse_ || state_ == State::Locked || state_ == State::NoStore) return false;
         // An existing item keeps its label.
-        const QString keptLabel = m_state == State::Found ? m_item.label : label;
-        m_item = {service, account, keptLabel, value};
-        m_state = State::Found;
+        const QString keptLabel = state_ == State::Found ? item_.label : label;
+        item_ = {service, account, keptLabel, value};
+        state_ = State::Found;
         return true;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    State m_state = State::NotFound;
-    Item m_item;
-    QList<Item> m_writes;
-    std::atomic<bool> m_refuse{false};
-    std::atomic<int> m_delayMs{0};
-    std::atomic<int> m_reads{0};
+    mutable std::mutex mutex_;
+    State state_ = State::NotFound;
+    Item item_;
+    QList<Item> writes_;
+    std::atomic<bool> refuse_{false};
+    std::atomic<int> delayMs_{0};
+    std::atomic<int> reads_{0};
 };

@@ -4,25 +4,25 @@
 #include <QFile>
 #include <QFileInfo>
 
-FakeSysTree::FakeSysTree() : dir(QDir::tempPath() + QStringLiteral("/quorvel-sys-XXXXXX")) {}
+FakeSysTree::FakeSysTree() : dir_(QDir::tempPath() + QStringLiteral("/quorvel-sys-XXXXXX")) {}
 
 void FakeSysTree::write(const QString& relPath, const QByteArray& content) {
-    const QString path = dir.filePath(relPath);
+    const QString path = dir_.filePath(relPath);
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
 }
 
 void FakeSysTree::remove(const QString& relPath) {
-    const QString path = dir.filePath(relPath);
+    const QString path = dir_.filePath(relPath);
     if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
     else QFile::remove(path);
 }
 
-void FakeSysTree::mkdir(const QString& relPath) { QDir().mkpath(dir.filePath(relPath)); }
+void FakeSysTree::mkdir(const QString& relPath) { QDir().mkpath(dir_.filePath(relPath)); }
 
 QString FakeSysTree::hwmon(const QByteArray& driver, const QList<QByteArray>& inputs) {
-    const QString folder = QStringLiteral("sys/class/hwmon/hwmon%1").arg(hwmons++);
+    const QString folder = QStringLiteral("sys/class/hwmon/hwmon%1").arg(hwmons_++);
     write(folder + QStringLiteral("/name"), driver + '\n');
     for (int i = 0; i < inputs.size(); ++i)
         write(folder + QStringLiteral("/temp%1_input").arg(i + 1), inputs[i]);

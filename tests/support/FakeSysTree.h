@@ -9,7 +9,7 @@ class FakeSysTree {
 public:
     FakeSysTree();
 
-    QString root() const { return dir.path(); }
+    QString root() const { return dir_.path(); }
 
     // Writes a file below the root, creating its folders.
     void write(const QString& relPath, const QByteArray& content);
@@ -31,6 +31,6 @@ public:
     void memoryBlocks(quint64 blockSize, const QList<QByteArray>& states);
 
 private:
-    QTemporaryDir dir;
-    int hwmons = 0;
+    QTemporaryDir dir_;
+    int hwmons_ = 0;
 };

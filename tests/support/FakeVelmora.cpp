@@ -94,68 +94,68 @@ FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
     return r;
 }
 
-FakeVelmora::FakeVelmora(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
-    m_fallback = Reply::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
-    if (!m_server->listen(QHostAddress::LocalHost, 0)) qFatal("FakeVelmora: cannot listen on 127.0.0.1");
-    connect(m_server, &QTcpServer::newConnection, this, &FakeVelmora::onConnection);
+FakeVelmora::FakeVelmora(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
+    fallback_ = Reply::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
+    if (!server_->listen(QHostAddress::LocalHost, 0)) qFatal("FakeVelmora: cannot listen on 127.0.0.1");
+    connect(server_, &QTcpServer::newConnection, this, &FakeVelmora::onConnection);
 }
 
 FakeVelmora::~FakeVelmora() {
-    if (m_setEnv) qunsetenv("BRISNEL_TEVRIK_URL");
+    if (setEnv_) qunsetenv("BRISNEL_TEVRIK_URL");
 }
 
 QString FakeVelmora::url() const {
     return QStringLiteral("http://127.0.0.1:") + QString::number(port());
 }
 
-quint16 FakeVelmora::port() const { return m_server->serverPort(); }
+quint16 FakeVelmora::port() const { return server_->serverPort(); }
 
 void FakeVelmora::useAsService() {
     qputenv("BRISNEL_TEVRIK_URL", url().toUtf8());
-    m_setEnv = true;
+    setEnv_ = true;
 }
 
 void FakeVelmora::reply(const QByteArray& method, const QString& path, const Reply& r) {
-    m_routes[key(method, path)].standing = r;
+    routes_[key(method, path)].standing = r;
 }
 
 void FakeVelmora::queue(const QByteArray& method, const QString& path, const Reply& r) {
-    m_routes[key(method, path)].queued.push_back(r);
+    routes_[key(method, path)].queued.push_back(r);
 }
 
 void FakeVelmora::handle(const QByteArray& method, const QString& path, Handler h) {
-    m_routes[key(method, path)].handler = std::move(h);
+    routes_[key(method, path)].handler = std::move(h);
 }
 
-void FakeVelmora::setFallback(const Reply& r) { m_fallback = r; }
+void FakeVelmora::setFallback(const Reply& r) { fallback_ = r; }
 
-void FakeVelmora::clearRoutes() { m_routes.clear(); }
+void FakeVelmora::clearRoutes() { routes_.clear(); }
 
 QList<FakeVelmora::Request> FakeVelmora::requests(const QByteArray& method, const QString& path) const {
     QList<Request> out;
-    for (const Request& r : m_requests)
+    for (const Request& r : requests_)
         if ((method.isEmpty() || r.method == method.toUpper()) && (r.path == path || r.target == path))
             out.append(r);
     return out;
 }
 
 bool FakeVelmora::waitForRequests(int n, int ms) const {
-    return spinUntil([&] { return m_requests.size() >= n; }, ms);
+    return spinUntil([&] { return requests_.size() >= n; }, ms);
 }
 
 void FakeVelmora::onConnection() {
-    while (QTcpSocket* s = m_server->nextPendingConnection()) {
+    while (QTcpSocket* s = server_->nextPendingConnection()) {
         s->setParent(this);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadable(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            m_buffers.remove(s);
+            buffers_.remove(s);
             s->deleteLater();
         });
     }
 }
 
 void FakeVelmora::onReadable(QTcpSocket* s) {
-    QByteArray& buf = m_buffers[s];
+    QByteArray& buf = buffers_[s];
     buf += s->readAll();
     const qsizetype end = buf.indexOf("\r\n\r\n");
     if (end < 0) return;
@@ -177,7 +177,7 @@ void FakeVelmora::onReadable(QTcpSocket* s) {
     const qsizetype length = r.headers.value("content-length", "0").toLongLong();
     if (buf.size() < end + 4 + length) return;  // the body is still arriving
     r.body = buf.mid(end + 4, length);
-    m_buffers.remove(s);
+    buffers_.remove(s);
     // One request per connection: the reply says "Connection: close".
     disconnect(s, &QTcpSocket::readyRead, this, nullptr);
 
@@ -187,7 +187,7 @@ void FakeVelmora::onReadable(QTcpSocket* s) {
         r.json = doc.object();
         r.jsonObject = true;
     }
-    m_requests.append(r);
+    requests_.append(r);
     const Reply answer = replyFor(r);
     emit requestReceived(r);
 
@@ -212,8 +212,8 @@ FakeVelmora::Route* FakeVelmora::route(const QByteArray& method, const QString& 
     const QList<QByteArray> methods =
         method == "HEAD" ? QList<QByteArray>{method, "GET", QByteArray()} : QList<QByteArray>{method, QByteArray()};
     for (const QByteArray& m : methods) {
-        const auto it = m_routes.find(key(m, target));
-        if (it != m_routes.end()) return &it.value();
+        const auto it = routes_.find(key(m, target));
+        if (it != routes_.end()) return &it.value();
     }
     return nullptr;
 }
@@ -230,7 +230,7 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
         if (rt->handler) return rt->handler(r);
         if (rt->standing) return *rt->standing;
     }
-    return m_fallback;
+    return fallback_;
 }
 
 void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {

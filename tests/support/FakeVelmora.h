@@ -95,10 +95,10 @@ public:
     // Drops every route and queued reply.
     void clearRoutes();
 
-    QList<Request> requests() const { return m_requests; }
+    QList<Request> requests() const { return requests_; }
     QList<Request> requests(const QByteArray& method, const QString& path) const;
-    int requestCount() const { return static_cast<int>(m_requests.size()); }
-    void clearRequests() { m_requests.clear(); }
+    int requestCount() const { return static_cast<int>(requests_.size()); }
+    void clearRequests() { requests_.clear(); }
     // Spins the event loop until at least `n` requests arrived in all; false on time-out.
     bool waitForRequests(int n, int ms = 10000) const;
 
@@ -118,12 +118,12 @@ private:
     // A reply to HEAD has the headers of the reply but no body.
     void send(QTcpSocket* s, const Reply& r, bool headOnly);
 
-    QTcpServer* m_server = nullptr;
-    QHash<QString, Route> m_routes;  // key "METHOD target"
-    Reply m_fallback;
-    QList<Request> m_requests;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-    bool m_setEnv = false;
+    QTcpServer* server_ = nullptr;
+    QHash<QString, Route> routes_;  // key "METHOD target"
+    Reply fallback_;
+    QList<Request> requests_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+    bool setEnv_ = false;
 };
 
 }  // namespace testsupport

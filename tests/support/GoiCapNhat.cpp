@@ -23,17 +23,17 @@ struct KhoaKy::Rieng {
     EVP_PKEY* khoa = nullptr;
 };
 
-KhoaKy::KhoaKy() : d(std::make_unique<Rieng>()) {
-    d->khoa = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    if (!d->khoa) throw std::runtime_error("cannot make an Ed25519 key");
+KhoaKy::KhoaKy() : d_(std::make_unique<Rieng>()) {
+    d_->khoa = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    if (!d_->khoa) throw std::runtime_error("cannot make an Ed25519 key");
 }
 
-KhoaKy::~KhoaKy() { EVP_PKEY_free(d->khoa); }
+KhoaKy::~KhoaKy() { EVP_PKEY_free(d_->khoa); }
 
 QByteArray KhoaKy::congKhai() const {
     QByteArray ra(32, '\0');
     size_t n = ra.size();
-    EVP_PKEY_get_raw_public_key(d->khoa, reinterpret_cast<unsigned char*>(ra.data()), &n);
+    EVP_PKEY_get_raw_public_key(d_->khoa, reinterpret_cast<unsigned char*>(ra.data()), &n);
     return ra.left(static_cast<qsizetype>(n));
 }
 
@@ -41,7 +41,7 @@ QByteArray KhoaKy::ky(const QByteArray& noiDung) const {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     QByteArray ra(64, '\0');
     size_t n = ra.size();
-    const bool duoc = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, d->khoa) == 1 &&
+    const bool duoc = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, d_->khoa) == 1 &&
                       EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(ra.data()), &n,
                                      reinterpret_cast<const unsigned char*>(noiDung.constData()),
                                      noiDung.size()) == 1;

@@ -24,7 +24,7 @@ public:
 
 private:
     struct Rieng;
-    std::unique_ptr<Rieng> d;
+    std::unique_ptr<Rieng> d_;
 };
 
 // One entry written into an archive as given, names and link targets untouched.

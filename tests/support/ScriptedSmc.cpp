@@ -39,16 +39,16 @@ SmcScript::Key SmcScript::raw(const QString& name, const QString& type, QByteArr
 
 std::optional<smcrecord::Record> ScriptedSmc::call(const smcrecord::Record& request) {
     using namespace smcrecord;
-    script->requests.push_back(request);
-    if (script->callFails) return std::nullopt;
+    script_->requests.push_back(request);
+    if (script_->callFails) return std::nullopt;
     Record reply{};
     const std::uint32_t code = getU32(request, smcrecord::key);
     const SmcScript::Key* key = nullptr;
-    for (const auto& k : script->keys)
+    for (const auto& k : script_->keys)
         if (pack(k.name) == code) key = &k;
     SmcScript::Key count;
     if (!key && code == pack(QStringLiteral("#KEY"))) {
-        const auto n = static_cast<std::uint32_t>(script->keys.size());
+        const auto n = static_cast<std::uint32_t>(script_->keys.size());
         const char be[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
         count = SmcScript::raw(QStringLiteral("#KEY"), QStringLiteral("ui32"), QByteArray(be, 4));
         key = &count;
@@ -71,11 +71,11 @@ std::optional<smcrecord::Record> ScriptedSmc::call(const smcrecord::Record& requ
         break;
     case cmdKeyAtIndex: {
         const std::uint32_t i = getU32(request, smcrecord::index);
-        if (i >= script->keys.size() || script->keys[i].indexFails) {
+        if (i >= script_->keys.size() || script_->keys[i].indexFails) {
             reply[result] = 0x84;
             break;
         }
-        putU32(reply, smcrecord::key, pack(script->keys[i].name));
+        putU32(reply, smcrecord::key, pack(script_->keys[i].name));
         break;
     }
     default:

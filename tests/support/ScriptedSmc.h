@@ -36,9 +36,9 @@ struct SmcScript {
 
 class ScriptedSmc : public SmcTransport {
 public:
-    explicit ScriptedSmc(std::shared_ptr<SmcScript> script) : script(std::move(script)) {}
+    explicit ScriptedSmc(std::shared_ptr<SmcScript> script) : script_(std::move(script)) {}
     std::optional<smcrecord::Record> call(const smcrecord::Record& request) override;
 
 private:
-    std::shared_ptr<SmcScript> script;
+    std::shared_ptr<SmcScript> script_;
 };

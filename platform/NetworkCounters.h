@@ -5,16 +5,16 @@
 #include <optional>
 #include <vector>
 
-struct DemGiaoDien {
-    QString ten;
-    quint64 vao = 0;  // bytes received since the interface came up
-    quint64 ra = 0;   // bytes sent
+struct InterfaceCount {
+    QString name;
+    quint64 received = 0;  // bytes received since the interface came up
+    quint64 sent = 0;      // bytes sent
 };
 
-class DemMang {
+class NetworkCounters {
 public:
-    virtual ~DemMang() = default;
+    virtual ~NetworkCounters() = default;
     // One entry per physical interface; nothing when the interface list cannot be read.
     // The counters may be narrower than 64 bits and wrap.
-    virtual std::optional<std::vector<DemGiaoDien>> doc() = 0;
+    virtual std::optional<std::vector<InterfaceCount>> read() = 0;
 };
