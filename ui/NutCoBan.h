@@ -1,7 +1,7 @@
 #pragma once
-// What the kit's buttons share: the plain button (no bezel: each draws its own look), a
-// pointing cursor, the hover flag that the pointer sets and clears (redrawing at once), and
-// `bam`, run on click.
+// What the kit's buttons share: the plain button (no bezel: each draws its own look, dimmed
+// while pressed as plain buttons are), a pointing cursor, the hover flag that the pointer sets
+// and clears (redrawing at once), and `bam`, run on click.
 #include <QAbstractButton>
 
 class NutCoBan : public QAbstractButton {
@@ -10,6 +10,8 @@ public:
     explicit NutCoBan(QWidget* parent = nullptr);
 
     bool dangHover() const { return hover_; }
+    // The opacity the whole button is drawn at for being pressed.
+    qreal doMoNhan() const { return isDown() ? 0.7 : 1; }
 
 signals:
     void bam();

@@ -57,6 +57,7 @@ void NutPhang::paintEvent(QPaintEvent*) {
     const bool hover = dangHover() && bat;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(doMoNhan());
     if (!bat) p.setOpacity(0.5);
     const QRectF khung(0, (height() - cao) / 2, width(), cao);
 

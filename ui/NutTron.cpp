@@ -18,6 +18,7 @@ void NutTron::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(doMoNhan());
     const QRectF khung((width() - co_) / 2, (height() - co_) / 2, co_, co_);
     if (dangHover()) {
         p.setPen(Qt::NoPen);

@@ -71,6 +71,7 @@ void VienPc::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(doMoNhan());
     const QRectF khung(0, (height() - cao) / 2, width(), cao);
     GiaoDien::veKhung(p, khung, cao / 2, dangHover() ? k.theHover : QColor(Qt::transparent), k.vienNut);
 

@@ -42,6 +42,7 @@ void VienSuKien::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(doMoNhan());
     const QRectF khung(0, (height() - cao) / 2, width(), cao);
     QColor nen = Qt::transparent;
     if (nong_) {

@@ -180,3 +180,13 @@ TEST(CongTac, ClickWritesTheNegationAndTheKnobSlidesFromWhereItIs) {
     ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() == 1; }, 2000));
     EXPECT_EQ(doi.size(), 2);
 }
+
+TEST(NutPhang, DimsWhilePressed) {
+    NutPhang nut(QStringLiteral("Sign in"), true);
+    kitthu::datTuNhien(nut);
+    nut.show();
+    QTest::mousePress(&nut, Qt::LeftButton, {}, QPoint(10, 17));
+    EXPECT_NEAR(diem(veThu(nut, CheDo::sang), 4, 17).alphaF(), 0.7, 0.02);
+    QTest::mouseRelease(&nut, Qt::LeftButton, {}, QPoint(10, 17));
+    EXPECT_EQ(diem(veThu(nut, CheDo::sang), 4, 17).alpha(), 255);
+}
