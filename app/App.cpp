@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/ManHinhQt.h"
+#include "assistant/CuaSoVessa.h"
 #include "measure/CamBien.h"
 #include "platform/linux/DemMangLinux.h"
 #include "platform/linux/DesktopUrlOpener.h"
@@ -22,6 +23,7 @@
 #include "service/MayChu.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace App {
@@ -59,6 +61,10 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();
     pt.moDiaChi = std::make_shared<DesktopUrlOpener>();
+    CuaSoVessa::TuyChon vessa;
+    // Wayland always composites; on X11 the corners stay cut from the window itself.
+    vessa.trongSuot = QGuiApplication::platformName() == QStringLiteral("wayland");
+    pt.vessa = CuaSoVessa::nhaMay(std::move(vessa));
     return pt;
 }
 

@@ -2,7 +2,9 @@
 
 #include "assistant/VessaModel.h"
 #include "assistant/VessaView.h"
+#include "core/NgonNgu.h"
 #include "ui/CheDoMau.h"
+#include "ui/NutTron.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,10 +25,17 @@ CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
     view_ = new VessaView(*model_, this);
     view_->datBoGoc(boGoc);
     view_->datNenDac(!tc_.trongSuot);
-    connect(view_, &VessaView::dongYeuCau, this, &QWidget::close);
     auto* lo = new QVBoxLayout(this);
     lo->setContentsMargins(0, 0, 0, 0);
     lo->addWidget(view_);
+    // The window's own close button, in the room the header leaves at the top.
+    auto* nut = new NutTron(QStringLiteral("xmark"), 24, view_);
+    nut->setFixedSize(24, 24);
+    nut->move(rong - 10 - 24, 4);
+    nut->setFocusPolicy(Qt::NoFocus);
+    nut->setToolTip(NgonNgu::chon(QStringLiteral("Đóng"), QStringLiteral("Close")));
+    connect(nut, &NutCoBan::bam, this, &QWidget::close);
+    nutDong_ = nut;
     if (tc_.cheDoMau) tc_.cheDoMau->ganVao(this);
     setFixedSize(rong, cao);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class CheDoMau;
+class QAbstractButton;
 class QWindow;
 class TaiKhoan;
 class VessaModel;
@@ -43,6 +44,7 @@ public:
 
     VessaModel& model() const { return *model_; }
     VessaView* view() const { return view_; }
+    QAbstractButton* nutDong() const { return nutDong_; }
 
     bool dangHien() const override { return isVisible(); }
     void mo() override;
@@ -70,6 +72,7 @@ protected:
 private:
     std::unique_ptr<VessaModel> model_;
     VessaView* view_;
+    QAbstractButton* nutDong_;
     TuyChon tc_;
     bool daGiu_ = false;
 };

@@ -6,7 +6,6 @@
 #include "ui/GiaoDien.h"
 #include "ui/NenKinh.h"
 #include "ui/NutCoBan.h"
-#include "ui/NutTron.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -192,13 +191,7 @@ VessaView::VessaView(VessaModel& m, QWidget* parent) : QWidget(parent), m_(m) {
     duoi->addWidget(chan_);
     cot->addLayout(duoi);
 
-    // Over everything, in the room the header leaves at the top.
-    auto* nutDong = new NutTron(QStringLiteral("xmark"), 24, this);
-    nutDong_ = nutDong;
-    nutDong_->setToolTip(NgonNgu::chon(QStringLiteral("Đóng"), QStringLiteral("Close")));
-    nutDong_->setFocusPolicy(Qt::NoFocus);
     nutGui_->setFocusPolicy(Qt::NoFocus);
-    connect(nutDong, &NutCoBan::bam, this, &VessaView::dongYeuCau);
 
     // A new line, from either side, brings the newest line into view; wrapped lines settle
     // their height over several layout passes, so the list keeps to its end until the user
@@ -312,12 +305,6 @@ void VessaView::showEvent(QShowEvent* e) {
     // Texts follow the language in force each time the panel shows.
     capNhatChu();
     if (!GiaoDien::chupAnh(this)) oNhap_->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void VessaView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    nutDong_->move(width() - 10 - 24, 4);
-    nutDong_->raise();
 }
 
 void VessaView::mousePressEvent(QMouseEvent* e) {

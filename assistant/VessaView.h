@@ -32,7 +32,6 @@ public:
     // For the window and the tests.
     QLineEdit* oNhap() const { return oNhap_; }
     QAbstractButton* nutGui() const { return nutGui_; }
-    QAbstractButton* nutDong() const { return nutDong_; }
     QScrollArea* cuon() const { return cuon_; }
     QWidget* thanhNhap() const { return thanhNhap_; }
     // The line views, oldest first.
@@ -40,14 +39,9 @@ public:
 
     static constexpr qreal doMoNen = 0.88;
 
-signals:
-    // The close button was clicked.
-    void dongYeuCau();
-
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
@@ -63,7 +57,6 @@ private:
     bool nenDac_ = false;
     ChuVe* tieuDe_;
     ChuVe* phuDe_;
-    QAbstractButton* nutDong_;
     QScrollArea* cuon_;
     QWidget* noiDung_;
     QVBoxLayout* boDong_;

@@ -22,6 +22,18 @@ using GiaoDien::CheDo;
 using testsupport::diem;
 using testsupport::gan;
 
+namespace {
+
+// How many points of a render inside `o` are close to a colour.
+int soDiemGan(const QImage& anh, const QRect& o, const QColor& mau) {
+    int n = 0;
+    for (int y = o.top(); y <= o.bottom(); ++y)
+        for (int x = o.left(); x <= o.right(); ++x) n += gan(diem(anh, x, y), mau, 30);
+    return n;
+}
+
+}  // namespace
+
 TEST(CuaSoVessa, PlacementOnTheScreenUnderThePointer) {
     using Vung = CuaSoVessa::Vung;
     const Vung mot{QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 800)};
@@ -105,7 +117,7 @@ TEST_F(CuaSoVessaHub, ToggleEscAndReopen) {
     EXPECT_EQ(p->view()->oNhap()->text(), QStringLiteral("xin chao"));
 
     // The close button hides it; so does the next toggle after it is shown again.
-    p->view()->nutDong()->click();
+    p->nutDong()->click();
     EXPECT_FALSE(p->isVisible());
     dongHo += std::chrono::milliseconds(500);
     khay->moVessa();
@@ -185,6 +197,8 @@ TEST(VessaView, CaptureRendering) {
         view.resize(520, 560);
         view.datNenDac(true);
         view.show();
+        // A short conversation needs no scroll indicator once laid out.
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !view.cuon()->verticalScrollBar()->isVisible(); }, 5000));
         const QImage anh = testsupport::veThu(view, c.cs, QStringLiteral("vessa-") + QString::fromLatin1(c.ngonNgu));
         view.hide();
         ASSERT_EQ(anh.size(), QSize(1040, 1120));
@@ -219,4 +233,22 @@ TEST(VessaView, CaptureRendering) {
         EXPECT_GT(canh.blue(), canh.green() + 60);
     }
     NgonNgu::datCaiDat(QStringLiteral("auto"));
+}
+
+// The panel's own frame: rounded corners and the close button over the header's top room.
+TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
+    taoVoiPanel();
+    khay->moVessa();
+    CuaSoVessa* p = panel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !p->view()->cuon()->verticalScrollBar()->isVisible(); }, 5000));
+    for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
+        const QImage anh = testsupport::veThu(*p, cs, QStringLiteral("vessa-panel"));
+        for (const QPointF goc : {QPointF(1, 1), QPointF(518.5, 1), QPointF(1, 558.5), QPointF(518.5, 558.5)})
+            EXPECT_EQ(diem(anh, goc.x(), goc.y()).alpha(), 0);
+        EXPECT_EQ(diem(anh, 14, 14).alpha(), 255);
+        const QRect nut(p->nutDong()->mapTo(p, QPoint(0, 0)), p->nutDong()->size());
+        EXPECT_EQ(nut, QRect(486, 4, 24, 24));
+        EXPECT_GT(soDiemGan(anh, nut, GiaoDien::kinh(cs).chuPhu), 4);
+    }
 }
