@@ -6,6 +6,7 @@
 #include "core/NgonNgu.h"
 #include "service/TaiKhoan.h"
 #include "support/ChupThu.h"
+#include "ui/KitThu.h"
 #include "ui/GiaoDien.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,6 @@ using GiaoDien::CheDo;
 using testsupport::diem;
 using testsupport::gan;
 
-namespace {
-
-// How many points of a render inside `o` are close to a colour.
-int soDiemGan(const QImage& anh, const QRect& o, const QColor& mau) {
-    int n = 0;
-    for (int y = o.top(); y <= o.bottom(); ++y)
-        for (int x = o.left(); x <= o.right(); ++x) n += gan(diem(anh, x, y), mau, 30);
-    return n;
-}
-
-}  // namespace
 
 TEST(CuaSoVessa, PlacementOnTheScreenUnderThePointer) {
     using Vung = CuaSoVessa::Vung;
@@ -249,6 +239,6 @@ TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
         EXPECT_EQ(diem(anh, 14, 14).alpha(), 255);
         const QRect nut(p->nutDong()->mapTo(p, QPoint(0, 0)), p->nutDong()->size());
         EXPECT_EQ(nut, QRect(486, 4, 24, 24));
-        EXPECT_GT(soDiemGan(anh, nut, GiaoDien::kinh(cs).chuPhu), 4);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(nut), GiaoDien::kinh(cs).chuPhu, 30), 4);
     }
 }
