@@ -5,6 +5,7 @@
 #include "dashboard/CuaSoBang.h"
 #include "app/PhimTat.h"
 #include "app/ThongBaoMac.h"
+#include "assistant/CuaSoVessa.h"
 #include "measure/CamBien.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/LinuxNetworkCounters.h"
@@ -168,6 +169,15 @@ AppDelegate* AppDelegate::hienTai() {
 
 void AppDelegate::khoiDong() {
     delegateHienTai = this;
+    if (!phuThuoc_.vessa) {
+        CuaSoVessa::TuyChon vessa;
+        vessa.trongSuot = trongSuot_;
+        vessa.cheDoMau = cheDoMau_.get();
+        vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) {
+            trangThai->keepAboveOnAllDesktops(w);
+        };
+        phuThuoc_.vessa = CuaSoVessa::nhaMay(std::move(vessa));
+    }
     khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
     apDungGiaoDien(khay_->caiDat().giaoDien);
 

@@ -1,4 +1,5 @@
 #include "platform/linux/X11Compositor.h"
+#include "support/SyncWait.h"
 #include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ TEST(X11Compositor, RunsWhileSomeoneOwnsTheCompositingSelection) {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     EXPECT_TRUE(X11Compositor::runs(x.display));
 
-    xcb_disconnect(c);  // the compositor went away
-    EXPECT_FALSE(X11Compositor::runs(x.display));
+    // The compositor went away; the server drops its selection once it has seen the close.
+    xcb_disconnect(c);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !X11Compositor::runs(x.display); }));
 }

@@ -1,0 +1,96 @@
+#include "assistant/CuaSoVessa.h"
+
+#include "assistant/VessaModel.h"
+#include "assistant/VessaView.h"
+#include "core/NgonNgu.h"
+#include "ui/CheDoMau.h"
+#include "ui/NutTron.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      model_(std::move(model)),
+      tc_(std::move(tuyChon)) {
+    setWindowTitle(QStringLiteral("Vessa"));
+    if (tc_.trongSuot) setAttribute(Qt::WA_TranslucentBackground);
+    view_ = new VessaView(*model_, this);
+    view_->datBoGoc(boGoc);
+    view_->datNenDac(!tc_.trongSuot);
+    auto* lo = new QVBoxLayout(this);
+    lo->setContentsMargins(0, 0, 0, 0);
+    lo->addWidget(view_);
+    // The window's own close button, in the room the header leaves at the top.
+    auto* nut = new NutTron(QStringLiteral("xmark"), 24, view_);
+    nut->setFixedSize(24, 24);
+    nut->move(rong - 10 - 24, 4);
+    nut->setFocusPolicy(Qt::NoFocus);
+    nut->setToolTip(NgonNgu::chon(QStringLiteral("Đóng"), QStringLiteral("Close")));
+    connect(nut, &NutCoBan::bam, this, &QWidget::close);
+    nutDong_ = nut;
+    if (tc_.cheDoMau) tc_.cheDoMau->ganVao(this);
+    setFixedSize(rong, cao);
+}
+
+CuaSoVessa::~CuaSoVessa() = default;
+
+std::optional<QPoint> CuaSoVessa::noiDat(QPoint chuot, const QList<Vung>& manHinh, std::optional<Vung> chinh, QSize kich) {
+    std::optional<Vung> dich = chinh;
+    const auto tim = std::find_if(manHinh.begin(), manHinh.end(), [&](const Vung& v) { return v.khung.contains(chuot); });
+    if (tim != manHinh.end()) dich = *tim;
+    if (!dich) return std::nullopt;
+    const QRect& v = dich->nhin;
+    const qreal cach = std::max(0.125 * v.height(), 40.0);
+    return QPoint(v.x() + (v.width() - kich.width()) / 2, v.y() + qRound(cach));
+}
+
+void CuaSoVessa::mo() {
+    QList<Vung> ds;
+    for (const QScreen* s : QGuiApplication::screens()) ds.append({s->geometry(), s->availableGeometry()});
+    std::optional<Vung> chinh;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) chinh = Vung{s->geometry(), s->availableGeometry()};
+    const QPoint chuot = tc_.chuot ? tc_.chuot() : QCursor::pos();
+    if (const std::optional<QPoint> o = noiDat(chuot, ds, chinh, size())) move(*o);
+    if (!daGiu_) {
+        daGiu_ = true;
+        winId();
+        if (tc_.giuTren && windowHandle()) tc_.giuTren(windowHandle());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CuaSoVessa::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void CuaSoVessa::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Without a compositor the corners are cut from the window itself.
+    if (tc_.trongSuot) return;
+    QPainterPath goc;
+    goc.addRoundedRect(QRectF(rect()), boGoc, boGoc);
+    setMask(QRegion(goc.toFillPolygon().toPolygon()));
+}
+
+std::function<std::unique_ptr<CongVessa>(TaiKhoan&, std::function<std::optional<QJsonObject>()>, std::function<void()>)>
+CuaSoVessa::nhaMay(TuyChon tuyChon) {
+    return [tuyChon](TaiKhoan& taiKhoan, std::function<std::optional<QJsonObject>()> layPc,
+                     std::function<void()> moTaiKhoan) -> std::unique_ptr<CongVessa> {
+        auto model = std::make_unique<VessaModel>(taiKhoan, std::move(layPc), std::move(moTaiKhoan));
+        return std::make_unique<CuaSoVessa>(std::move(model), tuyChon);
+    };
+}
