@@ -110,8 +110,8 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     if (thongBao_) thongBao_->chuanBi();
 
     if (capNhat_) {
-        connect(capNhat_.get(), &CapNhat::trangThaiChanged, this, &Khay::thayDoi);
-        connect(capNhat_.get(), &CapNhat::dangTaiChanged, this, &Khay::thayDoi);
+        connect(capNhat_.get(), &CapNhat::trangThaiDoi, this, &Khay::thayDoi);
+        connect(capNhat_.get(), &CapNhat::dangTaiDoi, this, &Khay::thayDoi);
     }
 
     if (pt_.phimTat)

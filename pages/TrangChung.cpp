@@ -164,7 +164,7 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     });
     connect(khay, &Khay::tuChayDoi, this, [this] { tuChay_->setBat(bc_.khay->tuChay()); });
     if (ThongBaoMac* tb = khay->thongBao()) connect(tb, &ThongBaoMac::daChoDoi, this, &TrangChung::capNhatThongBao);
-    if (CapNhat* c = khay->capNhat()) connect(c, &CapNhat::trangThaiChanged, this, &TrangChung::capNhatTrangThai);
+    if (CapNhat* c = khay->capNhat()) connect(c, &CapNhat::trangThaiDoi, this, &TrangChung::capNhatTrangThai);
     capNhatThongBao();
     capNhatTrangThai();
 

@@ -133,13 +133,13 @@ QNetworkAccessManager* CapNhat::mang() {
 void CapNhat::datTrangThai(const QString& v) {
     if (trangThai_ == v) return;
     trangThai_ = v;
-    emit trangThaiChanged();
+    emit trangThaiDoi();
 }
 
 void CapNhat::datDangTai(bool v) {
     if (dangTai_ == v) return;
     dangTai_ = v;
-    emit dangTaiChanged();
+    emit dangTaiDoi();
 }
 
 bool CapNhat::thatBai(const QString& trangThai) {

@@ -19,8 +19,8 @@ class QNetworkAccessManager;
 
 class CapNhat : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString trangThai READ trangThai NOTIFY trangThaiChanged)
-    Q_PROPERTY(bool dangTai READ dangTai NOTIFY dangTaiChanged)
+    Q_PROPERTY(QString trangThai READ trangThai NOTIFY trangThaiDoi)
+    Q_PROPERTY(bool dangTai READ dangTai NOTIFY dangTaiDoi)
 
 public:
     // What the updater needs from the world; an empty field takes the running program's own.
@@ -86,8 +86,8 @@ public:
     static QString kichBan(const KichBan& k);
 
 signals:
-    void trangThaiChanged();
-    void dangTaiChanged();
+    void trangThaiDoi();
+    void dangTaiDoi();
 
 private:
     QCoro::Task<bool> chayMotLan(bool tuTay);

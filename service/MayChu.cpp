@@ -330,46 +330,46 @@ void MayChu::ghiFileToken(const QString& t) const { FileRieng::ghi(fileToken_, t
 void MayChu::datToken(const QString& v) {
     if (token_ == v) return;
     token_ = v;
-    emit tokenChanged();
+    emit tokenDoi();
 }
 
 void MayChu::datMaGhep(const QString& v) {
     if (maGhep_ == v) return;
     maGhep_ = v;
-    emit maGhepChanged();
+    emit maGhepDoi();
 }
 
 void MayChu::datMaHetLuc(const QDateTime& v) {
     if (maHetLuc_ == v) return;
     maHetLuc_ = v;
-    emit maHetLucChanged();
+    emit maHetLucDoi();
 }
 
 void MayChu::datTrangThai(const QString& v) {
     if (trangThai_ == v) return;
     trangThai_ = v;
-    emit trangThaiChanged();
+    emit trangThaiDoi();
 }
 
 void MayChu::datGuiLuc(const QDateTime& v) {
     guiLuc_ = v;
-    emit guiLucChanged();
+    emit guiLucDoi();
 }
 
 void MayChu::datBaoGiay(int v) {
     if (baoGiay_ == v) return;
     baoGiay_ = v;
-    emit baoGiayChanged();
+    emit baoGiayDoi();
 }
 
 void MayChu::datLoiMang(bool v) {
     if (loiMang_ == v) return;
     loiMang_ = v;
-    emit loiMangChanged();
+    emit loiMangDoi();
 }
 
 void MayChu::datBiMatSai(bool v) {
     if (biMatSai_ == v) return;
     biMatSai_ = v;
-    emit biMatSaiChanged();
+    emit biMatSaiDoi();
 }

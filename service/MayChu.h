@@ -21,14 +21,14 @@ struct SoDo;
 
 class MayChu : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString token READ token NOTIFY tokenChanged)
-    Q_PROPERTY(QString maGhep READ maGhep NOTIFY maGhepChanged)
-    Q_PROPERTY(QDateTime maHetLuc READ maHetLuc NOTIFY maHetLucChanged)
-    Q_PROPERTY(QString trangThai READ trangThai NOTIFY trangThaiChanged)
-    Q_PROPERTY(QDateTime guiLuc READ guiLuc NOTIFY guiLucChanged)
-    Q_PROPERTY(int baoGiay READ baoGiay NOTIFY baoGiayChanged)
-    Q_PROPERTY(bool loiMang READ loiMang NOTIFY loiMangChanged)
-    Q_PROPERTY(bool biMatSai READ biMatSai NOTIFY biMatSaiChanged)
+    Q_PROPERTY(QString token READ token NOTIFY tokenDoi)
+    Q_PROPERTY(QString maGhep READ maGhep NOTIFY maGhepDoi)
+    Q_PROPERTY(QDateTime maHetLuc READ maHetLuc NOTIFY maHetLucDoi)
+    Q_PROPERTY(QString trangThai READ trangThai NOTIFY trangThaiDoi)
+    Q_PROPERTY(QDateTime guiLuc READ guiLuc NOTIFY guiLucDoi)
+    Q_PROPERTY(int baoGiay READ baoGiay NOTIFY baoGiayDoi)
+    Q_PROPERTY(bool loiMang READ loiMang NOTIFY loiMangDoi)
+    Q_PROPERTY(bool biMatSai READ biMatSai NOTIFY biMatSaiDoi)
 
 public:
     // The result of one request: the HTTP status (0 for a reply that is not HTTP, -1 when no reply
@@ -110,14 +110,14 @@ public:
     static QString khongNoiDuoc();
 
 signals:
-    void tokenChanged();
-    void maGhepChanged();
-    void maHetLucChanged();
-    void trangThaiChanged();
-    void guiLucChanged();
-    void baoGiayChanged();
-    void loiMangChanged();
-    void biMatSaiChanged();
+    void tokenDoi();
+    void maGhepDoi();
+    void maHetLucDoi();
+    void trangThaiDoi();
+    void guiLucDoi();
+    void baoGiayDoi();
+    void loiMangDoi();
+    void biMatSaiDoi();
     // A stats report learnt that the service no longer knows this computer (the owner removed it
     // on the website); the link is already forgotten when this fires.
     void biGo();

@@ -71,7 +71,7 @@ CuaSoChinhView::CuaSoChinhView(Khay& khay, DieuHuong& dh, bool khongCuon, QWidge
         connect(tk, &TaiKhoan::moiDoi, this, &CuaSoChinhView::capNhat);
         connect(tk, &TaiKhoan::anhDoi, this, &CuaSoChinhView::capNhat);
     }
-    if (MayChu* mc = khay_.mayChu()) connect(mc, &MayChu::tokenChanged, this, &CuaSoChinhView::capNhat);
+    if (MayChu* mc = khay_.mayChu()) connect(mc, &MayChu::tokenDoi, this, &CuaSoChinhView::capNhat);
 }
 
 void CuaSoChinhView::datTaoTrang(TaoTrang tao) {

@@ -265,9 +265,9 @@ TEST_F(CapNhatKiem, AnUppercaseDigestIsAcceptedAndTheDownloadStarts) {
     fake.reply("GET", QStringLiteral("/tai/q.zip"), Reply::raw(200, zip));
     auto cn = taoCapNhat(chuongTrinh);
     QStringList daThay;
-    QObject::connect(cn.get(), &CapNhat::trangThaiChanged, [&] { daThay << cn->trangThai(); });
+    QObject::connect(cn.get(), &CapNhat::trangThaiDoi, [&] { daThay << cn->trangThai(); });
     QList<bool> taiThay;
-    QObject::connect(cn.get(), &CapNhat::dangTaiChanged, [&] { taiThay << cn->dangTai(); });
+    QObject::connect(cn.get(), &CapNhat::dangTaiDoi, [&] { taiThay << cn->dangTai(); });
 
     EXPECT_FALSE(testsupport::syncWait(cn->kiem(false)));
     EXPECT_EQ(soLanTai(), 1);

@@ -249,7 +249,7 @@ TEST_F(MayChuTest, TokenFileIsAdoptedOnlyWhenUsable) {
 TEST_F(MayChuTest, ReloadAdoptsANewTokenAndKeepsTheHeldOneOtherwise) {
     MayChu& c = client();
     EXPECT_FALSE(c.coToken());
-    QSignalSpy spy(&c, &MayChu::tokenChanged);
+    QSignalSpy spy(&c, &MayChu::tokenDoi);
 
     c.napLaiToken();  // no file
     writeTokenFile(kToken.toUtf8() + "\n");
