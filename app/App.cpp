@@ -40,7 +40,10 @@
 #include "platform/linux/PortalColorScheme.h"
 #include "platform/linux/PortalGlobalHotKey.h"
 #include "ui/CheDoMau.h"
+#include "pages/TrangChung.h"
+#include "platform/linux/DesktopSettingsPanels.h"
 #include "ui/CuaSoChinh.h"
+#include "ui/CuaSoChinhView.h"
 #include "ui/GiaoDien.h"
 #include "ui/IconKhay.h"
 #include "ui/MenuMuc.h"
@@ -219,11 +222,32 @@ void AppDelegate::moCuaSo() {
         tc.trongSuot = trongSuot_;
         cuaSo_ = new CuaSoChinh(*khay_, dh_, tc);
         cheDoMau_->ganVao(cuaSo_);
+        cuaSo_->view()->datTaoTrang(taoTrang());
     }
     if (cuaSo_->isMinimized()) cuaSo_->showNormal();
     else cuaSo_->show();
     cuaSo_->raise();
     cuaSo_->activateWindow();
+}
+
+CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
+    BoiCanhTrang bc;
+    bc.khay = khay_.get();
+    bc.cheDo = cheDoMau_.get();
+    const QPointer<AppDelegate> self(this);
+    bc.lamMoi = [self] {
+        if (self) self->dh_.tangLan();
+    };
+    bc.taoLaiMenu = [self] {
+        if (self) self->datMenu();
+    };
+    if (const auto panels = std::make_shared<DesktopSettingsPanels>(); panels->hasNotificationSettings())
+        bc.moCaiDatThongBao = [panels] { panels->openNotificationSettings(); };
+    // Pages not built yet show their title.
+    return [bc](Trang t, QWidget* chua) -> QWidget* {
+        if (t == Trang::chung) return new TrangChung(bc, chua);
+        return nullptr;
+    };
 }
 
 void AppDelegate::apDungGiaoDien(const QString& giaoDien) {

@@ -6,6 +6,7 @@
 #include "platform/ColorScheme.h"
 #include "ui/CheDoMau.h"
 #include "ui/CuaSoChinh.h"
+#include "ui/CuaSoChinhView.h"
 #include "ui/DieuHuong.h"
 
 #include <QAction>
@@ -69,6 +70,8 @@ public:
     QAction* dongTrangThai() const { return dongTrangThai_; }
 
 private:
+    // The pages of the main window's page area.
+    CuaSoChinhView::TaoTrang taoTrang();
     void menuMo();
     void menuDong();
 

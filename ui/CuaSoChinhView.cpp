@@ -74,6 +74,12 @@ CuaSoChinhView::CuaSoChinhView(Khay& khay, DieuHuong& dh, bool khongCuon, QWidge
     if (MayChu* mc = khay_.mayChu()) connect(mc, &MayChu::tokenDoi, this, &CuaSoChinhView::capNhat);
 }
 
+void CuaSoChinhView::bo(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->deleteLater();
+}
+
 void CuaSoChinhView::datTaoTrang(TaoTrang tao) {
     taoTrang_ = std::move(tao);
     dung();
@@ -125,7 +131,9 @@ QString CuaSoChinhView::chuNhiet(const std::optional<SoDo>& soDo) {
 
 void CuaSoChinhView::dung() {
     // Everything is built anew: texts are chosen again, hover marks and page state start over.
-    delete noiDung_.data();
+    // The old content may be what asked for this (a page's own control), so it goes once its
+    // event has returned.
+    bo(noiDung_);
     delete layout();
     hang_.clear();
     trangDaDung_.reset();
@@ -222,8 +230,9 @@ void CuaSoChinhView::doiTrang() {
     if (oTaiKhoan_) oTaiKhoan_->datChon(dh_.trang() == Trang::taiKhoan);
     // The same page again keeps the page that is there; another page starts afresh.
     if (trangDaDung_ == dh_.trang() || !vungTrang_) return;
-    delete trang_.data();
+    bo(trang_);
     trang_ = taoTrang_(dh_.trang(), vungTrang_);
+    if (!trang_) trang_ = new TrangTieuDe(dh_.trang(), vungTrang_);
     // The page column is at most 760 wide with its margins, so the page itself at most 704.
     trang_->setMaximumWidth(trangToiDa - 56);
     static_cast<QVBoxLayout*>(vungTrang_->layout())->insertWidget(0, trang_);

@@ -24,7 +24,7 @@ public:
     static constexpr int rongCot = 104;
     static constexpr int trangToiDa = 760;
 
-    // Builds the view of a page; the default shows the page's title.
+    // Builds the view of a page; the default (and a factory that returns none) shows the page's title.
     using TaoTrang = std::function<QWidget*(Trang trang, QWidget* chua)>;
 
     // `khongCuon`: the page is laid out at its full height instead of scrolling (captures).
@@ -56,6 +56,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // Hides a widget and deletes it once the event being handled has returned.
+    static void bo(QWidget* w);
     void dung();
     void doiTrang();
     void capNhat();

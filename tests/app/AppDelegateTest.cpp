@@ -3,14 +3,17 @@
 
 #include "app/App.h"
 #include "core/NgonNgu.h"
+#include "pages/TrangChung.h"
 #include "service/TaiKhoan.h"
 #include "ui/CuaSoChinh.h"
 #include "ui/CuaSoChinhView.h"
 #include "ui/GiaoDien.h"
+#include "ui/NutGat.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 using namespace khaythu;
 using testsupport::spinUntil;
@@ -173,6 +176,29 @@ TEST_F(AppDelegateThu, OpenAccountHookAndUnreadIcon) {
     // The unread icon is the wider one with the dot.
     const QSize coMoi = app->statusItem()->icon().availableSizes().value(0);
     EXPECT_GT(coMoi.width(), rong);
+}
+
+// The general page lives in the window; picking a language with its own control rebuilds the
+// window around that control, which must outlive its click.
+TEST_F(AppDelegateThu, LanguagePickedOnTheGeneralPageRebuildsTheWindowAndTheMenu) {
+    chay(QStringLiteral("en"));
+    app->dh().datTrang(Trang::chung);
+    TrangChung* trang = app->cuaSo()->findChild<TrangChung*>();
+    ASSERT_NE(trang, nullptr);
+    const QPointer<TrangChung> cu(trang);
+    QMenu* menu = app->menu();
+    NutGat* gat = trang->gatNgonNgu();
+    QTest::mouseClick(gat, Qt::LeftButton, {}, gat->khungDoan(1).center().toPoint());
+    EXPECT_TRUE(NgonNgu::laViet());
+    EXPECT_EQ(app->khay()->caiDat().ngonNgu, QStringLiteral("vi"));
+    EXPECT_NE(app->menu(), menu);
+    EXPECT_EQ(app->menu()->actions().at(8)->text(), QStringLiteral("Thoát Quorvel"));
+    // The old content goes once control is back in the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cu.isNull());
+    const QList<TrangChung*> trangs = app->cuaSo()->findChildren<TrangChung*>();
+    ASSERT_EQ(trangs.size(), 1);
+    EXPECT_TRUE(spinUntil([&] { return trangs.front()->isVisibleTo(app->cuaSo()); }));
 }
 
 }  // namespace

@@ -150,12 +150,15 @@ TEST_F(CuaSoThu, PageIsKeptForTheSamePageAndBuiltAnewOtherwise) {
     dh.datTrang(Trang::dich);
     dh.datTrang(Trang::tongQuan);
     EXPECT_EQ(dung, 3);
+    // Old views go once control is back in the event loop (a page's own control may have asked).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dau.isNull());
 
     // A rebuild makes every view anew, texts in the language now in force, on the same page.
     NgonNgu::datCaiDat(QStringLiteral("vi"));
     QPointer<MucRay> hangCu = v->hang()[0];
     dh.tangLan();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hangCu.isNull());
     EXPECT_EQ(v->hang()[0]->chu(), QStringLiteral("Tổng quan"));
     EXPECT_EQ(dh.trang(), Trang::tongQuan);
