@@ -9,7 +9,7 @@
 #include "core/NgonNgu.h"
 #include "dashboard/CuaSoBang.h"
 #include "measure/CamBien.h"
-#include "pages/TrangChung.h"
+#include "pages/TaoTrang.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DesktopSettingsPanels.h"
 #include "platform/linux/DesktopUrlOpener.h"
@@ -234,6 +234,7 @@ CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
     BoiCanhTrang bc;
     bc.khay = khay_.get();
     bc.cheDo = cheDoMau_.get();
+    bc.dh = &dh_;
     const QPointer<AppDelegate> self(this);
     bc.lamMoi = [self] {
         if (self) self->dh_.tangLan();
@@ -243,11 +244,7 @@ CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
     };
     if (const auto panels = std::make_shared<DesktopSettingsPanels>(); panels->hasNotificationSettings())
         bc.moCaiDatThongBao = [panels] { panels->openNotificationSettings(); };
-    // Pages not built yet show their title.
-    return [bc](Trang t, QWidget* chua) -> QWidget* {
-        if (t == Trang::chung) return new TrangChung(bc, chua);
-        return nullptr;
-    };
+    return [bc](Trang t, QWidget* chua) { return ::taoTrang(t, bc, chua); };
 }
 
 void AppDelegate::apDungGiaoDien(const QString& giaoDien) {

@@ -5,10 +5,13 @@
 #include <functional>
 
 class CheDoMau;
+class DieuHuong;
 class Khay;
 
 struct BoiCanhTrang {
     Khay* khay = nullptr;
+    // The window's navigation model: a page opens another page by setting its page.
+    DieuHuong* dh = nullptr;
     // The scheme service of the program's windows; none leaves the appearance to the desktop.
     CheDoMau* cheDo = nullptr;
     // Bumps the navigation model's rebuild counter: the main window builds its content anew.
