@@ -6,6 +6,7 @@
 #include "pages/BoiCanhTrang.h"
 #include "support/ChupThu.h"
 #include "ui/CheDoMau.h"
+#include "ui/DieuHuong.h"
 #include "ui/KitThu.h"
 
 #include <QTest>
@@ -18,6 +19,7 @@ inline constexpr int rongTrang = 704;
 class TrangThu : public khaythu::KhayThu {
 protected:
     CheDoMau cheDo{nullptr};
+    DieuHuong dh;
     int lamMoi = 0;
     int taoLaiMenu = 0;
     int moCaiDatThongBao = 0;
@@ -46,6 +48,7 @@ protected:
         BoiCanhTrang bc;
         bc.khay = khay.get();
         bc.cheDo = &cheDo;
+        bc.dh = &dh;
         bc.lamMoi = [this] {
             ++lamMoi;
             thuTu << QStringLiteral("lamMoi");
