@@ -93,6 +93,10 @@ QString chon(const QString& vi, const QString& en) {
     return laViet() ? vi : en;
 }
 
+QString chon(const char* vi, const char* en) {
+    return QString::fromUtf8(laViet() ? vi : en);
+}
+
 void datNgonNguHeThongThu(const QStringList* danhSach) {
     QMutexLocker lock(&khoa());
     if (danhSach)

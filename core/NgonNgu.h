@@ -18,6 +18,8 @@ QStringList ngonNguHeThong();
 bool heTiengViet();
 bool laViet();
 QString chon(const QString& vi, const QString& en);
+// The same for two UTF-8 literals, as the views write their texts.
+QString chon(const char* vi, const char* en);
 
 // Tests replace the system's preferred languages; nullptr restores the system's.
 void datNgonNguHeThongThu(const QStringList* danhSach);

@@ -1,5 +1,8 @@
 #include "pages/TrangChung.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "app/Khay.h"
 #include "app/ThongBaoMac.h"
 #include "core/Chu.h"
@@ -18,22 +21,17 @@
 #include "ui/TheCaiDat.h"
 #include "ui/TieuDeNho.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 namespace {
-QString tr2(const char* vi, const char* en) {
-    return NgonNgu::chon(QString::fromUtf8(vi), QString::fromUtf8(en));
-}
-
 QString moTaThongBao(const std::optional<bool>& daCho) {
-    QString s = tr2("Thông báo mới trên velmora hiện ở góc màn hình, bấm mở đúng trang. Chấm hồng trên biểu tượng "
-                    "thanh menu khi còn chưa đọc.",
-                    "New velmora notifications pop up on screen; click to open the page. A pink dot on the menu "
-                    "bar icon while any are unread.");
+    QString s = NgonNgu::chon(
+        "Thông báo mới trên velmora hiện ở góc màn hình, bấm mở đúng trang. Chấm hồng trên biểu tượng "
+        "thanh menu khi còn chưa đọc.",
+        "New velmora notifications pop up on screen; click to open the page. A pink dot on the menu "
+        "bar icon while any are unread.");
     if (daCho == false)
         s += QStringLiteral("\n⚠ ") +
-             tr2("macOS chưa cho Quorvel hiện thông báo — bật ở System Settings → Notifications → Quorvel.",
+             NgonNgu::chon(
+                 "macOS chưa cho Quorvel hiện thông báo — bật ở System Settings → Notifications → Quorvel.",
                  "macOS hasn't allowed Quorvel notifications yet — turn them on in System Settings → Notifications → "
                  "Quorvel.");
     return s;
@@ -50,9 +48,7 @@ const QStringList& TrangChung::giaTriNgonNgu() {
     return ds;
 }
 
-int TrangChung::viTri(const QStringList& ds, const QString& giaTri) {
-    return qMax(0, int(ds.indexOf(giaTri)));
-}
+int TrangChung::viTri(const QStringList& ds, const QString& giaTri) { return qMax(0, int(ds.indexOf(giaTri))); }
 
 TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     Khay* khay = bc_.khay;
@@ -60,51 +56,55 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->setContentsMargins(0, 0, 0, 0);
     goc->setSpacing(12);
 
-    goc->addWidget(new TieuDeTrang(tr2("Chung", "General")));
+    goc->addWidget(new TieuDeTrang(NgonNgu::chon("Chung", "General")));
 
-    gatGiaoDien_ = new NutGat({tr2("Tự động", "Auto"), tr2("Sáng", "Light"), tr2("Tối", "Dark")},
-                              viTri(giaTriGiaoDien(), khay->caiDat().giaoDien));
-    goc->addWidget(new TheCaiDat(tr2("Giao diện", "Appearance"),
-                                 tr2("Tự động theo chế độ sáng / tối của macOS",
-                                     "Follows macOS light / dark mode when set to Auto"),
-                                 QStringLiteral("circle.lefthalf.filled"), {}, gatGiaoDien_));
+    gatGiaoDien_ =
+        new NutGat({NgonNgu::chon("Tự động", "Auto"), NgonNgu::chon("Sáng", "Light"), NgonNgu::chon("Tối", "Dark")},
+                   viTri(giaTriGiaoDien(), khay->caiDat().giaoDien));
+    goc->addWidget(new TheCaiDat(
+        NgonNgu::chon("Giao diện", "Appearance"),
+        NgonNgu::chon("Tự động theo chế độ sáng / tối của macOS", "Follows macOS light / dark mode when set to Auto"),
+        QStringLiteral("circle.lefthalf.filled"), {}, gatGiaoDien_));
     connect(gatGiaoDien_, &NutGat::chonDoi, this, &TrangChung::chonGiaoDien);
 
-    gatNgonNgu_ = new NutGat({tr2("Tự động", "Auto"), QStringLiteral("Tiếng Việt"), QStringLiteral("English")},
-                             viTri(giaTriNgonNgu(), khay->caiDat().ngonNgu));
-    goc->addWidget(new TheCaiDat(tr2("Ngôn ngữ", "Language"),
-                                 tr2("Mặc định theo ngôn ngữ macOS", "Follows your macOS language by default"),
-                                 QStringLiteral("globe"), {}, gatNgonNgu_));
+    gatNgonNgu_ =
+        new NutGat({NgonNgu::chon("Tự động", "Auto"), QStringLiteral("Tiếng Việt"), QStringLiteral("English")},
+                   viTri(giaTriNgonNgu(), khay->caiDat().ngonNgu));
+    goc->addWidget(
+        new TheCaiDat(NgonNgu::chon("Ngôn ngữ", "Language"),
+                      NgonNgu::chon("Mặc định theo ngôn ngữ macOS", "Follows your macOS language by default"),
+                      QStringLiteral("globe"), {}, gatNgonNgu_));
     connect(gatNgonNgu_, &NutGat::chonDoi, this, &TrangChung::chonNgonNgu);
 
-    nutThongBao_ = new NutPhang(tr2("Mở cài đặt thông báo", "Open notification settings"));
+    nutThongBao_ = new NutPhang(NgonNgu::chon("Mở cài đặt thông báo", "Open notification settings"));
     // Without a settings panel on this desktop there is nothing to open.
     nutThongBao_->setEnabled(bool(bc_.moCaiDatThongBao));
     connect(nutThongBao_, &NutPhang::bam, this, [this] {
         if (bc_.moCaiDatThongBao) bc_.moCaiDatThongBao();
     });
-    theThongBao_ = new TheCaiDat(tr2("Chuông Velmora thành thông báo macOS", "Velmora bell as macOS notifications"),
-                                 QString(), QStringLiteral("bell"), {}, nutThongBao_);
+    theThongBao_ =
+        new TheCaiDat(NgonNgu::chon("Chuông Velmora thành thông báo macOS", "Velmora bell as macOS notifications"),
+                      QString(), QStringLiteral("bell"), {}, nutThongBao_);
     goc->addWidget(theThongBao_);
 
-    goc->addWidget(new TieuDeNho(tr2("Phím tắt", "Shortcuts")));
-    goc->addWidget(new TheCaiDat(tr2("Hỏi Vessa", "Ask Vessa"),
-                                 tr2("Mở cửa sổ hỏi Vessa ở bất kỳ đâu", "Open the Vessa chat from anywhere"),
+    goc->addWidget(new TieuDeNho(NgonNgu::chon("Phím tắt", "Shortcuts")));
+    goc->addWidget(new TheCaiDat(NgonNgu::chon("Hỏi Vessa", "Ask Vessa"),
+                                 NgonNgu::chon("Mở cửa sổ hỏi Vessa ở bất kỳ đâu", "Open the Vessa chat from anywhere"),
                                  QStringLiteral("sparkles"), {}, new PhimChip(QStringLiteral("⌃⌥R"))));
-    goc->addWidget(new TheCaiDat(tr2("Dịch nhanh", "Quick translate"),
-                                 tr2("Bôi đen + Control hai lần để dịch", "Select + double Control to translate"),
-                                 QStringLiteral("character.bubble"), {},
-                                 new PhimChip(tr2("Control hai lần", "Double Control"))));
+    goc->addWidget(new TheCaiDat(
+        NgonNgu::chon("Dịch nhanh", "Quick translate"),
+        NgonNgu::chon("Bôi đen + Control hai lần để dịch", "Select + double Control to translate"),
+        QStringLiteral("character.bubble"), {}, new PhimChip(NgonNgu::chon("Control hai lần", "Double Control"))));
     tuChay_ = new CongTac(khay->tuChay());
-        // The switch ends on the state the login item reports, also when that is unchanged (a
+    // The switch ends on the state the login item reports, also when that is unchanged (a
     // registration awaiting approval stays off).
     connect(tuChay_, &CongTac::batDoi, this, [this](bool bat) {
         bc_.khay->datTuChay(bat);
         tuChay_->setBat(bc_.khay->tuChay());
     });
-    goc->addWidget(new TheCaiDat(tr2("Khởi động cùng macOS", "Start with macOS"),
-                                 tr2("Biểu tượng nằm sẵn ở thanh menu, bo Brisnel Tevrik luôn có số.",
-                                     "Sits in the menu bar, so your Brisnel Tevrik always has data."),
+    goc->addWidget(new TheCaiDat(NgonNgu::chon("Khởi động cùng macOS", "Start with macOS"),
+                                 NgonNgu::chon("Biểu tượng nằm sẵn ở thanh menu, bo Brisnel Tevrik luôn có số.",
+                                               "Sits in the menu bar, so your Brisnel Tevrik always has data."),
                                  QStringLiteral("power"), {}, tuChay_));
 
     goc->addWidget(new TieuDeNho(QStringLiteral("QUORVEL")));
@@ -126,7 +126,8 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     phienBan->setXuongDong(true);
     cot->addWidget(phienBan);
     cot->addWidget(new Nhan(
-        tr2("Bộ công cụ miễn phí của Brisnel cho Mac: đo nhiệt CPU/GPU và đưa lên màn Brisnel Tevrik (trước là "
+        NgonNgu::chon(
+            "Bộ công cụ miễn phí của Brisnel cho Mac: đo nhiệt CPU/GPU và đưa lên màn Brisnel Tevrik (trước là "
             "Brisnel Tevrik Agent), dashboard cho màn phụ, dịch nhanh bằng Control hai lần, Vessa, chuông Velmora. "
             "Chụp màn hình thì macOS đã có sẵn (⇧⌘5).",
             "Brisnel's free toolkit for Mac: CPU/GPU temps for the Brisnel Tevrik display (formerly Brisnel Tevrik "
@@ -138,9 +139,9 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     auto* nut = new QHBoxLayout;
     nut->setContentsMargins(0, 4, 0, 0);
     nut->setSpacing(8);
-    nutKiem_ = new NutPhang(tr2("Kiểm tra bản mới", "Check for updates"), false,
+    nutKiem_ = new NutPhang(NgonNgu::chon("Kiểm tra bản mới", "Check for updates"), false,
                             QStringLiteral("arrow.triangle.2.circlepath"));
-    nutVelmora_ = new NutPhang(tr2("Mở velmora", "Open velmora"), false, QStringLiteral("safari"));
+    nutVelmora_ = new NutPhang(NgonNgu::chon("Mở velmora", "Open velmora"), false, QStringLiteral("safari"));
     nut->addWidget(nutKiem_);
     nut->addWidget(nutVelmora_);
     nut->addStretch(1);
@@ -183,10 +184,11 @@ void TrangChung::capNhatTrangThai() {
     const CapNhat* c = bc_.khay->capNhat();
     const QString tt = c ? c->trangThai() : QString();
     capNhat_->setMo(tt.isEmpty());
-    capNhat_->setChu(tt.isEmpty() ? tr2("Hỏi velmora lúc mở và mỗi 6 giờ; có bản mới là tự tải, kiểm chữ ký rồi mở lại.",
-                                        "Checks velmora at launch and every 6 hours; a new build is downloaded, "
-                                        "signature-checked and relaunched automatically.")
-                                  : tt);
+    capNhat_->setChu(
+        tt.isEmpty() ? NgonNgu::chon("Hỏi velmora lúc mở và mỗi 6 giờ; có bản mới là tự tải, kiểm chữ ký rồi mở lại.",
+                                     "Checks velmora at launch and every 6 hours; a new build is downloaded, "
+                                     "signature-checked and relaunched automatically.")
+                     : tt);
 }
 
 void TrangChung::chonGiaoDien(int i) {
