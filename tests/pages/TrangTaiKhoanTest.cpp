@@ -15,6 +15,7 @@
 #include "pages/MucThongBao.h"
 #include "pages/Nhan.h"
 #include "pages/NutThongBao.h"
+#include "pages/TaoTrang.h"
 #include "pages/ThanhGame.h"
 #include "pages/TrangTaiKhoan.h"
 #include "ui/AnhDaiDien.h"
@@ -92,6 +93,17 @@ protected:
         mc()->napLaiToken();
         ASSERT_TRUE(mc()->coToken());
         syncWait(tk()->doc());
+    }
+
+    // A hub linked to the account `t`, already read, and the page for it laid out in `ngon`.
+    std::unique_ptr<TrangTaiKhoan> trangDaVao(const ThongTin& t = thongTinDu(), const QString& ngon = "vi") {
+        traLoi(t);
+        tao();
+        lienKet();
+        NgonNgu::datCaiDat(ngon);
+        auto trang = std::make_unique<TrangTaiKhoan>(boiCanh());
+        datRong(*trang);
+        return trang;
     }
 
     // Clicks the sign-in button and waits for the model's sign-in to return.
@@ -224,6 +236,12 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
     EXPECT_TRUE(trang.dongLoi()->isVisibleTo(&trang));
     EXPECT_EQ(trang.dongLoi()->chu(), *tk()->loi());
     EXPECT_EQ(trang.dongLoi()->mauHienTai(), GiaoDien::cam);
+    // Without a picture or a name the avatar shows the person symbol on the brand gradient.
+    datRong(trang);
+    const QImage anh = testsupport::veThu(trang, CheDo::sang, QStringLiteral("trang-tai-khoan-chua-doc"));
+    const QRect o = kitthu::khungTrong(trang.anhDaiDien(), &trang);
+    EXPECT_GT(testsupport::diem(anh, o.left() + 20, o.top() + 20).alpha(), 250);
+    EXPECT_GT(kitthu::soDiemTrong(anh, o.adjusted(30, 30, -30, -30), Qt::white, 10), 20);
 
     const auto bo = [](auto sua) {
         ThongTin t = thongTinDu();
@@ -366,11 +384,8 @@ TEST_F(TrangTaiKhoanThu, FailedSignInShowsTheModelsErrorAndLeavesTheButtonUsable
 }
 
 TEST_F(TrangTaiKhoanThu, SignOutAsksFirstAndOnlyTheConfirmationSignsOut) {
-    traLoi(thongTinDu());
-    tao();
-    lienKet();
-    TrangTaiKhoan trang(boiCanh());
-    datRong(trang);
+    const auto p = trangDaVao();
+    TrangTaiKhoan& trang = *p;
 
     trang.nutDangXuat()->click();
     QMessageBox* hop = trang.hopXuat();
@@ -402,10 +417,8 @@ TEST_F(TrangTaiKhoanThu, SignOutAsksFirstAndOnlyTheConfirmationSignsOut) {
 
 // The token went (a report answered 401) while the snapshot stays: the page goes by the token.
 TEST_F(TrangTaiKhoanThu, TokenGoneWithTheSnapshotStillHeldShowsTheSignInCard) {
-    traLoi(thongTinDu());
-    tao();
-    lienKet();
-    TrangTaiKhoan trang(boiCanh());
+    const auto p = trangDaVao();
+    TrangTaiKhoan& trang = *p;
     mc()->goGhep();
     ASSERT_TRUE(tk()->moi());
     EXPECT_TRUE(trang.theDangNhap()->isVisibleTo(&trang));
@@ -418,11 +431,8 @@ TEST_F(TrangTaiKhoanThu, LinksOpenTheProfileTheServiceAndEachNotificationsPage) 
     ThongTin t = thongTinDu();
     t.thongBao = {tin("trong", QString()), tin("khong"), tin("duong", QStringLiteral("/su-kien/12")),
                   tin("du", QStringLiteral("https://x.example/n/1"))};
-    traLoi(t);
-    tao();
-    lienKet();
-    TrangTaiKhoan trang(boiCanh());
-    datRong(trang);
+    const auto p = trangDaVao(t);
+    TrangTaiKhoan& trang = *p;
     trang.nutHoSo()->click();
     trang.nutVelmora()->click();
     const auto& dong = trang.thongBao()->dong();
@@ -455,11 +465,8 @@ TEST_F(TrangTaiKhoanThu, LinksOpenTheProfileTheServiceAndEachNotificationsPage) 
 
 // The switch shows the snapshot's value: it moves only when the service accepted the change.
 TEST_F(TrangTaiKhoanThu, PublicProfileSwitchFollowsTheServicesAnswer) {
-    traLoi(thongTinDu());
-    tao();
-    lienKet();
-    TrangTaiKhoan trang(boiCanh());
-    datRong(trang);
+    const auto p = trangDaVao();
+    TrangTaiKhoan& trang = *p;
     CongTac* cong = trang.hoSo()->congKhai();
     ASSERT_FALSE(cong->bat());
 
@@ -477,12 +484,8 @@ TEST_F(TrangTaiKhoanThu, PublicProfileSwitchFollowsTheServicesAnswer) {
 }
 
 TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
-    traLoi(thongTinDu());
-    tao();
-    lienKet();
-    NgonNgu::datCaiDat(QStringLiteral("en"));
-    TrangTaiKhoan trang(boiCanh());
-    datRong(trang);
+    const auto p = trangDaVao(thongTinDu(), QStringLiteral("en"));
+    TrangTaiKhoan& trang = *p;
     HoSoGame* h = trang.hoSo();
     EXPECT_EQ(h->tieuDe()->chu(), QStringLiteral("GAMER PROFILE · 30 DAYS"));
     EXPECT_EQ(h->tong()->chu(), QStringLiteral("2h 30m of gaming"));
@@ -533,8 +536,10 @@ TEST_F(TrangTaiKhoanThu, ComingOnScreenRereadsOnlyALinkedAccountNotReadJustNow) 
     traLoi(thongTinDu());
     tao();
     {
-        TrangTaiKhoan trang(boiCanh());
-        datRong(trang);
+        // The window builds it through the one page factory.
+        std::unique_ptr<QWidget> trang(taoTrang(Trang::taiKhoan, boiCanh(), nullptr));
+        ASSERT_TRUE(qobject_cast<TrangTaiKhoan*>(trang.get()));
+        datRong(*trang);
     }
     EXPECT_TRUE(fake.requests("GET", duongTk).isEmpty());
 
