@@ -1,9 +1,15 @@
 #include "pages/TaoTrang.h"
 
 #include "pages/TrangChung.h"
+#include "pages/TrangDoMay.h"
+#include "pages/TrangTongQuan.h"
 
 QWidget* taoTrang(Trang trang, const BoiCanhTrang& bc, QWidget* chua) {
     switch (trang) {
+    case Trang::tongQuan:
+        return new TrangTongQuan(bc, chua);
+    case Trang::doMay:
+        return new TrangDoMay(bc, chua);
     case Trang::chung:
         return new TrangChung(bc, chua);
     default:
