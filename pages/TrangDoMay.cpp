@@ -6,12 +6,13 @@
 
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
+#include "pages/TheTuChay.h"
 #include "pages/TieuDeTrang.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
-#include "ui/CongTac.h"
 #include "ui/GiaoDien.h"
 #include "ui/NutPhang.h"
 #include "ui/ThanhDo.h"
@@ -85,16 +86,9 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->addWidget(theCauHinh_);
 
     goc->addWidget(new TieuDeNho(NgonNgu::chon("Chung", "General")));
-    tuChay_ = new CongTac(khay->tuChay());
-    // The switch ends on the state the login item reports, also when that is unchanged.
-    connect(tuChay_, &CongTac::batDoi, this, [this](bool bat) {
-        bc_.khay->datTuChay(bat);
-        tuChay_->setBat(bc_.khay->tuChay());
-    });
-    goc->addWidget(new TheCaiDat(NgonNgu::chon("Khởi động cùng macOS", "Start with macOS"),
-                                 NgonNgu::chon("Biểu tượng nằm sẵn ở thanh menu, bo Brisnel Tevrik luôn có số.",
-                                               "Sits in the menu bar, so your Brisnel Tevrik always has data."),
-                                 QStringLiteral("power"), std::nullopt, tuChay_));
+    auto* tuChay = new TheTuChay(khay);
+    tuChay_ = tuChay->congTac();
+    goc->addWidget(tuChay);
     goc->addWidget(new Nhan(NgonNgu::chon("Máy đã ghép Tevrik Agent giữ nguyên tài khoản: Quorvel đọc chung token.",
                                           "A Mac linked with Tevrik Agent keeps its account: Quorvel reads the same "
                                           "token."),
@@ -112,7 +106,6 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     });
     connect(khay, &Khay::cauHinhDoi, this, &TrangDoMay::capNhatCauHinh);
     connect(khay, &Khay::cauHinhTtDoi, this, &TrangDoMay::capNhatCauHinh);
-    connect(khay, &Khay::tuChayDoi, this, [this] { tuChay_->setBat(bc_.khay->tuChay()); });
     for (auto tin :
          {&MayChu::tokenDoi, &MayChu::guiLucDoi, &MayChu::baoGiayDoi, &MayChu::loiMangDoi, &MayChu::trangThaiDoi})
         connect(mc, tin, this, &TrangDoMay::capNhatLienKet);
@@ -152,13 +145,9 @@ QWidget* TrangDoMay::taoSong() {
     thanh->addWidget(thanhRam_, 1, Qt::AlignVCenter);
     cot->addLayout(thanh);
 
-    auto* ghiChuW = new QWidget;
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    ghiChuW->setSizePolicy(sp);
-    auto* ghiChu = new QVBoxLayout(ghiChuW);
+    QVBoxLayout* ghiChu = nullptr;
+    QWidget* ghiChuW = cotChu(ghiChu, 3);
     ghiChu->setContentsMargins(18, 0, 18, 0);
-    ghiChu->setSpacing(3);
     dongGame_ = new Nhan(QString(), 11.5);
     dongNhac_ = new Nhan(QString(), 11.5);
     dongBoDoc_ = new Nhan(QString(), 11.5, true);

@@ -7,6 +7,7 @@
 
 #include "app/Khay.h"
 #include "core/NgonNgu.h"
+#include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TieuDeTrang.h"
@@ -41,18 +42,6 @@ protected:
 private:
     std::function<void()> bam_;
 };
-
-// A column whose wrapped lines make its height follow its width.
-QWidget* cotXuongDong(QVBoxLayout*& bo, int khoang) {
-    auto* w = new QWidget;
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    w->setSizePolicy(sp);
-    bo = new QVBoxLayout(w);
-    bo->setContentsMargins(0, 0, 0, 0);
-    bo->setSpacing(khoang);
-    return w;
-}
 
 }  // namespace
 
@@ -107,7 +96,7 @@ QWidget* TrangTongQuan::taoDau() {
     hang->setSpacing(18);
     hang->addWidget(new LogoBrisnel(64, GiaoDien::gradient()), 0, Qt::AlignVCenter);
     QVBoxLayout* cot = nullptr;
-    QWidget* cotW = cotXuongDong(cot, 6);
+    QWidget* cotW = cotChu(cot, 6);
     auto* tieuDe =
         new ChuVe(NgonNgu::chon("Bộ công cụ Brisnel cho Mac", "Brisnel toolkit for Mac"), 16, QFont::DemiBold);
     tieuDe->setXuongDong(true);
@@ -157,13 +146,8 @@ QWidget* TrangTongQuan::taoGiua() {
         if (bc_.dh) bc_.dh->datTrang(Trang::doMay);
     });
 
-    auto* oW = new QWidget;
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    oW->setSizePolicy(sp);
-    auto* o = new QVBoxLayout(oW);
-    o->setContentsMargins(0, 0, 0, 0);
-    o->setSpacing(12);
+    QVBoxLayout* o = nullptr;
+    QWidget* oW = cotChu(o, 12);
     const QString mo = NgonNgu::chon("Mở", "Open");
     auto* o1 = oNhanh(QStringLiteral("sparkles"), NgonNgu::chon("Hỏi Vessa", "Ask Vessa"),
                       NgonNgu::chon("Bấm ⌃⌥R ở bất kỳ đâu. Vessa thấy cả nhiệt độ máy bạn.",
@@ -219,7 +203,7 @@ QWidget* TrangTongQuan::taoTaiKhoan() {
     anhDaiDien_ = new AnhDaiDien(QImage(), QString(), 44);
     hang->addWidget(anhDaiDien_, 0, Qt::AlignVCenter);
     QVBoxLayout* chu = nullptr;
-    QWidget* chuW = cotXuongDong(chu, 2);
+    QWidget* chuW = cotChu(chu, 2);
     tenTaiKhoan_ = new ChuVe(QString(), 14, QFont::DemiBold);
     dongTomTat_ = new Nhan(QString(), 11.5);
     chu->addWidget(tenTaiKhoan_);

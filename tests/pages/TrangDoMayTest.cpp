@@ -45,63 +45,48 @@ protected:
 };
 
 TEST_F(TrangDoMayThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
-    for (const bool daDangNhap : {false, true}) {
-        khay.reset();
-        if (daDangNhap)
-            taoDaDangNhap();
-        else
-            tao();
-        ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
-        chayDen(2);
-        for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
-            NgonNgu::datCaiDat(ngon);
-            const bool vi = ngon == QLatin1String("vi");
-            for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
-                SCOPED_TRACE((daDangNhap ? "signed in " : "signed out ") + ngon.toStdString());
-                TrangDoMay trang(boiCanh());
-                datRong(trang);
-                const QImage anh = testsupport::veThu(
-                    trang, cs, QStringLiteral("trang-do-may-") + (daDangNhap ? "vao-" : "ra-") + ngon);
-                const auto& k = GiaoDien::kinh(cs);
-                EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+    quaMoiCach([&](bool daDangNhap, bool vi, CheDo cs, const QString& ten) {
+        TrangDoMay trang(boiCanh());
+        datRong(trang);
+        const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-do-may-") + ten);
+        const auto& k = GiaoDien::kinh(cs);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
 
-                // The rings sit centred in the live card; the bars are inset by 18 on both sides.
-                const QWidget* song = trang.findChildren<The*>().first();
-                const QRect the = kitthu::khungTrong(song, &trang);
-                const QRect gpu = kitthu::khungTrong(trang.vongGpu(), &trang);
-                const QRect cpu = kitthu::khungTrong(trang.vongCpu(), &trang);
-                EXPECT_NEAR(gpu.left() - the.left(), the.right() - cpu.right(), 2);
-                EXPECT_EQ(cpu.left() - gpu.right() - 1, 24);
-                EXPECT_EQ(kitthu::khungTrong(trang.thanhVram(), &trang).left(), the.left() + 16 + 18);
-                EXPECT_EQ(kitthu::khungTrong(trang.thanhRam(), &trang).right(), the.right() - 16 - 18);
-                // A fresh page draws the reading at hand without sliding up to it.
-                EXPECT_EQ(trang.vongGpu()->phanDangVe(), VongDo::phanDay(khay->soDo()->gpuDo));
-                EXPECT_EQ(trang.vongCpu()->phanDangVe(), VongDo::phanDay(khay->soDo()->cpuDo));
-                EXPECT_EQ(trang.vongGpu()->tenPhu(), QStringLiteral("RX 7800 XT"));
-                EXPECT_EQ(trang.vongCpu()->tenPhu(), QStringLiteral("Ryzen 7 7800X3D"));
-                EXPECT_EQ(trang.thanhVram()->ten(), vi ? QStringLiteral("GPU dùng") : QStringLiteral("GPU memory"));
-                // The sensors opened: no sensor note.
-                EXPECT_EQ(trang.dongSmc(), nullptr);
-                EXPECT_TRUE(trang.dongBoDoc()->isVisible());
-                EXPECT_FALSE(trang.dongGame()->isVisible());
+        // The rings sit centred in the live card; the bars are inset by 18 on both sides.
+        const QWidget* song = trang.findChildren<The*>().first();
+        const QRect the = kitthu::khungTrong(song, &trang);
+        const QRect gpu = kitthu::khungTrong(trang.vongGpu(), &trang);
+        const QRect cpu = kitthu::khungTrong(trang.vongCpu(), &trang);
+        EXPECT_NEAR(gpu.left() - the.left(), the.right() - cpu.right(), 2);
+        EXPECT_EQ(cpu.left() - gpu.right() - 1, 24);
+        EXPECT_EQ(kitthu::khungTrong(trang.thanhVram(), &trang).left(), the.left() + 16 + 18);
+        EXPECT_EQ(kitthu::khungTrong(trang.thanhRam(), &trang).right(), the.right() - 16 - 18);
+        // A fresh page draws the reading at hand without sliding up to it.
+        EXPECT_EQ(trang.vongGpu()->phanDangVe(), VongDo::phanDay(khay->soDo()->gpuDo));
+        EXPECT_EQ(trang.vongCpu()->phanDangVe(), VongDo::phanDay(khay->soDo()->cpuDo));
+        EXPECT_EQ(trang.vongGpu()->tenPhu(), QStringLiteral("RX 7800 XT"));
+        EXPECT_EQ(trang.vongCpu()->tenPhu(), QStringLiteral("Ryzen 7 7800X3D"));
+        EXPECT_EQ(trang.thanhVram()->ten(), vi ? QStringLiteral("GPU dùng") : QStringLiteral("GPU memory"));
+        // The sensors opened: no sensor note.
+        EXPECT_EQ(trang.dongSmc(), nullptr);
+        EXPECT_TRUE(trang.dongBoDoc()->isVisible());
+        EXPECT_FALSE(trang.dongGame()->isVisible());
 
-                EXPECT_EQ(trang.theDangNhap()->isVisible(), !daDangNhap);
-                EXPECT_EQ(trang.theLienKet()->isVisible(), daDangNhap);
-                EXPECT_TRUE(qobject_cast<NutDangNhap*>(trang.nutDangNhap()));
-                EXPECT_EQ(trang.nutGui()->isEnabled(), daDangNhap);
-                if (daDangNhap) {
-                    EXPECT_EQ(trang.theLienKet()->tieuDe()->chu(),
-                              vi ? QStringLiteral("Đã đăng nhập · Linh") : QStringLiteral("Signed in · Linh"));
-                }
-                EXPECT_TRUE(trang.theCauHinh()->moTa()->chu().endsWith(QLatin1Char('\n') + khay->cauHinhTt()));
-                // Everything fits in the page, the footnote last.
-                const Nhan* chuThich = trang.findChildren<Nhan*>().last();
-                EXPECT_TRUE(chuThich->mo());
-                EXPECT_GT(chuThich->y(), kitthu::khungTrong(trang.congTuChay(), &trang).bottom());
-                EXPECT_LE(chuThich->geometry().bottom(), trang.height());
-            }
+        EXPECT_EQ(trang.theDangNhap()->isVisible(), !daDangNhap);
+        EXPECT_EQ(trang.theLienKet()->isVisible(), daDangNhap);
+        EXPECT_TRUE(qobject_cast<NutDangNhap*>(trang.nutDangNhap()));
+        EXPECT_EQ(trang.nutGui()->isEnabled(), daDangNhap);
+        if (daDangNhap) {
+            EXPECT_EQ(trang.theLienKet()->tieuDe()->chu(),
+                      vi ? QStringLiteral("Đã đăng nhập · Linh") : QStringLiteral("Signed in · Linh"));
         }
-    }
+        EXPECT_TRUE(trang.theCauHinh()->moTa()->chu().endsWith(QLatin1Char('\n') + khay->cauHinhTt()));
+        // Everything fits in the page, the footnote last.
+        const Nhan* chuThich = trang.findChildren<Nhan*>().last();
+        EXPECT_TRUE(chuThich->mo());
+        EXPECT_GT(chuThich->y(), kitthu::khungTrong(trang.congTuChay(), &trang).bottom());
+        EXPECT_LE(chuThich->geometry().bottom(), trang.height());
+    });
 }
 
 TEST(TrangDoMayChu, ShortGpuName) {

@@ -46,6 +46,30 @@ protected:
         TaiKhoan* tk = khay->taiKhoan();
         ASSERT_TRUE(testsupport::spinUntil([&] { return tk->moi() && !tk->anh().isNull(); }));
     }
+
+    // Runs `kiem(daDangNhap, vi, cs, ten)` for every way a page is rendered: signed out and signed
+    // in, with a reading and the inventory at hand, in Vietnamese and English, light and dark;
+    // `ten` names the render ("vao-vi", "ra-en", ...).
+    template <typename F>
+    void quaMoiCach(F kiem) {
+        for (const bool daDangNhap : {false, true}) {
+            khay.reset();
+            if (daDangNhap)
+                taoDaDangNhap();
+            else
+                tao();
+            ASSERT_TRUE(testsupport::spinUntil([&] { return khay->cauHinh().has_value(); }));
+            while (khay->giay() < 2) testsupport::syncWait(khay->nhip());
+            for (const char* ngon : {"vi", "en"}) {
+                NgonNgu::datCaiDat(QString::fromLatin1(ngon));
+                for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
+                    const QString ten = QLatin1String(daDangNhap ? "vao-" : "ra-") + QLatin1String(ngon);
+                    SCOPED_TRACE(ten.toStdString() + (cs == GiaoDien::CheDo::sang ? " light" : " dark"));
+                    kiem(daDangNhap, QLatin1String(ngon) == QLatin1String("vi"), cs, ten);
+                }
+            }
+        }
+    }
 };
 
 }  // namespace trangthu

@@ -24,72 +24,57 @@ namespace {
 class TrangTongQuanThu : public trangthu::TrangSongThu {};
 
 TEST_F(TrangTongQuanThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
-    for (const bool daDangNhap : {false, true}) {
-        khay.reset();
-        if (daDangNhap)
-            taoDaDangNhap();
-        else
-            tao();
-        chayDen(2);
-        for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
-            NgonNgu::datCaiDat(ngon);
-            const bool vi = ngon == QLatin1String("vi");
-            for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
-                SCOPED_TRACE((daDangNhap ? "signed in " : "signed out ") + ngon.toStdString());
-                TrangTongQuan trang(boiCanh());
-                datRong(trang);
-                const QImage anh = testsupport::veThu(
-                    trang, cs, QStringLiteral("trang-tong-quan-") + (daDangNhap ? "vao-" : "ra-") + ngon);
-                const auto& k = GiaoDien::kinh(cs);
-                EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+    quaMoiCach([&](bool daDangNhap, bool vi, CheDo cs, const QString& ten) {
+        TrangTongQuan trang(boiCanh());
+        datRong(trang);
+        const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-tong-quan-") + ten);
+        const auto& k = GiaoDien::kinh(cs);
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
 
-                // The header card is the highlighted one, tinted violet.
-                const The* dau = trang.findChildren<The*>().first();
-                ASSERT_TRUE(dau->nhan());
-                const QRect khungDau = kitthu::khungTrong(dau, &trang);
-                EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, khungDau.left() + 30, khungDau.top() + 4),
-                                             The::mauNhan(cs == CheDo::sang), 8));
-                EXPECT_FALSE(trang.dongTevrikCu()->isVisible());
+        // The header card is the highlighted one, tinted violet.
+        const The* dau = trang.findChildren<The*>().first();
+        ASSERT_TRUE(dau->nhan());
+        const QRect khungDau = kitthu::khungTrong(dau, &trang);
+        EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, khungDau.left() + 30, khungDau.top() + 4),
+                                     The::mauNhan(cs == CheDo::sang), 8));
+        EXPECT_FALSE(trang.dongTevrikCu()->isVisible());
 
-                // The live card and the tiles' column (button, row, card, column) share the row's width.
-                const QRect song = kitthu::khungTrong(trang.theSong(), &trang);
-                const QRect o =
-                    kitthu::khungTrong(trang.nutBang()->parentWidget()->parentWidget()->parentWidget(), &trang);
-                EXPECT_EQ(song.left(), 0);
-                EXPECT_NEAR(song.width(), trangthu::rongTrang / 2 - 6, 1);
-                EXPECT_EQ(o.right(), trangthu::rongTrang - 1);
-                EXPECT_GT(song.top(), khungDau.bottom());
-                for (const QWidget* v : {static_cast<QWidget*>(trang.vongGpu()), static_cast<QWidget*>(trang.vongCpu()),
-                                         static_cast<QWidget*>(trang.thanhRam())})
-                    EXPECT_TRUE(song.contains(kitthu::khungTrong(v, &trang)));
-                EXPECT_EQ(trang.vongGpu()->phanDangVe(), VongDo::phanDay(khay->soDo()->gpuDo));
-                EXPECT_EQ(trang.thanhRam()->dung(), khay->soDo()->ram);
-                EXPECT_EQ(trang.nutVessa()->chu(), vi ? QStringLiteral("Mở") : QStringLiteral("Open"));
+        // The live card and the tiles' column (button, row, card, column) share the row's width.
+        const QRect song = kitthu::khungTrong(trang.theSong(), &trang);
+        const QRect o = kitthu::khungTrong(trang.nutBang()->parentWidget()->parentWidget()->parentWidget(), &trang);
+        EXPECT_EQ(song.left(), 0);
+        EXPECT_NEAR(song.width(), trangthu::rongTrang / 2 - 6, 1);
+        EXPECT_EQ(o.right(), trangthu::rongTrang - 1);
+        EXPECT_GT(song.top(), khungDau.bottom());
+        for (const QWidget* v : {static_cast<QWidget*>(trang.vongGpu()), static_cast<QWidget*>(trang.vongCpu()),
+                                 static_cast<QWidget*>(trang.thanhRam())})
+            EXPECT_TRUE(song.contains(kitthu::khungTrong(v, &trang)));
+        EXPECT_EQ(trang.vongGpu()->phanDangVe(), VongDo::phanDay(khay->soDo()->gpuDo));
+        EXPECT_EQ(trang.thanhRam()->dung(), khay->soDo()->ram);
+        EXPECT_EQ(trang.nutVessa()->chu(), vi ? QStringLiteral("Mở") : QStringLiteral("Open"));
 
-                EXPECT_EQ(trang.theDangNhap()->isVisible(), !daDangNhap);
-                EXPECT_EQ(trang.theTaiKhoan()->isVisible(), daDangNhap);
-                const QWidget* cuoi = daDangNhap ? static_cast<QWidget*>(trang.theTaiKhoan()) : trang.theDangNhap();
-                const QRect khungCuoi = kitthu::khungTrong(cuoi, &trang);
-                EXPECT_GT(khungCuoi.top(), o.bottom());
-                EXPECT_LE(khungCuoi.bottom(), trang.height());
-                if (daDangNhap) {
-                    EXPECT_EQ(trang.tenTaiKhoan()->chu(), QStringLiteral("Linh"));
-                    EXPECT_EQ(trang.dongTomTat()->chu(), vi ? QStringLiteral("Hạng #12 · Level 7 · 250 KC · 3 chưa đọc")
-                                                            : QStringLiteral("Rank #12 · Level 7 · 250 KC · 3 unread"));
-                    // The downloaded picture fills the avatar.
-                    const QPoint tam = kitthu::khungTrong(trang.anhDaiDien(), &trang).center();
-                    EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, tam.x(), tam.y()), mauAnh, 6));
-                    EXPECT_EQ(trang.nutTaiKhoan()->chu(), vi ? QStringLiteral("Tài khoản") : QStringLiteral("Account"));
-                } else {
-                    EXPECT_TRUE(trang.nutDangNhap()->chinh());
-                    EXPECT_EQ(trang.nutDangNhap()->chu(),
-                              vi ? QStringLiteral("Đăng nhập Velmora") : QStringLiteral("Sign in to Velmora"));
-                    const QRect nut = kitthu::khungTrong(trang.nutDangNhap(), &trang);
-                    EXPECT_LE(nut.right(), trangthu::rongTrang - 16);
-                }
-            }
+        EXPECT_EQ(trang.theDangNhap()->isVisible(), !daDangNhap);
+        EXPECT_EQ(trang.theTaiKhoan()->isVisible(), daDangNhap);
+        const QWidget* cuoi = daDangNhap ? static_cast<QWidget*>(trang.theTaiKhoan()) : trang.theDangNhap();
+        const QRect khungCuoi = kitthu::khungTrong(cuoi, &trang);
+        EXPECT_GT(khungCuoi.top(), o.bottom());
+        EXPECT_LE(khungCuoi.bottom(), trang.height());
+        if (daDangNhap) {
+            EXPECT_EQ(trang.tenTaiKhoan()->chu(), QStringLiteral("Linh"));
+            EXPECT_EQ(trang.dongTomTat()->chu(), vi ? QStringLiteral("Hạng #12 · Level 7 · 250 KC · 3 chưa đọc")
+                                                    : QStringLiteral("Rank #12 · Level 7 · 250 KC · 3 unread"));
+            // The downloaded picture fills the avatar.
+            const QPoint tam = kitthu::khungTrong(trang.anhDaiDien(), &trang).center();
+            EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, tam.x(), tam.y()), mauAnh, 6));
+            EXPECT_EQ(trang.nutTaiKhoan()->chu(), vi ? QStringLiteral("Tài khoản") : QStringLiteral("Account"));
+        } else {
+            EXPECT_TRUE(trang.nutDangNhap()->chinh());
+            EXPECT_EQ(trang.nutDangNhap()->chu(),
+                      vi ? QStringLiteral("Đăng nhập Velmora") : QStringLiteral("Sign in to Velmora"));
+            const QRect nut = kitthu::khungTrong(trang.nutDangNhap(), &trang);
+            EXPECT_LE(nut.right(), trangthu::rongTrang - 16);
         }
-    }
+    });
 }
 
 TEST(TrangTongQuanTomTat, SummaryLineRules) {
