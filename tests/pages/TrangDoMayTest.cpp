@@ -31,9 +31,15 @@ protected:
             R"({"SPHardwareDataType":[{"machine_name":"Mac Studio","chip_type":"Apple M2 Max","physical_memory":"32 GB"}]})";
     }
 
-    // The hub with the home network this fixture controls; a reading is in by tick 2.
+    // The hub with the home network this fixture controls, and sensors that could not be
+    // opened; a reading is in by tick 2.
     void taoVoiMang() {
         auto pt = phuThuoc();
+        pt.camBien = [goc = pt.camBien] {
+            Khay::MayDo m = goc();
+            m.coSmc = false;
+            return m;
+        };
         pt.mayChu = [m = mangNha] {
             auto biMat = std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), BiMat::fileMacDinh());
             return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), m, std::move(biMat));
@@ -224,6 +230,9 @@ TEST_F(TrangDoMayThu, TicksMoveTheTextsInPlace) {
     taoVoiMang();
     TrangDoMay trang(boiCanh());
     datRong(trang);
+    ASSERT_TRUE(trang.dongSmc());
+    EXPECT_TRUE(trang.dongSmc()->mo());
+    EXPECT_TRUE(trang.dongSmc()->chu().startsWith(QStringLiteral("Không đọc được cảm biến nhiệt (SMC)")));
     const QList<QWidget*> conTruoc = trang.findChildren<QWidget*>();
     const ChuVe* moTa = trang.theLienKet()->moTa();
     EXPECT_FALSE(moTa->chu().contains(QStringLiteral("cách đây")));
