@@ -1,5 +1,6 @@
 // The overview page: what it shows signed out and signed in, the summary line's rules, and
 // where its buttons lead.
+#include <QPointer>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -7,8 +8,11 @@
 #include "TrangSongThu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
+#include "pages/TaoTrang.h"
+#include "pages/TrangDoMay.h"
 #include "pages/TrangTongQuan.h"
 #include "ui/AnhDaiDien.h"
+#include "ui/CuaSoChinhView.h"
 #include "ui/NutPhang.h"
 #include "ui/ThanhDo.h"
 #include "ui/The.h"
@@ -223,6 +227,37 @@ TEST_F(TrangTongQuanThu, AccountSectionFollowsTheLinkInPlace) {
     EXPECT_EQ(trang.thanhRam()->dung(), khay->soDo()->ram);
     EXPECT_EQ(trang.thanhRam()->tong(), khay->soDo()->ramTong);
     EXPECT_TRUE(trang.vongGpu()->tenPhu().isEmpty());
+}
+
+// In the main window: the overview's buttons replace the very page they sit on.
+TEST_F(TrangTongQuanThu, InTheWindowItsButtonsReplaceThePage) {
+    fake.reply("POST", QStringLiteral("/api/thiet-bi/xin-ma"), Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+    tao();
+    CuaSoChinhView cuaSo(*khay, dh, false);
+    const BoiCanhTrang bc = boiCanh();
+    cuaSo.datTaoTrang([bc](Trang t, QWidget* chua) { return taoTrang(t, bc, chua); });
+    cuaSo.setAttribute(Qt::WA_DontShowOnScreen);
+    cuaSo.resize(980, 700);
+    cuaSo.show();
+
+    QPointer<TrangTongQuan> tongQuan = qobject_cast<TrangTongQuan*>(cuaSo.trangHien());
+    ASSERT_TRUE(tongQuan);
+    // The old page goes once the click's event has returned.
+    const auto xoaCho = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    QTest::mouseClick(tongQuan->theSong(), Qt::LeftButton, {}, QPoint(8, 8));
+    xoaCho();
+    EXPECT_FALSE(tongQuan);
+    ASSERT_TRUE(qobject_cast<TrangDoMay*>(cuaSo.trangHien()));
+
+    dh.datTrang(Trang::tongQuan);
+    tongQuan = qobject_cast<TrangTongQuan*>(cuaSo.trangHien());
+    ASSERT_TRUE(tongQuan);
+    tongQuan->nutDangNhap()->click();
+    EXPECT_EQ(dh.trang(), Trang::taiKhoan);
+    xoaCho();
+    EXPECT_FALSE(tongQuan);
+    // The sign-in outlives the page it was started from.
+    ASSERT_TRUE(spinUntil([&] { return khay->taiKhoan()->dangCho(); }));
 }
 
 }  // namespace
