@@ -1,10 +1,16 @@
 #include "pages/TaoTrang.h"
 
 #include "pages/TrangChung.h"
+#include "pages/TrangDoMay.h"
 #include "pages/TrangTaiKhoan.h"
+#include "pages/TrangTongQuan.h"
 
 QWidget* taoTrang(Trang trang, const BoiCanhTrang& bc, QWidget* chua) {
     switch (trang) {
+        case Trang::tongQuan:
+            return new TrangTongQuan(bc, chua);
+        case Trang::doMay:
+            return new TrangDoMay(bc, chua);
         case Trang::taiKhoan:
             return new TrangTaiKhoan(bc, chua);
         case Trang::chung:

@@ -8,12 +8,13 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/PhimChip.h"
+#include "pages/TheTuChay.h"
 #include "pages/TieuDeTrang.h"
 #include "service/CapNhat.h"
 #include "ui/CheDoMau.h"
-#include "ui/CongTac.h"
 #include "ui/LogoBrisnel.h"
 #include "ui/NutGat.h"
 #include "ui/NutPhang.h"
@@ -95,17 +96,9 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
         NgonNgu::chon("Dịch nhanh", "Quick translate"),
         NgonNgu::chon("Bôi đen + Control hai lần để dịch", "Select + double Control to translate"),
         QStringLiteral("character.bubble"), {}, new PhimChip(NgonNgu::chon("Control hai lần", "Double Control"))));
-    tuChay_ = new CongTac(khay->tuChay());
-    // The switch ends on the state the login item reports, also when that is unchanged (a
-    // registration awaiting approval stays off).
-    connect(tuChay_, &CongTac::batDoi, this, [this](bool bat) {
-        bc_.khay->datTuChay(bat);
-        tuChay_->setBat(bc_.khay->tuChay());
-    });
-    goc->addWidget(new TheCaiDat(NgonNgu::chon("Khởi động cùng macOS", "Start with macOS"),
-                                 NgonNgu::chon("Biểu tượng nằm sẵn ở thanh menu, bo Brisnel Tevrik luôn có số.",
-                                               "Sits in the menu bar, so your Brisnel Tevrik always has data."),
-                                 QStringLiteral("power"), {}, tuChay_));
+    auto* tuChay = new TheTuChay(khay);
+    tuChay_ = tuChay->congTac();
+    goc->addWidget(tuChay);
 
     goc->addWidget(new TieuDeNho(QStringLiteral("QUORVEL")));
 
@@ -114,14 +107,8 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     hang->setContentsMargins(0, 0, 0, 0);
     hang->setSpacing(16);
     hang->addWidget(new LogoBrisnel(48, GiaoDien::gradient()), 0, Qt::AlignTop);
-    // The column is a widget of its own so the card takes the height its wrapped lines need.
-    auto* cotW = new QWidget;
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    cotW->setSizePolicy(sp);
-    auto* cot = new QVBoxLayout(cotW);
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(6);
+    QVBoxLayout* cot = nullptr;
+    QWidget* cotW = cotChu(cot, 6);
     auto* phienBan = new ChuVe(Chu::phienBan(QString::fromLatin1(Luat::phienBan)), 13, QFont::DemiBold);
     phienBan->setXuongDong(true);
     cot->addWidget(phienBan);
@@ -163,7 +150,6 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
         gatGiaoDien_->setChon(viTri(giaTriGiaoDien(), bc_.khay->caiDat().giaoDien));
         gatNgonNgu_->setChon(viTri(giaTriNgonNgu(), bc_.khay->caiDat().ngonNgu));
     });
-    connect(khay, &Khay::tuChayDoi, this, [this] { tuChay_->setBat(bc_.khay->tuChay()); });
     if (ThongBaoMac* tb = khay->thongBao()) connect(tb, &ThongBaoMac::daChoDoi, this, &TrangChung::capNhatThongBao);
     if (CapNhat* c = khay->capNhat()) connect(c, &CapNhat::trangThaiDoi, this, &TrangChung::capNhatTrangThai);
     capNhatThongBao();

@@ -12,6 +12,9 @@ class ThanhDo : public QWidget {
 public:
     ThanhDo(const QString& ten, std::optional<double> dung, std::optional<double> tong, QWidget* parent = nullptr);
 
+    QString ten() const { return ten_; }
+    std::optional<double> dung() const { return dung_; }
+    std::optional<double> tong() const { return tong_; }
     void setTen(const QString& ten);
     void setGiaTri(std::optional<double> dung, std::optional<double> tong);
 

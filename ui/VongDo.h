@@ -15,6 +15,10 @@ public:
     VongDo(const QString& ten, const QString& tenPhu, std::optional<double> doC, std::optional<double> tai, qreal kich,
            QWidget* parent = nullptr);
 
+    QString ten() const { return ten_; }
+    QString tenPhu() const { return tenPhu_; }
+    std::optional<double> doC() const { return doC_; }
+    std::optional<double> tai() const { return tai_; }
     void setTen(const QString& ten);
     void setTenPhu(const QString& tenPhu);
     void setDoC(std::optional<double> doC);
