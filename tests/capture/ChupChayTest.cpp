@@ -49,8 +49,8 @@ TEST(ChupChay, WithoutAnOutputPathNothingRuns) {
     for (const Lan* l : {&a, &b, &c}) {
         EXPECT_EQ(l->ra, QStringLiteral("thiếu đường dẫn ra\n")) << l->args.join(' ').toStdString();
         EXPECT_NE(l->ma, 0);
-        // Nothing was built: no settings, no secret.
-        EXPECT_FALSE(QFileInfo::exists(l->duong(".local/share/Quorvel/cai-dat.json")));
+        // Nothing was built: the hub would have made the program's folder for its settings.
+        EXPECT_FALSE(QFileInfo::exists(l->duong(".local/share/Quorvel")));
     }
 }
 
@@ -105,15 +105,23 @@ TEST(ChupChay, DashboardSizesStylesAndRefusals) {
     }
 }
 
-TEST(ChupChay, AWriteErrorIsReportedAndFails) {
-    Lan l;
-    const QString duong = l.duong(QStringLiteral("khong-co/bang.png"));
-    l.args = QStringList{"--chup-bang", duong, "400", "200"};
-    ASSERT_TRUE(chupthu::chay(l));
-    EXPECT_TRUE(l.ra.startsWith(QStringLiteral("không ghi được: "))) << l.ra.toStdString();
-    EXPECT_GT(l.ra.size(), QStringLiteral("không ghi được: \n").size());
-    EXPECT_NE(l.ma, 0);
-    EXPECT_FALSE(QFileInfo::exists(duong));
+TEST(ChupChay, AWriteErrorFailsTheRun) {
+    Lan anh, baoCao;
+    const QString duongAnh = anh.duong(QStringLiteral("khong-co/bang.png"));
+    anh.args = QStringList{"--chup-bang", duongAnh, "400", "200"};
+    const QString duongBaoCao = baoCao.duong(QStringLiteral("khong-co/ghep.txt"));
+    baoCao.args = QStringList{"--xin-ma-thu", duongBaoCao};
+    ASSERT_TRUE(chupthu::chay({&anh, &baoCao}));
+
+    EXPECT_TRUE(anh.ra.startsWith(QStringLiteral("không ghi được: "))) << anh.ra.toStdString();
+    EXPECT_GT(anh.ra.size(), QStringLiteral("không ghi được: \n").size());
+    EXPECT_NE(anh.ma, 0);
+    EXPECT_FALSE(QFileInfo::exists(duongAnh));
+
+    // A report that cannot be written is still shown; only the status tells.
+    EXPECT_TRUE(baoCao.ra.startsWith(QStringLiteral("biMat: 64 ký tự · hopLe=true\n"))) << baoCao.ra.toStdString();
+    EXPECT_NE(baoCao.ma, 0);
+    EXPECT_FALSE(QFileInfo::exists(duongBaoCao));
 }
 
 TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
