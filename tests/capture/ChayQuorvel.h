@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Console lines in failure messages as text.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -95,6 +96,26 @@ inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 50000) {
         p->waitForFinished(5000);
     }
     return kip;
+}
+
+// Runs made together, kept in the order they were added.
+class Nhom {
+public:
+    Lan& them() {
+        lan_.push_back(std::make_unique<Lan>());
+        ds_.append(lan_.back().get());
+        return *lan_.back();
+    }
+    const QList<Lan*>& ds() const { return ds_; }
+    Lan& operator[](qsizetype i) const { return *ds_.at(i); }
+
+private:
+    std::vector<std::unique_ptr<Lan>> lan_;
+    QList<Lan*> ds_;
+};
+
+inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 50000) {
+    return chay(nhom.ds(), songSong, hanMs);
 }
 
 inline bool chay(Lan& l, int hanMs = 50000) {

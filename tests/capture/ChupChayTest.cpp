@@ -73,22 +73,19 @@ TEST(ChupChay, DashboardSizesStylesAndRefusals) {
         {{"8193"}, nullptr, {}, nullptr},
         {{"0", "300"}, nullptr, {}, nullptr},
     };
-    std::vector<std::unique_ptr<Lan>> lan;
-    QList<Lan*> ds;
+    chupthu::Nhom nhom;
     for (const Truong& t : bang) {
-        auto l = std::make_unique<Lan>();
+        Lan& l = nhom.them();
         CaiDat cd;
         cd.bangMau = QStringLiteral("kinh");
-        cd.luu(l->thuMucQuorvel() + QStringLiteral("/cai-dat.json"));
+        cd.luu(l.thuMucQuorvel() + QStringLiteral("/cai-dat.json"));
         // A relative path is taken against the working directory.
-        l->args = QStringList{"--chup-bang", "bang.png"} + t.tuyChon;
-        ds.append(l.get());
-        lan.push_back(std::move(l));
+        l.args = QStringList{"--chup-bang", "bang.png"} + t.tuyChon;
     }
-    ASSERT_TRUE(chupthu::chay(ds));
+    ASSERT_TRUE(chupthu::chay(nhom));
     for (qsizetype i = 0; i < bang.size(); ++i) {
         const Truong& t = bang.at(i);
-        const Lan& l = *lan.at(i);
+        const Lan& l = nhom[i];
         const std::string ten = t.tuyChon.join(' ').toStdString();
         const QString duong = l.duong(QStringLiteral("bang.png"));
         if (!t.co) {
@@ -126,17 +123,14 @@ TEST(ChupChay, AWriteErrorFailsTheRun) {
 
 TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
     const QList<QStringList> bang{{"en"}, {"en", "vi"}, {"vi"}, {"sang", "vi"}, {"vi", "sang"}};
-    std::vector<std::unique_ptr<Lan>> lan;
-    QList<Lan*> ds;
+    chupthu::Nhom nhom;
     for (const QStringList& t : bang) {
-        auto l = std::make_unique<Lan>();
-        l->args = QStringList{"--chup-vessa", l->duong("vessa.png")} + t;
-        ds.append(l.get());
-        lan.push_back(std::move(l));
+        Lan& l = nhom.them();
+        l.args = QStringList{"--chup-vessa", l.duong("vessa.png")} + t;
     }
-    ASSERT_TRUE(chupthu::chay(ds));
+    ASSERT_TRUE(chupthu::chay(nhom));
     QList<QImage> anh;
-    for (const auto& l : lan) {
+    for (const Lan* l : nhom.ds()) {
         EXPECT_EQ(l->ra, daChup(l->duong("vessa.png"), "520×560")) << l->loi.toStdString();
         EXPECT_EQ(l->ma, 0);
         anh.append(QImage(l->duong("vessa.png")).convertToFormat(QImage::Format_ARGB32));
@@ -164,18 +158,15 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
         {"--chup-x", {}, "1080×700", {2160, 1400}},
         {"--chup", {"bang", "inf"}, nullptr, {}},
     };
-    std::vector<std::unique_ptr<Lan>> lan;
-    QList<Lan*> ds;
+    chupthu::Nhom nhom;
     for (const Truong& t : bang) {
-        auto l = std::make_unique<Lan>();
-        l->args = QStringList{t.cheDo, l->duong("trang.png")} + t.tuyChon;
-        ds.append(l.get());
-        lan.push_back(std::move(l));
+        Lan& l = nhom.them();
+        l.args = QStringList{t.cheDo, l.duong("trang.png")} + t.tuyChon;
     }
-    ASSERT_TRUE(chupthu::chay(ds));
+    ASSERT_TRUE(chupthu::chay(nhom));
     for (qsizetype i = 0; i < bang.size(); ++i) {
         const Truong& t = bang.at(i);
-        const Lan& l = *lan.at(i);
+        const Lan& l = nhom[i];
         const std::string ten = t.tuyChon.join(' ').toStdString();
         if (!t.co) {
             EXPECT_EQ(l.ra, khongDung) << ten;
@@ -211,23 +202,20 @@ TEST(ChupChay, TranslationSelfTest) {
         {{}, {}, QStringLiteral("thiếu chữ\n")},
         {{"broken", "vi"}, {}, QStringLiteral("không dịch được\n")},
     };
-    std::vector<std::unique_ptr<Lan>> lan;
-    QList<Lan*> ds;
+    chupthu::Nhom nhom;
     for (const Truong& t : bang) {
-        auto l = std::make_unique<Lan>();
+        Lan& l = nhom.them();
         // A rerun replaces what is there.
-        QFile cu(l->duong("dich.txt"));
+        QFile cu(l.duong("dich.txt"));
         ASSERT_TRUE(cu.open(QIODevice::WriteOnly));
         cu.write("cu\n");
         cu.close();
-        l->args = QStringList{"--dich", l->duong("dich.txt")} + t.tuyChon;
-        ds.append(l.get());
-        lan.push_back(std::move(l));
+        l.args = QStringList{"--dich", l.duong("dich.txt")} + t.tuyChon;
     }
-    ASSERT_TRUE(chupthu::chay(ds));
+    ASSERT_TRUE(chupthu::chay(nhom));
     for (qsizetype i = 0; i < bang.size(); ++i) {
         const Truong& t = bang.at(i);
-        const Lan& l = *lan.at(i);
+        const Lan& l = nhom[i];
         const std::string ten = t.tuyChon.join(' ').toStdString();
         if (t.baoCao.isEmpty()) {
             EXPECT_EQ(l.ra, t.ra) << ten;

@@ -43,22 +43,19 @@ TEST_P(ChupTatCa, EveryViewToPng) {
                      {2560, 960}});
     viec.append({QStringLiteral("vessa"), QStringList{"--chup-vessa", QString()} + tuyChon, {1040, 1120}});
 
-    std::vector<std::unique_ptr<chupthu::Lan>> lan;
-    QList<chupthu::Lan*> ds;
+    chupthu::Nhom nhom;
     for (Viec& v : viec) {
         const QString duong = thuMuc + QLatin1Char('/') + v.ten + duoi;
         QFile::remove(duong);
         v.args[1] = duong;
-        auto l = std::make_unique<chupthu::Lan>();
-        l->args = v.args;
-        ds.append(l.get());
-        lan.push_back(std::move(l));
+        chupthu::Lan& l = nhom.them();
+        l.args = v.args;
     }
     // The page captures wait with the hub running: they go first, side by side.
-    ASSERT_TRUE(chupthu::chay(ds, 6));
+    ASSERT_TRUE(chupthu::chay(nhom, 6));
     for (qsizetype i = 0; i < viec.size(); ++i) {
         const Viec& v = viec.at(i);
-        const chupthu::Lan& l = *lan.at(i);
+        const chupthu::Lan& l = nhom[i];
         EXPECT_EQ(l.ma, 0) << v.ten.toStdString() << l.ra.toStdString() << l.loi.toStdString();
         EXPECT_EQ(QImage(v.args.at(1)).size(), v.pixel) << v.ten.toStdString();
     }
