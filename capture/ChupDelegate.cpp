@@ -39,12 +39,7 @@ QString soNguyen(double d) {
 }  // namespace
 
 ChupDelegate::ChupDelegate(QStringList args, MoiTruong moiTruong, QObject* parent)
-    : QObject(parent), args_(std::move(args)), mt_(std::move(moiTruong)) {
-    if (!mt_.ra) {
-        raChuan_ = std::make_unique<QTextStream>(stdout);
-        mt_.ra = raChuan_.get();
-    }
-}
+    : QObject(parent), args_(std::move(args)), mt_(std::move(moiTruong)), ra_(std::make_unique<QTextStream>(stdout)) {}
 
 ChupDelegate::~ChupDelegate() = default;
 
@@ -61,13 +56,13 @@ QCoro::Task<void> ChupDelegate::chayRoiThoat() {
     } catch (...) {
         ma = loi;
     }
-    if (self) mt_.ra->flush();
+    if (self) ra_->flush();
     QCoreApplication::exit(ma);
 }
 
 void ChupDelegate::in(const QString& dong) {
-    *mt_.ra << dong << '\n';
-    mt_.ra->flush();
+    *ra_ << dong << '\n';
+    ra_->flush();
 }
 
 QCoro::Task<int> ChupDelegate::chay() {
@@ -208,7 +203,7 @@ QCoro::Task<int> ChupDelegate::chupTrang(QStringList tuyChon) {
     const QSizeF diem(TuyChonChup::rongTrang, TuyChonChup::caoTrang(tuyChon));
 
     // The hub ticks meanwhile: the page shows its first readings as a user would see them.
-    co_await QCoro::sleepFor(mt_.choTrang);
+    co_await QCoro::sleepFor(choTrang);
     if (!self) co_return loi;
     if (khay_->mayChu()->coToken() && !khay_->taiKhoan()->moi()) {
         co_await khay_->taiKhoan()->doc();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,11 +36,10 @@ public:
         std::function<std::unique_ptr<MayChu>(std::shared_ptr<BiMat>)> mayChu;
         // Opens the desktop's notification settings; none where the desktop has no such panel.
         std::function<void()> moCaiDatThongBao;
-        // Where the console texts go (standard output when none).
-        QTextStream* ra = nullptr;
-        // How long a page capture lets the hub run before it draws.
-        std::chrono::milliseconds choTrang = std::chrono::seconds(4);
     };
+
+    // How long a page capture lets the hub run before it draws.
+    static constexpr std::chrono::seconds choTrang{4};
 
     // Exit statuses.
     static constexpr int xong = 0;
@@ -74,7 +74,7 @@ private:
     QStringList args_;
     MoiTruong mt_;
     QString duongRa_;
-    std::unique_ptr<QTextStream> raChuan_;
+    std::unique_ptr<QTextStream> ra_;
     std::unique_ptr<CheDoMau> cheDo_;
     std::unique_ptr<Khay> khay_;
     DieuHuong dh_;

@@ -64,7 +64,7 @@ inline QProcessEnvironment moiTruong(const Lan& l) {
 
 // Runs every `lan`, at most `songSong` at a time, until all have ended or `hanMs` has passed;
 // false on time-out (the runs still going are killed).
-inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 50000) {
+inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 150000) {
     QList<std::shared_ptr<QProcess>> dangChay;
     qsizetype tiep = 0;
     const auto batDau = [&] {
@@ -114,11 +114,11 @@ private:
     QList<Lan*> ds_;
 };
 
-inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 50000) {
+inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 150000) {
     return chay(nhom.ds(), songSong, hanMs);
 }
 
-inline bool chay(Lan& l, int hanMs = 50000) {
+inline bool chay(Lan& l, int hanMs = 150000) {
     return chay(QList<Lan*>{&l}, 1, hanMs);
 }
 
