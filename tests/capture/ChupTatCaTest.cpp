@@ -39,8 +39,8 @@ TEST_P(ChupTatCa, EveryViewToPng) {
         viec.append({QStringLiteral("trang-") + QLatin1String(trang),
                      QStringList{"--chup", QString(), QString::fromLatin1(trang), "1100"} + tuyChon, {2160, 2200}});
     for (const KieuBang& kb : KieuBang::tatCa())
-        viec.append({QStringLiteral("bang-") + kb.ma, QStringList{"--chup-bang", QString(), "1280", "480", kb.ma} + tuyChon,
-                     {2560, 960}});
+        viec.append({QStringLiteral("bang-") + kb.ma, QStringList{"--chup-bang", QString(), "1024", "384", kb.ma} + tuyChon,
+                     {2048, 768}});
     viec.append({QStringLiteral("vessa"), QStringList{"--chup-vessa", QString()} + tuyChon, {1040, 1120}});
 
     chupthu::Nhom nhom;
