@@ -5,7 +5,9 @@
 #include "app/PhimTat.h"
 #include "app/ThongBaoMac.h"
 #include "assistant/CuaSoVessa.h"
+#include "capture/ChupDelegate.h"
 #include "core/Luat.h"
+#include "core/ViecCham.h"
 #include "core/NgonNgu.h"
 #include "dashboard/CuaSoBang.h"
 #include "measure/CamBien.h"
@@ -52,7 +54,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTextStream>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace App {
 
@@ -63,13 +68,27 @@ bool laCheDoChup(const QStringList& thamSo) {
            cheDo == QStringLiteral("--xin-ma-thu");
 }
 
+std::shared_ptr<BiMat> biMatMacDinh() {
+    return std::make_shared<BiMat>(std::make_shared<LibsecretStore>(), BiMat::fileMacDinh());
+}
+
+std::unique_ptr<MayChu> mayChuMacDinh(std::shared_ptr<BiMat> biMat) {
+    return std::make_unique<MayChu>(std::make_shared<LinuxMachineIdentity>(), std::make_shared<LinuxNetworkAddresses>(),
+                                    std::move(biMat));
+}
+
+quint16 congWeb() {
+    // QUORVEL_WEB_CONG moves the local display server (0: any free port); anything that is not a
+    // port number leaves it on its own.
+    bool ok = false;
+    const uint cong = qEnvironmentVariable("QUORVEL_WEB_CONG").toUInt(&ok);
+    return ok && cong <= 65535 ? quint16(cong) : quint16(MayChu::congWeb);
+}
+
 Khay::PhuThuoc phuThuocMacDinh() {
     Khay::PhuThuoc pt;
-    pt.mayChu = [] {
-        auto biMat = std::make_shared<BiMat>(std::make_shared<LibsecretStore>(), BiMat::fileMacDinh());
-        return std::make_unique<MayChu>(std::make_shared<LinuxMachineIdentity>(),
-                                        std::make_shared<LinuxNetworkAddresses>(), std::move(biMat));
-    };
+    pt.mayChu = [] { return mayChuMacDinh(biMatMacDinh()); };
+    pt.congWeb = congWeb();
     pt.thongBao = [] { return std::make_unique<FreedesktopNotifications>(); };
     pt.capNhat = [] {
         CapNhat::MoiTruong mt;
@@ -117,13 +136,8 @@ Khay::PhuThuoc phuThuocMacDinh() {
 int main(int argc, char** argv) {
     QStringList thamSo;
     for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
-    if (laCheDoChup(thamSo)) {
-        QTextStream(stderr) << "Quorvel: " << thamSo.at(1) << ": the capture and self-test modes are not in this build yet"
-                            << Qt::endl;
-        return 2;
-    }
-
-    // Without a display the program still measures and serves; it just shows no window.
+    // Without a display the program still measures and serves, and captures still draw; it
+    // just shows no window.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -131,6 +145,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One job and out: no tray, no main window, no single-copy claim.
+    if (laCheDoChup(thamSo)) {
+        ChupDelegate::MoiTruong mt;
+        mt.phuThuoc = phuThuocMacDinh;
+        mt.biMat = biMatMacDinh;
+        mt.mayChu = mayChuMacDinh;
+        if (const auto panels = std::make_shared<DesktopSettingsPanels>(); panels->hasNotificationSettings())
+            mt.moCaiDatThongBao = [panels] { panels->openNotificationSettings(); };
+        int ma = ChupDelegate::loi;
+        {
+            ChupDelegate chup(thamSo.mid(1), std::move(mt));
+            chup.khoiDong();
+            ma = QApplication::exec();
+        }
+        // A run this short can end while a start-up call into another program (the process scan,
+        // the secret store) is still on its thread; the program's static data must not go away
+        // under it. Such a call gets a moment to finish; one that is stuck is left behind.
+        if (!ViecCham::ho()->waitForDone(3000)) {
+            std::fflush(stdout);
+            std::_Exit(ma);
+        }
+        return ma;
+    }
 
     // A second launch brings the running copy's window forward and leaves without a hub.
     const std::unique_ptr<SessionBusInstance> motBan = SessionBusInstance::forSession();

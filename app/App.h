@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class BiMat;
+class MayChu;
 class QSystemTrayIcon;
 
 namespace App {
@@ -26,8 +28,12 @@ int main(int argc, char** argv);
 // Whether the arguments (the program path first) select a capture or self-test mode.
 bool laCheDoChup(const QStringList& thamSo);
 
-// The hub's dependencies on this system: the Linux services and the local server on 3696.
+// The hub's dependencies on this system: the Linux services and the local server on 3696
+// (QUORVEL_WEB_CONG moves it; 0 takes any free port).
 Khay::PhuThuoc phuThuocMacDinh();
+// The device secret in the desktop's secret store, and a service client on it.
+std::shared_ptr<BiMat> biMatMacDinh();
+std::unique_ptr<MayChu> mayChuMacDinh(std::shared_ptr<BiMat> biMat);
 
 }  // namespace App
 

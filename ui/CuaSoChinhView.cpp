@@ -199,23 +199,20 @@ void CuaSoChinhView::dung() {
     duoi->addWidget(cot);
     duoi->addWidget(new Ke(false, noiDung_));
 
-    if (khongCuon_) {
-        vungTrang_ = new QWidget(noiDung_);
-        duoi->addWidget(vungTrang_, 1);
-    } else {
-        cuon_ = new QScrollArea(noiDung_);
-        cuon_->setFrameShape(QFrame::NoFrame);
-        cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        cuon_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        cuon_->setWidgetResizable(true);
-        // The glass shows through the scroll area.
-        cuon_->setAutoFillBackground(false);
-        cuon_->viewport()->setAutoFillBackground(false);
-        vungTrang_ = new QWidget();
-        cuon_->setWidget(vungTrang_);
-        vungTrang_->setAutoFillBackground(false);
-        duoi->addWidget(cuon_, 1);
-    }
+    // Without scrolling (captures) the page area still lies in the scroll area, which lays it out
+    // at its whole height and cuts what does not fit at the bottom, rather than squeezing it.
+    cuon_ = new QScrollArea(noiDung_);
+    cuon_->setFrameShape(QFrame::NoFrame);
+    cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cuon_->setVerticalScrollBarPolicy(khongCuon_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    cuon_->setWidgetResizable(true);
+    // The glass shows through the scroll area.
+    cuon_->setAutoFillBackground(false);
+    cuon_->viewport()->setAutoFillBackground(false);
+    vungTrang_ = new QWidget();
+    cuon_->setWidget(vungTrang_);
+    vungTrang_->setAutoFillBackground(false);
+    duoi->addWidget(cuon_, 1);
     // The page at the top leading corner; a page narrower than its column leaves the rest empty.
     auto* trangLo = new QVBoxLayout(vungTrang_);
     trangLo->setContentsMargins(28, 22, 28, 28);
