@@ -122,13 +122,18 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     thuBo->setSpacing(0);
     oThu_ = new OThu(thu_);
     connect(oThu_, &QPlainTextEdit::textChanged, this, [this] { thu_ = oThu_->toPlainText(); });
+    // The still form: the text 4 inside its box, at least as high as the editor.
     chuThu_ = new ChuVe(thu_, 13.5);
     chuThu_->setXuongDong(true);
     chuThu_->setCanh(Qt::AlignLeft | Qt::AlignTop);
-    chuThu_->setContentsMargins(4, 4, 4, 4);
-    chuThu_->setMinimumHeight(caoThu);
+    chupThu_ = new QWidget;
+    chupThu_->setMinimumHeight(caoThu);
+    auto* chupBo = new QVBoxLayout(chupThu_);
+    chupBo->setContentsMargins(4, 4, 4, 4);
+    chupBo->addWidget(chuThu_);
+    chupBo->addStretch(1);
     thuBo->addWidget(oThu_);
-    thuBo->addWidget(chuThu_);
+    thuBo->addWidget(chupThu_);
     goc->addWidget(new The(noiThu, false, 12));
 
     goc->addWidget(new Nhan(NgonNgu::chon("Chữ gửi thẳng từ máy bạn tới Google Dịch, Brisnel không nhận và không lưu. "
@@ -158,7 +163,7 @@ void TrangDich::apDungChup() {
     hopChon_->setVisible(!chup);
     nutDich_->setVisible(chup);
     oThu_->setVisible(!chup);
-    chuThu_->setVisible(chup);
+    chupThu_->setVisible(chup);
 }
 
 void TrangDich::capNhat() {

@@ -60,4 +60,5 @@ private:
     NutPhang* nutDich_;
     QPlainTextEdit* oThu_;
     ChuVe* chuThu_;
+    QWidget* chupThu_;
 };

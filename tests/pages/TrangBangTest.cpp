@@ -137,6 +137,8 @@ TEST_F(TrangBangThu, GridAndPreviewTakeTheTargetsProportions) {
         EXPECT_DOUBLE_EQ(TrangBang::caoVungXem(trang.dich()), h.caoVungXem);
         EXPECT_EQ(trang.vungXem()->height(), int(std::ceil(h.caoVungXem)));
         EXPECT_EQ(trang.khungXem(), QRectF(QPointF(0, 0), h.xem));
+        testsupport::veThu(trang, CheDo::sang,
+                           QStringLiteral("trang-bang-") + QString::fromLatin1(h.ten).replace(' ', '-'));
     }
 }
 
