@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include "ui/GiaoDien.h"
 
@@ -54,3 +55,5 @@ void HopChon::paintEvent(QPaintEvent*) {
     const QString s = QFontMetricsF(font()).elidedText(currentText(), Qt::ElideRight, chu.width());
     p.drawText(chu, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
 }
+
+void HopChon::wheelEvent(QWheelEvent* e) { e->ignore(); }

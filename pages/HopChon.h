@@ -25,4 +25,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // The wheel scrolls the page; it never changes the choice under the pointer.
+    void wheelEvent(QWheelEvent* e) override;
 };

@@ -238,9 +238,12 @@ protected:
 
     // Builds the hub and lets its start-up run: the inventory read, the look for the older agent
     // (by its two names) and tick 1.
-    void tao() {
+    void tao() { taoTu(phuThuoc()); }
+
+    // The same from dependencies a test has changed.
+    void taoTu(Khay::PhuThuoc pt) {
         const int timTruoc = ungDung->lookups;
-        khay = std::make_unique<Khay>(phuThuoc());
+        khay = std::make_unique<Khay>(std::move(pt));
         ASSERT_TRUE(testsupport::spinUntil(
             [&] { return khay->giay() >= 1 && !khay->dangBan() && ungDung->lookups == timTruoc + 2; }));
     }

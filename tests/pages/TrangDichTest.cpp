@@ -2,6 +2,7 @@
 // permission card follows the controller, the switch and the picker write through it, and the
 // try-it text stays while the page lives.
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 
 #include "TrangThu.h"
 #include "core/Chu.h"
@@ -28,7 +29,6 @@ protected:
 
     // The hub with the real quick-translate controller.
     void taoVoiDich() {
-        const int timTruoc = ungDung->lookups;
         Khay::PhuThuoc pt = phuThuoc();
         pt.dich = [this](bool bat, const QString& dichSang) -> std::unique_ptr<CongDich> {
             DichNhanh::MoiTruong mt;
@@ -39,9 +39,7 @@ protected:
             that = d.get();
             return d;
         };
-        khay = std::make_unique<Khay>(std::move(pt));
-        ASSERT_TRUE(testsupport::spinUntil(
-            [&] { return khay->giay() >= 1 && !khay->dangBan() && ungDung->lookups == timTruoc + 2; }));
+        taoTu(std::move(pt));
         NgonNgu::datCaiDat(QStringLiteral("vi"));
     }
 
@@ -229,6 +227,13 @@ TEST_F(TrangDichThu, PickingStoresTheCodeEvenWhenItIsTheAutomaticOne) {
         EXPECT_EQ(trang.theDich()->moTa()->chu(),
                   Chu::dichLuatChieu(QStringLiteral("Tiếng Việt"), Chu::tenNgonNgu(QString::fromLatin1(ma))));
     }
+    // Scrolling the page over the picker changes nothing.
+    QWheelEvent lan(QPointF(10, 10), hop->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(hop, &lan);
+    EXPECT_EQ(hop->maChon(), QStringLiteral("en"));
+    EXPECT_EQ(that->dichSang(), QStringLiteral("en"));
+
     // "en" stays chosen; under an English interface it names the interface language.
     NgonNgu::datCaiDat(QStringLiteral("en"));
     TrangDich en(boiCanh());
