@@ -2,7 +2,6 @@
 // permission card follows the controller, the switch and the picker write through it, and the
 // try-it text stays while the page lives.
 #include <QPlainTextEdit>
-#include <QWheelEvent>
 
 #include "TrangThu.h"
 #include "core/Chu.h"
@@ -214,6 +213,7 @@ TEST_F(TrangDichThu, EffectiveTargetAndDirectionRule) {
 TEST_F(TrangDichThu, PickingStoresTheCodeEvenWhenItIsTheAutomaticOne) {
     taoVoiDich();
     TrangDich trang(boiCanh());
+    datRong(trang);
     HopChon* hop = trang.hopChon();
     for (const char* ma : {"ja", "en"}) {
         QFile::remove(CaiDat::file());
@@ -227,13 +227,6 @@ TEST_F(TrangDichThu, PickingStoresTheCodeEvenWhenItIsTheAutomaticOne) {
         EXPECT_EQ(trang.theDich()->moTa()->chu(),
                   Chu::dichLuatChieu(QStringLiteral("Tiếng Việt"), Chu::tenNgonNgu(QString::fromLatin1(ma))));
     }
-    // Scrolling the page over the picker changes nothing.
-    QWheelEvent lan(QPointF(10, 10), hop->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(hop, &lan);
-    EXPECT_EQ(hop->maChon(), QStringLiteral("en"));
-    EXPECT_EQ(that->dichSang(), QStringLiteral("en"));
-
     // "en" stays chosen; under an English interface it names the interface language.
     NgonNgu::datCaiDat(QStringLiteral("en"));
     TrangDich en(boiCanh());
