@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 class CongDich {
 public:
     virtual ~CongDich() = default;
@@ -11,6 +13,11 @@ public:
     // Turns the switch; a change runs the save hook.
     virtual void datBat(bool bat) = 0;
     virtual QString dichSang() const = 0;
+    // Stores the chosen target code; every assignment runs the save hook.
+    virtual void datDichSang(const QString& ma) = 0;
+    // The language translations go into: the chosen code unless it is empty or the interface
+    // language's own, else the other of Vietnamese and English.
+    virtual QString dichSangThuc() const = 0;
     virtual bool coQuyen() const = 0;
     // Run after every change of the switch and of the target language.
     virtual void datLuu(std::function<void()> luu) = 0;
@@ -18,4 +25,9 @@ public:
     virtual void datDangChoiGame(std::function<bool()> hoi) = 0;
     // Tests the accessibility permission again and re-arms the key watch when it was just granted.
     virtual void kiemQuyen() = 0;
+    // Asks the desktop for the permission; opens its settings while it is still missing.
+    virtual void xinQuyen() = 0;
+    // Runs `khiDoi` after each change of the permission, the switch or the target, for as long
+    // as `nguoiNghe` lives.
+    virtual void theoDoi(QObject* nguoiNghe, std::function<void()> khiDoi) = 0;
 };

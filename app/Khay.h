@@ -204,6 +204,8 @@ public:
     static QString tomTatCauHinh(const QList<MonCauHinh>& mon);
 
     // The dashboard.
+    // The displays present now, as the dashboard sees them (main display first).
+    QList<ManHinh> danhSachManHinh() const;
     void khoiPhucBang();
     QList<MucMenu> menuBang();
     void moBang(const ManHinh& manHinh);

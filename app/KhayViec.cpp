@@ -138,9 +138,13 @@ QCoro::Task<void> Khay::dongTevrikAgentCu() {
 
 // ---- The dashboard ----
 
+QList<ManHinh> Khay::danhSachManHinh() const {
+    return pt_.manHinh ? pt_.manHinh->danhSach() : QList<ManHinh>{};
+}
+
 void Khay::khoiPhucBang() {
-    if (!caiDat_.bangBat || !pt_.manHinh) return;
-    for (const ManHinh& m : pt_.manHinh->danhSach()) {
+    if (!caiDat_.bangBat) return;
+    for (const ManHinh& m : danhSachManHinh()) {
         if (m.ma == caiDat_.bangMan) {
             moBang(m);
             return;
@@ -151,15 +155,14 @@ void Khay::khoiPhucBang() {
 QList<MucMenu> Khay::menuBang() {
     const QPointer<Khay> self(this);
     QList<MucMenu> menu;
-    const QList<ManHinh> manHinh = pt_.manHinh ? pt_.manHinh->danhSach() : QList<ManHinh>{};
-    for (const ManHinh& m : manHinh) {
+    for (const ManHinh& m : danhSachManHinh()) {
         MucMenu muc;
         muc.ten = m.tenHien();
         muc.danhDau = bangDangHien_ && caiDat_.bangMan == m.ma;
         // The display is looked up again when chosen: one unplugged since does nothing.
         muc.viec = [self, ma = m.ma] {
-            if (!conSong(self) || !self->pt_.manHinh) return;
-            for (const ManHinh& hienTai : self->pt_.manHinh->danhSach())
+            if (!conSong(self)) return;
+            for (const ManHinh& hienTai : self->danhSachManHinh())
                 if (hienTai.ma == ma) return self->moBang(hienTai);
         };
         menu.append(muc);

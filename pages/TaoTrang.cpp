@@ -1,6 +1,8 @@
 #include "pages/TaoTrang.h"
 
+#include "pages/TrangBang.h"
 #include "pages/TrangChung.h"
+#include "pages/TrangDich.h"
 #include "pages/TrangDoMay.h"
 #include "pages/TrangTaiKhoan.h"
 #include "pages/TrangTongQuan.h"
@@ -11,11 +13,14 @@ QWidget* taoTrang(Trang trang, const BoiCanhTrang& bc, QWidget* chua) {
             return new TrangTongQuan(bc, chua);
         case Trang::doMay:
             return new TrangDoMay(bc, chua);
+        case Trang::dich:
+            return new TrangDich(bc, chua);
+        case Trang::bang:
+            return new TrangBang(bc, chua);
         case Trang::taiKhoan:
             return new TrangTaiKhoan(bc, chua);
         case Trang::chung:
             return new TrangChung(bc, chua);
-        default:
-            return nullptr;
     }
+    return nullptr;
 }

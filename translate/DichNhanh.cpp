@@ -145,6 +145,11 @@ void DichNhanh::xinQuyen() {
     xinQuyenXong();
 }
 
+void DichNhanh::theoDoi(QObject* nguoiNghe, std::function<void()> khiDoi) {
+    for (const auto tin : {&DichNhanh::coQuyenDoi, &DichNhanh::batDoi, &DichNhanh::dichSangDoi})
+        connect(this, tin, nguoiNghe, khiDoi);
+}
+
 QCoro::Task<void> DichNhanh::xinQuyenXong() {
     return hoiQuyen(true);
 }

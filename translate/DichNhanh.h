@@ -68,7 +68,7 @@ public:
     QString dichSang() const override { return dichSang_; }
     // Each assignment stores the value, then runs the save hook.
     void datBat(bool bat);
-    void datDichSang(const QString& ma);
+    void datDichSang(const QString& ma) override;
     void datLuu(std::function<void()> luu) override { luu_ = std::move(luu); }
     void datDangChoiGame(std::function<bool()> hoi) override { dangChoiGame_ = std::move(hoi); }
 
@@ -76,7 +76,8 @@ public:
     // just granted.
     void kiemQuyen() override;
     // Asks the desktop to turn application accessibility on.
-    void xinQuyen();
+    void xinQuyen() override;
+    void theoDoi(QObject* nguoiNghe, std::function<void()> khiDoi) override;
     QCoro::Task<void> kiemQuyenXong();
     QCoro::Task<void> xinQuyenXong();
 
@@ -86,7 +87,7 @@ public:
     BongDich& bong() const { return *bong_; }
 
     // The language the translation goes into.
-    QString dichSangThuc() const;
+    QString dichSangThuc() const override;
     // Translates with the direction rule; absent on failure.
     QCoro::Task<std::optional<KetQua>> dich(QString chu);
     // One call to the service (primary endpoint, then the fallback); absent on failure.

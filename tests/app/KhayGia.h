@@ -29,6 +29,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPair>
+#include <QPointer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -67,18 +69,34 @@ struct DichGia : CongDich {
     bool bat_ = true;
     QString dichSang_;
     int kiemQuyenLan = 0;
+    int xinQuyenLan = 0;
     std::function<void()> luu;
     std::function<bool()> dangChoiGame;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> nguoiNghe;
     bool bat() const override { return bat_; }
     void datBat(bool b) override {
         bat_ = b;
+        baoDoi();
         if (luu) luu();
     }
     QString dichSang() const override { return dichSang_; }
+    void datDichSang(const QString& ma) override {
+        dichSang_ = ma;
+        baoDoi();
+        if (luu) luu();
+    }
+    // The choice as stored; the direction rule is the real controller's.
+    QString dichSangThuc() const override { return dichSang_; }
     bool coQuyen() const override { return true; }
     void datLuu(std::function<void()> f) override { luu = std::move(f); }
     void datDangChoiGame(std::function<bool()> f) override { dangChoiGame = std::move(f); }
     void kiemQuyen() override { ++kiemQuyenLan; }
+    void xinQuyen() override { ++xinQuyenLan; }
+    void theoDoi(QObject* ai, std::function<void()> khiDoi) override { nguoiNghe.append({ai, std::move(khiDoi)}); }
+    void baoDoi() {
+        for (const auto& [ai, khiDoi] : nguoiNghe)
+            if (ai) khiDoi();
+    }
 };
 
 struct BangGia : CongBang {
@@ -220,9 +238,12 @@ protected:
 
     // Builds the hub and lets its start-up run: the inventory read, the look for the older agent
     // (by its two names) and tick 1.
-    void tao() {
+    void tao() { taoTu(phuThuoc()); }
+
+    // The same from dependencies a test has changed.
+    void taoTu(Khay::PhuThuoc pt) {
         const int timTruoc = ungDung->lookups;
-        khay = std::make_unique<Khay>(phuThuoc());
+        khay = std::make_unique<Khay>(std::move(pt));
         ASSERT_TRUE(testsupport::spinUntil(
             [&] { return khay->giay() >= 1 && !khay->dangBan() && ungDung->lookups == timTruoc + 2; }));
     }
