@@ -5,8 +5,8 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "service/TaiKhoan.h"
+#include "support/AnhMau.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -36,13 +36,7 @@ QJsonObject snapshot(const QJsonArray& ds, const QString& anh = QString()) {
 }
 
 QByteArray png() {
-    QImage img(3, 2, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return testsupport::anhMau(QSize(3, 2), Qt::blue);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 // The page fixture with a member account on the fake service: a snapshot to serve, a hub that
 // starts signed in and has read it, and the avatar it downloads.
-#include <QBuffer>
 #include <QJsonArray>
 
 #include "TrangThu.h"
 #include "service/TaiKhoan.h"
+#include "support/AnhMau.h"
 
 namespace trangthu {
 
@@ -26,15 +26,7 @@ protected:
                            {"sapToi", QJsonArray{}}};
     }
 
-    static QByteArray png() {
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.fill(mauAnh);
-        QByteArray b;
-        QBuffer buf(&b);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        return b;
-    }
+    static QByteArray png() { return testsupport::anhMau(QSize(8, 8), mauAnh); }
 
     // Serves `tt` (with the avatar) and builds a hub that starts with a token.
     void taoDaDangNhap(QJsonObject tt = thanhVien()) {

@@ -1,7 +1,6 @@
 // The account page: its states drawn in place from the account model and the service client,
 // its buttons' effects through the real model against the fake service, and the sections'
 // figures and formats.
-#include <QBuffer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "pages/TaoTrang.h"
 #include "pages/ThanhGame.h"
 #include "pages/TrangTaiKhoan.h"
+#include "support/AnhMau.h"
 #include "ui/AnhDaiDien.h"
 #include "ui/ChuVe.h"
 #include "ui/CongTac.h"
@@ -60,13 +60,7 @@ ThongTin thongTinDu() {
 }
 
 QByteArray png(const QColor& mau) {
-    QImage img(8, 8, QImage::Format_RGB32);
-    img.fill(mau);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return testsupport::anhMau(QSize(8, 8), mau);
 }
 
 class TrangTaiKhoanThu : public trangthu::TrangThu {

@@ -6,6 +6,7 @@
 #include "core/SoDo.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"
+#include "support/AnhMau.h"
 #include "support/FakeMachineIdentity.h"
 #include "support/FakeNetworkAddresses.h"
 #include "support/FakeSecretStore.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -40,13 +40,7 @@ QJsonObject snapshot(const QString& ten, const QString& anh = QString()) {
 }
 
 QByteArray anhMau(QSize co, const char* dang) {
-    QImage img(co, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    if (!img.save(&buf, dang)) return {};
-    return b;
+    return testsupport::anhMau(co, Qt::red, dang);
 }
 
 QByteArray png(const QByteArray& duoi = {}) {
