@@ -133,6 +133,18 @@ Khay::PhuThuoc phuThuocMacDinh() {
     return pt;
 }
 
+// A program that quits soon after start (a capture, a quit from the tray in the first seconds)
+// can end while a call into another program (the process scan, the secret store) is still on its
+// thread; the program's static data must not go away under it. Such a call gets a moment to
+// finish; one that is stuck is left behind.
+static int choViecCham(int ma) {
+    if (!ViecCham::ho()->waitForDone(3000)) {
+        std::fflush(stdout);
+        std::_Exit(ma);
+    }
+    return ma;
+}
+
 int main(int argc, char** argv) {
     QStringList thamSo;
     for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
@@ -160,14 +172,7 @@ int main(int argc, char** argv) {
             chup.khoiDong();
             ma = QApplication::exec();
         }
-        // A run this short can end while a start-up call into another program (the process scan,
-        // the secret store) is still on its thread; the program's static data must not go away
-        // under it. Such a call gets a moment to finish; one that is stuck is left behind.
-        if (!ViecCham::ho()->waitForDone(3000)) {
-            std::fflush(stdout);
-            std::_Exit(ma);
-        }
-        return ma;
+        return choViecCham(ma);
     }
 
     // A second launch brings the running copy's window forward and leaves without a hub.
@@ -177,10 +182,14 @@ int main(int argc, char** argv) {
     // The window lets the desktop through only where a compositor draws it.
     const bool trongSuot = QGuiApplication::platformName() == QStringLiteral("wayland") ||
                            (QGuiApplication::platformName() == QStringLiteral("xcb") && X11Compositor::runs());
-    AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot);
-    QObject::connect(motBan.get(), &SingleInstance::activated, &delegate, &AppDelegate::moCuaSo);
-    delegate.khoiDong();
-    return QApplication::exec();
+    int ma = 0;
+    {
+        AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot);
+        QObject::connect(motBan.get(), &SingleInstance::activated, &delegate, &AppDelegate::moCuaSo);
+        delegate.khoiDong();
+        ma = QApplication::exec();
+    }
+    return choViecCham(ma);
 }
 
 }  // namespace App
