@@ -18,7 +18,9 @@ struct Xvfb {
     // False when there is no Xvfb or it would not start.
     bool batDau(const QString& manHinh = QStringLiteral("320x240x24")) {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
-        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", manHinh});
+        // Without -noreset the server starts over each time its last client leaves, and a test
+        // that connects again at that moment finds it closed.
+        p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", manHinh});
         if (!p.waitForStarted()) return false;
         while (!p.canReadLine())
             if (!p.waitForReadyRead(10000)) return false;
