@@ -12,6 +12,7 @@
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
+#include "support/CongCho.h"
 #include "support/FakeArchiveUnpacker.h"
 #include "support/FakeCodeSignature.h"
 #include "support/FakeNetworkCounters.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QPair>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -38,7 +40,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace khaythu {
 
@@ -46,9 +47,8 @@ namespace khaythu {
 struct KichBanDo {
     std::function<SoDo(int lan)> tao = [](int) { return docMau(); };
     std::atomic<int> lan{0};
-    // While set, the sampler waits on its worker, which holds the tick open.
-    std::atomic<bool> chan{false};
-    std::atomic<bool> dangCho{false};
+    // While shut, the sampler waits on its worker, which holds the tick open.
+    CongCho cong;
 
     static SoDo docMau() {
         SoDo d;
@@ -171,6 +171,7 @@ protected:
     }
 
     void TearDown() override {
+        kichBan->cong.mo();
         nhac->gate.mo();
         ungDung->gate.mo();
         khay.reset();
@@ -194,9 +195,7 @@ protected:
         pt.camBien = [k = kichBan] {
             return Khay::MayDo{[k] {
                                    const int lan = ++k->lan;
-                                   k->dangCho = true;
-                                   while (k->chan) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                   k->dangCho = false;
+                                   k->cong.qua();
                                    return k->tao(lan);
                                },
                                true};
@@ -251,6 +250,13 @@ protected:
     // Runs ticks by hand until the counter reaches `giay`.
     void chayDen(qint64 giay) {
         while (khay->giay() < giay) testsupport::syncWait(khay->nhip());
+    }
+
+    // The hub's tick timer: its repeating timer at the tick interval.
+    QTimer* nhipTimer() const {
+        for (QTimer* t : khay->findChildren<QTimer*>())
+            if (!t->isSingleShot() && t->interval() == nhipMs) return t;
+        return nullptr;
     }
 
     int soBao() const { return int(fake.requests("POST", QStringLiteral("/api/thiet-bi/pc-do")).size()); }

@@ -186,20 +186,21 @@ TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {
 // the next executed tick is the next number.
 TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {
     nhipMs = 20;
-    kichBan->chan = true;
+    kichBan->cong.dong();
     tao();
     QList<qint64> daThay;
     QObject::connect(khay.get(), &Khay::giayDoi, khay.get(), [&] { daThay.append(khay->giay()); });
-    ASSERT_TRUE(spinUntil([&] { return kichBan->dangCho.load(); }));
+    ASSERT_TRUE(spinUntil([&] { return kichBan->cong.dangCho == 1; }));
     EXPECT_EQ(khay->giay(), 2);
     // Many firings come and go while tick 2 is held open.
     int soLanBan = 0;
-    for (QTimer* t : khay->findChildren<QTimer*>())
-        if (!t->isSingleShot() && t->interval() == nhipMs) QObject::connect(t, &QTimer::timeout, [&] { ++soLanBan; });
+    QTimer* nhip = nhipTimer();
+    ASSERT_NE(nhip, nullptr);
+    QObject::connect(nhip, &QTimer::timeout, [&] { ++soLanBan; });
     ASSERT_TRUE(spinUntil([&] { return soLanBan >= 10; }));
     EXPECT_EQ(khay->giay(), 2);
     EXPECT_TRUE(khay->dangBan());
-    kichBan->chan = false;
+    kichBan->cong.mo();
     ASSERT_TRUE(spinUntil([&] { return khay->giay() >= 4; }));
     khay.reset();
     ASSERT_GE(daThay.size(), 3);
