@@ -1,10 +1,10 @@
 #include "platform/linux/FreedesktopNotifications.h"
 
+#include "support/DBusRoundTrip.h"
 #include "support/SyncWait.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -46,12 +46,9 @@ public:
         via.send(message);
     }
     // Returns once the client (on the session connection) has handled everything sent to it on
-    // `via` before: the bus keeps each connection's order and every connection answers Ping as
-    // it reads, so what came earlier is already waiting in the event queue, which is then run.
-    static void drainClient(QDBusConnection& via) {
-        via.call(QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), QStringLiteral("/"),
-                                                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
-        QCoreApplication::processEvents();
+    // `via` before.
+    static void drainClient(const QDBusConnection& via) {
+        testsupport::roundTrip(via, QDBusConnection::sessionBus().baseService());
     }
 
 public slots:

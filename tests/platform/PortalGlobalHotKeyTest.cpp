@@ -1,4 +1,5 @@
 #include "platform/linux/PortalGlobalHotKey.h"
+#include "support/DBusRoundTrip.h"
 #include "support/SyncWait.h"
 
 #include <QDBusArgument>
@@ -115,9 +116,7 @@ TEST(PortalGlobalHotKey, ARefusedSessionBindsNothing) {
     ASSERT_TRUE(phim.grab(ctrlAltR, [] {}));
     ASSERT_TRUE(spinUntil([&] { return portal.taoLan == 1; }));
     // The portal's answer has arrived once a round trip to the portal sent after it has.
-    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QString::fromLatin1(PortalGlobalHotKey::service), "/", "org.freedesktop.DBus.Peer", "Ping"));
-    QCoreApplication::processEvents();
+    testsupport::roundTrip(QDBusConnection::sessionBus(), QString::fromLatin1(PortalGlobalHotKey::service));
     EXPECT_TRUE(phim.session().isEmpty());
     EXPECT_TRUE(portal.boundIds.isEmpty());
 }
