@@ -21,8 +21,9 @@ TEST(BangAnh, EveryStyleInEveryLayout) {
             for (const QSizeF& c : co) {
                 const QImage img = anh(k.ma, du, c.width(), c.height(), tiLe);
                 ASSERT_FALSE(img.isNull());
-                // Background, then a card, across the first tile's top-left padding.
-                EXPECT_EQ(mauTai(img, {2, 2}), k.nenDuoi ? mauTai(img, {2, 2}) : k.nen) << k.ma.toStdString();
+                // Background, then a card, across the first tile's top-left padding. A gradient
+                // starts past the top-left corner, which keeps its first colour.
+                EXPECT_EQ(mauTai(img, {2, 2}), k.nen) << k.ma.toStdString();
                 const QRectF dau = BangPhuView::boTri(c).first().r;
                 const QPointF trongThe(dau.left() + 0.5 * BangPhuView::dem(c), dau.center().y());
                 EXPECT_NE(mauTai(img, trongThe), mauTai(img, {2, 2})) << k.ma.toStdString();
