@@ -3,7 +3,9 @@
 // its own, with the service, the translation hosts and the local display server kept away from
 // anything real. The caller's event loop turns while the runs go, so fake servers in the test
 // answer them.
+#include "support/QtPrinters.h"
 #include "support/SyncWait.h"
+#include "support/UnreachableUrl.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +17,12 @@
 #include <ostream>
 #include <vector>
 
-// Console lines in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace chupthu {
 
 struct Lan {
     QStringList args;
     // The service's base address; nothing listens there by default.
-    QString dichVu = QStringLiteral("http://127.0.0.1:9");
+    QString dichVu = QString::fromLatin1(testsupport::unreachableUrl);
     // Results.
     int ma = -1;
     bool daXong = false;

@@ -1,5 +1,7 @@
 #include "FakeTranslate.h"
 
+#include "UnreachableUrl.h"
+
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -12,8 +14,8 @@ FakeTranslate::FakeTranslate() {
 
 FakeTranslate::~FakeTranslate() {
     // Back to the address no test can reach (see TestMain).
-    qputenv("QUORVEL_DICH_URL", "http://127.0.0.1:9");
-    qputenv("QUORVEL_DICH_PHU_URL", "http://127.0.0.1:9");
+    qputenv("QUORVEL_DICH_URL", unreachableUrl);
+    qputenv("QUORVEL_DICH_PHU_URL", unreachableUrl);
 }
 
 FakeTranslate::Reply FakeTranslate::primaryReply(const QStringList& pieces, const std::optional<QString>& source) {

@@ -1,5 +1,7 @@
 // The one main of every test program: an offscreen application and a private, temporary
 // home so that no test reads or writes the user's files, settings or secrets.
+#include "support/UnreachableUrl.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QDir>
@@ -33,8 +35,8 @@ int main(int argc, char** argv) {
     unsetenv("BRISNEL_TEVRIK_URL");
     // No test may reach the real translation service: its hosts point where nothing listens
     // until a test starts the fake one.
-    setenv("QUORVEL_DICH_URL", "http://127.0.0.1:9", 1);
-    setenv("QUORVEL_DICH_PHU_URL", "http://127.0.0.1:9", 1);
+    setenv("QUORVEL_DICH_URL", testsupport::unreachableUrl, 1);
+    setenv("QUORVEL_DICH_PHU_URL", testsupport::unreachableUrl, 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     // The test runner starts each program on a bus of its own; without one no test may

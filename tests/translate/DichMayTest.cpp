@@ -3,6 +3,7 @@
 #include "core/NgonNguTam.h"
 #include "support/FakeTranslate.h"
 #include "support/SyncWait.h"
+#include "support/UnreachableUrl.h"
 
 #include <QJsonArray>
 #include <QUrlQuery>
@@ -146,8 +147,8 @@ TEST(DichNhanhMay, BothEndpointsFailingGiveNothing) {
     fake.fallback(FakeTranslate::Reply::raw(200, "[[]]"));
     EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi")));
     // An unreachable service is a failure too.
-    qputenv("QUORVEL_DICH_URL", "http://127.0.0.1:9");
-    qputenv("QUORVEL_DICH_PHU_URL", "http://127.0.0.1:9");
+    qputenv("QUORVEL_DICH_URL", testsupport::unreachableUrl);
+    qputenv("QUORVEL_DICH_PHU_URL", testsupport::unreachableUrl);
     EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi")));
     // A target that is no language code never reaches the address.
     EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi&q=x")));
