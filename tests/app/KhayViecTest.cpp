@@ -5,6 +5,7 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "service/TaiKhoan.h"
+#include "support/ManHinhMau.h"
 
 #include <QJsonDocument>
 #include <QTimer>
@@ -16,23 +17,12 @@
 using namespace khaythu;
 using testsupport::spinUntil;
 using testsupport::syncWait;
+using testsupport::taoManHinh;
 
 namespace {
 
 CaiDat caiDatTrenDia() {
     return CaiDat::tai();
-}
-
-ManHinh taoManHinh(int so, const QString& ten, bool chinh) {
-    ManHinh m;
-    m.so = so;
-    m.ten = ten;
-    m.rong = 1920;
-    m.cao = 1080;
-    m.ma = ten + QStringLiteral(" 1920x1080");
-    m.chinh = chinh;
-    m.khung = QRect((so - 1) * 1920, 0, 1920, 1080);
-    return m;
 }
 
 }  // namespace
@@ -330,9 +320,7 @@ TEST_F(KhayThu, ADisplayMenuItemLooksTheDisplayUpWhenChosen) {
 
 TEST_F(KhayThu, PausedWhileMenusAreOpen) {
     tao();
-    QTimer* nhip = nullptr;
-    for (QTimer* t : khay->findChildren<QTimer*>())
-        if (t->interval() == nhipMs) nhip = t;
+    QTimer* nhip = nhipTimer();
     ASSERT_NE(nhip, nullptr);
     ASSERT_TRUE(nhip->isActive());
     khay->tamDung();  // the tray menu

@@ -6,6 +6,7 @@
 #include "TrangThu.h"
 #include "pages/OMauBang.h"
 #include "pages/TrangBang.h"
+#include "support/ManHinhMau.h"
 #include "ui/ChuVe.h"
 #include "ui/KyHieuVe.h"
 #include "ui/NutPhang.h"
@@ -13,22 +14,11 @@
 #include "ui/TieuDeNho.h"
 
 using GiaoDien::CheDo;
+using testsupport::taoManHinh;
 
 namespace {
 
-ManHinh taoManHinh(int so, const QString& ten, int rong, int cao, bool chinh) {
-    ManHinh m;
-    m.so = so;
-    m.ten = ten;
-    m.rong = rong;
-    m.cao = cao;
-    m.ma = ten + QLatin1Char(' ') + QString::number(rong) + QLatin1Char('x') + QString::number(cao);
-    m.chinh = chinh;
-    m.khung = QRect((so - 1) * 2000, 0, rong, cao);
-    return m;
-}
-
-const ManHinh manChinh = taoManHinh(1, QStringLiteral("Built-in"), 2560, 1440, true);
+const ManHinh manChinh = taoManHinh(1, QStringLiteral("Built-in"), true, 2560, 1440);
 
 class TrangBangThu : public trangthu::TrangThu {
 protected:
@@ -36,7 +26,7 @@ protected:
 };
 
 TEST_F(TrangBangThu, RendersInBothSchemesAndLanguagesWithNothingOverlapping) {
-    manHinh->ds = {manChinh, taoManHinh(2, QStringLiteral("Pi Screen"), 1024, 600, false)};
+    manHinh->ds = {manChinh, taoManHinh(2, QStringLiteral("Pi Screen"), false, 1024, 600)};
     tao();
     for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
         NgonNgu::datCaiDat(ngon);
@@ -82,21 +72,21 @@ TEST_F(TrangBangThu, GridAndPreviewTakeTheTargetsProportions) {
         QSizeF xem;
     } bang[] = {
         {"7 inch",
-         {manChinh, taoManHinh(2, QStringLiteral("Pi Screen"), 1024, 600, false)},
+         {manChinh, taoManHinh(2, QStringLiteral("Pi Screen"), false, 1024, 600)},
          {1024, 600},
          133.59375,
          2 * 163.59375 + 10,
          300,
          {512, 300}},
         {"bar",
-         {manChinh, taoManHinh(2, QStringLiteral("Bar"), 1920, 480, false)},
+         {manChinh, taoManHinh(2, QStringLiteral("Bar"), false, 1920, 480)},
          {1920, 480},
          57,
          2 * 87 + 10,
          176,
          {704, 176}},
         {"portrait",
-         {manChinh, taoManHinh(2, QStringLiteral("Tall"), 1080, 1920, false)},
+         {manChinh, taoManHinh(2, QStringLiteral("Tall"), false, 1080, 1920)},
          {1080, 1920},
          150,
          370,
@@ -143,8 +133,8 @@ TEST_F(TrangBangThu, GridAndPreviewTakeTheTargetsProportions) {
 }
 
 TEST_F(TrangBangThu, RowsShowTheDashboardsStateAndCallTheHub) {
-    const ManHinh b = taoManHinh(2, QStringLiteral("Pi Screen"), 1024, 600, false);
-    const ManHinh c = taoManHinh(3, QStringLiteral("Bar"), 1920, 480, false);
+    const ManHinh b = taoManHinh(2, QStringLiteral("Pi Screen"), false, 1024, 600);
+    const ManHinh c = taoManHinh(3, QStringLiteral("Bar"), false, 1920, 480);
     manHinh->ds = {manChinh, b, c};
     tao();
     TrangBang trang(boiCanh());
@@ -202,7 +192,7 @@ TEST_F(TrangBangThu, RowsShowTheDashboardsStateAndCallTheHub) {
 }
 
 TEST_F(TrangBangThu, TwoDisplaysWithOneIdentifierAreBothShowing) {
-    const ManHinh a = taoManHinh(2, QStringLiteral("Twin"), 1024, 600, false);
+    const ManHinh a = taoManHinh(2, QStringLiteral("Twin"), false, 1024, 600);
     ManHinh b = a;
     b.so = 3;
     b.khung.moveLeft(4000);
@@ -259,7 +249,7 @@ TEST_F(TrangBangThu, DisplaysPluggedInShowUpOnTheNextTick) {
     datRong(trang);
     ASSERT_EQ(trang.hang().size(), 1);
     EXPECT_EQ(trang.dich(), QSize(1024, 600));
-    manHinh->ds.append(taoManHinh(2, QStringLiteral("Bar"), 1920, 480, false));
+    manHinh->ds.append(taoManHinh(2, QStringLiteral("Bar"), false, 1920, 480));
     chayDen(khay->giay() + 1);
     ASSERT_EQ(trang.hang().size(), 2);
     EXPECT_EQ(trang.dich(), QSize(1920, 480));
