@@ -8,6 +8,7 @@
 #include "support/FakeNetworkAddresses.h"
 #include "support/FakeSecretStore.h"
 #include "support/FakeVelmora.h"
+#include "support/QtPrinters.h"
 #include "support/SyncWait.h"
 
 #include <QDir>
@@ -23,10 +24,6 @@
 using testsupport::FakeVelmora;
 using testsupport::syncWait;
 using Reply = FakeVelmora::Reply;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
