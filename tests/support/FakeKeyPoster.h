@@ -13,8 +13,6 @@ public:
     quint32 held = 0;
     // Called for each stroke that was posted.
     std::function<void(char)> onPost;
-    // How many times the held modifiers were asked.
-    int heldReads = 0;
 
     bool postControlChord(char letter) override {
         if (!works) return false;
@@ -22,8 +20,5 @@ public:
         if (onPost) onPost(letter);
         return true;
     }
-    quint32 heldModifiers() override {
-        ++heldReads;
-        return held;
-    }
+    quint32 heldModifiers() override { return held; }
 };

@@ -41,7 +41,6 @@ public:
     void primary(const Reply& r) { server_.reply("POST", primaryPath, r); }
     void queuePrimary(const Reply& r) { server_.queue("POST", primaryPath, r); }
     void fallback(const Reply& r) { server_.reply("GET", fallbackPath, r); }
-    void queueFallback(const Reply& r) { server_.queue("GET", fallbackPath, r); }
     // The primary endpoint answers every request through `t`.
     void translateWith(Translator t);
 
@@ -50,7 +49,6 @@ public:
     static Reply fallbackReply(const QJsonArray& a) { return Reply::jsonArray(200, a); }
 
     QList<Request> requests() const;
-    bool waitForRequests(int n, int ms = 10000) const { return server_.waitForRequests(n, ms); }
 
 private:
     FakeVelmora server_;
