@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::uint32_t keysymNumLock = 0xff7f;
 
-std::uint16_t coreMask(unsigned modifiers) {
+std::uint16_t coreMask(quint32 modifiers) {
     std::uint16_t m = 0;
-    if (modifiers & GlobalHotKey::Shift) m |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & GlobalHotKey::Control) m |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & GlobalHotKey::Alt) m |= XCB_MOD_MASK_1;
-    if (modifiers & GlobalHotKey::Super) m |= XCB_MOD_MASK_4;
+    if (modifiers & KeyModifier::Shift) m |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & KeyModifier::Control) m |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & KeyModifier::Alt) m |= XCB_MOD_MASK_1;
+    if (modifiers & KeyModifier::Super) m |= XCB_MOD_MASK_4;
     return m;
 }
 

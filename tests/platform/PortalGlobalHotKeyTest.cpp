@@ -77,11 +77,11 @@ public:
     }
 };
 
-constexpr GlobalHotKey::Combination ctrlAltR{'r', GlobalHotKey::Control | GlobalHotKey::Alt};
+constexpr GlobalHotKey::Combination ctrlAltR{'r', KeyModifier::Control | KeyModifier::Alt};
 
 TEST(PortalGlobalHotKey, TriggerText) {
     EXPECT_EQ(PortalGlobalHotKey::trigger(ctrlAltR), QStringLiteral("CTRL+ALT+r"));
-    EXPECT_EQ(PortalGlobalHotKey::trigger({' ', GlobalHotKey::Shift | GlobalHotKey::Super}),
+    EXPECT_EQ(PortalGlobalHotKey::trigger({' ', KeyModifier::Shift | KeyModifier::Super}),
               QStringLiteral("SHIFT+LOGO+space"));
 }
 

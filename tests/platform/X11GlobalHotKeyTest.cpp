@@ -10,7 +10,7 @@ namespace {
 
 using testsupport::spinUntil;
 
-constexpr GlobalHotKey::Combination ctrlAltR{'r', GlobalHotKey::Control | GlobalHotKey::Alt};
+constexpr GlobalHotKey::Combination ctrlAltR{'r', KeyModifier::Control | KeyModifier::Alt};
 
 class X11GlobalHotKeyTest : public ::testing::Test {
 protected:
