@@ -45,7 +45,7 @@ TEST(X11FrontWindow, TerminalsByWindowClass) {
         {"tilix", "Tilix", true}, {"terminator", "Terminator", true}, {"xfce4-terminal", "Xfce4-terminal", true},
         {"foot", "foot", true}, {"gedit", "Gedit", false}, {"", "", false}, {"navigator", "firefox", false},
     };
-    for (const auto& c : ca) EXPECT_EQ(X11FrontWindow::laTerminal(c.instance, c.lop), c.terminal) << c.lop;
+    for (const auto& c : ca) EXPECT_EQ(X11FrontWindow::isTerminal(c.instance, c.lop), c.terminal) << c.lop;
     qunsetenv("DISPLAY");
     EXPECT_FALSE(X11FrontWindow().current());
 }
