@@ -70,7 +70,7 @@ quint32 ModifierTracker::modifiers() const {
     return m;
 }
 
-// A lost server stops the reading instead of the process.
+// The watch's own display: a lost server stops the reading instead of the process.
 struct LinuxKeyWatch::X11 {
     XlibDisplay display;
     int opcode = 0;
