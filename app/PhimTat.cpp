@@ -30,15 +30,15 @@ constexpr Phim bangPhim[] = {
 // The modifier bits of the combination; any other bit is dropped.
 struct BoTro {
     std::uint32_t bit;
-    GlobalHotKey::Modifier heThong;
+    quint32 heThong;
     Qt::KeyboardModifier qt;
 };
 
 constexpr BoTro bangBoTro[] = {
-    {0x100, GlobalHotKey::Super, Qt::MetaModifier},
-    {0x200, GlobalHotKey::Shift, Qt::ShiftModifier},
-    {0x800, GlobalHotKey::Alt, Qt::AltModifier},
-    {0x1000, GlobalHotKey::Control, Qt::ControlModifier},
+    {0x100, KeyModifier::Super, Qt::MetaModifier},
+    {0x200, KeyModifier::Shift, Qt::ShiftModifier},
+    {0x800, KeyModifier::Alt, Qt::AltModifier},
+    {0x1000, KeyModifier::Control, Qt::ControlModifier},
 };
 
 const Phim* timPhim(std::uint32_t ma) {

@@ -26,26 +26,30 @@ DuLieuBang khung(const DuLieuBang& goc, int i) {
     return du;
 }
 
-// The first frame makes the kept background image and touches every page of the target; the
-// window pays that once per size and style, so it stays out of the per-frame figure.
-void veTruoc(BangPhuView& bang, QImage& dich, const QSizeF& co) {
+// The target of a board of this size at this scale.
+QImage dichVe(const QSizeF& co, double tiLe) {
+    QImage dich(QSize(qRound(co.width() * tiLe), qRound(co.height() * tiLe)), QImage::Format_ARGB32_Premultiplied);
+    dich.setDevicePixelRatio(tiLe);
+    return dich;
+}
+
+// One frame. The first makes the kept background image and touches every page of the target;
+// the window pays that once per size and style, so it is drawn before the measured frames.
+void veMotKhung(BangPhuView& bang, QImage& dich, const QSizeF& co) {
     QPainter p(&dich);
     bang.ve(p, co);
 }
 
 // Frames of the demonstration board in one style at one size and scale, each with a new snapshot.
 void veKhung(benchmark::State& state, const KieuBang& kieu, const QSizeF& co, double tiLe) {
-    QImage dich(QSize(qRound(co.width() * tiLe), qRound(co.height() * tiLe)), QImage::Format_ARGB32_Premultiplied);
-    dich.setDevicePixelRatio(tiLe);
+    QImage dich = dichVe(co, tiLe);
     const DuLieuBang goc = DuLieuBang::mau();
     BangPhuView bang(kieu, goc);
-    veTruoc(bang, dich, co);
+    veMotKhung(bang, dich, co);
     int i = 0;
     for (auto _ : state) {
         bang.datDuLieu(khung(goc, ++i));
-        QPainter p(&dich);
-        bang.ve(p, co);
-        p.end();
+        veMotKhung(bang, dich, co);
         benchmark::DoNotOptimize(dich.constBits());
     }
 }
@@ -68,16 +72,13 @@ void BM_BangKhungKieu(benchmark::State& state) {
 void BM_BangTrong(benchmark::State& state) {
     const QSizeF co(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
     const double tiLe = static_cast<double>(state.range(2));
-    QImage dich(QSize(qRound(co.width() * tiLe), qRound(co.height() * tiLe)), QImage::Format_ARGB32_Premultiplied);
-    dich.setDevicePixelRatio(tiLe);
+    QImage dich = dichVe(co, tiLe);
     DuLieuBang du;
     du.bayGio = QDateTime::currentDateTime();
     BangPhuView bang(KieuBang::theoMa(QStringLiteral("toi")), du);
-    veTruoc(bang, dich, co);
+    veMotKhung(bang, dich, co);
     for (auto _ : state) {
-        QPainter p(&dich);
-        bang.ve(p, co);
-        p.end();
+        veMotKhung(bang, dich, co);
         benchmark::DoNotOptimize(dich.constBits());
     }
 }

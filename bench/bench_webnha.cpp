@@ -40,6 +40,11 @@ constexpr int soLuong = 5;   // client threads sharing them
 constexpr auto thoiGianChay = std::chrono::seconds(5);
 constexpr long toiDaMoiKhach = 1000000;  // a bound on the loop even on a very fast machine
 
+// The time at fraction `p` of times sorted in order; 0 when there are none.
+double phanVi(const std::vector<float>& xepSan, double p) {
+    return xepSan.empty() ? 0.0 : double(xepSan[std::min(xepSan.size() - 1, size_t(p * double(xepSan.size())))]);
+}
+
 SoDo docMau(int i) {
     SoDo d;
     d.cpuTen = QStringLiteral("AMD Ryzen 7 7800X3D");
@@ -208,14 +213,11 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
             loi += k.loi;
         }
         std::sort(tatCa.begin(), tatCa.end());
-        const auto phanVi = [&](double p) {
-            return tatCa.empty() ? 0.0 : double(tatCa[std::min(tatCa.size() - 1, size_t(p * double(tatCa.size())))]);
-        };
         state.SetIterationTime(giay);
         state.counters["requests"] = double(tatCa.size());
         state.counters["req_per_s"] = double(tatCa.size()) / giay;
-        state.counters["p50_us"] = phanVi(0.50);
-        state.counters["p99_us"] = phanVi(0.99);
+        state.counters["p50_us"] = phanVi(tatCa, 0.50);
+        state.counters["p99_us"] = phanVi(tatCa, 0.99);
         state.counters["max_us"] = tatCa.empty() ? 0.0 : double(tatCa.back());
         state.counters["failed"] = double(loi);
     }
@@ -314,13 +316,10 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
         dung = true;
         luongCham.join();
         std::sort(tre.begin(), tre.end());
-        const auto phanVi = [&](double p) {
-            return tre.empty() ? 0.0 : double(tre[std::min(tre.size() - 1, size_t(p * double(tre.size())))]);
-        };
         state.SetIterationTime(std::chrono::duration<double>(DongHo::now() - batDau).count());
         state.counters["requests"] = double(tre.size());
-        state.counters["p50_ms"] = phanVi(0.50);
-        state.counters["p99_ms"] = phanVi(0.99);
+        state.counters["p50_ms"] = phanVi(tre, 0.50);
+        state.counters["p99_ms"] = phanVi(tre, 0.99);
         state.counters["max_ms"] = tre.empty() ? 0.0 : double(tre.back());
         state.counters["failed"] = double(loi);
         state.counters["slow_dropped"] = double(cham.biDong);

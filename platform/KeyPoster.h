@@ -1,6 +1,6 @@
 #pragma once
 // Key strokes posted as if typed, for the copy and paste shortcuts, and the modifier keys held now.
-#include "platform/KeyWatch.h"
+#include "platform/KeyModifier.h"
 
 class KeyPoster {
 public:

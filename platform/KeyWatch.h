@@ -1,17 +1,9 @@
 #pragma once
 // Every key press, modifier change and (for Control-clicks) mouse-button press the user makes,
 // whichever window has the focus. Nothing is grabbed: every event still reaches its window.
-#include <QtGlobal>
+#include "platform/KeyModifier.h"
 
 #include <functional>
-
-// Modifier bits of a key event: the modifiers held once the event has taken effect.
-namespace KeyModifier {
-inline constexpr quint32 Shift = 0x1;
-inline constexpr quint32 Control = 0x2;
-inline constexpr quint32 Alt = 0x4;     // Option on a Mac keyboard
-inline constexpr quint32 Super = 0x8;   // Command on a Mac keyboard
-}  // namespace KeyModifier
 
 struct KeyEvent {
     enum class Type { KeyDown, ModifierChanged, ButtonDown };
@@ -19,7 +11,7 @@ struct KeyEvent {
     enum class Key { Other, LeftControl, RightControl };
     Type type = Type::KeyDown;
     Key key = Key::Other;
-    quint32 modifiers = 0;
+    quint32 modifiers = 0;  // KeyModifier bits held once the event has taken effect
     bool operator==(const KeyEvent&) const = default;
 };
 

@@ -29,9 +29,6 @@ public:
     // Connects to the accessibility bus and starts following the focus; true when it is there.
     QCoro::Task<bool> listen();
 
-signals:
-    void focusChanged();
-
 private slots:
     void stateChanged(const QDBusMessage& m);
     void focusEvent(const QDBusMessage& m);

@@ -2,7 +2,6 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QDBusVariant>
 #include <QPointer>
 #include <QVariantMap>
 #include <QCoro/QCoroDBusPendingCall>

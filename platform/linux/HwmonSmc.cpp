@@ -106,11 +106,6 @@ QStringList sortedByNumber(QStringList names, int from) {
     return names;
 }
 
-QString textOf(const QString& path) {
-    const auto text = SysfsFile::readText(path.toStdString());
-    return text ? QString::fromUtf8(text->data(), qsizetype(text->size())).trimmed() : QString();
-}
-
 }  // namespace
 
 std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
@@ -122,11 +117,11 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
         hwmon.entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted), 5);
     for (const QString& chip : chips) {
         QString folder = hwmon.filePath(chip);
-        QString name = textOf(folder + QStringLiteral("/name"));
+        QString name = SysfsFile::textOf(folder + QStringLiteral("/name"));
         // Older drivers keep their attributes on the device rather than on the hwmon node.
         if (name.isEmpty()) {
             folder += QStringLiteral("/device");
-            name = textOf(folder + QStringLiteral("/name"));
+            name = SysfsFile::textOf(folder + QStringLiteral("/name"));
         }
         const Kind kind = kindOf(name);
         if (kind == Kind::none) continue;
@@ -135,7 +130,7 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
         for (const QString& input : sortedByNumber(
                  QDir(folder).entryList({QStringLiteral("temp*_input")}, QDir::Files, QDir::Unsorted), 4)) {
             const QString path = folder + u'/' + input;
-            inputs.push_back({path, textOf(path.left(path.size() - 5) + QStringLiteral("label"))});
+            inputs.push_back({path, SysfsFile::textOf(path.left(path.size() - 5) + QStringLiteral("label"))});
         }
         for (std::string& path : chosen(kind, inputs)) (kind == Kind::cpu ? cpu : gpu).push_back(std::move(path));
     }

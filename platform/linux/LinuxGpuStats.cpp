@@ -11,15 +11,9 @@
 
 namespace {
 
-QString textOf(const QString& path) {
-    auto text = SysfsFile::readText(path.toStdString());
-    if (!text) return {};
-    return QString::fromUtf8(text->c_str()).trimmed();
-}
-
 // "0x1002" -> "1002", the form the PCI ID list uses.
 QString pciId(const QString& path) {
-    QString id = textOf(path).toLower();
+    QString id = SysfsFile::textOf(path).toLower();
     if (id.startsWith(QLatin1String("0x"))) id = id.mid(2);
     return id.size() == 4 ? id : QString();
 }
@@ -81,13 +75,13 @@ GpuStats::Usage LinuxGpuStats::usage() {
 
 std::optional<QString> LinuxGpuStats::name() {
     if (device_.isEmpty()) return std::nullopt;
-    if (QString product = textOf(device_ + QStringLiteral("/product_name")); !product.isEmpty()) return product;
+    if (QString product = SysfsFile::textOf(device_ + QStringLiteral("/product_name")); !product.isEmpty()) return product;
     const QString vendor = pciId(device_ + QStringLiteral("/vendor"));
     const QString id = pciId(device_ + QStringLiteral("/device"));
     if (!vendor.isEmpty() && !id.isEmpty())
         if (QString known = pciName(root_, vendor, id); !known.isEmpty()) return known;
     // At least the driver, which tells the maker.
-    for (const QString& line : textOf(device_ + QStringLiteral("/uevent")).split(u'\n'))
+    for (const QString& line : SysfsFile::textOf(device_ + QStringLiteral("/uevent")).split(u'\n'))
         if (line.startsWith(QLatin1String("DRIVER=")) && line.size() > 7) return line.mid(7);
     return std::nullopt;
 }

@@ -137,10 +137,7 @@ QString LinuxHostStats::cpuName() {
     }
     // Else the machine's model, as firmware names it.
     for (const char* file : {"/sys/firmware/devicetree/base/model", "/sys/class/dmi/id/product_name"}) {
-        if (auto text = SysfsFile::readText((root_ + QLatin1String(file)).toStdString())) {
-            const QString value = QString::fromUtf8(text->c_str()).trimmed();
-            if (!value.isEmpty()) return value;
-        }
+        if (const QString value = SysfsFile::textOf(root_ + QLatin1String(file)); !value.isEmpty()) return value;
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxKeyWatch.h"
 
+#include "platform/linux/XlibDisplay.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,7 +19,7 @@ namespace {
 
 // The modifier bit of a modifier key; 0 for modifier keys outside the four (Caps Lock, AltGr,
 // Num Lock); nothing for other keys.
-std::optional<quint32> boTro(quint32 keysym) {
+std::optional<quint32> modifierBit(quint32 keysym) {
     switch (keysym) {
     case XK_Shift_L:
     case XK_Shift_R: return KeyModifier::Shift;
@@ -41,15 +43,10 @@ std::optional<quint32> boTro(quint32 keysym) {
     }
 }
 
-void ioLoi(Display*, void* data) {
-    // The server went away: the watch stops reading instead of the process exiting.
-    *static_cast<bool*>(data) = true;
-}
-
 }  // namespace
 
 std::optional<KeyEvent> ModifierTracker::key(quint32 code, quint32 keysym, bool down) {
-    const std::optional<quint32> bit = boTro(keysym);
+    const std::optional<quint32> bit = modifierBit(keysym);
     if (!bit) {
         if (!down) return std::nullopt;
         return KeyEvent{KeyEvent::Type::KeyDown, KeyEvent::Key::Other, modifiers()};
@@ -73,13 +70,10 @@ quint32 ModifierTracker::modifiers() const {
     return m;
 }
 
+// The watch's own display: a lost server stops the reading instead of the process.
 struct LinuxKeyWatch::X11 {
-    Display* dpy = nullptr;
+    XlibDisplay display;
     int opcode = 0;
-    bool chet = false;
-    ~X11() {
-        if (dpy && !chet) XCloseDisplay(dpy);
-    }
 };
 
 LinuxKeyWatch::LinuxKeyWatch() = default;
@@ -93,24 +87,24 @@ LinuxKeyWatch::~LinuxKeyWatch() {
 bool LinuxKeyWatch::start(std::function<void(const KeyEvent&)> handler) {
     stop();
     // What came while stopped is dropped, so the tracker starts from what it sees from now on.
-    if (x11_ && !x11_->chet) {
-        XSync(x11_->dpy, False);
-        docX11();
+    if (x11_ && !x11_->display.lost()) {
+        XSync(x11_->display.get(), False);
+        readX11();
     }
     handler_ = std::move(handler);
     tracker_.clear();
     trackerQt_.clear();
     // A connection that still stands is kept across a restart: opening another right away has
     // been seen to fail while the server is busy with new clients.
-    if (x11_ && x11_->chet) {
+    if (x11_ && x11_->display.lost()) {
         notifier_.reset();
         delete x11_;
         x11_ = nullptr;
     }
-    const bool x11 = x11_ || batX11();
+    const bool x11 = x11_ || openX11();
     // Our own windows reach the raw X11 events only when they are X11 windows themselves.
-    const bool cuaSoX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (x11 && cuaSoX11) return true;
+    const bool ownWindowsX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (x11 && ownWindowsX11) return true;
     if (!QCoreApplication::instance()) {
         if (!x11) handler_ = nullptr;
         return x11;
@@ -127,16 +121,14 @@ void LinuxKeyWatch::stop() {
     filter_ = false;
 }
 
-bool LinuxKeyWatch::batX11() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+bool LinuxKeyWatch::openX11() {
     auto x = std::make_unique<X11>();
-    x->dpy = XOpenDisplay(nullptr);
-    if (!x->dpy) return false;
-    XSetIOErrorExitHandler(x->dpy, ioLoi, &x->chet);
+    if (!x->display) return false;
+    Display* dpy = x->display.get();
     int ev = 0, err = 0;
     int major = 2, minor = 0;
-    if (!XQueryExtension(x->dpy, "XInputExtension", &x->opcode, &ev, &err) ||
-        XIQueryVersion(x->dpy, &major, &minor) != Success)
+    if (!XQueryExtension(dpy, "XInputExtension", &x->opcode, &ev, &err) ||
+        XIQueryVersion(dpy, &major, &minor) != Success)
         return false;
     unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawKeyPress);
@@ -146,45 +138,45 @@ bool LinuxKeyWatch::batX11() {
     m.deviceid = XIAllMasterDevices;
     m.mask_len = sizeof mask;
     m.mask = mask;
-    XISelectEvents(x->dpy, DefaultRootWindow(x->dpy), &m, 1);
-    XSync(x->dpy, False);
-    if (x->chet) return false;
+    XISelectEvents(dpy, DefaultRootWindow(dpy), &m, 1);
+    XSync(dpy, False);
+    if (x->display.lost()) return false;
     x11_ = x.release();
-    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(x11_->dpy), QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { docX11(); });
+    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(x11_->display.get()), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readX11(); });
     return true;
 }
 
-void LinuxKeyWatch::docX11() {
+void LinuxKeyWatch::readX11() {
     if (!x11_) return;
     // A handler may stop or restart the watch: everything is read through the current state.
-    while (x11_ && !x11_->chet && XPending(x11_->dpy) > 0) {
+    while (x11_ && !x11_->display.lost() && XPending(x11_->display.get()) > 0) {
         XEvent ev;
-        XNextEvent(x11_->dpy, &ev);
-        if (x11_->chet) break;
+        XNextEvent(x11_->display.get(), &ev);
+        if (x11_->display.lost()) break;
         if (ev.type == MappingNotify) {
             XRefreshKeyboardMapping(&ev.xmapping);
             continue;
         }
         if (ev.xcookie.type != GenericEvent || ev.xcookie.extension != x11_->opcode ||
-            !XGetEventData(x11_->dpy, &ev.xcookie))
+            !XGetEventData(x11_->display.get(), &ev.xcookie))
             continue;
         std::optional<KeyEvent> ke;
         const auto* r = static_cast<const XIRawEvent*>(ev.xcookie.data);
         switch (ev.xcookie.evtype) {
         case XI_RawKeyPress:
         case XI_RawKeyRelease: {
-            const KeySym ks = XkbKeycodeToKeysym(x11_->dpy, KeyCode(r->detail), 0, 0);
+            const KeySym ks = XkbKeycodeToKeysym(x11_->display.get(), KeyCode(r->detail), 0, 0);
             ke = tracker_.key(quint32(r->detail), quint32(ks), ev.xcookie.evtype == XI_RawKeyPress);
             break;
         }
         case XI_RawButtonPress: ke = tracker_.button(); break;
         default: break;
         }
-        XFreeEventData(x11_->dpy, &ev.xcookie);
+        XFreeEventData(x11_->display.get(), &ev.xcookie);
         if (ke && handler_) handler_(*ke);
     }
-    if (x11_ && x11_->chet) notifier_->setEnabled(false);
+    if (x11_ && x11_->display.lost()) notifier_->setEnabled(false);
 }
 
 bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {
@@ -199,7 +191,7 @@ bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {
         if (ks == 0 && k->key() == Qt::Key_Alt) ks = XK_Alt_L;
         if (ks == 0 && k->key() == Qt::Key_Meta) ks = XK_Super_L;
         const quint32 code = k->nativeScanCode() ? k->nativeScanCode() : ks;
-        if (!k->isAutoRepeat() || !boTro(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
+        if (!k->isAutoRepeat() || !modifierBit(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
     } else if (e->type() == QEvent::MouseButtonPress) {
         ke = trackerQt_.button();
     }

@@ -43,8 +43,8 @@ protected:
 
 private:
     struct X11;
-    bool batX11();
-    void docX11();
+    bool openX11();
+    void readX11();
 
     std::function<void(const KeyEvent&)> handler_;
     ModifierTracker tracker_;    // raw X11 keys

@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 
 namespace {
 

@@ -55,10 +55,10 @@ PortalGlobalHotKey::~PortalGlobalHotKey() {
 
 QString PortalGlobalHotKey::trigger(Combination c) {
     QStringList parts;
-    if (c.modifiers & Control) parts << QStringLiteral("CTRL");
-    if (c.modifiers & Alt) parts << QStringLiteral("ALT");
-    if (c.modifiers & Shift) parts << QStringLiteral("SHIFT");
-    if (c.modifiers & Super) parts << QStringLiteral("LOGO");
+    if (c.modifiers & KeyModifier::Control) parts << QStringLiteral("CTRL");
+    if (c.modifiers & KeyModifier::Alt) parts << QStringLiteral("ALT");
+    if (c.modifiers & KeyModifier::Shift) parts << QStringLiteral("SHIFT");
+    if (c.modifiers & KeyModifier::Super) parts << QStringLiteral("LOGO");
     parts << (c.keysym == 0x20 ? QStringLiteral("space") : QString(QChar(char16_t(c.keysym))));
     return parts.join(QLatin1Char('+'));
 }

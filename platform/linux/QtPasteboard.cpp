@@ -8,20 +8,20 @@ QtPasteboard::QtPasteboard() {
     // Our own writes are counted where they are made: the signal for them may come at once or
     // later, depending on the platform, and must not count twice.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!QGuiApplication::clipboard()->ownsClipboard()) ++dem_;
+        if (!QGuiApplication::clipboard()->ownsClipboard()) ++changeCount_;
     });
 }
 
 Pasteboard::Formats QtPasteboard::formats() {
-    Formats kq;
+    Formats result;
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-    if (!m) return kq;
-    for (const QString& f : m->formats()) kq.append({f, m->data(f)});
-    return kq;
+    if (!m) return result;
+    for (const QString& f : m->formats()) result.append({f, m->data(f)});
+    return result;
 }
 
 void QtPasteboard::setFormats(const Formats& formats) {
-    ++dem_;
+    ++changeCount_;
     if (formats.isEmpty()) {
         QGuiApplication::clipboard()->clear();
         return;
@@ -32,7 +32,7 @@ void QtPasteboard::setFormats(const Formats& formats) {
 }
 
 void QtPasteboard::setText(const QString& text) {
-    ++dem_;
+    ++changeCount_;
     QGuiApplication::clipboard()->setText(text);
 }
 

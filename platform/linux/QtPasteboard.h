@@ -9,12 +9,12 @@ class QtPasteboard : public QObject, public Pasteboard {
 public:
     QtPasteboard();
 
-    qint64 changeCount() override { return dem_; }
+    qint64 changeCount() override { return changeCount_; }
     Formats formats() override;
     void setFormats(const Formats& formats) override;
     void setText(const QString& text) override;
     std::optional<QString> text() override;
 
 private:
-    qint64 dem_ = 1;
+    qint64 changeCount_ = 1;
 };

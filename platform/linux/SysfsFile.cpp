@@ -36,6 +36,11 @@ std::optional<std::string> readText(const std::string& path) {
     return text;
 }
 
+QString textOf(const QString& path) {
+    const auto text = readText(path.toStdString());
+    return text ? QString::fromUtf8(text->c_str()).trimmed() : QString();
+}
+
 std::optional<std::int64_t> parseInt(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

@@ -1,11 +1,10 @@
 #include "platform/linux/X11ActiveWindow.h"
 
+#include "platform/linux/XcbHelpers.h"
+
 #include <QByteArray>
 #include <QList>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -17,27 +16,6 @@ struct X11ActiveWindow::Connection {
 
     ~Connection() {
         if (c) xcb_disconnect(c);
-    }
-
-    // Errors are taken with the reply: left to xcb they would pile up in an event queue that
-    // nothing reads (a window closed between two questions answers BadWindow).
-    xcb_atom_t atom(const char* name) {
-        const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        xcb_generic_error_t* error = nullptr;
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, &error), &std::free);
-        std::free(error);
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    // The raw value of a window property, empty when absent.
-    QByteArray property(xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
-        const auto cookie = xcb_get_property(c, 0, w, name, type, 0, 1024);
-        xcb_generic_error_t* error = nullptr;
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, &error), &std::free);
-        std::free(error);
-        if (!r) return {};
-        const int n = xcb_get_property_value_length(r.get());
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), n);
     }
 };
 
@@ -57,20 +35,20 @@ std::optional<ActiveWindow> X11ActiveWindow::get() {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) return std::nullopt;
         auto k = std::make_unique<Connection>();
         int screen = 0;
-        k->c = xcb_connect(nullptr, &screen);
-        if (xcb_connection_has_error(k->c)) return std::nullopt;
+        k->c = Xcb::connect({}, &screen);
+        if (!k->c) return std::nullopt;
         const xcb_setup_t* setup = xcb_get_setup(k->c);
         auto it = xcb_setup_roots_iterator(setup);
         for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
         if (!it.rem) return std::nullopt;
         k->root = it.data->root;
-        k->activeWindowAtom = k->atom("_NET_ACTIVE_WINDOW");
-        k->pid = k->atom("_NET_WM_PID");
+        k->activeWindowAtom = Xcb::atom(k->c, "_NET_ACTIVE_WINDOW");
+        k->pid = Xcb::atom(k->c, "_NET_WM_PID");
         connection_ = k.release();
     }
     if (connection_->activeWindowAtom == XCB_ATOM_NONE) return std::nullopt;
 
-    const QByteArray w = connection_->property(connection_->root, connection_->activeWindowAtom, XCB_ATOM_WINDOW);
+    const QByteArray w = Xcb::property(connection_->c, connection_->root, connection_->activeWindowAtom, XCB_ATOM_WINDOW);
     if (w.size() < 4) return std::nullopt;
     xcb_window_t window = 0;
     std::memcpy(&window, w.constData(), sizeof window);
@@ -79,7 +57,7 @@ std::optional<ActiveWindow> X11ActiveWindow::get() {
     ActiveWindow result;
     result.window = window;
     if (connection_->pid != XCB_ATOM_NONE) {
-        const QByteArray p = connection_->property(window, connection_->pid, XCB_ATOM_CARDINAL);
+        const QByteArray p = Xcb::property(connection_->c, window, connection_->pid, XCB_ATOM_CARDINAL);
         if (p.size() >= 4) {
             uint32_t v = 0;
             std::memcpy(&v, p.constData(), sizeof v);
@@ -87,7 +65,7 @@ std::optional<ActiveWindow> X11ActiveWindow::get() {
         }
     }
     // WM_CLASS: two NUL-terminated strings, instance then class.
-    const QList<QByteArray> classParts = connection_->property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    const QList<QByteArray> classParts = Xcb::property(connection_->c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     if (!classParts.isEmpty()) result.wmInstance = QString::fromLocal8Bit(classParts.value(0));
     if (classParts.size() > 1) result.wmClass = QString::fromLocal8Bit(classParts.value(1));
     return result;

@@ -1,26 +1,19 @@
 #include "platform/linux/X11Compositor.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
+#include "platform/linux/XcbHelpers.h"
 
 namespace X11Compositor {
 
 bool runs(const QByteArray& display) {
     int screen = 0;
-    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
+    xcb_connection_t* c = Xcb::connect(display, &screen);
+    if (!c) return false;
+    const xcb_atom_t selection = Xcb::atom(c, ("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
     bool owned = false;
-    if (atom) {
-        auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    if (selection != XCB_ATOM_NONE) {
+        const Xcb::Reply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
         owned = owner && owner->owner != XCB_NONE;
-        std::free(owner);
-        std::free(atom);
     }
     xcb_disconnect(c);
     return owned;

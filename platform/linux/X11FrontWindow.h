@@ -7,7 +7,7 @@ class X11FrontWindow : public FrontWindow {
 public:
     std::optional<FrontWindowInfo> current() override;
     // Whether a window of this WM_CLASS (either part, any case) is a terminal.
-    static bool laTerminal(const QString& instance, const QString& lop);
+    static bool isTerminal(const QString& instance, const QString& wmClass);
 
 private:
     X11ActiveWindow x11_;

@@ -1,10 +1,10 @@
 #include "platform/linux/X11GlobalHotKey.h"
 
+#include "platform/linux/XcbHelpers.h"
+
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSocketNotifier>
-#include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
@@ -13,18 +13,18 @@ namespace {
 
 constexpr std::uint32_t keysymNumLock = 0xff7f;
 
-std::uint16_t coreMask(unsigned modifiers) {
+std::uint16_t coreMask(quint32 modifiers) {
     std::uint16_t m = 0;
-    if (modifiers & GlobalHotKey::Shift) m |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & GlobalHotKey::Control) m |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & GlobalHotKey::Alt) m |= XCB_MOD_MASK_1;
-    if (modifiers & GlobalHotKey::Super) m |= XCB_MOD_MASK_4;
+    if (modifiers & KeyModifier::Shift) m |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & KeyModifier::Control) m |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & KeyModifier::Alt) m |= XCB_MOD_MASK_1;
+    if (modifiers & KeyModifier::Super) m |= XCB_MOD_MASK_4;
     return m;
 }
 
 }  // namespace
 
-struct X11GlobalHotKey::Ket {
+struct X11GlobalHotKey::State {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
     QList<xcb_keycode_t> keycodes;
@@ -41,7 +41,7 @@ struct X11GlobalHotKey::Ket {
     bool held = false;
     xcb_timestamp_t lastRelease = 0;
 
-    ~Ket() {
+    ~State() {
         notifier.reset();
         if (!c) return;
         for (const auto& [code, mods] : grabbed) xcb_ungrab_key(c, code, root, mods);
@@ -87,20 +87,15 @@ struct X11GlobalHotKey::Ket {
     }
 };
 
-X11GlobalHotKey::X11GlobalHotKey(QByteArray display) : ket_(std::make_unique<Ket>()) {
-    ket_->c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
-    if (xcb_connection_has_error(ket_->c)) {
-        xcb_disconnect(ket_->c);
-        ket_->c = nullptr;
-        return;
-    }
-    ket_->root = xcb_setup_roots_iterator(xcb_get_setup(ket_->c)).data->root;
+X11GlobalHotKey::X11GlobalHotKey(QByteArray display) : state_(std::make_unique<State>()) {
+    state_->c = Xcb::connect(display);
+    if (state_->c) state_->root = xcb_setup_roots_iterator(xcb_get_setup(state_->c)).data->root;
 }
 
 X11GlobalHotKey::~X11GlobalHotKey() = default;
 
 bool X11GlobalHotKey::grab(Combination combination, std::function<void()> pressed) {
-    Ket& k = *ket_;
+    State& k = *state_;
     if (!k.c || !k.grabbed.isEmpty()) return false;
     xcb_key_symbols_t* syms = xcb_key_symbols_alloc(k.c);
     if (!syms) return false;

@@ -18,6 +18,6 @@ public:
     bool grab(Combination combination, std::function<void()> pressed) override;
 
 private:
-    struct Ket;
-    std::unique_ptr<Ket> ket_;
+    struct State;
+    std::unique_ptr<State> state_;
 };

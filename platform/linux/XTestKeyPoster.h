@@ -2,6 +2,9 @@
 // Copy and paste shortcuts posted through the XTest extension with the key codes of the current
 // keymap; the modifier keys held now from the X server. Nothing without X11.
 #include "platform/KeyPoster.h"
+#include "platform/linux/XlibDisplay.h"
+
+#include <memory>
 
 class XTestKeyPoster : public KeyPoster {
 public:
@@ -14,7 +17,7 @@ public:
     quint32 heldModifiers() override;
 
 private:
-    struct X11;
-    X11* mo();
-    X11* x11_ = nullptr;
+    // Opened on first use and again after the server went away; null without X11 or XTest.
+    XlibDisplay* display();
+    std::unique_ptr<XlibDisplay> display_;
 };

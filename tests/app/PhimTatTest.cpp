@@ -34,10 +34,10 @@ TEST(PhimTat, OneTableForTheGrabAndTheKeyFilter) {
         Qt::KeyboardModifiers qtBoTro;
     };
     const QList<Truong> bang{
-        {15, 0x1800, 'r', GlobalHotKey::Control | GlobalHotKey::Alt, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier},
-        {0, 0x300, 'a', GlobalHotKey::Super | GlobalHotKey::Shift, Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier},
+        {15, 0x1800, 'r', KeyModifier::Control | KeyModifier::Alt, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier},
+        {0, 0x300, 'a', KeyModifier::Super | KeyModifier::Shift, Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier},
         // Bits other than Command, Shift, Option and Control are dropped.
-        {49, 0x1000 | 0x400 | 0x1, ' ', GlobalHotKey::Control, Qt::Key_Space, Qt::ControlModifier},
+        {49, 0x1000 | 0x400 | 0x1, ' ', KeyModifier::Control, Qt::Key_Space, Qt::ControlModifier},
     };
     for (const Truong& t : bang) {
         const auto h = PhimTat::toHopHeThong(t.ma, t.boTro);

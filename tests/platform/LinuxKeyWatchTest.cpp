@@ -2,6 +2,7 @@
 // keyboard would reach it; and the program's own windows without X11.
 #include "platform/linux/LinuxKeyWatch.h"
 #include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XlibDisplay.h"
 #include "support/SyncWait.h"
 #include "support/Xvfb.h"
 
@@ -27,24 +28,24 @@ constexpr quint32 C = KeyModifier::Control;
 
 TEST(ModifierTracker, TurnsPressesIntoEvents) {
     ModifierTracker t;
-    QList<KeyEvent> ra;
-    const auto phim = [&](quint32 code, quint32 ks, bool xuong) {
-        if (auto e = t.key(code, ks, xuong)) ra.append(*e);
+    QList<KeyEvent> seen;
+    const auto key = [&](quint32 code, quint32 ks, bool down) {
+        if (auto e = t.key(code, ks, down)) seen.append(*e);
     };
-    phim(37, XK_Control_L, true);
-    phim(37, XK_Control_L, true);  // auto-repeat of a held modifier: nothing
-    phim(105, XK_Control_R, true);
-    phim(37, XK_Control_L, false);  // the other Control still down
-    phim(37, XK_Control_L, false);  // released again: nothing changes
-    phim(54, XK_c, true);
-    phim(54, XK_c, false);
-    phim(105, XK_Control_R, false);
-    phim(50, XK_Shift_L, true);
-    phim(64, XK_Alt_L, true);
-    phim(133, XK_Super_L, true);
-    phim(66, XK_Caps_Lock, true);
-    ra.append(t.button());
-    EXPECT_EQ(ra, (QList<KeyEvent>{
+    key(37, XK_Control_L, true);
+    key(37, XK_Control_L, true);  // auto-repeat of a held modifier: nothing
+    key(105, XK_Control_R, true);
+    key(37, XK_Control_L, false);  // the other Control still down
+    key(37, XK_Control_L, false);  // released again: nothing changes
+    key(54, XK_c, true);
+    key(54, XK_c, false);
+    key(105, XK_Control_R, false);
+    key(50, XK_Shift_L, true);
+    key(64, XK_Alt_L, true);
+    key(133, XK_Super_L, true);
+    key(66, XK_Caps_Lock, true);
+    seen.append(t.button());
+    EXPECT_EQ(seen, (QList<KeyEvent>{
                       {T::ModifierChanged, K::LeftControl, C},
                       {T::ModifierChanged, K::RightControl, C},
                       {T::ModifierChanged, K::LeftControl, C},
@@ -58,7 +59,7 @@ TEST(ModifierTracker, TurnsPressesIntoEvents) {
                   }));
 }
 
-class X11Phim : public ::testing::Test {
+class X11KeyWatch : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!x.batDau()) GTEST_SKIP() << "no Xvfb";
@@ -69,38 +70,38 @@ protected:
         qunsetenv("DISPLAY");
     }
     // Keys as a keyboard would send them: each name pressed ("+name") or released ("-name").
-    void go(const QStringList& buoc) {
-        Display* d = XOpenDisplay(x.display.constData());
-        ASSERT_TRUE(d);
-        for (const QString& b : buoc) {
-            if (b == QLatin1String("click")) {
+    void go(const QStringList& steps) {
+        XlibDisplay display(x.display.constData());
+        ASSERT_TRUE(display);
+        Display* d = display.get();
+        for (const QString& step : steps) {
+            if (step == QLatin1String("click")) {
                 XTestFakeButtonEvent(d, 1, True, CurrentTime);
                 XTestFakeButtonEvent(d, 1, False, CurrentTime);
                 continue;
             }
-            const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(b.mid(1).toLatin1().constData()));
-            ASSERT_NE(k, 0) << b.toStdString();
-            XTestFakeKeyEvent(d, k, b.startsWith('+'), CurrentTime);
+            const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(step.mid(1).toLatin1().constData()));
+            ASSERT_NE(k, 0) << step.toStdString();
+            XTestFakeKeyEvent(d, k, step.startsWith('+'), CurrentTime);
         }
         XSync(d, False);
-        XCloseDisplay(d);
     }
-    bool cho(qsizetype n) {
-        return testsupport::spinUntil([&] { return ra.size() >= n; }, 10000);
+    bool waitFor(qsizetype n) {
+        return testsupport::spinUntil([&] { return seen.size() >= n; }, 10000);
     }
 
     testsupport::Xvfb x;
     LinuxKeyWatch watch;
-    QList<KeyEvent> ra;
+    QList<KeyEvent> seen;
 };
 
-TEST_F(X11Phim, SeesEveryKeyAndButtonWithoutAFocusedWindow) {
-    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { ra.append(e); }));
+TEST_F(X11KeyWatch, SeesEveryKeyAndButtonWithoutAFocusedWindow) {
+    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { seen.append(e); }));
     ASSERT_TRUE(watch.x11());
     go({"+Control_L", "-Control_L", "+Control_R", "-Control_R", "+Control_L", "+c", "-c", "-Control_L", "+Shift_L", "+a",
         "-a", "-Shift_L", "click"});
-    ASSERT_TRUE(cho(11));
-    EXPECT_EQ(ra, (QList<KeyEvent>{
+    ASSERT_TRUE(waitFor(11));
+    EXPECT_EQ(seen, (QList<KeyEvent>{
                       {T::ModifierChanged, K::LeftControl, C},
                       {T::ModifierChanged, K::LeftControl, 0},
                       {T::ModifierChanged, K::RightControl, C},
@@ -115,51 +116,51 @@ TEST_F(X11Phim, SeesEveryKeyAndButtonWithoutAFocusedWindow) {
                   }));
 }
 
-TEST_F(X11Phim, PostedShortcutsUseTheKeymapAndHeldKeysAreSeen) {
-    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { ra.append(e); }));
-    XTestKeyPoster gui;
-    EXPECT_EQ(gui.heldModifiers(), 0u);
-    ASSERT_TRUE(gui.postControlChord('v'));
-    ASSERT_TRUE(cho(3));
-    EXPECT_EQ(ra, (QList<KeyEvent>{{T::ModifierChanged, K::LeftControl, C},
+TEST_F(X11KeyWatch, PostedShortcutsUseTheKeymapAndHeldKeysAreSeen) {
+    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { seen.append(e); }));
+    XTestKeyPoster poster;
+    EXPECT_EQ(poster.heldModifiers(), 0u);
+    ASSERT_TRUE(poster.postControlChord('v'));
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(seen, (QList<KeyEvent>{{T::ModifierChanged, K::LeftControl, C},
                                    {T::KeyDown, K::Other, C},
                                    {T::ModifierChanged, K::LeftControl, 0}}));
     go({"+Control_R", "+Shift_L"});
-    EXPECT_EQ(gui.heldModifiers(), C | KeyModifier::Shift);
+    EXPECT_EQ(poster.heldModifiers(), C | KeyModifier::Shift);
     go({"-Shift_L", "-Control_R"});
-    EXPECT_EQ(gui.heldModifiers(), 0u);
+    EXPECT_EQ(poster.heldModifiers(), 0u);
     // Stopped: nothing more arrives; started again: it does.
     watch.stop();
-    ra.clear();
+    seen.clear();
     go({"+a", "-a"});
-    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { ra.append(e); }));
+    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { seen.append(e); }));
     go({"+b", "-b"});
-    ASSERT_TRUE(cho(1));
-    EXPECT_EQ(ra, (QList<KeyEvent>{{T::KeyDown, K::Other, 0}}));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(seen, (QList<KeyEvent>{{T::KeyDown, K::Other, 0}}));
 }
 
 TEST(LinuxKeyWatch, WithoutX11OnlyOurWindowsAndNothingPosted) {
     qunsetenv("DISPLAY");
     LinuxKeyWatch watch;
-    QList<KeyEvent> ra;
-    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { ra.append(e); }));
+    QList<KeyEvent> seen;
+    ASSERT_TRUE(watch.start([&](const KeyEvent& e) { seen.append(e); }));
     EXPECT_FALSE(watch.x11());
     QWindow w;
-    QKeyEvent nhan(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 37, XK_Control_L, 0);
-    QKeyEvent nha(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37, XK_Control_L, 0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 37, XK_Control_L, 0);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37, XK_Control_L, 0);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, XK_a, 0, "a");
-    QCoreApplication::sendEvent(&w, &nhan);
-    QCoreApplication::sendEvent(&w, &nha);
+    QCoreApplication::sendEvent(&w, &press);
+    QCoreApplication::sendEvent(&w, &release);
     QCoreApplication::sendEvent(&w, &a);
-    EXPECT_EQ(ra, (QList<KeyEvent>{{T::ModifierChanged, K::LeftControl, C},
+    EXPECT_EQ(seen, (QList<KeyEvent>{{T::ModifierChanged, K::LeftControl, C},
                                    {T::ModifierChanged, K::LeftControl, 0},
                                    {T::KeyDown, K::Other, 0}}));
     watch.stop();
     QCoreApplication::sendEvent(&w, &a);
-    EXPECT_EQ(ra.size(), 3);
-    XTestKeyPoster gui;
-    EXPECT_FALSE(gui.postControlChord('c'));
-    EXPECT_EQ(gui.heldModifiers(), 0u);
+    EXPECT_EQ(seen.size(), 3);
+    XTestKeyPoster poster;
+    EXPECT_FALSE(poster.postControlChord('c'));
+    EXPECT_EQ(poster.heldModifiers(), 0u);
 }
 
 }  // namespace

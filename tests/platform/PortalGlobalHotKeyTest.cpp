@@ -15,24 +15,24 @@ namespace {
 using testsupport::spinUntil;
 
 // The desktop portal's GlobalShortcuts as far as the hot key uses it, on the test's own bus.
-class PortalGia : public QDBusVirtualObject {
+class FakePortal : public QDBusVirtualObject {
 public:
-    QDBusConnection conn = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal-gia"));
+    QDBusConnection conn = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
     QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/1/quorvel");
     QStringList boundIds;
     QVariantMap boundProps;
     QString boundSession;
-    uint tra = 0;
-    int taoLan = 0;
+    uint response = 0;
+    int sessionsCreated = 0;
 
-    bool batDau() {
+    bool start() {
         return conn.isConnected() && conn.registerVirtualObject(QString::fromLatin1(PortalGlobalHotKey::path), this) &&
                conn.registerService(QString::fromLatin1(PortalGlobalHotKey::service));
     }
-    ~PortalGia() override {
+    ~FakePortal() override {
         conn.unregisterService(QString::fromLatin1(PortalGlobalHotKey::service));
         conn.unregisterObject(QString::fromLatin1(PortalGlobalHotKey::path));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal-gia"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
     }
 
     QString introspect(const QString&) const override { return {}; }
@@ -60,70 +60,70 @@ public:
         }
         c.send(m.createReply(QVariant::fromValue(QDBusObjectPath(req))));
         if (m.member() == QLatin1String("CreateSession")) {
-            ++taoLan;
+            ++sessionsCreated;
             QDBusMessage r = QDBusMessage::createSignal(req, QStringLiteral("org.freedesktop.portal.Request"),
                                                         QStringLiteral("Response"));
-            r << tra << QVariantMap{{QStringLiteral("session_handle"), session}};
+            r << response << QVariantMap{{QStringLiteral("session_handle"), session}};
             c.send(r);
         }
         return true;
     }
 
-    void nhan(const QString& phien, const QString& id) {
+    void activate(const QString& sessionPath, const QString& id) {
         QDBusMessage s = QDBusMessage::createSignal(QString::fromLatin1(PortalGlobalHotKey::path),
                                                     QString::fromLatin1(PortalGlobalHotKey::interface),
                                                     QStringLiteral("Activated"));
-        s << QVariant::fromValue(QDBusObjectPath(phien)) << id << qulonglong(1) << QVariantMap();
+        s << QVariant::fromValue(QDBusObjectPath(sessionPath)) << id << qulonglong(1) << QVariantMap();
         conn.send(s);
     }
 };
 
-constexpr GlobalHotKey::Combination ctrlAltR{'r', GlobalHotKey::Control | GlobalHotKey::Alt};
+constexpr GlobalHotKey::Combination ctrlAltR{'r', KeyModifier::Control | KeyModifier::Alt};
 
 TEST(PortalGlobalHotKey, TriggerText) {
     EXPECT_EQ(PortalGlobalHotKey::trigger(ctrlAltR), QStringLiteral("CTRL+ALT+r"));
-    EXPECT_EQ(PortalGlobalHotKey::trigger({' ', GlobalHotKey::Shift | GlobalHotKey::Super}),
+    EXPECT_EQ(PortalGlobalHotKey::trigger({' ', KeyModifier::Shift | KeyModifier::Super}),
               QStringLiteral("SHIFT+LOGO+space"));
 }
 
 TEST(PortalGlobalHotKey, BindsInASessionAndRunsOnItsActivations) {
-    PortalGia portal;
-    if (!QDBusConnection::sessionBus().isConnected() || !portal.batDau()) GTEST_SKIP() << "no private bus";
-    int lan = 0;
-    PortalGlobalHotKey phim(QDBusConnection::sessionBus(), QStringLiteral("Ask Vessa"));
-    ASSERT_TRUE(phim.grab(ctrlAltR, [&] { ++lan; }));
+    FakePortal portal;
+    if (!QDBusConnection::sessionBus().isConnected() || !portal.start()) GTEST_SKIP() << "no private bus";
+    int presses = 0;
+    PortalGlobalHotKey hotKey(QDBusConnection::sessionBus(), QStringLiteral("Ask Vessa"));
+    ASSERT_TRUE(hotKey.grab(ctrlAltR, [&] { ++presses; }));
     ASSERT_TRUE(spinUntil([&] { return !portal.boundIds.isEmpty(); }));
-    EXPECT_EQ(phim.session(), portal.session);
+    EXPECT_EQ(hotKey.session(), portal.session);
     EXPECT_EQ(portal.boundSession, portal.session);
     EXPECT_EQ(portal.boundIds, QStringList{"vessa"});
     EXPECT_EQ(portal.boundProps.value("preferred_trigger").toString(), QStringLiteral("CTRL+ALT+r"));
     EXPECT_EQ(portal.boundProps.value("description").toString(), QStringLiteral("Ask Vessa"));
 
     // Another session's or another shortcut's activation runs nothing; ours runs once, later.
-    portal.nhan(QStringLiteral("/org/freedesktop/portal/desktop/session/1/other"), QStringLiteral("vessa"));
-    portal.nhan(portal.session, QStringLiteral("other"));
-    portal.nhan(portal.session, QStringLiteral("vessa"));
-    ASSERT_TRUE(spinUntil([&] { return lan == 1; }));
-    portal.nhan(portal.session, QStringLiteral("vessa"));
-    ASSERT_TRUE(spinUntil([&] { return lan == 2; }));
+    portal.activate(QStringLiteral("/org/freedesktop/portal/desktop/session/1/other"), QStringLiteral("vessa"));
+    portal.activate(portal.session, QStringLiteral("other"));
+    portal.activate(portal.session, QStringLiteral("vessa"));
+    ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
+    portal.activate(portal.session, QStringLiteral("vessa"));
+    ASSERT_TRUE(spinUntil([&] { return presses == 2; }));
 }
 
 TEST(PortalGlobalHotKey, ARefusedSessionBindsNothing) {
-    PortalGia portal;
-    if (!QDBusConnection::sessionBus().isConnected() || !portal.batDau()) GTEST_SKIP() << "no private bus";
-    portal.tra = 1;  // the user said no
-    PortalGlobalHotKey phim(QDBusConnection::sessionBus(), QStringLiteral("Ask Vessa"));
-    ASSERT_TRUE(phim.grab(ctrlAltR, [] {}));
-    ASSERT_TRUE(spinUntil([&] { return portal.taoLan == 1; }));
+    FakePortal portal;
+    if (!QDBusConnection::sessionBus().isConnected() || !portal.start()) GTEST_SKIP() << "no private bus";
+    portal.response = 1;  // the user said no
+    PortalGlobalHotKey hotKey(QDBusConnection::sessionBus(), QStringLiteral("Ask Vessa"));
+    ASSERT_TRUE(hotKey.grab(ctrlAltR, [] {}));
+    ASSERT_TRUE(spinUntil([&] { return portal.sessionsCreated == 1; }));
     // The portal's answer has arrived once a round trip to the portal sent after it has.
     testsupport::roundTrip(QDBusConnection::sessionBus(), QString::fromLatin1(PortalGlobalHotKey::service));
-    EXPECT_TRUE(phim.session().isEmpty());
+    EXPECT_TRUE(hotKey.session().isEmpty());
     EXPECT_TRUE(portal.boundIds.isEmpty());
 }
 
 TEST(PortalGlobalHotKey, NoBusTakesNothing) {
-    PortalGlobalHotKey phim(QDBusConnection(QStringLiteral("quorvel-test-no-bus")), QStringLiteral("Ask Vessa"));
-    EXPECT_FALSE(phim.grab(ctrlAltR, [] {}));
+    PortalGlobalHotKey hotKey(QDBusConnection(QStringLiteral("quorvel-test-no-bus")), QStringLiteral("Ask Vessa"));
+    EXPECT_FALSE(hotKey.grab(ctrlAltR, [] {}));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
     m->setHtml("<b>old</b>");
     QGuiApplication::clipboard()->setMimeData(m);
     const qint64 c0 = b.changeCount();
-    const Pasteboard::Formats cu = b.formats();
-    EXPECT_GE(cu.size(), 2);
+    const Pasteboard::Formats old = b.formats();
+    EXPECT_GE(old.size(), 2);
     EXPECT_EQ(b.text(), "old");
 
     b.setText("new");
@@ -25,9 +25,9 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
     EXPECT_GT(c1, c0);
     EXPECT_EQ(b.text(), "new");
 
-    b.setFormats(cu);
+    b.setFormats(old);
     EXPECT_GT(b.changeCount(), c1);
-    EXPECT_EQ(b.formats(), cu);
+    EXPECT_EQ(b.formats(), old);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), "<b>old</b>");
 
     b.setFormats({});
@@ -37,15 +37,15 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
 TEST(X11FrontWindow, TerminalsByWindowClass) {
     const struct {
         const char* instance;
-        const char* lop;
+        const char* wmClass;
         bool terminal;
-    } ca[] = {
+    } cases[] = {
         {"gnome-terminal-server", "Gnome-terminal", true}, {"konsole", "konsole", true}, {"xterm", "XTerm", true},
         {"kitty", "kitty", true}, {"Alacritty", "Alacritty", true}, {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", true},
         {"tilix", "Tilix", true}, {"terminator", "Terminator", true}, {"xfce4-terminal", "Xfce4-terminal", true},
         {"foot", "foot", true}, {"gedit", "Gedit", false}, {"", "", false}, {"navigator", "firefox", false},
     };
-    for (const auto& c : ca) EXPECT_EQ(X11FrontWindow::laTerminal(c.instance, c.lop), c.terminal) << c.lop;
+    for (const auto& c : cases) EXPECT_EQ(X11FrontWindow::isTerminal(c.instance, c.wmClass), c.terminal) << c.wmClass;
     qunsetenv("DISPLAY");
     EXPECT_FALSE(X11FrontWindow().current());
 }

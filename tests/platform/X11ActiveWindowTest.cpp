@@ -1,5 +1,5 @@
 #include "platform/linux/X11ActiveWindow.h"
-#include "support/Xvfb.h"
+#include "XcbTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -11,10 +11,7 @@
 namespace {
 
 using testsupport::Xvfb;
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    return testsupport::xcbAtom(c, name);
-}
+using namespace xcbtest;
 
 TEST(X11ActiveWindow, NoDisplayMeansNoWindow) {
     unsetenv("DISPLAY");
@@ -31,15 +28,13 @@ TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
 
     xcb_connection_t* c = xcb_connect(x.display.constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t w = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_window_t w = createWindow(c);
     const uint32_t pid = static_cast<uint32_t>(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, xcbAtom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     const char wmClass[] = "supertux2\0SuperTux";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &w);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootOf(c), xcbAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &w);
+    roundTrip(c);
 
     const auto a = active.get();
     ASSERT_TRUE(a);
@@ -49,7 +44,7 @@ TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
 
     // The active window closed before the desktop names another: a window that says nothing.
     xcb_destroy_window(c, w);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    roundTrip(c);
     for (int i = 0; i < 3; ++i) {
         const auto gone = active.get();
         ASSERT_TRUE(gone);

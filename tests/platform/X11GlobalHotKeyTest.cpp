@@ -10,7 +10,7 @@ namespace {
 
 using testsupport::spinUntil;
 
-constexpr GlobalHotKey::Combination ctrlAltR{'r', GlobalHotKey::Control | GlobalHotKey::Alt};
+constexpr GlobalHotKey::Combination ctrlAltR{'r', KeyModifier::Control | KeyModifier::Alt};
 
 class X11GlobalHotKeyTest : public ::testing::Test {
 protected:
@@ -34,55 +34,55 @@ protected:
 };
 
 TEST_F(X11GlobalHotKeyTest, LockKeysDoNotStopItExtraModifiersDo) {
-    int lan = 0;
-    auto phim = std::make_unique<X11GlobalHotKey>(x.display);
-    ASSERT_TRUE(phim->grab(ctrlAltR, [&] { ++lan; }));
+    int presses = 0;
+    auto hotKey = std::make_unique<X11GlobalHotKey>(x.display);
+    ASSERT_TRUE(hotKey->grab(ctrlAltR, [&] { ++presses; }));
 
     xdotool({"key", "ctrl+alt+r"});
-    ASSERT_TRUE(spinUntil([&] { return lan == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
 
     xdotool({"key", "ctrl+alt+shift+r", "ctrl+alt+super+r", "ctrl+r", "alt+r", "r", "ctrl+alt+t"});
     xdotool({"key", "Caps_Lock", "ctrl+alt+r", "Caps_Lock"});
-    ASSERT_TRUE(spinUntil([&] { return lan == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return presses == 2; }));
 
     xdotool({"key", "Num_Lock", "Caps_Lock", "ctrl+alt+r", "Caps_Lock", "Num_Lock"});
-    ASSERT_TRUE(spinUntil([&] { return lan == 3; }));
+    ASSERT_TRUE(spinUntil([&] { return presses == 3; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(lan, 3);
+    EXPECT_EQ(presses, 3);
 }
 
 TEST_F(X11GlobalHotKeyTest, AHeldKeyRunsOnce) {
-    int lan = 0;
-    X11GlobalHotKey phim(x.display);
-    ASSERT_TRUE(phim.grab(ctrlAltR, [&] { ++lan; }));
+    int presses = 0;
+    X11GlobalHotKey hotKey(x.display);
+    ASSERT_TRUE(hotKey.grab(ctrlAltR, [&] { ++presses; }));
     // Held past the server's repeat delay (660 ms), so the server repeats it: how long a key
     // is held is the input itself, not a wait for a result.
     xdotool({"keydown", "ctrl+alt+r", "sleep", "1.5", "keyup", "ctrl+alt+r"});
     xdotool({"key", "ctrl+alt+r"});
-    ASSERT_TRUE(spinUntil([&] { return lan == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return presses == 2; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(lan, 2);
+    EXPECT_EQ(presses, 2);
 }
 
 TEST_F(X11GlobalHotKeyTest, ReleaseGivesTheCombinationBack) {
-    int truoc = 0, sau = 0;
-    auto dau = std::make_unique<X11GlobalHotKey>(x.display);
-    ASSERT_TRUE(dau->grab(ctrlAltR, [&] { ++truoc; }));
+    int firstPresses = 0, laterPresses = 0;
+    auto first = std::make_unique<X11GlobalHotKey>(x.display);
+    ASSERT_TRUE(first->grab(ctrlAltR, [&] { ++firstPresses; }));
     // Held by another client: the grab is refused, not shared.
-    X11GlobalHotKey khac(x.display);
-    EXPECT_FALSE(khac.grab(ctrlAltR, [&] { ++sau; }));
+    X11GlobalHotKey other(x.display);
+    EXPECT_FALSE(other.grab(ctrlAltR, [&] { ++laterPresses; }));
 
-    dau.reset();
-    X11GlobalHotKey moi(x.display);
-    ASSERT_TRUE(moi.grab(ctrlAltR, [&] { ++sau; }));
+    first.reset();
+    X11GlobalHotKey next(x.display);
+    ASSERT_TRUE(next.grab(ctrlAltR, [&] { ++laterPresses; }));
     xdotool({"key", "ctrl+alt+r"});
-    ASSERT_TRUE(spinUntil([&] { return sau == 1; }));
-    EXPECT_EQ(truoc, 0);
+    ASSERT_TRUE(spinUntil([&] { return laterPresses == 1; }));
+    EXPECT_EQ(firstPresses, 0);
 }
 
 TEST(X11GlobalHotKey, NoDisplayTakesNothing) {
-    X11GlobalHotKey phim(":987654");
-    EXPECT_FALSE(phim.grab(ctrlAltR, [] {}));
+    X11GlobalHotKey hotKey(":987654");
+    EXPECT_FALSE(hotKey.grab(ctrlAltR, [] {}));
 }
 
 }  // namespace
