@@ -77,6 +77,13 @@ std::unique_ptr<MayChu> mayChuMacDinh(std::shared_ptr<BiMat> biMat) {
                                     std::move(biMat));
 }
 
+// Opens the desktop's notification settings; empty where the desktop has no such panel.
+static std::function<void()> moCaiDatThongBao() {
+    const auto panels = std::make_shared<DesktopSettingsPanels>();
+    if (!panels->hasNotificationSettings()) return {};
+    return [panels] { panels->openNotificationSettings(); };
+}
+
 quint16 congWeb() {
     // QUORVEL_WEB_CONG moves the local display server (0: any free port); anything that is not a
     // port number leaves it on its own.
@@ -164,8 +171,7 @@ int main(int argc, char** argv) {
         mt.phuThuoc = phuThuocMacDinh;
         mt.biMat = biMatMacDinh;
         mt.mayChu = mayChuMacDinh;
-        if (const auto panels = std::make_shared<DesktopSettingsPanels>(); panels->hasNotificationSettings())
-            mt.moCaiDatThongBao = [panels] { panels->openNotificationSettings(); };
+        mt.moCaiDatThongBao = moCaiDatThongBao();
         int ma = ChupDelegate::loi;
         {
             ChupDelegate chup(thamSo.mid(1), std::move(mt));
@@ -194,10 +200,6 @@ int main(int argc, char** argv) {
 
 }  // namespace App
 
-namespace {
-AppDelegate* delegateHienTai = nullptr;
-}
-
 AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot, QObject* parent)
     : QObject(parent),
       phuThuoc_(std::move(phuThuoc)),
@@ -206,19 +208,13 @@ AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> d
       trongSuot_(trongSuot) {}
 
 AppDelegate::~AppDelegate() {
-    if (delegateHienTai == this) delegateHienTai = nullptr;
     delete cuaSo_.data();
     menuDong();
     menu_.reset();
     khay_.reset();
 }
 
-AppDelegate* AppDelegate::hienTai() {
-    return delegateHienTai;
-}
-
 void AppDelegate::khoiDong() {
-    delegateHienTai = this;
     if (!phuThuoc_.vessa) {
         CuaSoVessa::TuyChon vessa;
         vessa.trongSuot = trongSuot_;
@@ -289,16 +285,13 @@ CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
     bc.taoLaiMenu = [self] {
         if (self) self->datMenu();
     };
-    if (const auto panels = std::make_shared<DesktopSettingsPanels>(); panels->hasNotificationSettings())
-        bc.moCaiDatThongBao = [panels] { panels->openNotificationSettings(); };
+    bc.moCaiDatThongBao = App::moCaiDatThongBao();
     return [bc](Trang t, QWidget* chua) { return ::taoTrang(t, bc, chua); };
 }
 
 void AppDelegate::apDungGiaoDien(const QString& giaoDien) {
-    AppDelegate* d = hienTai();
-    if (!d) return;
-    d->cheDoMau_->datCaiDat(giaoDien);
-    d->veIconKhay();
+    cheDoMau_->datCaiDat(giaoDien);
+    veIconKhay();
 }
 
 QList<MucMenu> AppDelegate::taoMenu() {

@@ -47,16 +47,13 @@ public:
                 QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The running delegate, set first thing at launch.
-    static AppDelegate* hienTai();
-
     // The launch, in order: the hub, the saved appearance, the open-account hook, the tray icon
     // with its menu, the subscriptions, the main window, the dashboard restore.
     void khoiDong();
     // Shows the main window, creating it on first use; brings it to the front.
     void moCuaSo();
     // "sang" and "toi" force the light or the dark palette; anything else follows the desktop.
-    static void apDungGiaoDien(const QString& giaoDien);
+    void apDungGiaoDien(const QString& giaoDien);
 
     // The tray menu as data, its titles in the language in force now.
     QList<MucMenu> taoMenu();
@@ -73,7 +70,6 @@ public:
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     CheDoMau& cheDoMau() const { return *cheDoMau_; }
     QMenu* menu() const { return menu_.get(); }
-    QAction* dongTrangThai() const { return dongTrangThai_; }
 
 private:
     // The pages of the main window's page area.

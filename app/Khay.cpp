@@ -248,10 +248,8 @@ QCoro::Task<void> Khay::nhipNam() {
     quetGame(std::move(gameXong));
     quetNhac(std::move(nhacXong));
     const QDeadlineTimer han(quetChoToiDaMs);
-    const bool gameKipLuc = co_await choToiDa(choGame, han);
-    const bool nhacKipLuc = co_await choToiDa(choNhac, han);
-    Q_UNUSED(gameKipLuc);
-    Q_UNUSED(nhacKipLuc);
+    co_await choToiDa(choGame, han);
+    co_await choToiDa(choNhac, han);
     if (!conSong(self)) co_return;
 
     const std::optional<QString> loi = web_->loi();

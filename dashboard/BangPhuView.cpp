@@ -3,6 +3,7 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "ui/GiaoDien.h"
+#include "ui/VongDo.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -19,28 +20,9 @@ namespace {
 
 constexpr double nhoNhat = 50;
 
-// A reading's number as a whole number, halves away from zero; absent when it is not a finite
-// number or does not fit 64 bits, so the tile treats it as missing.
-std::optional<qint64> soNguyen(std::optional<double> v) {
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    const double r = std::round(*v);
-    if (r >= 9223372036854775807.0 || r < -9223372036854775807.0) return std::nullopt;
-    return static_cast<qint64>(r);
-}
-
-std::optional<double> huuHan(std::optional<double> v) {
-    return soNguyen(v) ? v : std::nullopt;
-}
-
 QColor voiAlpha(QColor c, int a) {
     c.setAlpha(a);
     return c;
-}
-
-void dungBaMau(QGradient& g) {
-    g.setColorAt(0, GiaoDien::g1);
-    g.setColorAt(0.5, GiaoDien::g2);
-    g.setColorAt(1, GiaoDien::g3);
 }
 
 // Qt counts arc angles counter-clockwise; the board counts them clockwise from the right.
@@ -288,7 +270,7 @@ void BangPhuView::veLogoChim(QPainter& p, double w, double h) {
 
 QFont BangPhuView::font(const KieuChu& c) {
     const quint64 khoa = (static_cast<quint64>(std::llround(c.co * 256)) << 24) ^
-                         (static_cast<quint64>(c.dam) << 4) ^ (c.tron ? 1u : 0u) ^
+                         (static_cast<quint64>(c.dam) << 4) ^
                          (static_cast<quint64>(std::llround(dpi_)) << 12);
     auto it = fonts_.constFind(khoa);
     if (it != fonts_.constEnd()) return *it;
@@ -329,7 +311,7 @@ void BangPhuView::veDong(QPainter& p, const QString& text, const KieuChu& c, con
         return;
     }
     const QString khoa = text + QChar(0x1f) + QString::number(c.co, 'g', 8) + QChar(0x1f) +
-                         QString::number(int(c.dam)) + QChar(0x1f) + QString::number(c.tron) + QChar(0x1f) +
+                         QString::number(int(c.dam)) + QChar(0x1f) +
                          QString::number(mau.rgba64().toArgb32()) + QChar(0x1f) + QString::number(dpr);
     auto it = chuGiu_.find(khoa);
     if (it == chuGiu_.end()) {
@@ -363,7 +345,7 @@ void BangPhuView::veGio(QPainter& p, const QRectF& r) {
     const double s = std::min(0.26 * w, 0.5 * h);
     const double y0 = r.top() + std::max(0.0, (h - 1.95 * s) / 2);
     const auto hop = [&](double tren, double cao) { return QRectF(r.left(), tren, w, cao); };
-    viet(p, du_.bayGio.toString(QStringLiteral("HH:mm")), {s, QFont::Bold, true}, k_.chu, hop(y0, 1.15 * s),
+    viet(p, du_.bayGio.toString(QStringLiteral("HH:mm")), {s, QFont::Bold}, k_.chu, hop(y0, 1.15 * s),
          Ngang::trai, Doc::tren);
     viet(p, ::Chu::bangNgay(du_.bayGio), {0.3 * s}, k_.chuPhu, hop(y0 + 1.12 * s, 0.42 * s), Ngang::trai, Doc::tren);
     QString dong;
@@ -419,8 +401,9 @@ void BangPhuView::veVong(QPainter& p, const QRectF& r, const std::optional<QColo
     const QPointF C = S.center();
     const double a0 = g.a0;
     const double A = g.A;
-    t = huuHan(t);
-    l = huuHan(l);
+    // A reading the ring meter would not show counts as missing here too.
+    t = VongDo::hopLe(t);
+    l = VongDo::hopLe(l);
 
     p.save();
     // Temperature arc.
@@ -433,9 +416,7 @@ void BangPhuView::veVong(QPainter& p, const QRectF& r, const std::optional<QColo
         if (mau) {
             net(p, arc, *mau, lw, Qt::RoundCap);
         } else {
-            QLinearGradient gr(S.topLeft(), S.bottomRight());
-            dungBaMau(gr);
-            net(p, arc, gr, lw, Qt::RoundCap);
+            net(p, arc, GiaoDien::theoKhung(GiaoDien::gradient(), S), lw, Qt::RoundCap);
         }
     }
 
@@ -450,34 +431,23 @@ void BangPhuView::veVong(QPainter& p, const QRectF& r, const std::optional<QColo
     p.restore();
 
     // Temperature number: always drawn, whatever its size.
-    const std::optional<qint64> so = soNguyen(t);
-    const QString soChu = so ? QString::number(*so) : QStringLiteral("--");
-    const QFont fSo = font({0.3 * s, QFont::Bold, true});
+    const QString soChu = VongDo::chuSo(t);
+    const QFont fSo = font({0.3 * s, QFont::Bold});
     const QFontMetricsF fm(fSo, p.device());
     const double tw = fm.horizontalAdvance(soChu);
     const double th = fm.height();
     const double yb = S.top() + 0.47 * s;
-    veDong(p, soChu, {0.3 * s, QFont::Bold, true}, k_.chu, QPointF(C.x() - tw / 2 - 0.03 * s, yb - th / 2), fm);
+    veDong(p, soChu, {0.3 * s, QFont::Bold}, k_.chu, QPointF(C.x() - tw / 2 - 0.03 * s, yb - th / 2), fm);
 
     // Unit.
-    QColor dc;
-    if (mau)
-        dc = *mau;
-    else if (!t)
-        dc = GiaoDien::timNhat;
-    else if (*t >= 80)
-        dc = GiaoDien::hong;
-    else if (*t >= 60)
-        dc = GiaoDien::timSang;
-    else
-        dc = QColor(129, 140, 248);
+    const QColor dc = mau ? *mau : VongDo::mauDonVi(t);
     viet(p, QStringLiteral("°C"), {0.1 * s}, dc, QRectF(C.x() + tw / 2 - 0.06 * s, yb - 0.32 * th, 0.3 * s, 0.15 * s),
          Ngang::trai, Doc::tren);
 
     // Load text.
-    if (const std::optional<qint64> tai = soNguyen(l))
-        viet(p, QString::number(*tai) + NgonNgu::chon(QStringLiteral("% tải"), QStringLiteral("% load")), {0.085 * s},
-             k_.chuPhu, QRectF(S.left(), yb + 0.4 * th, s, 0.13 * s), Ngang::giua, Doc::tren);
+    if (l)
+        viet(p, VongDo::dongTai(l), {0.085 * s}, k_.chuPhu, QRectF(S.left(), yb + 0.4 * th, s, 0.13 * s), Ngang::giua,
+             Doc::tren);
 
     // Label and subtitle.
     const double y1 = k_.vongTron ? S.bottom() + 0.9 * lw : S.bottom() - 0.08 * s;
@@ -516,9 +486,7 @@ void BangPhuView::veBoNho(QPainter& p, const QRectF& r) {
             if (mau) {
                 p.fillPath(theBo(fill, bh / 2), *mau);
             } else {
-                QLinearGradient g(QPointF(fill.left(), fill.center().y()), QPointF(fill.right(), fill.center().y()));
-                dungBaMau(g);
-                p.fillPath(theBo(fill, bh / 2), g);
+                p.fillPath(theBo(fill, bh / 2), GiaoDien::theoKhung(GiaoDien::gradientNgang(), fill));
             }
         }
     };
@@ -564,7 +532,7 @@ void BangPhuView::veGame(QPainter& p, const QRectF& r) {
         // A clock set back while a game runs counts from zero rather than showing negative time.
         if (bc.height() >= 12 && std::isfinite(giay) && std::abs(giay) < 9.2e18)
             viet(p, thoiGian(std::max<qint64>(0, static_cast<qint64>(giay))),
-                 {std::min(0.3 * bc.width(), 0.5 * bc.height()), QFont::Bold, true}, k_.chu, bc, Ngang::phai,
+                 {std::min(0.3 * bc.width(), 0.5 * bc.height()), QFont::Bold}, k_.chu, bc, Ngang::phai,
                  Doc::giua);
         return;
     }
@@ -590,9 +558,8 @@ void BangPhuView::veGame(QPainter& p, const QRectF& r) {
         logoTo_.fill(Qt::transparent);
         QPainter q(&logoTo_);
         q.setRenderHint(QPainter::SmoothPixmapTransform);
-        QLinearGradient g(QPointF(0, 0), QPointF(sw, s));
-        dungBaMau(g);
-        q.fillRect(QRectF(0, 0, sw, s), g);
+        const QRectF khung(0, 0, sw, s);
+        q.fillRect(khung, GiaoDien::theoKhung(GiaoDien::gradient(), khung));
         q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         q.drawImage(QRectF(0, 0, sw, s), logo);
         q.end();

@@ -63,7 +63,6 @@ private:
     struct KieuChu {
         qreal co;
         QFont::Weight dam = QFont::Normal;
-        bool tron = false;
     };
 
     // A ring's geometry inside its content rectangle.

@@ -30,7 +30,6 @@ public:
     };
 
     CuaSoChinh(Khay& khay, DieuHuong& dh, TuyChon tuyChon);
-    CuaSoChinh(Khay& khay, DieuHuong& dh) : CuaSoChinh(khay, dh, TuyChon{}) {}
     ~CuaSoChinh() override;
 
     CuaSoChinhView* view() const { return view_; }

@@ -8,18 +8,15 @@
 #include "ui/MucRay.h"
 #include "ui/NenKinh.h"
 #include "ui/ThanhTren.h"
+#include "ui/VongDo.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -120,11 +117,8 @@ QString CuaSoChinhView::tenMayNgan(QString tenMay) {
 QString CuaSoChinhView::chuNhiet(const std::optional<SoDo>& soDo) {
     if (!soDo) return {};
     const auto phan = [](const std::optional<double>& doC) {
-        if (!doC || !std::isfinite(*doC)) return QStringLiteral("–");
-        const double tron = std::round(*doC);
-        // 2^63 itself does not fit; anything below it in magnitude does.
-        if (!(tron > -9223372036854775808.0 && tron < 9223372036854775808.0)) return QStringLiteral("–");
-        return QString::number(static_cast<qint64>(tron)) + QStringLiteral("°");
+        const std::optional<qint64> so = VongDo::soTron(doC);
+        return so ? QString::number(*so) + QStringLiteral("°") : QStringLiteral("–");
     };
     return QStringLiteral("CPU ") + phan(soDo->cpuDo) + QStringLiteral(" · GPU ") + phan(soDo->gpuDo);
 }
@@ -177,17 +171,16 @@ void CuaSoChinhView::dung() {
     cotLo->setSpacing(6);
     struct Hang {
         const char* icon;
-        QString chu;
         Trang trang;
     };
     const Hang bang[] = {
-        {"house", NgonNgu::chon(QStringLiteral("Tổng quan"), QStringLiteral("Overview")), Trang::tongQuan},
-        {"waveform.path.ecg", NgonNgu::chon(QStringLiteral("Đo máy"), QStringLiteral("Mac stats")), Trang::doMay},
-        {"character.bubble", NgonNgu::chon(QStringLiteral("Dịch nhanh"), QStringLiteral("Quick translate")), Trang::dich},
-        {"display", NgonNgu::chon(QStringLiteral("Màn phụ"), QStringLiteral("2nd screen")), Trang::bang},
+        {"house", Trang::tongQuan},
+        {"waveform.path.ecg", Trang::doMay},
+        {"character.bubble", Trang::dich},
+        {"display", Trang::bang},
     };
     for (const Hang& h : bang) {
-        auto* r = new MucRay(QString::fromLatin1(h.icon), h.chu, dh_.trang() == h.trang,
+        auto* r = new MucRay(QString::fromLatin1(h.icon), tenTrang(h.trang), dh_.trang() == h.trang,
                              [this, t = h.trang] { dh_.datTrang(t); }, cot);
         r->setProperty("trang", int(h.trang));
         hang_.append(r);
@@ -201,18 +194,18 @@ void CuaSoChinhView::dung() {
 
     // Without scrolling (captures) the page area still lies in the scroll area, which lays it out
     // at its whole height and cuts what does not fit at the bottom, rather than squeezing it.
-    cuon_ = new QScrollArea(noiDung_);
-    cuon_->setFrameShape(QFrame::NoFrame);
-    cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cuon_->setVerticalScrollBarPolicy(khongCuon_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    cuon_->setWidgetResizable(true);
+    auto* cuon = new QScrollArea(noiDung_);
+    cuon->setFrameShape(QFrame::NoFrame);
+    cuon->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cuon->setVerticalScrollBarPolicy(khongCuon_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    cuon->setWidgetResizable(true);
     // The glass shows through the scroll area.
-    cuon_->setAutoFillBackground(false);
-    cuon_->viewport()->setAutoFillBackground(false);
+    cuon->setAutoFillBackground(false);
+    cuon->viewport()->setAutoFillBackground(false);
     vungTrang_ = new QWidget();
-    cuon_->setWidget(vungTrang_);
+    cuon->setWidget(vungTrang_);
     vungTrang_->setAutoFillBackground(false);
-    duoi->addWidget(cuon_, 1);
+    duoi->addWidget(cuon, 1);
     // The page at the top leading corner; a page narrower than its column leaves the rest empty.
     auto* trangLo = new QVBoxLayout(vungTrang_);
     trangLo->setContentsMargins(28, 22, 28, 28);

@@ -15,12 +15,10 @@
 #include <optional>
 
 class Khay;
-class QScrollArea;
 
 class CuaSoChinhView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int caoThanhTren = 78;
     static constexpr int rongCot = 104;
     static constexpr int trangToiDa = 760;
 
@@ -73,7 +71,6 @@ private:
     QList<MucRay*> hang_;
     QPointer<OTaiKhoan> oTaiKhoan_;
     QPointer<QWidget> vungTrang_;
-    QPointer<QScrollArea> cuon_;
     QPointer<QWidget> trang_;
     std::optional<Trang> trangDaDung_;
 };

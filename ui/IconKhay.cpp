@@ -1,5 +1,7 @@
 #include "ui/IconKhay.h"
 
+#include "ui/GiaoDien.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -24,7 +26,7 @@ QImage ve(const QImage& logo, int chuaDoc, bool panelToi, qreal tiLe) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (chuaDoc >= 1) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(236, 72, 153));
+        p.setBrush(GiaoDien::hong);
         p.drawEllipse(QRectF(w - 4, 0, dot, dot));
     }
     return anh;

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QWidget>
 
-class QPainter;
-
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 // What both have: the kit's button (click and hover) with a chosen mark and the sidebar's
 // rounded fill.
@@ -19,7 +19,6 @@ class NutRay : public NutCoBan {
 public:
     bool chon() const { return chon_; }
     void datChon(bool chon);
-    bool hover() const { return dangHover(); }
 
 protected:
     NutRay(QSize co, bool chon, std::function<void()> bam, QWidget* parent);

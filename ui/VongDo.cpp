@@ -43,6 +43,12 @@ std::optional<double> VongDo::hopLe(std::optional<double> x) {
     return x;
 }
 
+std::optional<qint64> VongDo::soTron(std::optional<double> x) {
+    x = hopLe(x);
+    if (!x) return std::nullopt;
+    return qint64(Luat::lamTron(*x, 0));
+}
+
 double VongDo::phanDay(std::optional<double> doC) {
     doC = hopLe(doC);
     if (!doC) return 0;
@@ -51,9 +57,8 @@ double VongDo::phanDay(std::optional<double> doC) {
 }
 
 QString VongDo::chuSo(std::optional<double> doC) {
-    doC = hopLe(doC);
-    if (!doC) return QStringLiteral("--");
-    return QString::number(qint64(Luat::lamTron(*doC, 0)));
+    const std::optional<qint64> so = soTron(doC);
+    return so ? QString::number(*so) : QStringLiteral("--");
 }
 
 QColor VongDo::mauDonVi(std::optional<double> doC) {
@@ -65,9 +70,9 @@ QColor VongDo::mauDonVi(std::optional<double> doC) {
 }
 
 QString VongDo::dongTai(std::optional<double> tai) {
-    tai = hopLe(tai);
-    if (!tai) return QStringLiteral(" ");
-    return QString::number(qint64(Luat::lamTron(*tai, 0))) + QStringLiteral("% ") +
+    const std::optional<qint64> so = soTron(tai);
+    if (!so) return QStringLiteral(" ");
+    return QString::number(*so) + QStringLiteral("% ") +
            NgonNgu::chon(QStringLiteral("tải"), QStringLiteral("load"));
 }
 

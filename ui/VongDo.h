@@ -33,6 +33,8 @@ public:
     static QString dongTai(std::optional<double> tai);
     // A value that is not finite or does not round to a 64-bit integer counts as absent.
     static std::optional<double> hopLe(std::optional<double> x);
+    // A valid value rounded to a whole number, halves away from zero.
+    static std::optional<qint64> soTron(std::optional<double> x);
 
     // The fraction drawn now (moves during the fill's animation).
     double phanDangVe() const { return dangVe_; }

@@ -63,7 +63,6 @@ TEST_F(AppDelegateThu, TrayMenuInBothLanguages) {
     for (const Truong& t : bang) {
         chay(t.ngonNgu);
         ASSERT_NE(app->menu(), nullptr);
-        EXPECT_EQ(AppDelegate::hienTai(), app.get());
         EXPECT_EQ(app->statusItem()->contextMenu(), app->menu());
         EXPECT_EQ(tieuDe(*app->menu()), t.tieuDe);
         const QList<QAction*> a = app->menu()->actions();
@@ -156,7 +155,7 @@ TEST_F(AppDelegateThu, SavedAppearanceHoldsFromTheStartAndTheIconFollowsTheSchem
     EXPECT_EQ(app->cheDoMau().hienTai(), GiaoDien::CheDo::toi);
     EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::toi);
     EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::white));
-    AppDelegate::apDungGiaoDien(QStringLiteral("sang"));
+    app->apDungGiaoDien(QStringLiteral("sang"));
     EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::sang);
     EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::black));
 }

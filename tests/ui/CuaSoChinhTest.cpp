@@ -1,5 +1,6 @@
 // The main window and its content: navigation, the top bar's texts, the sidebar, the page area
 // and the window's own size rules; rendered at scale 2 in both schemes and languages.
+#include "KitThu.h"
 #include "app/KhayGia.h"
 
 #include "core/NgonNgu.h"
@@ -13,7 +14,6 @@
 #include "ui/VienSuKien.h"
 
 #include <QDir>
-#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,15 +106,13 @@ TEST_F(CuaSoThu, SidebarRowsSelectTheirPagesAndOneIsMarked) {
     const QPointF goc(6, 6);
     const QColor chonTruoc = testsupport::diem(testsupport::veThu(*chon, GiaoDien::CheDo::toi), goc.x(), goc.y());
     const QColor khacTruoc = testsupport::diem(testsupport::veThu(*khac, GiaoDien::CheDo::toi), goc.x(), goc.y());
-    QEnterEvent vao(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(chon, &vao);
-    QCoreApplication::sendEvent(khac, &vao);
-    EXPECT_TRUE(khac->hover());
+    kitthu::troVao(*chon);
+    kitthu::troVao(*khac);
+    EXPECT_TRUE(khac->dangHover());
     EXPECT_EQ(testsupport::diem(testsupport::veThu(*chon, GiaoDien::CheDo::toi), goc.x(), goc.y()), chonTruoc);
     EXPECT_NE(testsupport::diem(testsupport::veThu(*khac, GiaoDien::CheDo::toi), goc.x(), goc.y()), khacTruoc);
-    QEvent ra(QEvent::Leave);
-    QCoreApplication::sendEvent(khac, &ra);
-    EXPECT_FALSE(khac->hover());
+    kitthu::roiRa(*khac);
+    EXPECT_FALSE(khac->dangHover());
 
     // The gear leads to the general page, which no sidebar item marks.
     ThanhTren* tt = v->thanhTren();
