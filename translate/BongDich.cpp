@@ -1,9 +1,9 @@
 #include "translate/BongDich.h"
 
+#include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "platform/Pasteboard.h"
 #include "ui/GiaoDien.h"
-#include "translate/DichNhanh.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -141,7 +141,7 @@ void BongDich::hienThongBao(const QString& s, bool giuLau) {
 
 void BongDich::hienBanDich(const QString& tieuDe, const QString& noiDung, const QString& chuDuoi) {
     model_.dat(tieuDe, noiDung, chuDuoi, true);
-    mo(thoiGianBanDich(DichNhanh::soKyTu(noiDung)));
+    mo(thoiGianBanDich(Chu::soKyTu(noiDung)));
 }
 
 double BongDich::thoiGianBanDich(qsizetype n) {
@@ -179,7 +179,6 @@ void BongDich::mo(double giay) {
     cuaSo_->show();
     cuaSo_->raise();
     cuaSo_->update();
-    thoiGian_ = giay;
     daGiaHan_ = false;
     anHen_.start(qRound(giay * 1000));
     emit daHien();
