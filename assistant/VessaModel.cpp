@@ -7,7 +7,6 @@
 #include "ui/GiaoDien.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <limits>
 
@@ -38,17 +37,10 @@ void VessaModel::datHoi(const QString& hoi) {
     emit hoiDoi();
 }
 
-qsizetype VessaModel::soKyTu(const QString& chu) {
-    QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, chu);
-    qsizetype n = 0;
-    while (tim.toNextBoundary() > 0) ++n;
-    return n;
-}
-
 QCoro::Task<void> VessaModel::gui() {
     // Everything up to the request runs without a pause, so two quick presses send once.
     const QString q = hoi_.trimmed();
-    if (dangHoi_ || soKyTu(q) < ngan) co_return;
+    if (dangHoi_ || Chu::soKyTu(q) < ngan) co_return;
     if (!taiKhoan_.mayChu()->coToken()) {
         // The question stays in the field, to be sent after signing in.
         if (moTaiKhoan_) moTaiKhoan_();

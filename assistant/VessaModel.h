@@ -52,9 +52,6 @@ public:
     // shorter than two characters; opens the account page instead when the computer is not linked.
     QCoro::Task<void> gui();
 
-    // Characters as a reader sees them (a letter with its accents counts once).
-    static qsizetype soKyTu(const QString& chu);
-
 signals:
     void dongDoi();
     void hoiDoi();

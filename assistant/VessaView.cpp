@@ -4,6 +4,7 @@
 #include "core/NgonNgu.h"
 #include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
+#include "ui/Ke.h"
 #include "ui/NenKinh.h"
 #include "ui/NutCoBan.h"
 
@@ -46,17 +47,6 @@ protected:
         p.setPen(QPen(vien, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(o.adjusted(0.75, 0.75, -0.75, -0.75));
-    }
-};
-
-// A one-point rule in the palette's divider colour.
-class Ke : public QWidget {
-public:
-    explicit Ke(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), GiaoDien::kinh(GiaoDien::cheDo(this)).ke);
     }
 };
 
@@ -149,16 +139,14 @@ VessaView::VessaView(VessaModel& m, QWidget* parent) : QWidget(parent), m_(m) {
     chuDau->addWidget(phuDe_);
     dau->addLayout(chuDau, 1);
     cot->addLayout(dau);
-    cot->addWidget(new Ke(this));
+    cot->addWidget(new Ke(true, this));
 
     cuon_ = new QScrollArea(this);
     cuon_->setFrameShape(QFrame::NoFrame);
     cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cuon_->setWidgetResizable(true);
     cuon_->setAutoFillBackground(false);
-    cuon_->viewport()->setAutoFillBackground(false);
     noiDung_ = new QWidget;
-    noiDung_->setAutoFillBackground(false);
     boDong_ = new QVBoxLayout(noiDung_);
     boDong_->setContentsMargins(18, 18, 18, 18);
     boDong_->setSpacing(14);
@@ -286,18 +274,24 @@ void VessaView::paintEvent(QPaintEvent*) {
         goc.addRoundedRect(QRectF(rect()), boGoc_, boGoc_);
         p.setClipPath(goc);
     }
-    if (nenDac_) p.fillRect(rect(), GiaoDien::kinh(GiaoDien::cheDo(this)).nenDuoi);
-    // The glass at the panel's opacity, drawn at the target's own pixel density.
+    const GiaoDien::CheDo cs = GiaoDien::cheDo(this);
+    if (nenDac_) p.fillRect(rect(), GiaoDien::kinh(cs).nenDuoi);
+    // The glass at the panel's opacity, drawn at the target's own pixel density; it depends on
+    // nothing else, so it is drawn again only when one of them changes.
     const qreal tiLe = p.paintEngine() && p.paintEngine()->paintDevice()
                            ? p.paintEngine()->paintDevice()->devicePixelRatioF()
                            : devicePixelRatioF();
-    QImage kinh((QSizeF(size()) * tiLe).toSize(), QImage::Format_ARGB32_Premultiplied);
-    kinh.setDevicePixelRatio(tiLe);
-    kinh.fill(Qt::transparent);
-    nen_->resize(size());
-    nen_->render(&kinh, QPoint(), QRegion(), QWidget::RenderFlags());
+    if (kinh_.isNull() || kinhCo_ != size() || kinh_.devicePixelRatio() != tiLe || kinhCheDo_ != cs) {
+        kinh_ = QImage((QSizeF(size()) * tiLe).toSize(), QImage::Format_ARGB32_Premultiplied);
+        kinh_.setDevicePixelRatio(tiLe);
+        kinh_.fill(Qt::transparent);
+        nen_->resize(size());
+        nen_->render(&kinh_, QPoint(), QRegion(), QWidget::RenderFlags());
+        kinhCo_ = size();
+        kinhCheDo_ = cs;
+    }
     p.setOpacity(doMoNen);
-    p.drawImage(QPointF(0, 0), kinh);
+    p.drawImage(QPointF(0, 0), kinh_);
 }
 
 void VessaView::showEvent(QShowEvent* e) {

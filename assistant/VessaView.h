@@ -4,6 +4,9 @@
 // and the input bar with the send button and the footer. Drawn over the glass background in
 // the colour scheme in force; in a capture the input field is a static placeholder and
 // nothing takes the keyboard focus.
+#include "ui/GiaoDien.h"
+
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -53,6 +56,10 @@ private:
 
     VessaModel& m_;
     QWidget* nen_;
+    // The glass as last drawn, with the size and scheme it was drawn for.
+    QImage kinh_;
+    QSize kinhCo_;
+    GiaoDien::CheDo kinhCheDo_ = GiaoDien::CheDo::sang;
     qreal boGoc_ = 0;
     bool nenDac_ = false;
     ChuVe* tieuDe_;

@@ -3,6 +3,7 @@
 #include "NgonNgu.h"
 
 #include <QLocale>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -235,6 +236,14 @@ QString tenNgonNgu(const QString& ma) {
     for (const NgonNguDich& dong : ngonNguDich())
         if (cungTieng(dong.ma, ma)) return NgonNgu::chon(dong.vi, dong.en);
     return ma;
+}
+
+qsizetype soKyTu(const QString& chu) {
+    if (chu.isEmpty()) return 0;
+    QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, chu);
+    qsizetype n = 0;
+    while (tim.toNextBoundary() != -1) ++n;
+    return n;
 }
 
 }  // namespace Chu

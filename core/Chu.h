@@ -48,5 +48,7 @@ QString bangNgay(const QDateTime& luc);
 
 bool cungTieng(const QString& a, const QString& b);
 QString tenNgonNgu(const QString& ma);
+// Characters as a reader sees them: a letter with its accents, or a flag, counts once.
+qsizetype soKyTu(const QString& chu);
 
 }  // namespace Chu

@@ -1,9 +1,9 @@
 #include "translate/BongDich.h"
 
+#include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "platform/Pasteboard.h"
 #include "ui/GiaoDien.h"
-#include "translate/DichNhanh.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -49,6 +49,20 @@ QString thanhDong(QString s) {
     return s;
 }
 
+// One block of the bubble's text, as it is drawn.
+struct Doan {
+    QString chu;
+    QFont phong;
+    QColor mau;
+};
+
+// The title, the body and, when there is one, the line under them, top to bottom.
+QList<Doan> cacDoan(const BongModel& m) {
+    QList<Doan> ds{{m.tieuDe(), phongTieuDe(), GiaoDien::timNhat}, {m.noiDung(), phongNoiDung(), Qt::white}};
+    if (!m.chuDuoi().isEmpty()) ds.append({m.chuDuoi(), phongDuoi(), QColor(150, 166, 200)});
+    return ds;
+}
+
 }  // namespace
 
 void BongModel::dat(const QString& tieuDe, const QString& noiDung, const QString& chuDuoi, bool coBanDich) {
@@ -78,13 +92,11 @@ BongView::BongView(BongModel& m, std::function<void()> bam, QWidget* parent)
 int BongView::caoVua() const {
     const qreal w = rong - 2 * le;
     qreal h = 2 * le;
-    QTextLayout t(thanhDong(m_.tieuDe()), phongTieuDe());
-    h += datDong(t, w, dongToiDa);
-    QTextLayout b(thanhDong(m_.noiDung()), phongNoiDung());
-    h += khoangDong + datDong(b, w, dongToiDa);
-    if (!m_.chuDuoi().isEmpty()) {
-        QTextLayout d(thanhDong(m_.chuDuoi()), phongDuoi());
-        h += khoangDong + datDong(d, w, dongToiDa);
+    bool dau = true;
+    for (const Doan& d : cacDoan(m_)) {
+        QTextLayout l(thanhDong(d.chu), d.phong);
+        h += (dau ? 0 : khoangDong) + datDong(l, w, dongToiDa);
+        dau = false;
     }
     return qCeil(h);
 }
@@ -104,16 +116,13 @@ void BongView::paintEvent(QPaintEvent*) {
 
     const qreal w = rong - 2 * le;
     qreal y = le;
-    const auto ve = [&](const QString& s, const QFont& f, const QColor& mau) {
-        QTextLayout l(thanhDong(s), f);
+    for (const Doan& d : cacDoan(m_)) {
+        QTextLayout l(thanhDong(d.chu), d.phong);
         const qreal h = datDong(l, w, dongToiDa);
-        p.setPen(mau);
+        p.setPen(d.mau);
         l.draw(&p, QPointF(le, y));
         y += h + khoangDong;
-    };
-    ve(m_.tieuDe(), phongTieuDe(), GiaoDien::timNhat);
-    ve(m_.noiDung(), phongNoiDung(), Qt::white);
-    if (!m_.chuDuoi().isEmpty()) ve(m_.chuDuoi(), phongDuoi(), QColor(150, 166, 200));
+    }
 }
 
 void BongView::mouseReleaseEvent(QMouseEvent* e) {
@@ -141,7 +150,7 @@ void BongDich::hienThongBao(const QString& s, bool giuLau) {
 
 void BongDich::hienBanDich(const QString& tieuDe, const QString& noiDung, const QString& chuDuoi) {
     model_.dat(tieuDe, noiDung, chuDuoi, true);
-    mo(thoiGianBanDich(DichNhanh::soKyTu(noiDung)));
+    mo(thoiGianBanDich(Chu::soKyTu(noiDung)));
 }
 
 double BongDich::thoiGianBanDich(qsizetype n) {
@@ -179,7 +188,6 @@ void BongDich::mo(double giay) {
     cuaSo_->show();
     cuaSo_->raise();
     cuaSo_->update();
-    thoiGian_ = giay;
     daGiaHan_ = false;
     anHen_.start(qRound(giay * 1000));
     emit daHien();

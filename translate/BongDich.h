@@ -69,8 +69,6 @@ public:
 
     BongModel& model() { return model_; }
     BongView& cuaSo() { return *cuaSo_; }
-    // How long the last show keeps the bubble, in seconds.
-    double thoiGian() const { return thoiGian_; }
     bool dangHien() const;
 
     // The time a translation of `n` characters stays, in seconds.
@@ -99,5 +97,4 @@ private:
     std::unique_ptr<BongView> cuaSo_;
     QTimer anHen_;
     bool daGiaHan_ = false;
-    double thoiGian_ = 0;
 };

@@ -11,7 +11,6 @@ public:
     // Every format of the current content.
     static std::unique_ptr<ClipboardCu> luu(Pasteboard& banTam);
 
-    const Pasteboard::Formats& muc() const { return muc_; }
     // The clipboard now holds what the run left there (its own text, or the copy it asked for).
     void ghiNhan();
     // Nobody but the run has written since the snapshot.

@@ -17,7 +17,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QtConcurrent>
 #include <QCoro/QCoroFuture>
@@ -73,6 +72,29 @@ QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkR
 
 QString chuSach(const QString& s) { return s.trimmed(); }
 
+// The environment's value of `ten`, or `macDinh` when it has none.
+QString bienHoac(const char* ten, const QString& macDinh) {
+    const QString h = qEnvironmentVariable(ten);
+    return h.isEmpty() ? macDinh : h;
+}
+
+// A reply body read off the main thread.
+QCoro::Task<std::optional<DichNhanh::CapDich>> docNgoai(QByteArray body,
+                                                       std::optional<DichNhanh::CapDich> (*doc)(const QByteArray&)) {
+    QFuture<std::optional<DichNhanh::CapDich>> f = QtConcurrent::run([b = std::move(body), doc] { return doc(b); });
+    const std::optional<DichNhanh::CapDich> kq = co_await f;
+    co_return kq;
+}
+
+// Stores the value, tells of a change, then runs the save hook.
+template <typename T, typename Bao>
+void datRoiLuu(T& o, const T& moi, Bao baoDoi, const std::function<void()>& luu) {
+    const bool doi = moi != o;
+    o = moi;
+    if (doi) baoDoi();
+    if (luu) luu();
+}
+
 }  // namespace
 
 DichNhanh::DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QObject* parent)
@@ -82,7 +104,7 @@ DichNhanh::DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QOb
     bong_ = std::make_unique<BongDich>(mt_.banTam);
     batMoc();
     // The permission arrives from the accessibility service a moment later.
-    kiemQuyenDau();
+    hoiQuyen(Hoi::dau);
 }
 
 DichNhanh::~DichNhanh() {
@@ -90,17 +112,11 @@ DichNhanh::~DichNhanh() {
 }
 
 void DichNhanh::datBat(bool bat) {
-    const bool doi = bat != bat_;
-    bat_ = bat;
-    if (doi) emit batDoi();
-    if (luu_) luu_();
+    datRoiLuu(bat_, bat, [this] { emit batDoi(); }, luu_);
 }
 
 void DichNhanh::datDichSang(const QString& ma) {
-    const bool doi = ma != dichSang_;
-    dichSang_ = ma;
-    if (doi) emit dichSangDoi();
-    if (luu_) luu_();
+    datRoiLuu(dichSang_, ma, [this] { emit dichSangDoi(); }, luu_);
 }
 
 // ---- key watch and permission ----
@@ -123,22 +139,12 @@ void DichNhanh::datCoQuyen(bool a) {
     emit coQuyenDoi();
 }
 
-QCoro::Task<void> DichNhanh::kiemQuyenDau() {
-    if (!mt_.truyCap) co_return;
-    QPointer<DichNhanh> self(this);
-    const int lan = ++lanHoi_;
-    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
-    const bool a = co_await truyCap->trusted();
-    // A check started meanwhile knows better.
-    if (self && lan == self->lanHoi_) self->datCoQuyen(a);
-}
-
 void DichNhanh::kiemQuyen() {
     kiemQuyenXong();
 }
 
 QCoro::Task<void> DichNhanh::kiemQuyenXong() {
-    return hoiQuyen(false);
+    return hoiQuyen(Hoi::kiem);
 }
 
 void DichNhanh::xinQuyen() {
@@ -151,52 +157,54 @@ void DichNhanh::theoDoi(QObject* nguoiNghe, std::function<void()> khiDoi) {
 }
 
 QCoro::Task<void> DichNhanh::xinQuyenXong() {
-    return hoiQuyen(true);
+    return hoiQuyen(Hoi::xin);
 }
 
-QCoro::Task<void> DichNhanh::hoiQuyen(bool xin) {
+QCoro::Task<void> DichNhanh::hoiQuyen(Hoi hoi) {
     if (!mt_.truyCap) co_return;
     QPointer<DichNhanh> self(this);
     const int lan = ++lanHoi_;
     const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
+    // Each question awaited on its own statement: GCC 12 frees a task chosen by ?: twice.
     bool a = false;
-    if (xin) {
+    if (hoi == Hoi::xin) {
         const bool tra = co_await truyCap->requestTrust();
         a = tra;
     } else {
         const bool tra = co_await truyCap->trusted();
         a = tra;
     }
+    // A question asked meanwhile knows better.
     if (!self || lan != lanHoi_) co_return;
-    // Newly granted: the key watch starts afresh.
-    if (a && !coQuyen_) {
+    // Newly granted: the key watch starts afresh (the first answer finds it just started).
+    if (hoi != Hoi::dau && a && !coQuyen_) {
         tatMoc();
         batMoc();
     }
     datCoQuyen(a);
-    if (xin && !coQuyen_) truyCap->openSettings();
+    if (hoi == Hoi::xin && !coQuyen_) truyCap->openSettings();
 }
 
 void DichNhanh::batPhim(const KeyEvent& e) {
     const qint64 t = mt_.dongHoMs();
-    switch (e.type) {
-    case KeyEvent::Type::KeyDown:
+    // Anything else pressed: neither the press under way nor a waiting first tap counts.
+    const auto huy = [this] {
         ctrlMotMinh_ = false;
         nhaMotMinhLuc_.reset();
+    };
+    switch (e.type) {
+    case KeyEvent::Type::KeyDown:
+        huy();
         return;
     case KeyEvent::Type::ButtonDown:
         // A Control-click is no tap.
-        if (ctrlXuong_) {
-            ctrlMotMinh_ = false;
-            nhaMotMinhLuc_.reset();
-        }
+        if (ctrlXuong_) huy();
         return;
     case KeyEvent::Type::ModifierChanged:
         break;
     }
     if (e.key == KeyEvent::Key::Other) {
-        ctrlMotMinh_ = false;
-        nhaMotMinhLuc_.reset();
+        huy();
         return;
     }
     if (e.modifiers & KeyModifier::Control) {
@@ -223,13 +231,11 @@ void DichNhanh::batPhim(const KeyEvent& e) {
 // ---- translation ----
 
 QString DichNhanh::hostChinh() {
-    const QString h = qEnvironmentVariable("QUORVEL_DICH_URL");
-    return h.isEmpty() ? QStringLiteral("https://translate.googleapis.com") : h;
+    return bienHoac("QUORVEL_DICH_URL", QStringLiteral("https://translate.googleapis.com"));
 }
 
 QString DichNhanh::hostPhu() {
-    const QString h = qEnvironmentVariable("QUORVEL_DICH_PHU_URL");
-    return h.isEmpty() ? QStringLiteral("https://clients5.google.com") : h;
+    return bienHoac("QUORVEL_DICH_PHU_URL", QStringLiteral("https://clients5.google.com"));
 }
 
 bool DichNhanh::laMaNgonNgu(const QString& ma) {
@@ -243,14 +249,6 @@ QString DichNhanh::dichSangThuc() const {
     const QString ui = giaoDienMa();
     if (laMaNgonNgu(dichSang_) && !Chu::cungTieng(dichSang_, ui)) return dichSang_;
     return NgonNgu::laViet() ? QStringLiteral("en") : QStringLiteral("vi");
-}
-
-qsizetype DichNhanh::soKyTu(const QString& chu) {
-    if (chu.isEmpty()) return 0;
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, chu);
-    qsizetype n = 0;
-    while (f.toNextBoundary() != -1) ++n;
-    return n;
 }
 
 QString DichNhanh::maHoaPhu(const QString& chu) {
@@ -324,20 +322,18 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
         const QByteArray than = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(chu);
         const std::optional<QByteArray> body = co_await gui(nam, req, than);
         if (body) {
-            QFuture<std::optional<CapDich>> doc = QtConcurrent::run([b = *body] { return docChinh(b); });
-            const std::optional<CapDich> kq = co_await doc;
+            const std::optional<CapDich> kq = co_await docNgoai(*body, &docChinh);
             if (kq) co_return kq;
         }
     }
 
-    if (soKyTu(chu) > daiToiDaPhu) co_return std::nullopt;
+    if (Chu::soKyTu(chu) > daiToiDaPhu) co_return std::nullopt;
     const QUrl phu(hostPhu() + QStringLiteral("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=") + sang +
                    QStringLiteral("&q=") + maHoaPhu(chu));
     if (!phu.isValid() || phu.host().isEmpty()) co_return std::nullopt;
     const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt);
     if (!body) co_return std::nullopt;
-    QFuture<std::optional<CapDich>> doc = QtConcurrent::run([b = *body] { return docPhu(b); });
-    const std::optional<CapDich> kq = co_await doc;
+    const std::optional<CapDich> kq = co_await docNgoai(*body, &docPhu);
     co_return kq;
 }
 
@@ -427,19 +423,20 @@ QCoro::Task<void> DichNhanh::chay() {
     }
 
     QString nguon;
+    // The clipboard as the user had it, while the run has its hands on it.
     std::unique_ptr<ClipboardCu> snap;
+    // A message instead of a translation; the clipboard goes back first.
+    const auto baoLoi = [&](const QString& tin) {
+        if (snap) snap->khoiPhuc();
+        bong_->hienThongBao(tin);
+        xong();
+    };
     const bool quaTruyCap = sel && !chuSach(sel->text).isEmpty();
     if (quaTruyCap) {
-        if (soKyTu(sel->text) > daiToiDa) {
-            bong_->hienThongBao(tinDaiQua);
-            xong();
-            co_return;
-        }
         nguon = sel->text;
     } else {
         if (dongLenh || !mt.banTam) {
-            bong_->hienThongBao(chuaChon());
-            xong();
+            baoLoi(chuaChon());
             co_return;
         }
         snap = ClipboardCu::luu(*mt.banTam);
@@ -449,18 +446,14 @@ QCoro::Task<void> DichNhanh::chay() {
         if (!self) co_return;
         if (s) snap->ghiNhan();
         if (!s || chuSach(*s).isEmpty()) {
-            snap->khoiPhuc();
-            bong_->hienThongBao(chuaChon());
-            xong();
-            co_return;
-        }
-        if (soKyTu(*s) > daiToiDa) {
-            snap->khoiPhuc();
-            bong_->hienThongBao(tinDaiQua);
-            xong();
+            baoLoi(chuaChon());
             co_return;
         }
         nguon = *s;
+    }
+    if (Chu::soKyTu(nguon) > daiToiDa) {
+        baoLoi(tinDaiQua);
+        co_return;
     }
 
     bong_->hienThongBao(dangDich(), true);
@@ -468,18 +461,16 @@ QCoro::Task<void> DichNhanh::chay() {
     if (!self) co_return;
     // An empty translation would delete the selection: it is a failure.
     if (!r || chuSach(r->chu).isEmpty()) {
-        if (snap) snap->khoiPhuc();
-        bong_->hienThongBao(NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
-                                          QStringLiteral("Couldn't translate — check your connection and try again.")));
-        xong();
+        baoLoi(NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
+                             QStringLiteral("Couldn't translate — check your connection and try again.")));
         co_return;
     }
 
     const QString ketQua = dauCuoi(nguon, r->chu);
     const QString tieuDe = Chu::tenNgonNgu(r->tu) + QStringLiteral(" → ") + Chu::tenNgonNgu(r->sang);
-    const auto chiHienThoi = [&] {
+    const auto hienDich = [&](const QString& duoi) {
         if (snap) snap->khoiPhuc();
-        bong_->hienBanDich(tieuDe, ketQua, chiHien());
+        bong_->hienBanDich(tieuDe, ketQua, duoi);
         xong();
     };
 
@@ -487,7 +478,7 @@ QCoro::Task<void> DichNhanh::chay() {
     const bool doiApp = a.has_value() != b.has_value() || (a && b && a->pid != b->pid);
     const std::optional<bool> suaDuoc = sel ? sel->editable : std::nullopt;
     if ((suaDuoc && !*suaDuoc) || dongLenh || doiApp) {
-        chiHienThoi();
+        hienDich(chiHien());
         co_return;
     }
 
@@ -501,7 +492,7 @@ QCoro::Task<void> DichNhanh::chay() {
         vanDo = (a ? a->window : 0) == (b ? b->window : 0);
     }
     if (!vanDo) {
-        chiHienThoi();
+        hienDich(chiHien());
         co_return;
     }
 
@@ -509,30 +500,24 @@ QCoro::Task<void> DichNhanh::chay() {
         const bool thay = co_await mt.truyCap->replaceSelection(sel->element, ketQua);
         if (!self) co_return;
         if (thay) {
-            if (snap) snap->khoiPhuc();
-            bong_->hienBanDich(tieuDe, ketQua, daThay());
-            xong();
+            hienDich(daThay());
             co_return;
         }
     }
 
     if (!mt.banTam) {
-        chiHienThoi();
+        hienDich(chiHien());
         co_return;
     }
     // A copy the user made meanwhile is what the clipboard goes back to after the paste.
-    std::unique_ptr<ClipboardCu> t = snap && snap->conCuaChay() ? std::move(snap) : ClipboardCu::luu(*mt.banTam);
+    if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
     mt.banTam->setText(ketQua);
-    t->ghiNhan();
+    snap->ghiNhan();
     if (!mt.phimGia || !mt.phimGia->postControlChord('v')) {
-        t->khoiPhuc();
-        bong_->hienBanDich(tieuDe, ketQua, chiHien());
-        xong();
+        hienDich(chiHien());
         co_return;
     }
     co_await mt.cho(700);
     if (!self) co_return;
-    t->khoiPhuc();
-    bong_->hienBanDich(tieuDe, ketQua, daThay());
-    xong();
+    hienDich(daThay());
 }

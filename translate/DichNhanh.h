@@ -81,8 +81,6 @@ public:
     QCoro::Task<void> kiemQuyenXong();
     QCoro::Task<void> xinQuyenXong();
 
-    // The detector, given one event as it happens.
-    void batPhim(const KeyEvent& e);
     bool dangChay() const { return dangChay_; }
     BongDich& bong() const { return *bong_; }
 
@@ -96,17 +94,10 @@ public:
     // One quick-translate run on the current selection.
     QCoro::Task<void> chay();
 
-    // The service's two hosts; the environment replaces each.
-    static QString hostChinh();
-    static QString hostPhu();
-    // Letters, digits and "-" only.
-    static bool laMaNgonNgu(const QString& ma);
     static std::optional<CapDich> docChinh(const QByteArray& body);
     static std::optional<CapDich> docPhu(const QByteArray& body);
     // Letters, marks and numbers of every script stay; everything else is percent-encoded.
     static QString maHoaPhu(const QString& chu);
-    // User-perceived characters.
-    static qsizetype soKyTu(const QString& chu);
     // The source's outer white space around the trimmed translation.
     static QString dauCuoi(const QString& goc, const QString& dich);
 
@@ -118,12 +109,21 @@ signals:
     void chayXong();
 
 private:
+    // The service's two hosts; the environment replaces each.
+    static QString hostChinh();
+    static QString hostPhu();
+    // Letters, digits and "-" only.
+    static bool laMaNgonNgu(const QString& ma);
+
+    // The detector, given one event as it happens.
+    void batPhim(const KeyEvent& e);
     void batMoc();
     void tatMoc();
     void datCoQuyen(bool a);
-    QCoro::Task<void> kiemQuyenDau();
-    // Asks the accessibility service (asking it to turn on when `xin`) and takes the answer.
-    QCoro::Task<void> hoiQuyen(bool xin);
+    // The first question, at construction; a check; a request to turn accessibility on.
+    enum class Hoi { dau, kiem, xin };
+    // Asks the accessibility service and takes the answer.
+    QCoro::Task<void> hoiQuyen(Hoi hoi);
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
     static QNetworkAccessManager* http();

@@ -5,6 +5,7 @@
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
 #include "ui/GiaoDien.h"
+#include "ui/Ke.h"
 #include "ui/MucRay.h"
 #include "ui/NenKinh.h"
 #include "ui/ThanhTren.h"
@@ -19,20 +20,6 @@
 #include <QWindow>
 
 namespace {
-
-// A rule of the palette's divider colour.
-class Ke : public QWidget {
-public:
-    Ke(bool ngang, QWidget* parent) : QWidget(parent) {
-        if (ngang) setFixedHeight(1);
-        else setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), GiaoDien::kinh(GiaoDien::cheDo(this)).ke);
-    }
-};
 
 // Until the pages are built, a page shows its title.
 class TrangTieuDe : public QWidget {

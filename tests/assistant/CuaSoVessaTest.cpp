@@ -3,7 +3,7 @@
 #include "app/KhayGia.h"
 #include "assistant/VessaModel.h"
 #include "assistant/VessaView.h"
-#include "core/NgonNgu.h"
+#include "core/NgonNguTam.h"
 #include "service/TaiKhoan.h"
 #include "support/ChupThu.h"
 #include "ui/KitThu.h"
@@ -55,6 +55,15 @@ protected:
     CuaSoVessa* panel() const { return dynamic_cast<CuaSoVessa*>(vessaThat); }
     CongVessa* vessaThat = nullptr;
 
+    // Builds the hub and shows its panel once.
+    CuaSoVessa* moPanel() {
+        taoVoiPanel();
+        if (HasFatalFailure()) return nullptr;
+        khay->moVessa();
+        return panel();
+    }
+
+private:
     void taoVoiPanel() {
         Khay::PhuThuoc pt = phuThuoc();
         auto nhaMay = CuaSoVessa::nhaMay({});
@@ -72,10 +81,8 @@ protected:
 
 // The hub's toggle shows and hides one panel; Esc hides it; the conversation and the typed text stay.
 TEST_F(CuaSoVessaHub, ToggleEscAndReopen) {
-    NgonNgu::datCaiDat(QStringLiteral("en"));
-    taoVoiPanel();
-    khay->moVessa();
-    CuaSoVessa* p = panel();
+    NgonNguTam nn(QStringLiteral("en"));
+    CuaSoVessa* p = moPanel();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->size(), QSize(520, 560));
@@ -115,14 +122,11 @@ TEST_F(CuaSoVessaHub, ToggleEscAndReopen) {
     dongHo += std::chrono::milliseconds(500);
     khay->moVessa();
     EXPECT_FALSE(p->isVisible());
-    NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
 
 // A new line brings the newest line into view; long texts wrap within the panel.
 TEST_F(CuaSoVessaHub, NewLinesScrollIntoViewAndWrap) {
-    taoVoiPanel();
-    khay->moVessa();
-    CuaSoVessa* p = panel();
+    CuaSoVessa* p = moPanel();
     ASSERT_NE(p, nullptr);
     QList<VessaModel::Dong> ds;
     for (int i = 0; i < 12; ++i) {
@@ -164,7 +168,7 @@ struct Chup {
 TEST(VessaView, CaptureRendering) {
     for (const Chup c : {Chup{CheDo::sang, "vi"}, Chup{CheDo::toi, "vi"}, Chup{CheDo::sang, "en"}, Chup{CheDo::toi, "en"}}) {
         SCOPED_TRACE(std::string(c.ngonNgu) + (c.cs == CheDo::sang ? " light" : " dark"));
-        NgonNgu::datCaiDat(QString::fromLatin1(c.ngonNgu));
+        NgonNguTam nn(QString::fromLatin1(c.ngonNgu));
         testsupport::FakeVelmora fake;
         fake.useAsService();
         MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
@@ -222,14 +226,11 @@ TEST(VessaView, CaptureRendering) {
         const QColor canh = diem(anh, nut.x() + 4, nut.center().y());
         EXPECT_GT(canh.blue(), canh.green() + 60);
     }
-    NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
 
 // The panel's own frame: rounded corners and the close button over the header's top room.
 TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
-    taoVoiPanel();
-    khay->moVessa();
-    CuaSoVessa* p = panel();
+    CuaSoVessa* p = moPanel();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !p->view()->cuon()->verticalScrollBar()->isVisible(); }, 5000));
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {

@@ -3,6 +3,7 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "core/NgonNguTam.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
@@ -30,6 +31,7 @@ const QString token = QStringLiteral("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
 
 class VessaModelTest : public ::testing::Test {
 protected:
+    NgonNguTam nn_{QStringLiteral("en")};
     FakeVelmora fake;
     std::unique_ptr<MayChu> may;
     std::unique_ptr<TaiKhoan> tk;
@@ -40,7 +42,6 @@ protected:
     QString fileToken() const { return QDir(Luat::thuMucTevrik()).filePath("token.txt"); }
 
     void SetUp() override {
-        NgonNgu::datCaiDat(QStringLiteral("en"));
         fake.useAsService();
         QFile::remove(fileToken());
     }
@@ -49,7 +50,6 @@ protected:
         tk.reset();
         may.reset();
         QFile::remove(fileToken());
-        NgonNgu::datCaiDat(QStringLiteral("auto"));
     }
 
     void tao(bool coToken) {

@@ -7,11 +7,19 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The bubble drawn at scale 2 over `nen`.
+QImage ve(BongView& v, const QColor& nen) {
+    QImage anh(v.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    anh.setDevicePixelRatio(2);
+    anh.fill(nen);
+    v.render(&anh, QPoint(), QRegion(), QWidget::DrawChildren);
+    return anh;
+}
 
 TEST(BongDich, TranslationTimeFollowsItsLength) {
     const struct {
@@ -117,10 +125,7 @@ TEST(BongDich, Look) {
                                         "Good morning, what a lovely day — shall we go for a walk?"),
                           NgonNgu::chon("Bấm vào đây để chép bản dịch", "Click to copy the translation"));
             BongView& v = b.cuaSo();
-            QImage anh(v.size() * 2, QImage::Format_ARGB32_Premultiplied);
-            anh.setDevicePixelRatio(2);
-            anh.fill(QString(cheDo) == "sang" ? QColor(240, 240, 246) : QColor(20, 20, 24));
-            v.render(&anh, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage anh = ve(v, QString(cheDo) == "sang" ? QColor(240, 240, 246) : QColor(20, 20, 24));
             // Opaque navy inside, the gradient's first stop on the left border, the title in pale violet.
             EXPECT_EQ(anh.pixelColor(2 * 190, 2 * (v.height() - 5)), QColor(22, 30, 60));
             const QColor vien = anh.pixelColor(1, 2 * 30);
@@ -133,10 +138,7 @@ TEST(BongDich, Look) {
                 anh.save(thuMuc + "/bong-dich-" + ngonNgu + "-" + cheDo + ".png");
             // The status message form.
             b.hienThongBao(NgonNgu::chon("Đang dịch…", "Translating…"), true);
-            QImage anh2(v.size() * 2, QImage::Format_ARGB32_Premultiplied);
-            anh2.setDevicePixelRatio(2);
-            anh2.fill(Qt::transparent);
-            v.render(&anh2, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage anh2 = ve(v, Qt::transparent);
             EXPECT_EQ(anh2.pixelColor(0, 0).alpha(), 0);  // rounded corner
             if (!thuMuc.isEmpty()) anh2.save(thuMuc + "/bong-thong-bao-" + ngonNgu + "-" + cheDo + ".png");
         }

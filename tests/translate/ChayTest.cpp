@@ -43,6 +43,13 @@ struct Canh {
     void coChon(const QString& text, std::optional<bool> sua = true) {
         g.truyCap->selection = AccessibleSelection{text, sua, oNhap};
     }
+    // The text selected where accessibility reads it, or only where the copy shortcut finds it.
+    void chon(bool quaTruyCap, const QString& text) {
+        if (quaTruyCap)
+            coChon(text);
+        else
+            chonTrongApp = text;
+    }
     const BongModel& bong() { return d->bong().model(); }
 
     NgonNguTam nn_;
@@ -193,10 +200,7 @@ TEST_F(ChayTest, TooLongAtFiveThousandAndOneCharacters) {
     };
     for (const auto& c : ca) {
         Canh t;
-        if (c.truyCap)
-            t.coChon(c.chu);
-        else
-            t.chonTrongApp = c.chu;
+        t.chon(c.truyCap, c.chu);
         syncWait(t.d->chay());
         EXPECT_EQ(t.bong().noiDung() == "Too long — up to 5000 characters at a time.", c.daiQua) << c.chu.size();
         EXPECT_EQ(t.fake.requests().isEmpty(), c.daiQua);
@@ -221,10 +225,7 @@ TEST_F(ChayTest, FailuresShowTheMessageAndReplaceNothing) {
             t.fake.server().clearRoutes();
             t.fake.primary(c.chinh);
             t.fake.fallback(c.phu);
-            if (truyCap)
-                t.coChon("Hello");
-            else
-                t.chonTrongApp = "Hello";
+            t.chon(truyCap, "Hello");
             syncWait(t.d->chay());
             EXPECT_EQ(t.bong().noiDung(), khongDich) << c.ten;
             EXPECT_TRUE(t.g.truyCap->replaced.isEmpty()) << c.ten;
