@@ -164,13 +164,7 @@ bool ChupDelegate::ghiBaoCao(const QString& baoCao) {
 int ChupDelegate::chupBang(const QStringList& tuyChon) {
     const QSizeF diem(TuyChonChup::rongBang(tuyChon), TuyChonChup::caoBang(tuyChon));
     const QString ma = TuyChonChup::maKieu(tuyChon, khay_->caiDat().bangMau);
-    KieuBang kieu = KieuBang::tatCa().first();
-    for (const KieuBang& k : KieuBang::tatCa())
-        if (k.ma == ma) {
-            kieu = k;
-            break;
-        }
-    BangPhuView bang(kieu, DuLieuBang::mau());
+    BangPhuView bang(KieuBang::theoMa(ma), DuLieuBang::mau());
     const QImage anh = AnhChup::ve(diem, [&](QPainter& p) { bang.ve(p, diem); });
     return ghiAnh(anh, diem);
 }

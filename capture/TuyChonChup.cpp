@@ -51,8 +51,7 @@ double TuyChonChup::caoBang(const QStringList& tuyChon) {
 
 QString TuyChonChup::maKieu(const QStringList& tuyChon, const QString& maLuu) {
     for (const QString& t : tuyChon)
-        for (const KieuBang& k : KieuBang::tatCa())
-            if (k.ma == t) return t;
+        if (KieuBang::theoMa(t).ma == t) return t;
     return maLuu;
 }
 

@@ -240,13 +240,7 @@ void TrangBang::capNhat() {
 
     const QString& bangMau = khay->caiDat().bangMau;
     for (OMauBang* o : oMau_) o->setChon(o->kieu().ma == bangMau);
-    const KieuBang* xem = &KieuBang::tatCa().first();
-    for (const KieuBang& k : KieuBang::tatCa())
-        if (k.ma == bangMau) {
-            xem = &k;
-            break;
-        }
-    static_cast<VungXem*>(vungXem_)->datKieu(*xem);
+    static_cast<VungXem*>(vungXem_)->datKieu(KieuBang::theoMa(bangMau));
 }
 
 void TrangBang::xepLuoi() {
