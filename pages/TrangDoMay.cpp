@@ -6,6 +6,7 @@
 
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "dashboard/BangPhuView.h"
 #include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
@@ -20,15 +21,6 @@
 #include "ui/TheCaiDat.h"
 #include "ui/TieuDeNho.h"
 #include "ui/VongDo.h"
-
-QString TrangDoMay::tenGpuNgan(const QString& ten) {
-    for (const char* dau : {"RTX", "GTX", "RX ", "Arc"}) {
-        const qsizetype i = ten.indexOf(QLatin1String(dau), 0, Qt::CaseSensitive);
-        if (i >= 0) return ten.mid(i);
-    }
-    QString s = ten;
-    return s.remove(QStringLiteral("Apple "), Qt::CaseSensitive);
-}
 
 QString TrangDoMay::dongBoDoc(const QString& lanIp, const std::optional<QString>& webLoi) {
     const QString diaChi =
@@ -169,7 +161,8 @@ QWidget* TrangDoMay::taoSong() {
 
 void TrangDoMay::capNhatSoDo() {
     const std::optional<SoDo>& d = bc_.khay->soDo();
-    vongGpu_->setTenPhu(d ? tenGpuNgan(d->gpuTen) : QString());
+    // The same short name as under the dashboard's GPU ring.
+    vongGpu_->setTenPhu(d ? BangPhuView::phuDe(d->gpuTen) : QString());
     vongGpu_->setDoC(d ? d->gpuDo : std::nullopt);
     vongGpu_->setTai(d ? d->gpuTai : std::nullopt);
     vongCpu_->setTenPhu(d ? d->cpuTen : QString());

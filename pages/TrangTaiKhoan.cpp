@@ -39,8 +39,6 @@ QWidget* dayNut(const QList<NutPhang*>& nut, int tren, bool gian) {
 }
 }  // namespace
 
-ChiSo* TrangTaiKhoan::chiSo(const QString& nhan, const QString& giaTri) { return new ChiSo(nhan, giaTri); }
-
 QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
     if (!std::isfinite(giaTri)) return gachDai;
     // The default rounding mode takes halves to the even neighbour.
@@ -50,8 +48,7 @@ QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
 }
 
 QString TrangTaiKhoan::gioNgay(const QString& luc) {
-    std::optional<QDateTime> t = ISO8601DateFormatter::chuan(luc);
-    if (!t) t = ISO8601DateFormatter::khongLe(luc);
+    const std::optional<QDateTime> t = ISO8601DateFormatter::doc(luc);
     if (!t) return luc;
     return t->toLocalTime().toString(QStringLiteral("HH:mm · dd/MM"));
 }
@@ -63,7 +60,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tài khoản", "Account")));
 
     // Signed out.
-    nutDangNhap_ = new NutPhang(NgonNgu::chon("Đăng nhập Velmora", "Sign in to Velmora"), true);
+    nutDangNhap_ = new NutPhang(Chu::dangNhapVelmora(), true);
     theDangNhap_ = new TheCaiDat(
         NgonNgu::chon("Chưa đăng nhập", "Not signed in"),
         NgonNgu::chon("Bấm đăng nhập, trình duyệt mở velmora với mã điền sẵn — bạn chỉ cần bấm Ghép. App không bao "
@@ -99,7 +96,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     hangSo->setSpacing(0);
     for (const QString& nhan : {NgonNgu::chon("HẠNG", "RANK"), QStringLiteral("LEVEL"), NgonNgu::chon("KC", "GEMS"),
                                 NgonNgu::chon("CHƯA ĐỌC", "UNREAD")}) {
-        chiSo_.append(chiSo(nhan, gachDai));
+        chiSo_.append(new ChiSo(nhan, gachDai));
         hangSo->addWidget(chiSo_.last(), 0, Qt::AlignVCenter);
     }
     hangSo->addStretch(1);
@@ -126,14 +123,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     dongLoi_->setCanh(Qt::AlignLeft | Qt::AlignTop);
     goc->addWidget(dongLoi_);
 
-    giaiThich_ = new Nhan(
-        NgonNgu::chon(
-            "Đăng nhập để: thấy hạng, level, KC và chuông ngay trên Mac; đưa nhiệt CPU/GPU và game lên màn "
-            "Brisnel Tevrik và app Quorvel; nhận cảnh báo nhiệt về điện thoại; điền Rigset một bấm; hỏi Vessa.",
-            "Sign in to see your rank, level, gems and notifications on your Mac; send CPU/GPU temps and "
-            "games to your Brisnel Tevrik and the Quorvel app; get overheat alerts on your phone; fill your "
-            "Rigset in one click; ask Vessa."),
-        12);
+    giaiThich_ = new Nhan(Chu::dangNhapDe(), 12);
     goc->addWidget(giaiThich_);
     // Extra height (a window taller than the page) goes below the last section.
     goc->addStretch(1);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/Khay.h"
+#include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "pages/CotChu.h"
 #include "pages/Nhan.h"
@@ -185,15 +186,8 @@ QWidget* TrangTongQuan::taoTaiKhoan() {
     cot->setSpacing(0);
 
     nutDangNhap_ = new NutDangNhap(bc_.dh, bc_.khay->taiKhoan());
-    theDangNhap_ = new TheCaiDat(
-        NgonNgu::chon("Chưa đăng nhập", "Not signed in"),
-        NgonNgu::chon(
-            "Đăng nhập để: thấy hạng, level, KC và chuông ngay trên Mac; đưa nhiệt CPU/GPU và game lên màn "
-            "Brisnel Tevrik và app Quorvel; nhận cảnh báo nhiệt về điện thoại; điền Rigset một bấm; hỏi Vessa.",
-            "Sign in to see your rank, level, gems and notifications on your Mac; send CPU/GPU temps and "
-            "games to your Brisnel Tevrik and the Quorvel app; get overheat alerts on your phone; fill your "
-            "Rigset in one click; ask Vessa."),
-        QStringLiteral("person.crop.circle"), GiaoDien::timNhat, nutDangNhap_);
+    theDangNhap_ = new TheCaiDat(NgonNgu::chon("Chưa đăng nhập", "Not signed in"), Chu::dangNhapDe(),
+                                 QStringLiteral("person.crop.circle"), GiaoDien::timNhat, nutDangNhap_);
     cot->addWidget(theDangNhap_);
 
     auto* noi = new QWidget;

@@ -2,6 +2,7 @@
 // flag, the login-item switch, and a tick that moves its texts without rebuilding anything.
 #include "TrangSongThu.h"
 #include "core/Chu.h"
+#include "dashboard/BangPhuView.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TrangDoMay.h"
@@ -95,6 +96,7 @@ TEST_F(TrangDoMayThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
     });
 }
 
+// The GPU ring's subtitle is the dashboard's short name.
 TEST(TrangDoMayChu, ShortGpuName) {
     const struct {
         const char* ten;
@@ -111,7 +113,7 @@ TEST(TrangDoMayChu, ShortGpuName) {
         {"", ""},
     };
     for (const auto& c : bang)
-        EXPECT_EQ(TrangDoMay::tenGpuNgan(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
+        EXPECT_EQ(BangPhuView::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
 }
 
 TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
