@@ -7,6 +7,7 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
+#include "pages/BoSat.h"
 #include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
@@ -48,9 +49,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     Khay* khay = bc_.khay;
     MayChu* mc = khay->mayChu();
     TaiKhoan* tk = khay->taiKhoan();
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Đo máy", "Mac stats")));
     goc->addWidget(taoSong());
 
@@ -111,9 +110,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
 
 QWidget* TrangDoMay::taoSong() {
     auto* noi = new QWidget;
-    auto* cot = new QVBoxLayout(noi);
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(12);
+    auto* cot = boSat<QVBoxLayout>(noi, 12);
 
     auto* vong = new QHBoxLayout;
     vong->setSpacing(24);

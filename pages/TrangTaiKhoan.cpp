@@ -11,6 +11,7 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "pages/BoSat.h"
 #include "pages/ChiSo.h"
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
@@ -54,9 +55,7 @@ QString TrangTaiKhoan::gioNgay(const QString& luc) {
 }
 
 TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tài khoản", "Account")));
 
     // Signed out.
@@ -79,9 +78,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
 
     // Signed in: the header card.
     auto* dau = new QWidget;
-    auto* dauBo = new QHBoxLayout(dau);
-    dauBo->setContentsMargins(0, 0, 0, 0);
-    dauBo->setSpacing(22);
+    auto* dauBo = boSat<QHBoxLayout>(dau, 22);
     anh_ = new AnhDaiDien(QImage(), QString(), 96);
     dauBo->addWidget(anh_, 0, Qt::AlignTop);
     auto* cot = new QVBoxLayout;
