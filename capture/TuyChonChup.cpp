@@ -3,8 +3,6 @@
 #include "app/KieuBang.h"
 
 #include <cctype>
-#include <clocale>
-#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
