@@ -28,7 +28,6 @@ struct Lan {
     QString dichVu = QStringLiteral("http://127.0.0.1:9");
     // Results.
     int ma = -1;
-    bool daXong = false;
     QString ra;
     QString loi;
 
@@ -77,7 +76,6 @@ inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 150000) {
                 l->ma = s == QProcess::NormalExit ? ma : -1;
                 l->ra = QString::fromUtf8(p->readAllStandardOutput());
                 l->loi = QString::fromUtf8(p->readAllStandardError());
-                l->daXong = true;
             });
             p->start(QStringLiteral(QUORVEL_BIN), l->args);
             dangChay.append(p);
@@ -116,10 +114,6 @@ private:
 
 inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 150000) {
     return chay(nhom.ds(), songSong, hanMs);
-}
-
-inline bool chay(Lan& l, int hanMs = 150000) {
-    return chay(QList<Lan*>{&l}, 1, hanMs);
 }
 
 inline QString docFile(const QString& duong) {

@@ -39,7 +39,6 @@ protected:
             return d;
         };
         taoTu(std::move(pt));
-        NgonNgu::datCaiDat(QStringLiteral("vi"));
     }
 
     static QStringList muc(const HopChon* h) {
@@ -151,15 +150,14 @@ TEST_F(TrangDichThu, PickerListsEveryLanguageButTheInterfaces) {
     taoVoiDich();
     const struct {
         const char* ngon;
-        const char* bo;
         QString dau;
-    } bang[] = {{"vi", "vi", QStringLiteral("Tiếng Anh")}, {"en", "en", QStringLiteral("Vietnamese")}};
+    } bang[] = {{"vi", QStringLiteral("Tiếng Anh")}, {"en", QStringLiteral("Vietnamese")}};
     for (const auto& h : bang) {
         NgonNgu::datCaiDat(QString::fromLatin1(h.ngon));
         TrangDich trang(boiCanh());
         QStringList ma, ten;
         for (const Chu::NgonNguDich& n : Chu::ngonNguDich())
-            if (n.ma != QLatin1String(h.bo)) {
+            if (n.ma != QLatin1String(h.ngon)) {
                 ma << n.ma;
                 ten << NgonNgu::chon(n.vi, n.en);
             }

@@ -2,6 +2,7 @@
 // flag, the login-item switch, and a tick that moves its texts without rebuilding anything.
 #include "TrangSongThu.h"
 #include "core/Chu.h"
+#include "core/NgonNguTam.h"
 #include "dashboard/BangPhuView.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
@@ -45,9 +46,8 @@ protected:
             auto biMat = std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), BiMat::fileMacDinh());
             return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), m, std::move(biMat));
         };
-        khay = std::make_unique<Khay>(std::move(pt));
-        ASSERT_TRUE(spinUntil([&] { return khay->giay() >= 1 && !khay->dangBan() && khay->cauHinh(); }));
-        NgonNgu::datCaiDat(QStringLiteral("vi"));
+        taoTu(std::move(pt));
+        ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
     }
 };
 
@@ -117,7 +117,7 @@ TEST(TrangDoMayChu, ShortGpuName) {
 }
 
 TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
-    NgonNgu::datCaiDat(QStringLiteral("en"));
+    NgonNguTam tam("en");
     const QDateTime bayGio = QDateTime::fromString(QStringLiteral("2026-12-16T10:00:00.000Z"), Qt::ISODateWithMs);
     const struct {
         const char* ten;
@@ -152,7 +152,6 @@ TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
     EXPECT_EQ(TrangDoMay::moTaLienKet(QStringLiteral("Mac Studio"), QStringLiteral("0123456789ab"), {}, bayGio, 120,
                                       false, QString()),
               QStringLiteral("Mac Studio · mã 89AB · báo velmora mỗi 2 phút"));
-    NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
 
 TEST(TrangDoMayChu, UploadButtonRule) {

@@ -51,7 +51,7 @@ protected:
             else
                 tao();
             ASSERT_TRUE(testsupport::spinUntil([&] { return khay->cauHinh().has_value(); }));
-            while (khay->giay() < 2) testsupport::syncWait(khay->nhip());
+            chayDen(2);
             for (const char* ngon : {"vi", "en"}) {
                 NgonNgu::datCaiDat(QString::fromLatin1(ngon));
                 for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {

@@ -33,8 +33,9 @@ protected:
 
     // The hub takes the language from the saved settings; the pages are checked in Vietnamese
     // unless a test picks otherwise.
-    void tao() {
-        KhayThu::tao();
+    void tao() { taoTu(phuThuoc()); }
+    void taoTu(Khay::PhuThuoc pt) {
+        KhayThu::taoTu(std::move(pt));
         NgonNgu::datCaiDat(QStringLiteral("vi"));
     }
 

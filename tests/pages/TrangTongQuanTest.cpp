@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "TrangSongThu.h"
+#include "core/NgonNguTam.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TaoTrang.h"
@@ -108,6 +109,7 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
          "Rank #12345 · Level 1000 · 1234567 KC · 1234 unread",
          "Hạng #12345 · Level 1000 · 1234567 KC · 1234 chưa đọc"},
     };
+    NgonNguTam tam("en");
     for (const Ca& c : bang) {
         SCOPED_TRACE(c.ten);
         ThongTin tt;
@@ -120,7 +122,6 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
         NgonNgu::datCaiDat(QStringLiteral("vi"));
         EXPECT_EQ(TrangTongQuan::tomTat(tt), QString::fromUtf8(c.vi));
     }
-    NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
 
 TEST_F(TrangTongQuanThu, OlderAgentLineOnlyWhenOneWasClosedAtThisLaunch) {
