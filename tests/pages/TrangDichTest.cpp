@@ -61,7 +61,7 @@ TEST_F(TrangDichThu, RendersInBothSchemesAndLanguagesAndAsACapture) {
                 const QImage anh = testsupport::veThu(
                     *trang, cs, QStringLiteral("trang-dich-") + ngon + (chup ? QStringLiteral("-chup") : QString()));
                 const auto& k = GiaoDien::kinh(cs);
-                EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+                EXPECT_GT(diemTieuDe(anh, cs), 20);
                 // The permission is missing: the card warns and offers its two buttons.
                 EXPECT_EQ(trang->theQuyen()->icon()->mauHienTai(), GiaoDien::cam);
                 EXPECT_TRUE(trang->nutXin()->isVisibleTo(trang));

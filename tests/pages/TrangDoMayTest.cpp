@@ -56,8 +56,7 @@ TEST_F(TrangDoMayThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
         TrangDoMay trang(boiCanh());
         datRong(trang);
         const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-do-may-") + ten);
-        const auto& k = GiaoDien::kinh(cs);
-        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+        EXPECT_GT(diemTieuDe(anh, cs), 20);
 
         // The rings sit centred in the live card; the bars are inset by 18 on both sides.
         const QWidget* song = trang.findChildren<The*>().first();

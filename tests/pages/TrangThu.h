@@ -69,6 +69,11 @@ protected:
         kitthu::datRong(w, rongTrang);
     }
 
+    // Points of the scheme's main text colour where a page draws its title, at the top left.
+    static int diemTieuDe(const QImage& anh, GiaoDien::CheDo cs) {
+        return kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), GiaoDien::kinh(cs).chu, 40);
+    }
+
     // Clicks the centre of a segment of a segmented control.
     template <typename Gat>
     static void bamDoan(Gat* gat, int i) {

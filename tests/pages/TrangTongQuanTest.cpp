@@ -33,8 +33,7 @@ TEST_F(TrangTongQuanThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
         TrangTongQuan trang(boiCanh());
         datRong(trang);
         const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-tong-quan-") + ten);
-        const auto& k = GiaoDien::kinh(cs);
-        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+        EXPECT_GT(diemTieuDe(anh, cs), 20);
 
         // The header card is the highlighted one, tinted violet.
         const The* dau = trang.findChildren<The*>().first();
