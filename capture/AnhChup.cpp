@@ -1,6 +1,8 @@
 #include "capture/AnhChup.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QSaveFile>
 #include <QWidget>
@@ -20,12 +22,13 @@ std::optional<QSize> AnhChup::coPixel(const QSizeF& diem) {
     return QSize(*rong, *cao);
 }
 
-QImage AnhChup::ve(const QSizeF& diem, const std::function<void(QPainter&)>& ve) {
-    const std::optional<QSize> co = coPixel(diem);
-    if (!co) return {};
-    QImage anh(*co, QImage::Format_ARGB32_Premultiplied);
+namespace {
+
+// Draws with `ve` into a transparent image of `co` pixels showing `diem` points.
+QImage veVao(const QSize& co, const QSizeF& diem, const std::function<void(QPainter&)>& ve) {
+    QImage anh(co, QImage::Format_ARGB32_Premultiplied);
     if (anh.isNull()) return {};
-    anh.setDevicePixelRatio(tiLe);
+    anh.setDevicePixelRatio(AnhChup::tiLe);
     anh.fill(Qt::transparent);
     QPainter p(&anh);
     p.setRenderHint(QPainter::Antialiasing);
@@ -35,12 +38,31 @@ QImage AnhChup::ve(const QSizeF& diem, const std::function<void(QPainter&)>& ve)
     return anh;
 }
 
+}  // namespace
+
+QImage AnhChup::ve(const QSizeF& diem, const std::function<void(QPainter&)>& ve) {
+    const std::optional<QSize> co = coPixel(diem);
+    if (!co) return {};
+    return veVao(*co, diem, ve);
+}
+
 QImage AnhChup::ve(QWidget& w, const QSizeF& diem) {
-    if (!coPixel(diem)) return {};
+    const std::optional<QSize> co = coPixel(diem);
+    if (!co) return {};
     // Widgets measure whole points: a fractional side is covered by the next whole one and the
     // image edge cuts it.
+    w.setAttribute(Qt::WA_DontShowOnScreen);
     w.resize(int(std::ceil(diem.width())), int(std::ceil(diem.height())));
-    return ve(diem, [&w](QPainter& p) { w.render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
+    w.show();
+    // Layouts settle now rather than on the event loop's next turns: wrapped text learns its
+    // height only once its width is known, which asks for another pass.
+    for (int lan = 0; lan < 4; ++lan) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (w.layout()) w.layout()->activate();
+    }
+    QImage anh = veVao(*co, diem, [&w](QPainter& p) { w.render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
+    w.hide();
+    return anh;
 }
 
 std::optional<QString> AnhChup::ghi(const QImage& anh, const QString& duong) {
@@ -48,9 +70,13 @@ std::optional<QString> AnhChup::ghi(const QImage& anh, const QString& duong) {
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     if (!anh.save(&buf, "PNG")) return QStringLiteral("PNG encoding failed");
+    return ghiTep(png, duong);
+}
+
+std::optional<QString> AnhChup::ghiTep(const QByteArray& du, const QString& duong) {
     QSaveFile f(duong);
     if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    if (f.write(png) != png.size()) {
+    if (f.write(du) != du.size()) {
         const QString loi = f.errorString();
         f.cancelWriting();
         return loi;

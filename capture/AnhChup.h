@@ -24,11 +24,15 @@ public:
     // Draws with `ve` into a transparent image of `diem` points at scale 2, the painter in
     // points; a null image when coPixel refuses the size.
     static QImage ve(const QSizeF& diem, const std::function<void(QPainter&)>& ve);
-    // The widget (already shown off screen and laid out) framed to `diem`: resized to it, drawn
-    // whole from its top-left corner.
+    // The widget framed to `diem`: resized to it, shown off screen with its layouts settled,
+    // drawn whole from its top-left corner and hidden again; a null image when coPixel refuses
+    // the size.
     static QImage ve(QWidget& w, const QSizeF& diem);
 
     // Writes the image as PNG to `duong`, replacing the file whole; the error's description on
     // failure.
     static std::optional<QString> ghi(const QImage& anh, const QString& duong);
+    // Writes `du` to `duong` whole or not at all: a failed write leaves what was there. The
+    // error's description on failure.
+    static std::optional<QString> ghiTep(const QByteArray& du, const QString& duong);
 };

@@ -19,10 +19,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QCoro/QCoroTimer>
 
@@ -149,14 +147,7 @@ QCoro::Task<int> ChupDelegate::dichThu(QStringList tuyChon) {
 
 bool ChupDelegate::ghiBaoCao(const QString& baoCao) {
     // The console shows the report either way; a failed write only changes the exit status.
-    QSaveFile f(duongRa_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray b = baoCao.toUtf8();
-    if (f.write(b) != b.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return !AnhChup::ghiTep(baoCao.toUtf8(), duongRa_);
 }
 
 // ---- Captures ----
@@ -164,13 +155,7 @@ bool ChupDelegate::ghiBaoCao(const QString& baoCao) {
 int ChupDelegate::chupBang(const QStringList& tuyChon) {
     const QSizeF diem(TuyChonChup::rongBang(tuyChon), TuyChonChup::caoBang(tuyChon));
     const QString ma = TuyChonChup::maKieu(tuyChon, khay_->caiDat().bangMau);
-    KieuBang kieu = KieuBang::tatCa().first();
-    for (const KieuBang& k : KieuBang::tatCa())
-        if (k.ma == ma) {
-            kieu = k;
-            break;
-        }
-    BangPhuView bang(kieu, DuLieuBang::mau());
+    BangPhuView bang(KieuBang::theoMa(ma), DuLieuBang::mau());
     const QImage anh = AnhChup::ve(diem, [&](QPainter& p) { bang.ve(p, diem); });
     return ghiAnh(anh, diem);
 }
@@ -210,10 +195,6 @@ QCoro::Task<int> ChupDelegate::chupTrang(QStringList tuyChon) {
         if (!self) co_return loi;
     }
 
-    if (!AnhChup::coPixel(diem)) {
-        in(khongDung);
-        co_return loi;
-    }
     CuaSoChinhView view(*khay_, dh_, true);
     BoiCanhTrang bc;
     bc.khay = khay_.get();
@@ -228,21 +209,9 @@ QCoro::Task<int> ChupDelegate::chupTrang(QStringList tuyChon) {
 }
 
 int ChupDelegate::chupWidget(QWidget& w, const QSizeF& diem) {
-    if (!AnhChup::coPixel(diem)) return ghiAnh(QImage(), diem);
     cheDo_->ganVao(&w);
     GiaoDien::datChupAnh(&w, true);
-    w.setAttribute(Qt::WA_DontShowOnScreen);
-    w.resize(int(std::ceil(diem.width())), int(std::ceil(diem.height())));
-    w.show();
-    // Layouts settle now rather than on the event loop's next turns: wrapped text learns its
-    // height only once its width is known, which asks for another pass.
-    for (int lan = 0; lan < 4; ++lan) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (w.layout()) w.layout()->activate();
-    }
-    const QImage anh = AnhChup::ve(w, diem);
-    w.hide();
-    return ghiAnh(anh, diem);
+    return ghiAnh(AnhChup::ve(w, diem), diem);
 }
 
 int ChupDelegate::ghiAnh(const QImage& anh, const QSizeF& diem) {

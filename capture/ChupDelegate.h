@@ -15,7 +15,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class BiMat;
 class MayChu;
@@ -53,8 +52,6 @@ public:
     void khoiDong();
     // The whole run; the exit status.
     QCoro::Task<int> chay();
-
-    Khay* khay() const { return khay_.get(); }
 
 private:
     QCoro::Task<void> chayRoiThoat();

@@ -3,8 +3,6 @@
 #include "app/KieuBang.h"
 
 #include <cctype>
-#include <clocale>
-#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
@@ -51,8 +49,7 @@ double TuyChonChup::caoBang(const QStringList& tuyChon) {
 
 QString TuyChonChup::maKieu(const QStringList& tuyChon, const QString& maLuu) {
     for (const QString& t : tuyChon)
-        for (const KieuBang& k : KieuBang::tatCa())
-            if (k.ma == t) return t;
+        if (KieuBang::theoMa(t).ma == t) return t;
     return maLuu;
 }
 

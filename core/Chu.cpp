@@ -130,6 +130,20 @@ QString pcDaDangNhap(const QString& ten) {
     return NgonNgu::chon(QStringLiteral("Đã đăng nhập") + duoi, QStringLiteral("Signed in") + duoi);
 }
 
+QString dangNhapVelmora() {
+    return NgonNgu::chon(QStringLiteral("Đăng nhập Velmora"), QStringLiteral("Sign in to Velmora"));
+}
+
+QString dangNhapDe() {
+    return NgonNgu::chon(
+        QStringLiteral("Đăng nhập để: thấy hạng, level, KC và chuông ngay trên Mac; đưa nhiệt CPU/GPU và game lên màn "
+                       "Brisnel Tevrik và app Quorvel; nhận cảnh báo nhiệt về điện thoại; điền Rigset một bấm; hỏi "
+                       "Vessa."),
+        QStringLiteral("Sign in to see your rank, level, gems and notifications on your Mac; send CPU/GPU temps and "
+                       "games to your Brisnel Tevrik and the Quorvel app; get overheat alerts on your phone; fill your "
+                       "Rigset in one click; ask Vessa."));
+}
+
 QString tkDangChoMoTa(const QString& ma) {
     return NgonNgu::chon(QStringLiteral("Trình duyệt đã mở trang Thiết bị với mã ") + ma +
                              QStringLiteral(". Chưa thấy? Bấm mở lại. Mã đổi sau 15 phút."),

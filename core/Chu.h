@@ -1,5 +1,6 @@
 #pragma once
-// The interface texts that take parameters, each built in both languages and chosen by NgonNgu.
+// The interface texts that take parameters or stand in more than one view, each built in both
+// languages and chosen by NgonNgu.
 #include <QDateTime>
 #include <QString>
 #include <QList>
@@ -30,6 +31,9 @@ QString cauHinhDaGui(int soMon);
 QString dangChoi(const QString& game);
 QString nhacDangPhat(const QString& ten, const QString& caSi);
 QString pcDaDangNhap(const QString& ten);
+// The sign-in button, and what signing in brings (under the invitation to sign in).
+QString dangNhapVelmora();
+QString dangNhapDe();
 QString tkDangChoMoTa(const QString& ma);
 QString hoSoGameTieuDe(int ngay);
 QString hoSoGameTong(const QString& thoiGian);

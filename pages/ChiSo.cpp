@@ -2,15 +2,14 @@
 
 #include <QVBoxLayout>
 
+#include "pages/BoSat.h"
 #include "ui/ChuVe.h"
 
 ChiSo::ChiSo(const QString& nhan, const QString& giaTri, QWidget* parent) : QWidget(parent) {
     setFixedWidth(rong);
     giaTri_ = new ChuVe(giaTri, 17, QFont::DemiBold, &GiaoDien::Kinh::chu);
     nhan_ = new ChuVe(nhan, 10, QFont::Medium, &GiaoDien::Kinh::chuNhat);
-    auto* cot = new QVBoxLayout(this);
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(2);
+    auto* cot = boSat<QVBoxLayout>(this, 2);
     cot->addWidget(giaTri_);
     cot->addWidget(nhan_);
 }

@@ -13,7 +13,6 @@ public:
     QString nhan() const;
     QString giaTri() const;
     void setGiaTri(const QString& giaTri);
-    ChuVe* oGiaTri() const { return giaTri_; }
 
     static constexpr int rong = 100;
 

@@ -4,13 +4,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "pages/BoSat.h"
+
 inline QWidget* cotChu(QVBoxLayout*& bo, int khoang) {
     auto* w = new QWidget;
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     w->setSizePolicy(sp);
-    bo = new QVBoxLayout(w);
-    bo->setContentsMargins(0, 0, 0, 0);
-    bo->setSpacing(khoang);
+    bo = boSat<QVBoxLayout>(w, khoang);
     return w;
 }

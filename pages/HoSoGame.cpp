@@ -5,6 +5,7 @@
 
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "pages/BoSat.h"
 #include "pages/Nhan.h"
 #include "pages/ThanhGame.h"
 #include "ui/ChuVe.h"
@@ -14,17 +15,13 @@
 #include "ui/TieuDeNho.h"
 
 HoSoGame::HoSoGame(QWidget* parent) : QWidget(parent) {
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
 
     tieuDe_ = new TieuDeNho(QString());
     goc->addWidget(tieuDe_);
 
     auto* noi = new QWidget;
-    cot_ = new QVBoxLayout(noi);
-    cot_->setContentsMargins(0, 0, 0, 0);
-    cot_->setSpacing(8);
+    cot_ = boSat<QVBoxLayout>(noi, 8);
     chuaCo_ = new Nhan(NgonNgu::chon("Chưa có giờ chơi — mở game lên, app tự ghi.",
                                      "No play time yet — launch a game; the app logs it."),
                        12);
@@ -65,9 +62,7 @@ void HoSoGame::datHoSo(const ThongTin::HoSo& hoSo) {
     while (dong_.size() < hoSo.theoGame.size()) {
         Dong d;
         d.hang = new QWidget;
-        auto* bo = new QHBoxLayout(d.hang);
-        bo->setContentsMargins(0, 0, 0, 0);
-        bo->setSpacing(10);
+        auto* bo = boSat<QHBoxLayout>(d.hang, 10);
         d.ten = new ChuVe(QString(), 12.5, QFont::Normal, &GiaoDien::Kinh::chu);
         d.ten->setFixedWidth(rongTen);
         d.thanh = new ThanhGame;

@@ -3,14 +3,13 @@
 #include <QVBoxLayout>
 
 #include "core/NgonNgu.h"
+#include "pages/BoSat.h"
 #include "pages/NutThongBao.h"
 #include "pages/TrangTaiKhoan.h"
 #include "ui/TieuDeNho.h"
 
 MucThongBao::MucThongBao(QWidget* parent) : QWidget(parent) {
-    cot_ = new QVBoxLayout(this);
-    cot_->setContentsMargins(0, 0, 0, 0);
-    cot_->setSpacing(12);
+    cot_ = boSat<QVBoxLayout>(this, 12);
     tieuDe_ = new TieuDeNho(NgonNgu::chon("THÔNG BÁO MỚI", "NEW NOTIFICATIONS"));
     cot_->addWidget(tieuDe_);
 }

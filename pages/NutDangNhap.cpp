@@ -2,7 +2,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/NgonNgu.h"
+#include "core/Chu.h"
 #include "service/TaiKhoan.h"
 #include "ui/DieuHuong.h"
 
@@ -18,9 +18,7 @@ QCoro::Task<void> chayDangNhap(QPointer<TaiKhoan> taiKhoan) {
 }  // namespace
 
 NutDangNhap::NutDangNhap(DieuHuong* dh, TaiKhoan* taiKhoan, QWidget* parent)
-    : NutPhang(NgonNgu::chon("Đăng nhập Velmora", "Sign in to Velmora"), true, QString(), parent),
-      dh_(dh),
-      taiKhoan_(taiKhoan) {
+    : NutPhang(Chu::dangNhapVelmora(), true, QString(), parent), dh_(dh), taiKhoan_(taiKhoan) {
     connect(this, &NutPhang::bam, this, [this] { dangNhap(dh_, taiKhoan_); });
 }
 

@@ -12,7 +12,6 @@ public:
     explicit ThanhGame(qint64 phut = 0, qint64 dinh = 1, QWidget* parent = nullptr);
 
     void dat(qint64 phut, qint64 dinh);
-    qint64 phut() const { return phut_; }
 
     // The value that fills a whole track: the largest minute count, but at least 1.
     static qint64 dinhCua(const QList<ThongTin::GameHoSo>& ds);

@@ -11,6 +11,7 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
+#include "pages/BoSat.h"
 #include "pages/Nhan.h"
 #include "pages/OMauBang.h"
 #include "pages/TieuDeTrang.h"
@@ -111,9 +112,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     Khay* khay = bc_.khay;
     dich_ = kichDich(khay->danhSachManHinh(), khay->caiDat().bangMan);
 
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Màn phụ", "2nd screen")));
     goc->addWidget(new Nhan(
         NgonNgu::chon("Chọn màn để phủ kín một dashboard: giờ, nhiệt và tải GPU/CPU, RAM, mạng, game, biểu đồ nhiệt. "
@@ -125,9 +124,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     // The rows keep the page's spacing between them; without displays the block takes no room.
     hangBo_ = new QWidget;
-    auto* hangLayout = new QVBoxLayout(hangBo_);
-    hangLayout->setContentsMargins(0, 0, 0, 0);
-    hangLayout->setSpacing(12);
+    auto* hangLayout = boSat<QVBoxLayout>(hangBo_, 12);
     goc->addWidget(hangBo_);
 
     goc->addWidget(new TieuDeNho(NgonNgu::chon("MẪU DASHBOARD · BẤM ĐỂ CHỌN", "DASHBOARD STYLE · CLICK TO PICK")));
@@ -240,13 +237,7 @@ void TrangBang::capNhat() {
 
     const QString& bangMau = khay->caiDat().bangMau;
     for (OMauBang* o : oMau_) o->setChon(o->kieu().ma == bangMau);
-    const KieuBang* xem = &KieuBang::tatCa().first();
-    for (const KieuBang& k : KieuBang::tatCa())
-        if (k.ma == bangMau) {
-            xem = &k;
-            break;
-        }
-    static_cast<VungXem*>(vungXem_)->datKieu(*xem);
+    static_cast<VungXem*>(vungXem_)->datKieu(KieuBang::theoMa(bangMau));
 }
 
 void TrangBang::xepLuoi() {

@@ -8,6 +8,7 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "pages/BoSat.h"
 #include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/PhimChip.h"
@@ -53,9 +54,7 @@ int TrangChung::viTri(const QStringList& ds, const QString& giaTri) { return qMa
 
 TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     Khay* khay = bc_.khay;
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
 
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Chung", "General")));
 
@@ -103,9 +102,7 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->addWidget(new TieuDeNho(QStringLiteral("QUORVEL")));
 
     auto* noi = new QWidget;
-    auto* hang = new QHBoxLayout(noi);
-    hang->setContentsMargins(0, 0, 0, 0);
-    hang->setSpacing(16);
+    auto* hang = boSat<QHBoxLayout>(noi, 16);
     hang->addWidget(new LogoBrisnel(48, GiaoDien::gradient()), 0, Qt::AlignTop);
     QVBoxLayout* cot = nullptr;
     QWidget* cotW = cotChu(cot, 6);

@@ -6,6 +6,8 @@
 
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "dashboard/BangPhuView.h"
+#include "pages/BoSat.h"
 #include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
@@ -20,15 +22,6 @@
 #include "ui/TheCaiDat.h"
 #include "ui/TieuDeNho.h"
 #include "ui/VongDo.h"
-
-QString TrangDoMay::tenGpuNgan(const QString& ten) {
-    for (const char* dau : {"RTX", "GTX", "RX ", "Arc"}) {
-        const qsizetype i = ten.indexOf(QLatin1String(dau), 0, Qt::CaseSensitive);
-        if (i >= 0) return ten.mid(i);
-    }
-    QString s = ten;
-    return s.remove(QStringLiteral("Apple "), Qt::CaseSensitive);
-}
 
 QString TrangDoMay::dongBoDoc(const QString& lanIp, const std::optional<QString>& webLoi) {
     const QString diaChi =
@@ -56,9 +49,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     Khay* khay = bc_.khay;
     MayChu* mc = khay->mayChu();
     TaiKhoan* tk = khay->taiKhoan();
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Đo máy", "Mac stats")));
     goc->addWidget(taoSong());
 
@@ -119,9 +110,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
 
 QWidget* TrangDoMay::taoSong() {
     auto* noi = new QWidget;
-    auto* cot = new QVBoxLayout(noi);
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(12);
+    auto* cot = boSat<QVBoxLayout>(noi, 12);
 
     auto* vong = new QHBoxLayout;
     vong->setSpacing(24);
@@ -169,7 +158,8 @@ QWidget* TrangDoMay::taoSong() {
 
 void TrangDoMay::capNhatSoDo() {
     const std::optional<SoDo>& d = bc_.khay->soDo();
-    vongGpu_->setTenPhu(d ? tenGpuNgan(d->gpuTen) : QString());
+    // The same short name as under the dashboard's GPU ring.
+    vongGpu_->setTenPhu(d ? BangPhuView::phuDe(d->gpuTen) : QString());
     vongGpu_->setDoC(d ? d->gpuDo : std::nullopt);
     vongGpu_->setTai(d ? d->gpuTai : std::nullopt);
     vongCpu_->setTenPhu(d ? d->cpuTen : QString());

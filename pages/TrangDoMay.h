@@ -23,9 +23,6 @@ class TrangDoMay : public QWidget {
 public:
     explicit TrangDoMay(BoiCanhTrang bc, QWidget* parent = nullptr);
 
-    // The GPU ring's subtitle: from the first of "RTX", "GTX", "RX ", "Arc" (case as written)
-    // to the end, else the name without "Apple ".
-    static QString tenGpuNgan(const QString& ten);
     // Where the display on the home network reads, with the local server's error when it has one.
     static QString dongBoDoc(const QString& lanIp, const std::optional<QString>& webLoi);
     // "Mac name · id 9ABC · sent to velmora 12 s ago · reports to velmora every 2 min"; an invalid

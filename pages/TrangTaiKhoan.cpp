@@ -11,6 +11,7 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "pages/BoSat.h"
 #include "pages/ChiSo.h"
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
@@ -39,8 +40,6 @@ QWidget* dayNut(const QList<NutPhang*>& nut, int tren, bool gian) {
 }
 }  // namespace
 
-ChiSo* TrangTaiKhoan::chiSo(const QString& nhan, const QString& giaTri) { return new ChiSo(nhan, giaTri); }
-
 QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
     if (!std::isfinite(giaTri)) return gachDai;
     // The default rounding mode takes halves to the even neighbour.
@@ -50,20 +49,17 @@ QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
 }
 
 QString TrangTaiKhoan::gioNgay(const QString& luc) {
-    std::optional<QDateTime> t = ISO8601DateFormatter::chuan(luc);
-    if (!t) t = ISO8601DateFormatter::khongLe(luc);
+    const std::optional<QDateTime> t = ISO8601DateFormatter::doc(luc);
     if (!t) return luc;
     return t->toLocalTime().toString(QStringLiteral("HH:mm · dd/MM"));
 }
 
 TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tài khoản", "Account")));
 
     // Signed out.
-    nutDangNhap_ = new NutPhang(NgonNgu::chon("Đăng nhập Velmora", "Sign in to Velmora"), true);
+    nutDangNhap_ = new NutPhang(Chu::dangNhapVelmora(), true);
     theDangNhap_ = new TheCaiDat(
         NgonNgu::chon("Chưa đăng nhập", "Not signed in"),
         NgonNgu::chon("Bấm đăng nhập, trình duyệt mở velmora với mã điền sẵn — bạn chỉ cần bấm Ghép. App không bao "
@@ -82,9 +78,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
 
     // Signed in: the header card.
     auto* dau = new QWidget;
-    auto* dauBo = new QHBoxLayout(dau);
-    dauBo->setContentsMargins(0, 0, 0, 0);
-    dauBo->setSpacing(22);
+    auto* dauBo = boSat<QHBoxLayout>(dau, 22);
     anh_ = new AnhDaiDien(QImage(), QString(), 96);
     dauBo->addWidget(anh_, 0, Qt::AlignTop);
     auto* cot = new QVBoxLayout;
@@ -99,7 +93,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     hangSo->setSpacing(0);
     for (const QString& nhan : {NgonNgu::chon("HẠNG", "RANK"), QStringLiteral("LEVEL"), NgonNgu::chon("KC", "GEMS"),
                                 NgonNgu::chon("CHƯA ĐỌC", "UNREAD")}) {
-        chiSo_.append(chiSo(nhan, gachDai));
+        chiSo_.append(new ChiSo(nhan, gachDai));
         hangSo->addWidget(chiSo_.last(), 0, Qt::AlignVCenter);
     }
     hangSo->addStretch(1);
@@ -126,14 +120,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     dongLoi_->setCanh(Qt::AlignLeft | Qt::AlignTop);
     goc->addWidget(dongLoi_);
 
-    giaiThich_ = new Nhan(
-        NgonNgu::chon(
-            "Đăng nhập để: thấy hạng, level, KC và chuông ngay trên Mac; đưa nhiệt CPU/GPU và game lên màn "
-            "Brisnel Tevrik và app Quorvel; nhận cảnh báo nhiệt về điện thoại; điền Rigset một bấm; hỏi Vessa.",
-            "Sign in to see your rank, level, gems and notifications on your Mac; send CPU/GPU temps and "
-            "games to your Brisnel Tevrik and the Quorvel app; get overheat alerts on your phone; fill your "
-            "Rigset in one click; ask Vessa."),
-        12);
+    giaiThich_ = new Nhan(Chu::dangNhapDe(), 12);
     goc->addWidget(giaiThich_);
     // Extra height (a window taller than the page) goes below the last section.
     goc->addStretch(1);

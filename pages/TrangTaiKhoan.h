@@ -31,8 +31,6 @@ class TrangTaiKhoan : public QWidget {
 public:
     explicit TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent = nullptr);
 
-    // A figure of the header card.
-    static ChiSo* chiSo(const QString& nhan, const QString& giaTri);
     // The gem count: a whole number (halves to even) grouped as the user's region writes
     // numbers, whatever the interface language; "—" for a value that is no number.
     static QString so(double giaTri, const QLocale& vung = QLocale::system());

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "app/Khay.h"
+#include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "pages/BoSat.h"
 #include "pages/CotChu.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
@@ -67,9 +69,7 @@ QString TrangTongQuan::tomTat(const ThongTin& tt) {
 }
 
 TrangTongQuan::TrangTongQuan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
-    auto* goc = new QVBoxLayout(this);
-    goc->setContentsMargins(0, 0, 0, 0);
-    goc->setSpacing(12);
+    auto* goc = boSat<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tổng quan", "Overview")));
     goc->addWidget(taoDau());
     goc->addWidget(taoGiua());
@@ -91,9 +91,7 @@ TrangTongQuan::TrangTongQuan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
 
 QWidget* TrangTongQuan::taoDau() {
     auto* noi = new QWidget;
-    auto* hang = new QHBoxLayout(noi);
-    hang->setContentsMargins(0, 0, 0, 0);
-    hang->setSpacing(18);
+    auto* hang = boSat<QHBoxLayout>(noi, 18);
     hang->addWidget(new LogoBrisnel(64, GiaoDien::gradient()), 0, Qt::AlignVCenter);
     QVBoxLayout* cot = nullptr;
     QWidget* cotW = cotChu(cot, 6);
@@ -120,14 +118,10 @@ QWidget* TrangTongQuan::taoDau() {
 
 QWidget* TrangTongQuan::taoGiua() {
     auto* giua = new QWidget;
-    auto* hang = new QHBoxLayout(giua);
-    hang->setContentsMargins(0, 0, 0, 0);
-    hang->setSpacing(12);
+    auto* hang = boSat<QHBoxLayout>(giua, 12);
 
     auto* song = new QWidget;
-    auto* cot = new QVBoxLayout(song);
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(10);
+    auto* cot = boSat<QVBoxLayout>(song, 10);
     cot->addWidget(new ChuVe(NgonNgu::chon("Nhiệt và tải lúc này", "Temps and load right now"), 12.5, QFont::DemiBold));
     auto* vong = new QHBoxLayout;
     vong->setSpacing(14);
@@ -180,26 +174,15 @@ QWidget* TrangTongQuan::taoGiua() {
 
 QWidget* TrangTongQuan::taoTaiKhoan() {
     auto* khung = new QWidget;
-    auto* cot = new QVBoxLayout(khung);
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(0);
+    auto* cot = boSat<QVBoxLayout>(khung, 0);
 
     nutDangNhap_ = new NutDangNhap(bc_.dh, bc_.khay->taiKhoan());
-    theDangNhap_ = new TheCaiDat(
-        NgonNgu::chon("Chưa đăng nhập", "Not signed in"),
-        NgonNgu::chon(
-            "Đăng nhập để: thấy hạng, level, KC và chuông ngay trên Mac; đưa nhiệt CPU/GPU và game lên màn "
-            "Brisnel Tevrik và app Quorvel; nhận cảnh báo nhiệt về điện thoại; điền Rigset một bấm; hỏi Vessa.",
-            "Sign in to see your rank, level, gems and notifications on your Mac; send CPU/GPU temps and "
-            "games to your Brisnel Tevrik and the Quorvel app; get overheat alerts on your phone; fill your "
-            "Rigset in one click; ask Vessa."),
-        QStringLiteral("person.crop.circle"), GiaoDien::timNhat, nutDangNhap_);
+    theDangNhap_ = new TheCaiDat(NgonNgu::chon("Chưa đăng nhập", "Not signed in"), Chu::dangNhapDe(),
+                                 QStringLiteral("person.crop.circle"), GiaoDien::timNhat, nutDangNhap_);
     cot->addWidget(theDangNhap_);
 
     auto* noi = new QWidget;
-    auto* hang = new QHBoxLayout(noi);
-    hang->setContentsMargins(0, 0, 0, 0);
-    hang->setSpacing(14);
+    auto* hang = boSat<QHBoxLayout>(noi, 14);
     anhDaiDien_ = new AnhDaiDien(QImage(), QString(), 44);
     hang->addWidget(anhDaiDien_, 0, Qt::AlignVCenter);
     QVBoxLayout* chu = nullptr;

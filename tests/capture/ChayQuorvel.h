@@ -25,7 +25,6 @@ struct Lan {
     QString dichVu = QString::fromLatin1(testsupport::unreachableUrl);
     // Results.
     int ma = -1;
-    bool daXong = false;
     QString ra;
     QString loi;
 
@@ -74,7 +73,6 @@ inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 150000) {
                 l->ma = s == QProcess::NormalExit ? ma : -1;
                 l->ra = QString::fromUtf8(p->readAllStandardOutput());
                 l->loi = QString::fromUtf8(p->readAllStandardError());
-                l->daXong = true;
             });
             p->start(QStringLiteral(QUORVEL_BIN), l->args);
             dangChay.append(p);
@@ -113,10 +111,6 @@ private:
 
 inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 150000) {
     return chay(nhom.ds(), songSong, hanMs);
-}
-
-inline bool chay(Lan& l, int hanMs = 150000) {
-    return chay(QList<Lan*>{&l}, 1, hanMs);
 }
 
 inline QString docFile(const QString& duong) {

@@ -30,12 +30,8 @@ QString daChup(const QString& duong, const char* co) {
 
 // The board's background near its top-left corner, as this build draws the style.
 QColor nenBang(const QString& ma, const QSizeF& diem) {
-    for (const KieuBang& k : KieuBang::tatCa()) {
-        if (k.ma != ma) continue;
-        BangPhuView bang(k, DuLieuBang::mau());
-        return AnhChup::ve(diem, [&](QPainter& p) { bang.ve(p, diem); }).pixelColor(3, 3);
-    }
-    return {};
+    BangPhuView bang(KieuBang::theoMa(ma), DuLieuBang::mau());
+    return AnhChup::ve(diem, [&](QPainter& p) { bang.ve(p, diem); }).pixelColor(3, 3);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ TEST_F(TrangBangThu, RendersInBothSchemesAndLanguagesWithNothingOverlapping) {
             TrangBang trang(boiCanh());
             datRong(trang);
             const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-bang-") + ngon);
-            const auto& k = GiaoDien::kinh(cs);
-            EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+            EXPECT_GT(diemTieuDe(anh, cs), 20);
             // Top to bottom: rows, grid, caption, preview, each below the one before.
             const QRect hang2 = kitthu::khungTrong(trang.hang().at(1), &trang);
             const QRect luoi = kitthu::khungTrong(trang.luoi(), &trang);

@@ -33,9 +33,8 @@ TEST_F(TrangChungThu, RendersInBothSchemesAndLanguages) {
             TrangChung trang(boiCanh());
             datRong(trang);
             const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-chung-") + ngon);
-            const auto& k = GiaoDien::kinh(cs);
             // The title in the main text colour at the top left, the cards' borders below it.
-            EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+            EXPECT_GT(diemTieuDe(anh, cs), 20);
             const QRect the = kitthu::khungTrong(trang.findChildren<TheCaiDat*>().first(), &trang);
             EXPECT_GT(the.top(), 30);
             EXPECT_EQ(the.left(), 0);

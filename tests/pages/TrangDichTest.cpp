@@ -39,7 +39,6 @@ protected:
             return d;
         };
         taoTu(std::move(pt));
-        NgonNgu::datCaiDat(QStringLiteral("vi"));
     }
 
     static QStringList muc(const HopChon* h) {
@@ -62,7 +61,7 @@ TEST_F(TrangDichThu, RendersInBothSchemesAndLanguagesAndAsACapture) {
                 const QImage anh = testsupport::veThu(
                     *trang, cs, QStringLiteral("trang-dich-") + ngon + (chup ? QStringLiteral("-chup") : QString()));
                 const auto& k = GiaoDien::kinh(cs);
-                EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+                EXPECT_GT(diemTieuDe(anh, cs), 20);
                 // The permission is missing: the card warns and offers its two buttons.
                 EXPECT_EQ(trang->theQuyen()->icon()->mauHienTai(), GiaoDien::cam);
                 EXPECT_TRUE(trang->nutXin()->isVisibleTo(trang));
@@ -151,15 +150,14 @@ TEST_F(TrangDichThu, PickerListsEveryLanguageButTheInterfaces) {
     taoVoiDich();
     const struct {
         const char* ngon;
-        const char* bo;
         QString dau;
-    } bang[] = {{"vi", "vi", QStringLiteral("Tiếng Anh")}, {"en", "en", QStringLiteral("Vietnamese")}};
+    } bang[] = {{"vi", QStringLiteral("Tiếng Anh")}, {"en", QStringLiteral("Vietnamese")}};
     for (const auto& h : bang) {
         NgonNgu::datCaiDat(QString::fromLatin1(h.ngon));
         TrangDich trang(boiCanh());
         QStringList ma, ten;
         for (const Chu::NgonNguDich& n : Chu::ngonNguDich())
-            if (n.ma != QLatin1String(h.bo)) {
+            if (n.ma != QLatin1String(h.ngon)) {
                 ma << n.ma;
                 ten << NgonNgu::chon(n.vi, n.en);
             }

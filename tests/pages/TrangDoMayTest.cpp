@@ -2,6 +2,8 @@
 // flag, the login-item switch, and a tick that moves its texts without rebuilding anything.
 #include "TrangSongThu.h"
 #include "core/Chu.h"
+#include "core/NgonNguTam.h"
+#include "dashboard/BangPhuView.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TrangDoMay.h"
@@ -44,9 +46,8 @@ protected:
             auto biMat = std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), BiMat::fileMacDinh());
             return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), m, std::move(biMat));
         };
-        khay = std::make_unique<Khay>(std::move(pt));
-        ASSERT_TRUE(spinUntil([&] { return khay->giay() >= 1 && !khay->dangBan() && khay->cauHinh(); }));
-        NgonNgu::datCaiDat(QStringLiteral("vi"));
+        taoTu(std::move(pt));
+        ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
     }
 };
 
@@ -55,8 +56,7 @@ TEST_F(TrangDoMayThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
         TrangDoMay trang(boiCanh());
         datRong(trang);
         const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-do-may-") + ten);
-        const auto& k = GiaoDien::kinh(cs);
-        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+        EXPECT_GT(diemTieuDe(anh, cs), 20);
 
         // The rings sit centred in the live card; the bars are inset by 18 on both sides.
         const QWidget* song = trang.findChildren<The*>().first();
@@ -95,6 +95,7 @@ TEST_F(TrangDoMayThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
     });
 }
 
+// The GPU ring's subtitle is the dashboard's short name.
 TEST(TrangDoMayChu, ShortGpuName) {
     const struct {
         const char* ten;
@@ -111,11 +112,11 @@ TEST(TrangDoMayChu, ShortGpuName) {
         {"", ""},
     };
     for (const auto& c : bang)
-        EXPECT_EQ(TrangDoMay::tenGpuNgan(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
+        EXPECT_EQ(BangPhuView::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
 }
 
 TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
-    NgonNgu::datCaiDat(QStringLiteral("en"));
+    NgonNguTam tam("en");
     const QDateTime bayGio = QDateTime::fromString(QStringLiteral("2026-12-16T10:00:00.000Z"), Qt::ISODateWithMs);
     const struct {
         const char* ten;
@@ -150,7 +151,6 @@ TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
     EXPECT_EQ(TrangDoMay::moTaLienKet(QStringLiteral("Mac Studio"), QStringLiteral("0123456789ab"), {}, bayGio, 120,
                                       false, QString()),
               QStringLiteral("Mac Studio · mã 89AB · báo velmora mỗi 2 phút"));
-    NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
 
 TEST(TrangDoMayChu, UploadButtonRule) {

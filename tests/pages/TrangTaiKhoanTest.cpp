@@ -353,7 +353,7 @@ TEST_F(TrangTaiKhoanThu, SignInStartsOnePairingThatTheWaitCardReopensAndCancels)
     EXPECT_TRUE(trang.theDangNhap()->isVisibleTo(&trang));
     EXPECT_FALSE(trang.theCho()->isVisibleTo(&trang));
     // No more asking for the token.
-    for (int i = 0; i < 6; ++i) syncWait(khay->nhip());
+    chayDen(khay->giay() + 6);
     EXPECT_EQ(fake.requests("POST", duongXin).size(), 1);
 }
 

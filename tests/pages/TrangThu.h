@@ -33,8 +33,9 @@ protected:
 
     // The hub takes the language from the saved settings; the pages are checked in Vietnamese
     // unless a test picks otherwise.
-    void tao() {
-        KhayThu::tao();
+    void tao() { taoTu(phuThuoc()); }
+    void taoTu(Khay::PhuThuoc pt) {
+        KhayThu::taoTu(std::move(pt));
         NgonNgu::datCaiDat(QStringLiteral("vi"));
     }
 
@@ -66,6 +67,11 @@ protected:
         kitthu::datRong(w, rongTrang);
         w.show();
         kitthu::datRong(w, rongTrang);
+    }
+
+    // Points of the scheme's main text colour where a page draws its title, at the top left.
+    static int diemTieuDe(const QImage& anh, GiaoDien::CheDo cs) {
+        return kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), GiaoDien::kinh(cs).chu, 40);
     }
 
     // Clicks the centre of a segment of a segmented control.

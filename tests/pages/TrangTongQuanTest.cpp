@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "TrangSongThu.h"
+#include "core/NgonNguTam.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TaoTrang.h"
@@ -32,8 +33,7 @@ TEST_F(TrangTongQuanThu, RendersSignedOutAndSignedInInBothSchemesAndLanguages) {
         TrangTongQuan trang(boiCanh());
         datRong(trang);
         const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-tong-quan-") + ten);
-        const auto& k = GiaoDien::kinh(cs);
-        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), k.chu, 40), 20);
+        EXPECT_GT(diemTieuDe(anh, cs), 20);
 
         // The header card is the highlighted one, tinted violet.
         const The* dau = trang.findChildren<The*>().first();
@@ -108,6 +108,7 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
          "Rank #12345 · Level 1000 · 1234567 KC · 1234 unread",
          "Hạng #12345 · Level 1000 · 1234567 KC · 1234 chưa đọc"},
     };
+    NgonNguTam tam("en");
     for (const Ca& c : bang) {
         SCOPED_TRACE(c.ten);
         ThongTin tt;
@@ -120,7 +121,6 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
         NgonNgu::datCaiDat(QStringLiteral("vi"));
         EXPECT_EQ(TrangTongQuan::tomTat(tt), QString::fromUtf8(c.vi));
     }
-    NgonNgu::datCaiDat(QStringLiteral("auto"));
 }
 
 TEST_F(TrangTongQuanThu, OlderAgentLineOnlyWhenOneWasClosedAtThisLaunch) {
