@@ -124,7 +124,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     // The rows keep the page's spacing between them; without displays the block takes no room.
     hangBo_ = new QWidget;
-    auto* hangLayout = boSat<QVBoxLayout>(hangBo_, 12);
+    boSat<QVBoxLayout>(hangBo_, 12);
     goc->addWidget(hangBo_);
 
     goc->addWidget(new TieuDeNho(NgonNgu::chon("MẪU DASHBOARD · BẤM ĐỂ CHỌN", "DASHBOARD STYLE · CLICK TO PICK")));
