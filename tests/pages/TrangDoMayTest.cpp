@@ -203,6 +203,20 @@ TEST_F(TrangDoMayThu, UploadIsBusyUntilTheHubReturnsAndAFreshPageIsNot) {
     EXPECT_EQ(moDiaChi->opened.last(), QUrl(fake.url() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1")));
 }
 
+TEST_F(TrangDoMayThu, LinkedTitleGainsTheNameWithTheFirstSnapshot) {
+    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::json(500, QJsonObject{}));
+    khaythu::ghiToken(khaythu::tokenMau);
+    tao();
+    TrangDoMay trang(boiCanh());
+    datRong(trang);
+    ASSERT_TRUE(trang.theLienKet()->isVisible());
+    EXPECT_EQ(trang.theLienKet()->tieuDe()->chu(), QStringLiteral("Đã đăng nhập"));
+
+    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::json(200, thanhVien()));
+    syncWait(khay->taiKhoan()->doc());
+    EXPECT_EQ(trang.theLienKet()->tieuDe()->chu(), QStringLiteral("Đã đăng nhập · Linh"));
+}
+
 TEST_F(TrangDoMayThu, SwitchDrivesTheLoginItemAndDevicesOpensTheServicePage) {
     taoDaDangNhap();
     TrangDoMay trang(boiCanh());

@@ -212,6 +212,12 @@ TEST_F(TrangTongQuanThu, AccountSectionFollowsTheLinkInPlace) {
     EXPECT_TRUE(trang.theTaiKhoan()->isVisible());
     EXPECT_EQ(trang.dongTomTat()->chu(), QStringLiteral("Level 7 · 3 chưa đọc"));
 
+    // The link goes while the snapshot is still held: the invitation, not the old account.
+    khay->mayChu()->goGhep();
+    ASSERT_TRUE(khay->taiKhoan()->moi());
+    EXPECT_TRUE(trang.theDangNhap()->isVisible());
+    EXPECT_FALSE(trang.theTaiKhoan()->isVisible());
+
     fake.reply("POST", QStringLiteral("/api/thiet-bi/go"), Reply::json(200, QJsonObject{}));
     syncWait(khay->taiKhoan()->dangXuat());
     EXPECT_TRUE(trang.theDangNhap()->isVisible());
