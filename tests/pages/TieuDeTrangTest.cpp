@@ -1,5 +1,6 @@
-// The page title and the secondary label.
+// The pages' small shared views: the page title, the secondary label and the key chip.
 #include "pages/Nhan.h"
+#include "pages/PhimChip.h"
 #include "pages/TieuDeTrang.h"
 #include "support/ChupThu.h"
 #include "ui/KitThu.h"
@@ -63,4 +64,21 @@ TEST(Nhan, DimmedIsTheFainterColourOfEachPalette) {
     EXPECT_EQ(n.mauHienTai(), k.chuPhu);
     n.setMo(true);
     EXPECT_EQ(n.mauHienTai(), k.chuNhat);
+}
+
+TEST(PhimChip, HugsItsTextOnACardFillWithAButtonBorder) {
+    PhimChip chip(QStringLiteral("⌃⌥R"));
+    kitthu::datTuNhien(chip);
+    const qreal chu = QFontMetricsF(GiaoDien::font(12, QFont::DemiBold)).horizontalAdvance(chip.chu());
+    EXPECT_EQ(chip.height(), 28);
+    EXPECT_EQ(chip.width(), int(std::ceil(chu + 2 * 10)));
+    for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
+        const auto& k = GiaoDien::kinh(cs);
+        const QImage anh = testsupport::veThu(chip, cs, QStringLiteral("phim-chip"));
+        // A point in the side margin (no text) and one on the top border.
+        EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, 4, 14), k.the, 4));
+        EXPECT_TRUE(
+            testsupport::gan(testsupport::diem(anh, chip.width() / 2.0, 0.25), kitthu::phu(k.vienNut, k.the), 8));
+        EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(chip.rect()), k.chu, 30), 5);
+    }
 }
