@@ -19,6 +19,11 @@ void OMauBang::setKich(qreal rong, qreal cao) {
     update();
 }
 
+void OMauBang::setDu(const DuLieuBang& du) {
+    ve_.datDuLieu(du);
+    update();
+}
+
 void OMauBang::setChon(bool chon) {
     if (chon == chon_) return;
     chon_ = chon;

@@ -15,6 +15,8 @@ public:
     OMauBang(const KieuBang& kieu, const DuLieuBang& du, qreal rong, qreal cao, bool chon, QWidget* parent = nullptr);
 
     const KieuBang& kieu() const { return ve_.k(); }
+    const DuLieuBang& du() const { return ve_.du(); }
+    void setDu(const DuLieuBang& du);
     qreal rong() const { return rong_; }
     qreal cao() const { return cao_; }
     bool chon() const { return chon_; }

@@ -51,8 +51,8 @@ private:
 // with a hairline border.
 class VungXem : public VungCo {
 public:
-    VungXem(std::function<qreal(int)> cao, std::function<QRectF()> khung, const DuLieuBang& du)
-        : VungCo(std::move(cao)), khung_(std::move(khung)), ve_(KieuBang::tatCa().first(), du) {}
+    VungXem(std::function<qreal(int)> cao, std::function<QRectF()> khung)
+        : VungCo(std::move(cao)), khung_(std::move(khung)) {}
 
     void datKieu(const KieuBang& k) {
         if (k == ve_.k()) return;
@@ -60,6 +60,11 @@ public:
         update();
     }
     const KieuBang& kieu() const { return ve_.k(); }
+    const DuLieuBang& du() const { return ve_.du(); }
+    void datDuLieu(const DuLieuBang& du) {
+        ve_.datDuLieu(du);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -108,7 +113,7 @@ QSizeF TrangBang::kichXem(QSize dich, qreal rong) {
     return {dich.width() * h / dich.height(), h};
 }
 
-TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)), mau_(DuLieuBang::mau()) {
+TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     Khay* khay = bc_.khay;
     dich_ = kichDich(khay->danhSachManHinh(), khay->caiDat().bangMan);
 
@@ -133,7 +138,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     luoi->khiDoiKich = [this] { xepLuoi(); };
     luoi_ = luoi;
     for (const KieuBang& k : KieuBang::tatCa()) {
-        auto* o = new OMauBang(k, mau_, 0, 0, false, luoi_);
+        auto* o = new OMauBang(k, {}, 0, 0, false, luoi_);
         connect(o, &OMauBang::bam, this, [this, ma = k.ma] { bc_.khay->datMauBang(ma); });
         oMau_.append(o);
     }
@@ -141,7 +146,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     tieuDeXem_ = new TieuDeNho(QString());
     goc->addWidget(tieuDeXem_);
-    vungXem_ = new VungXem([this](int) { return caoVungXem(dich_); }, [this] { return khungXem(); }, mau_);
+    vungXem_ = new VungXem([this](int) { return caoVungXem(dich_); }, [this] { return khungXem(); });
     goc->addWidget(vungXem_);
     goc->addStretch(1);
 
@@ -167,6 +172,8 @@ QRectF TrangBang::khungXem() const {
 }
 
 QString TrangBang::maXem() const { return static_cast<const VungXem*>(vungXem_)->kieu().ma; }
+
+const DuLieuBang& TrangBang::duXem() const { return static_cast<const VungXem*>(vungXem_)->du(); }
 
 bool TrangBang::dangHienTren(const ManHinh& m) const {
     return bc_.khay->bangDangHien() && bc_.khay->caiDat().bangMan == m.ma;
@@ -235,9 +242,16 @@ void TrangBang::capNhat() {
         vungXem_->update();
     }
 
+    // A fresh sample on every redraw (each tick), so the boards' clocks keep the time.
+    const DuLieuBang mau = DuLieuBang::mau();
     const QString& bangMau = khay->caiDat().bangMau;
-    for (OMauBang* o : oMau_) o->setChon(o->kieu().ma == bangMau);
-    static_cast<VungXem*>(vungXem_)->datKieu(KieuBang::theoMa(bangMau));
+    for (OMauBang* o : oMau_) {
+        o->setChon(o->kieu().ma == bangMau);
+        o->setDu(mau);
+    }
+    auto* xem = static_cast<VungXem*>(vungXem_);
+    xem->datKieu(KieuBang::theoMa(bangMau));
+    xem->datDuLieu(mau);
 }
 
 void TrangBang::xepLuoi() {

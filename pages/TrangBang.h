@@ -53,6 +53,8 @@ public:
     QRectF khungXem() const;
     // The style the preview draws.
     QString maXem() const;
+    // The sample snapshot the preview draws.
+    const DuLieuBang& duXem() const;
 
 private:
     void capNhat();
@@ -61,7 +63,6 @@ private:
     bool dangHienTren(const ManHinh& m) const;
 
     BoiCanhTrang bc_;
-    DuLieuBang mau_;
     QSize dich_;
     QList<ManHinh> ds_;
     bool daDungHang_ = false;

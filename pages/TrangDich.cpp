@@ -115,16 +115,15 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     auto* thuBo = boSat<QVBoxLayout>(noiThu, 0);
     oThu_ = new OThu(thu_);
     connect(oThu_, &QPlainTextEdit::textChanged, this, [this] { thu_ = oThu_->toPlainText(); });
-    // The still form: the text 4 inside its box, at least as high as the editor.
+    // The still form: the text at least as high as the editor, with 4 around it.
     chuThu_ = new ChuVe(thu_, 13.5);
     chuThu_->setXuongDong(true);
     chuThu_->setCanh(Qt::AlignLeft | Qt::AlignTop);
+    chuThu_->setMinimumHeight(caoThu);
     chupThu_ = new QWidget;
-    chupThu_->setMinimumHeight(caoThu);
     auto* chupBo = new QVBoxLayout(chupThu_);
     chupBo->setContentsMargins(4, 4, 4, 4);
     chupBo->addWidget(chuThu_);
-    chupBo->addStretch(1);
     thuBo->addWidget(oThu_);
     thuBo->addWidget(chupThu_);
     goc->addWidget(new The(noiThu, false, 12));

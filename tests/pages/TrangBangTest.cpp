@@ -241,6 +241,23 @@ TEST_F(TrangBangThu, UnknownSavedStyleMarksNoTileAndPreviewsTheFirst) {
     EXPECT_EQ(trang.maXem(), KieuBang::tatCa().first().ma);
 }
 
+TEST_F(TrangBangThu, BoardsTakeAFreshSampleOnEveryTick) {
+    tao();
+    TrangBang trang(boiCanh());
+    const QDateTime dau = trang.duXem().bayGio;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return QDateTime::currentDateTime() > dau; }));
+    const QDateTime truoc = QDateTime::currentDateTime();
+    chayDen(khay->giay() + 1);
+    // The preview and every tile draw the same sample, taken at this tick: the clocks move on.
+    const DuLieuBang& du = trang.duXem();
+    EXPECT_GE(du.bayGio, truoc);
+    for (const OMauBang* o : trang.oMau()) EXPECT_EQ(o->du(), du);
+    DuLieuBang mau = DuLieuBang::mau();
+    mau.bayGio = du.bayGio;
+    mau.gameBatDau = du.gameBatDau;
+    EXPECT_EQ(du, mau);
+}
+
 TEST_F(TrangBangThu, DisplaysPluggedInShowUpOnTheNextTick) {
     manHinh->ds = {manChinh};
     tao();

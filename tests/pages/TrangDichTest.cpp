@@ -77,8 +77,9 @@ TEST_F(TrangDichThu, RendersInBothSchemesAndLanguagesAndAsACapture) {
                     EXPECT_FALSE(trang->oThu()->isVisibleTo(trang));
                     EXPECT_TRUE(trang->chuThu()->isVisibleTo(trang));
                     EXPECT_EQ(trang->chuThu()->chu(), trang->thu());
-                    EXPECT_GE(trang->chuThu()->parentWidget()->height(), 70);
+                    EXPECT_GE(trang->chuThu()->height(), 70);
                     EXPECT_EQ(trang->chuThu()->pos(), QPoint(4, 4));
+                    EXPECT_EQ(trang->chuThu()->parentWidget()->height(), trang->chuThu()->height() + 8);
                 } else {
                     EXPECT_TRUE(trang->hopChon()->isVisibleTo(trang));
                     EXPECT_FALSE(trang->nutDich()->isVisibleTo(trang));
