@@ -121,6 +121,9 @@ TEST(AnhChup, RefusesSizesItCannotDraw) {
         {{10, 1e12}, std::nullopt},
         {{inf, 480}, std::nullopt},
         {{480, nan}, std::nullopt},
+        {{1, 1}, QSize(2, 2)},
+        {{0.5, 480}, std::nullopt},
+        {{480, 0.99}, std::nullopt},
         {{0, 480}, std::nullopt},
         {{-5, 480}, std::nullopt},
     };
