@@ -10,6 +10,7 @@
 #include "support/FakeTranslate.h"
 #include "support/FakeVelmora.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPainter>
@@ -120,9 +121,13 @@ TEST(ChupChay, AWriteErrorFailsTheRun) {
 
 TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
     const QList<QStringList> bang{{"en"}, {"en", "vi"}, {"vi"}, {"sang", "vi"}, {"vi", "sang"}};
+    const auto fileCaiDat = [](const Lan& l) { return l.thuMucQuorvel() + QStringLiteral("/cai-dat.json"); };
     chupthu::Nhom nhom;
     for (const QStringList& t : bang) {
         Lan& l = nhom.them();
+        CaiDat cd;
+        cd.ngonNgu = QStringLiteral("auto");
+        cd.luu(fileCaiDat(l));
         l.args = QStringList{"--chup-vessa", l.duong("vessa.png")} + t;
     }
     ASSERT_TRUE(chupthu::chay(nhom));
@@ -130,6 +135,8 @@ TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
     for (const Lan* l : nhom.ds()) {
         EXPECT_EQ(l->ra, daChup(l->duong("vessa.png"), "520×560")) << l->loi.toStdString();
         EXPECT_EQ(l->ma, 0);
+        // The language option holds for the run only.
+        EXPECT_EQ(CaiDat::tai(fileCaiDat(*l)).ngonNgu, QStringLiteral("auto"));
         anh.append(QImage(l->duong("vessa.png")).convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(anh.last().size(), QSize(1040, 1120));
     }
@@ -160,7 +167,11 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
         Lan& l = nhom.them();
         l.args = QStringList{t.cheDo, l.duong("trang.png")} + t.tuyChon;
     }
+    QElapsedTimer dongHo;
+    dongHo.start();
     ASSERT_TRUE(chupthu::chay(nhom));
+    // A page is drawn only after the hub has run for a while.
+    EXPECT_GE(dongHo.elapsed(), 4000);
     for (qsizetype i = 0; i < bang.size(); ++i) {
         const Truong& t = bang.at(i);
         const Lan& l = nhom[i];
