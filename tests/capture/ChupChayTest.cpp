@@ -190,8 +190,9 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
 
 TEST(ChupChay, TranslationSelfTest) {
     FakeTranslate dich;
-    // Knows one sentence in two languages.
+    // Knows one sentence in two languages, and one whose language it cannot name.
     dich.translateWith([](const QString& chu, const QString& sang) -> std::optional<std::pair<QString, QString>> {
+        if (chu == QLatin1String("Bonjour")) return std::pair{QStringLiteral("Xin chào"), QString()};
         const QString en = QStringLiteral("Hello world");
         const QString vi = QStringLiteral("Xin chào thế giới");
         if (chu != en && chu != vi) return std::nullopt;
@@ -207,6 +208,7 @@ TEST(ChupChay, TranslationSelfTest) {
     const QList<Truong> bang{
         {{"Hello world", "vi", "en"}, QStringLiteral("Tiếng Anh → Tiếng Việt\nXin chào thế giới\n"), {}},
         {{"Xin chào thế giới", "en", "sang"}, QStringLiteral("Vietnamese → English\nHello world\n"), {}},
+        {{"Bonjour", "vi"}, QStringLiteral(" → Tiếng Việt\nXin chào\n"), {}},
         {{}, {}, QStringLiteral("thiếu chữ\n")},
         {{"broken", "vi"}, {}, QStringLiteral("không dịch được\n")},
     };
