@@ -243,12 +243,13 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     const QString biMat = QStringLiteral("0123456789abcdef").repeated(4);
     FakeVelmora dichVu;
     dichVu.handle("POST", "/api/thiet-bi/xin-ma", [](const FakeVelmora::Request& r) {
-        if (r.json.value(QStringLiteral("biMat")).toString().startsWith(QLatin1String("sai")))
-            return FakeVelmora::Reply::json(403, {{"biMatSai", true}});
+        const QString biMat = r.json.value(QStringLiteral("biMat")).toString();
+        if (biMat.startsWith(QLatin1String("sai"))) return FakeVelmora::Reply::json(403, {{"biMatSai", true}});
+        if (biMat.startsWith(QLatin1String("ma"))) return FakeVelmora::Reply::json(200, {{"ma", "K7Q2ZP"}});
         return FakeVelmora::Reply::json(200, {{"token", QStringLiteral("tok_").append(QString(40, QLatin1Char('a')))}});
     });
-    Lan dung, sai;
-    for (Lan* l : {&dung, &sai}) {
+    Lan dung, sai, daGhep;
+    for (Lan* l : {&dung, &sai, &daGhep}) {
         l->dichVu = dichVu.url();
         l->args = QStringList{"--xin-ma-thu", l->duong("ghep.txt"), "vi"};
     }
@@ -259,7 +260,12 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     };
     ghi(dung.thuMucQuorvel() + QStringLiteral("/bi-mat.txt"), biMat);
     ghi(sai.thuMucQuorvel() + QStringLiteral("/bi-mat.txt"), QStringLiteral("sai-") + biMat);
-    ASSERT_TRUE(chupthu::chay({&dung, &sai}, 2));
+    // Linked before the test: the service answers with a code, the token stays.
+    ghi(daGhep.thuMucQuorvel() + QStringLiteral("/bi-mat.txt"), QStringLiteral("ma-") + biMat);
+    const QString thuMucTevrik = daGhep.duong(QStringLiteral(".local/share/Brisnel Tevrik Agent"));
+    ASSERT_TRUE(QDir().mkpath(thuMucTevrik));
+    ghi(thuMucTevrik + QStringLiteral("/token.txt"), QStringLiteral("tok_").append(QString(40, QLatin1Char('b'))));
+    ASSERT_TRUE(chupthu::chay({&dung, &sai, &daGhep}, 3));
 
     const QString baoDung = QStringLiteral("biMat: 64 ký tự · hopLe=true\ntrangThai: ");
     EXPECT_TRUE(dung.ra.startsWith(baoDung)) << dung.ra.toStdString() << dung.loi.toStdString();
@@ -272,8 +278,11 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     EXPECT_TRUE(sai.ra.endsWith(QStringLiteral("\nbiMatSai=true maGhep= token=không\n\n"))) << sai.ra.toStdString();
     EXPECT_EQ(sai.ma, 0);
 
+    EXPECT_TRUE(daGhep.ra.endsWith(QStringLiteral("\nbiMatSai=false maGhep=K7Q2ZP token=có\n\n"))) << daGhep.ra.toStdString();
+    EXPECT_EQ(daGhep.ma, 0);
+
     // The secret went to the service only.
-    for (const Lan* l : {&dung, &sai}) {
+    for (const Lan* l : {&dung, &sai, &daGhep}) {
         EXPECT_FALSE(l->ra.contains(QStringLiteral("0123456789abcdef")));
         EXPECT_FALSE(chupthu::docFile(l->duong("ghep.txt")).contains(QStringLiteral("0123456789abcdef")));
     }
