@@ -127,6 +127,8 @@ TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
         Lan& l = nhom.them();
         CaiDat cd;
         cd.ngonNgu = QStringLiteral("auto");
+        // The saved appearance plays no part in a capture.
+        cd.giaoDien = QStringLiteral("sang");
         cd.luu(fileCaiDat(l));
         l.args = QStringList{"--chup-vessa", l.duong("vessa.png")} + t;
     }
