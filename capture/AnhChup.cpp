@@ -11,9 +11,9 @@
 
 std::optional<QSize> AnhChup::coPixel(const QSizeF& diem) {
     const auto canh = [](qreal d) -> std::optional<int> {
-        if (!std::isfinite(d) || d < 1) return std::nullopt;
+        if (!std::isfinite(d)) return std::nullopt;
         const qreal p = std::ceil(d * tiLe);
-        if (p > pixelToiDa) return std::nullopt;
+        if (p < 1 || p > pixelToiDa) return std::nullopt;
         return int(p);
     };
     const std::optional<int> rong = canh(diem.width());

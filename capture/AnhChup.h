@@ -17,8 +17,8 @@ public:
     // The largest side drawn, in pixels: anything larger is refused rather than allocated.
     static constexpr int pixelToiDa = 16384;
 
-    // The image's size in pixels for a size in points; none when a side is not finite, is under
-    // one point or comes to more than pixelToiDa pixels.
+    // The image's size in pixels for a size in points; none when a side is not finite, is
+    // larger than pixelToiDa or comes to less than one pixel.
     static std::optional<QSize> coPixel(const QSizeF& diem);
 
     // Draws with `ve` into a transparent image of `diem` points at scale 2, the painter in

@@ -69,7 +69,6 @@ TEST(ChupChay, DashboardSizesStylesAndRefusals) {
         {{"800", "-inf"}, nullptr, {}, nullptr},
         {{"8193"}, nullptr, {}, nullptr},
         {{"0", "300"}, nullptr, {}, nullptr},
-        {{"300", "0.5"}, nullptr, {}, nullptr},
     };
     chupthu::Nhom nhom;
     for (const Truong& t : bang) {
