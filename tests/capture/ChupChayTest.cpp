@@ -10,6 +10,7 @@
 #include "support/FakeTranslate.h"
 #include "support/FakeVelmora.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPainter>
@@ -119,9 +120,15 @@ TEST(ChupChay, AWriteErrorFailsTheRun) {
 
 TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
     const QList<QStringList> bang{{"en"}, {"en", "vi"}, {"vi"}, {"sang", "vi"}, {"vi", "sang"}};
+    const auto fileCaiDat = [](const Lan& l) { return l.thuMucQuorvel() + QStringLiteral("/cai-dat.json"); };
     chupthu::Nhom nhom;
     for (const QStringList& t : bang) {
         Lan& l = nhom.them();
+        CaiDat cd;
+        cd.ngonNgu = QStringLiteral("auto");
+        // The saved appearance plays no part in a capture.
+        cd.giaoDien = QStringLiteral("sang");
+        cd.luu(fileCaiDat(l));
         l.args = QStringList{"--chup-vessa", l.duong("vessa.png")} + t;
     }
     ASSERT_TRUE(chupthu::chay(nhom));
@@ -129,6 +136,8 @@ TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
     for (const Lan* l : nhom.ds()) {
         EXPECT_EQ(l->ra, daChup(l->duong("vessa.png"), "520×560")) << l->loi.toStdString();
         EXPECT_EQ(l->ma, 0);
+        // The language option holds for the run only.
+        EXPECT_EQ(CaiDat::tai(fileCaiDat(*l)).ngonNgu, QStringLiteral("auto"));
         anh.append(QImage(l->duong("vessa.png")).convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(anh.last().size(), QSize(1040, 1120));
     }
@@ -159,7 +168,11 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
         Lan& l = nhom.them();
         l.args = QStringList{t.cheDo, l.duong("trang.png")} + t.tuyChon;
     }
+    QElapsedTimer dongHo;
+    dongHo.start();
     ASSERT_TRUE(chupthu::chay(nhom));
+    // A page is drawn only after the hub has run for a while.
+    EXPECT_GE(dongHo.elapsed(), 4000);
     for (qsizetype i = 0; i < bang.size(); ++i) {
         const Truong& t = bang.at(i);
         const Lan& l = nhom[i];
@@ -178,8 +191,9 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
 
 TEST(ChupChay, TranslationSelfTest) {
     FakeTranslate dich;
-    // Knows one sentence in two languages.
+    // Knows one sentence in two languages, and one whose language it cannot name.
     dich.translateWith([](const QString& chu, const QString& sang) -> std::optional<std::pair<QString, QString>> {
+        if (chu == QLatin1String("Bonjour")) return std::pair{QStringLiteral("Xin chào"), QString()};
         const QString en = QStringLiteral("Hello world");
         const QString vi = QStringLiteral("Xin chào thế giới");
         if (chu != en && chu != vi) return std::nullopt;
@@ -195,6 +209,7 @@ TEST(ChupChay, TranslationSelfTest) {
     const QList<Truong> bang{
         {{"Hello world", "vi", "en"}, QStringLiteral("Tiếng Anh → Tiếng Việt\nXin chào thế giới\n"), {}},
         {{"Xin chào thế giới", "en", "sang"}, QStringLiteral("Vietnamese → English\nHello world\n"), {}},
+        {{"Bonjour", "vi"}, QStringLiteral(" → Tiếng Việt\nXin chào\n"), {}},
         {{}, {}, QStringLiteral("thiếu chữ\n")},
         {{"broken", "vi"}, {}, QStringLiteral("không dịch được\n")},
     };
@@ -229,12 +244,13 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     const QString biMat = QStringLiteral("0123456789abcdef").repeated(4);
     FakeVelmora dichVu;
     dichVu.handle("POST", "/api/thiet-bi/xin-ma", [](const FakeVelmora::Request& r) {
-        if (r.json.value(QStringLiteral("biMat")).toString().startsWith(QLatin1String("sai")))
-            return FakeVelmora::Reply::json(403, {{"biMatSai", true}});
+        const QString biMat = r.json.value(QStringLiteral("biMat")).toString();
+        if (biMat.startsWith(QLatin1String("sai"))) return FakeVelmora::Reply::json(403, {{"biMatSai", true}});
+        if (biMat.startsWith(QLatin1String("ma"))) return FakeVelmora::Reply::json(200, {{"ma", "K7Q2ZP"}});
         return FakeVelmora::Reply::json(200, {{"token", QStringLiteral("tok_").append(QString(40, QLatin1Char('a')))}});
     });
-    Lan dung, sai;
-    for (Lan* l : {&dung, &sai}) {
+    Lan dung, sai, daGhep;
+    for (Lan* l : {&dung, &sai, &daGhep}) {
         l->dichVu = dichVu.url();
         l->args = QStringList{"--xin-ma-thu", l->duong("ghep.txt"), "vi"};
     }
@@ -245,7 +261,12 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     };
     ghi(dung.thuMucQuorvel() + QStringLiteral("/bi-mat.txt"), biMat);
     ghi(sai.thuMucQuorvel() + QStringLiteral("/bi-mat.txt"), QStringLiteral("sai-") + biMat);
-    ASSERT_TRUE(chupthu::chay({&dung, &sai}, 2));
+    // Linked before the test: the service answers with a code, the token stays.
+    ghi(daGhep.thuMucQuorvel() + QStringLiteral("/bi-mat.txt"), QStringLiteral("ma-") + biMat);
+    const QString thuMucTevrik = daGhep.duong(QStringLiteral(".local/share/Brisnel Tevrik Agent"));
+    ASSERT_TRUE(QDir().mkpath(thuMucTevrik));
+    ghi(thuMucTevrik + QStringLiteral("/token.txt"), QStringLiteral("tok_").append(QString(40, QLatin1Char('b'))));
+    ASSERT_TRUE(chupthu::chay({&dung, &sai, &daGhep}, 3));
 
     const QString baoDung = QStringLiteral("biMat: 64 ký tự · hopLe=true\ntrangThai: ");
     EXPECT_TRUE(dung.ra.startsWith(baoDung)) << dung.ra.toStdString() << dung.loi.toStdString();
@@ -258,8 +279,11 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     EXPECT_TRUE(sai.ra.endsWith(QStringLiteral("\nbiMatSai=true maGhep= token=không\n\n"))) << sai.ra.toStdString();
     EXPECT_EQ(sai.ma, 0);
 
+    EXPECT_TRUE(daGhep.ra.endsWith(QStringLiteral("\nbiMatSai=false maGhep=K7Q2ZP token=có\n\n"))) << daGhep.ra.toStdString();
+    EXPECT_EQ(daGhep.ma, 0);
+
     // The secret went to the service only.
-    for (const Lan* l : {&dung, &sai}) {
+    for (const Lan* l : {&dung, &sai, &daGhep}) {
         EXPECT_FALSE(l->ra.contains(QStringLiteral("0123456789abcdef")));
         EXPECT_FALSE(chupthu::docFile(l->duong("ghep.txt")).contains(QStringLiteral("0123456789abcdef")));
     }

@@ -121,6 +121,8 @@ TEST(AnhChup, RefusesSizesItCannotDraw) {
         {{10, 1e12}, std::nullopt},
         {{inf, 480}, std::nullopt},
         {{480, nan}, std::nullopt},
+        {{1, 1}, QSize(2, 2)},
+        {{0.5, 480}, QSize(1, 960)},  // half a point is still one pixel at scale 2
         {{0, 480}, std::nullopt},
         {{-5, 480}, std::nullopt},
     };

@@ -86,6 +86,18 @@ TEST_F(TrangChungThu, ValuesOutsideTheListsShowAuto) {
     EXPECT_EQ(khay->caiDat().giaoDien, QStringLiteral("dark"));
 }
 
+TEST_F(TrangChungThu, TextsFollowTheProcessLanguageWhileTheControlShowsTheStoredOne) {
+    CaiDat c;
+    c.ngonNgu = QStringLiteral("vi");
+    c.luu();
+    tao();
+    // As a capture's language option leaves it.
+    NgonNgu::datCaiDat(QStringLiteral("en"));
+    TrangChung trang(boiCanh());
+    EXPECT_EQ(trang.gatNgonNgu()->chon(), 1);
+    EXPECT_EQ(trang.nutKiem()->chu(), QStringLiteral("Check for updates"));
+}
+
 TEST_F(TrangChungThu, LanguagePickStoresSetsRebuildsThenReplacesTheMenu) {
     tao();
     const QStringList he{QStringLiteral("vi_VN")};
