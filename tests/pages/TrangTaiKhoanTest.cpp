@@ -259,6 +259,9 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
          }),
          tenMay,
          {"—", "—", "—", "0"}},
+        {"no rank", bo([](ThongTin& t) { t.hang.reset(); }), "@minh", {"—", "12", "1234568", "2"}},
+        {"no level", bo([](ThongTin& t) { t.level.reset(); }), "@minh", {"#3", "—", "1234568", "2"}},
+        {"no gems", bo([](ThongTin& t) { t.kc.reset(); }), "@minh", {"#3", "12", "—", "2"}},
         {"gems 0", bo([](ThongTin& t) { t.kc = 0; }), "@minh", {"#3", "12", "0", "2"}},
     };
     for (const auto& h : bang) {
