@@ -151,7 +151,7 @@ QString tkDangChoMoTa(const QString& ma) {
                              QStringLiteral(". Don't see it? Open it again. The code changes after 15 minutes."));
 }
 
-QString hoSoGameTieuDe(int ngay) {
+QString hoSoGameTieuDe(qint64 ngay) {
     return NgonNgu::chon(QStringLiteral("HỒ SƠ GAME THỦ · ") + n(ngay) + QStringLiteral(" NGÀY"),
                          QStringLiteral("GAMER PROFILE · ") + n(ngay) + QStringLiteral(" DAYS"));
 }
@@ -161,10 +161,10 @@ QString hoSoGameTong(const QString& thoiGian) {
                          thoiGian + QStringLiteral(" of gaming"));
 }
 
-QString gio(int phut) {
+QString gio(qint64 phut) {
     if (phut < 60) return NgonNgu::chon(n(phut) + QStringLiteral(" phút"), n(phut) + QStringLiteral("m"));
     const QString h = n(phut / 60);
-    const int m = phut % 60;
+    const qint64 m = phut % 60;
     const QString viDuoi = m != 0 ? QStringLiteral(" ") + n(m) + QStringLiteral(" phút") : QString();
     const QString enDuoi = m != 0 ? QStringLiteral(" ") + n(m) + QStringLiteral("m") : QString();
     return NgonNgu::chon(h + QStringLiteral(" giờ") + viDuoi, h + QStringLiteral("h") + enDuoi);

@@ -51,11 +51,11 @@ HoSoGame::HoSoGame(QWidget* parent) : QWidget(parent) {
 }
 
 void HoSoGame::datHoSo(const ThongTin::HoSo& hoSo) {
-    tieuDe_->setChu(Chu::hoSoGameTieuDe(int(hoSo.ngay)));
+    tieuDe_->setChu(Chu::hoSoGameTieuDe(hoSo.ngay));
     const bool trong = hoSo.theoGame.isEmpty();
     chuaCo_->setVisible(trong);
     tongO_->setVisible(!trong);
-    tong_->setChu(Chu::hoSoGameTong(Chu::gio(int(hoSo.tongPhut))));
+    tong_->setChu(Chu::hoSoGameTong(Chu::gio(hoSo.tongPhut)));
 
     const qint64 dinh = ThanhGame::dinhCua(hoSo.theoGame);
     while (dong_.size() > hoSo.theoGame.size()) delete dong_.takeLast().hang;
@@ -79,7 +79,7 @@ void HoSoGame::datHoSo(const ThongTin::HoSo& hoSo) {
         const auto& g = hoSo.theoGame.at(i);
         dong_[i].ten->setChu(g.ten);
         dong_[i].thanh->dat(g.phut, dinh);
-        dong_[i].gio->setChu(Chu::gio(int(g.phut)));
+        dong_[i].gio->setChu(Chu::gio(g.phut));
     }
 
     congKhaiGiu_ = hoSo.congKhai;

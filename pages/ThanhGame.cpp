@@ -33,11 +33,14 @@ void ThanhGame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    // Fully rounded ends with circular arcs, also on a stub narrower than the bar is high.
+    const auto vienThuoc = [&p](const QRectF& o) {
+        const qreal r = std::min(o.width(), o.height()) / 2;
+        p.drawRoundedRect(o, r, r);
+    };
     const QRectF ranh(0, 0, width(), cao);
-    const qreal r = cao / 2;
     p.setBrush(GiaoDien::kinh(GiaoDien::cheDo(this)).ranh);
-    p.drawRoundedRect(ranh, r, r);
-    const QRectF day(0, 0, std::min(rongDay(phut_, dinh_, width()), ranh.width()), cao);
+    vienThuoc(ranh);
     p.setBrush(GiaoDien::gradientNgang());
-    p.drawRoundedRect(day, r, r);
+    vienThuoc(QRectF(0, 0, std::min(rongDay(phut_, dinh_, width()), ranh.width()), cao));
 }

@@ -72,6 +72,7 @@ TEST(Chu, EveryBuilderGivesBothLanguages) {
         {"gio 60", [] { return Chu::gio(60); }, "1 giờ", "1h"},
         {"gio 135", [] { return Chu::gio(135); }, "2 giờ 15 phút", "2h 15m"},
         {"gio 0", [] { return Chu::gio(0); }, "0 phút", "0m"},
+        {"gio past 32 bits", [] { return Chu::gio(3'000'000'061); }, "50000001 giờ 1 phút", "50000001h 1m"},
         {"bossDangMo", [] { return Chu::bossDangMo("Rồng", "2h"); }, "Boss Rồng đang mở · còn 2h",
          "Boss Rồng is open · 2h left"},
         {"suKienCon", [] { return Chu::suKienCon("Giải", "3 ngày"); }, "Giải · còn 3 ngày", "Giải · in 3 ngày"},

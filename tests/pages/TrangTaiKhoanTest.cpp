@@ -259,6 +259,9 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
          }),
          tenMay,
          {"—", "—", "—", "0"}},
+        {"no rank", bo([](ThongTin& t) { t.hang.reset(); }), "@minh", {"—", "12", "1234568", "2"}},
+        {"no level", bo([](ThongTin& t) { t.level.reset(); }), "@minh", {"#3", "—", "1234568", "2"}},
+        {"no gems", bo([](ThongTin& t) { t.kc.reset(); }), "@minh", {"#3", "12", "—", "2"}},
         {"gems 0", bo([](ThongTin& t) { t.kc = 0; }), "@minh", {"#3", "12", "0", "2"}},
     };
     for (const auto& h : bang) {
@@ -490,13 +493,16 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     EXPECT_EQ(h->dong()[0].gio->width(), HoSoGame::rongGio);
     EXPECT_FALSE(h->chuaCo()->isVisibleTo(h));
 
-    // A long name stays on one line; the bar and the time keep their places.
+    // A long name stays on one line; the bar and the time keep their places. Minute counts
+    // past 32 bits are written whole.
     ThongTin t = thongTinDu();
     t.hoSo->theoGame.append({QString(200, QLatin1Char('W')), -5, 1, std::nullopt});
+    t.hoSo->theoGame.append({QStringLiteral("Idle"), 3'000'000'061, 1, std::nullopt});
     traLoi(t);
     syncWait(tk()->doc());
     datRong(trang);
-    ASSERT_EQ(h->dong().size(), 3);
+    ASSERT_EQ(h->dong().size(), 4);
+    EXPECT_EQ(h->dong()[3].gio->chu(), QStringLiteral("50000001h 1m"));
     EXPECT_EQ(h->dong()[2].ten->height(), h->dong()[0].ten->height());
     EXPECT_EQ(h->dong()[2].thanh->geometry(), h->dong()[0].thanh->geometry());
     EXPECT_EQ(h->dong()[2].gio->geometry(), h->dong()[0].gio->geometry());
