@@ -11,7 +11,7 @@ packages=(
   libsecret-1-dev libarchive-dev libssl-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libxkbcommon-dev
   fonts-noto-core fonts-material-design-icons-iconfont qt6-image-formats-plugins
-  xvfb xdotool xclip dbus dbus-x11 curl ccache at-spi2-core
+  xvfb xdotool xclip dbus dbus-x11 curl ccache at-spi2-core locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,38 +1,17 @@
 // How the capture run reads its options, and which sizes it refuses to draw.
 #include "capture/AnhChup.h"
 #include "capture/TuyChonChup.h"
-
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
-#include <string>
-
-namespace {
-
-// The process's number format for one scope; the one before is back when the scope ends, however
-// the test leaves it.
-class DinhDangSoTam {
-public:
-    explicit DinhDangSoTam(const char* ten) {
-        if (const char* cu = std::setlocale(LC_NUMERIC, nullptr)) cu_ = cu;
-        std::setlocale(LC_NUMERIC, ten);
-    }
-    ~DinhDangSoTam() { std::setlocale(LC_NUMERIC, cu_.c_str()); }
-    DinhDangSoTam(const DinhDangSoTam&) = delete;
-    DinhDangSoTam& operator=(const DinhDangSoTam&) = delete;
-
-private:
-    std::string cu_ = "C";
-};
-
-}  // namespace
 
 TEST(TuyChonChup, NumbersAreReadInCNotationOnly) {
     // The user's decimal comma must not change what counts as a number.
-    const DinhDangSoTam dinhDang("de_DE.UTF-8");
+    const testsupport::CommaLocale dauPhay(LC_NUMERIC);
+    ASSERT_TRUE(dauPhay.active());
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* chu;

@@ -1,6 +1,7 @@
 #include "NgonNguTam.h"
 
 #include "core/Chu.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +176,10 @@ TEST(Chu, DateLineInBothLanguages) {
 }
 
 TEST(Chu, TextsIgnoreTheProcessLocale) {
+    const testsupport::CommaLocale dauPhay;
+    ASSERT_TRUE(dauPhay.active());
     const QLocale cu;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     {
         NgonNguTam tam("en");
         EXPECT_EQ(Chu::thongBaoNhieu(1234567), "You have 1234567 new notifications on Velmora");
@@ -187,6 +189,5 @@ TEST(Chu, TextsIgnoreTheProcessLocale) {
         NgonNguTam tam("vi");
         EXPECT_EQ(Chu::bangBatMay(3600 * 1500), "Máy chạy 1500 giờ 0 phút");
     }
-    std::setlocale(LC_ALL, "C");
     QLocale::setDefault(cu);
 }

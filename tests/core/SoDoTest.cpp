@@ -1,4 +1,5 @@
 #include "core/SoDo.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,10 @@ TEST(SoDo, JsonHasAllTwelveKeysWithNullForMissing) {
 }
 
 TEST(SoDo, NumbersIgnoreTheProcessLocale) {
+    const testsupport::CommaLocale dauPhay;
+    ASSERT_TRUE(dauPhay.active());
     const QLocale cu;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     SoDo s;
     s.cpuDo = 45.5;
     s.ram = 9.5;
@@ -88,6 +90,5 @@ TEST(SoDo, NumbersIgnoreTheProcessLocale) {
     const QByteArray chu = QJsonDocument(s.json()).toJson(QJsonDocument::Compact);
     EXPECT_TRUE(chu.contains("\"ram\":9.5")) << chu.constData();
     EXPECT_TRUE(chu.contains("\"cpuDo\":45.5")) << chu.constData();
-    std::setlocale(LC_ALL, "C");
     QLocale::setDefault(cu);
 }
