@@ -26,14 +26,15 @@ TEST(X11ActiveWindow, ReadsTheActiveWindowsPidAndClass) {
     // A server without a window manager names no active window.
     EXPECT_FALSE(active.get());
 
-    xcb_connection_t* c = xcb_connect(x.display.constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_connection_t* c = Xcb::connect(x.display);
+    ASSERT_TRUE(c);
     const xcb_window_t w = createWindow(c);
     const uint32_t pid = static_cast<uint32_t>(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, xcbAtom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Xcb::atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     const char wmClass[] = "supertux2\0SuperTux";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootOf(c), xcbAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &w);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootOf(c), Xcb::atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &w);
     roundTrip(c);
 
     const auto a = active.get();

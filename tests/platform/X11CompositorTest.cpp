@@ -13,9 +13,9 @@ TEST(X11Compositor, RunsWhileSomeoneOwnsTheCompositingSelection) {
     EXPECT_FALSE(X11Compositor::runs(x.display));
 
     // A stand-in compositor takes the selection with a window of its own.
-    xcb_connection_t* c = xcb_connect(x.display.constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
-    const xcb_atom_t selection = xcbAtom(c, "_NET_WM_CM_S0");
+    xcb_connection_t* c = Xcb::connect(x.display);
+    ASSERT_TRUE(c);
+    const xcb_atom_t selection = Xcb::atom(c, "_NET_WM_CM_S0");
     ASSERT_NE(selection, xcb_atom_t(XCB_ATOM_NONE));
     xcb_set_selection_owner(c, createWindow(c), selection, XCB_CURRENT_TIME);
     roundTrip(c);

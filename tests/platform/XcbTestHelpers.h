@@ -1,5 +1,6 @@
 #pragma once
 // Small xcb steps the X11 tests share, on a connection of the test's own.
+#include "platform/linux/XcbHelpers.h"
 #include "support/Xvfb.h"
 
 #include <xcb/xcb.h>
@@ -7,8 +8,6 @@
 #include <cstdlib>
 
 namespace xcbtest {
-
-using testsupport::xcbAtom;
 
 // The first screen's root window.
 inline xcb_window_t rootOf(xcb_connection_t* c) {

@@ -4,10 +4,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace testsupport {
 
@@ -32,12 +28,5 @@ struct Xvfb {
         p.waitForFinished(5000);
     }
 };
-
-inline xcb_atom_t xcbAtom(xcb_connection_t* c, const char* ten) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(ten)), ten), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
 
 }  // namespace testsupport
