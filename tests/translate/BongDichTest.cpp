@@ -1,5 +1,6 @@
 // The result bubble: how long it stays, where it goes, what a click does, and how it looks.
 #include "core/NgonNguTam.h"
+#include "support/ChupThu.h"
 #include "support/FakePasteboard.h"
 #include "translate/BongDich.h"
 #include "ui/GiaoDien.h"
@@ -12,14 +13,7 @@
 
 namespace {
 
-// The bubble drawn at scale 2 over `nen`.
-QImage ve(BongView& v, const QColor& nen) {
-    QImage anh(v.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    anh.setDevicePixelRatio(2);
-    anh.fill(nen);
-    v.render(&anh, QPoint(), QRegion(), QWidget::DrawChildren);
-    return anh;
-}
+using testsupport::veThu;
 
 TEST(BongDich, TranslationTimeFollowsItsLength) {
     const struct {
@@ -114,34 +108,30 @@ TEST(BongDich, PointerOnTheBubbleKeepsItTwoSecondsOnce) {
     EXPECT_EQ(b.hanMs(), 4000);
 }
 
+// The bubble draws fixed colours whatever the scheme, so one scheme shows it all.
 TEST(BongDich, Look) {
-    const QString thuMuc = qEnvironmentVariable("QUORVEL_PNG_DIR");
+    const auto sang = GiaoDien::CheDo::sang;
     for (const char* ngonNgu : {"vi", "en"}) {
-        for (const char* cheDo : {"sang", "toi"}) {
-            NgonNguTam nn(ngonNgu);
-            BongDich b(nullptr);
-            b.hienBanDich(NgonNgu::chon("Tiếng Anh → Tiếng Việt", "Vietnamese → English"),
-                          NgonNgu::chon("Chào buổi sáng, hôm nay trời đẹp quá — mình đi dạo một vòng nhé?",
-                                        "Good morning, what a lovely day — shall we go for a walk?"),
-                          NgonNgu::chon("Bấm vào đây để chép bản dịch", "Click to copy the translation"));
-            BongView& v = b.cuaSo();
-            const QImage anh = ve(v, QString(cheDo) == "sang" ? QColor(240, 240, 246) : QColor(20, 20, 24));
-            // Opaque navy inside, the gradient's first stop on the left border, the title in pale violet.
-            EXPECT_EQ(anh.pixelColor(2 * 190, 2 * (v.height() - 5)), QColor(22, 30, 60));
-            const QColor vien = anh.pixelColor(1, 2 * 30);
-            EXPECT_GT(vien.blue(), 150);
-            bool coTieuDe = false;
-            for (int x = 28; x < 200 && !coTieuDe; ++x)
-                for (int y = 28; y < 56 && !coTieuDe; ++y) coTieuDe = anh.pixelColor(x, y) == GiaoDien::timNhat;
-            EXPECT_TRUE(coTieuDe);
-            if (!thuMuc.isEmpty())
-                anh.save(thuMuc + "/bong-dich-" + ngonNgu + "-" + cheDo + ".png");
-            // The status message form.
-            b.hienThongBao(NgonNgu::chon("Đang dịch…", "Translating…"), true);
-            const QImage anh2 = ve(v, Qt::transparent);
-            EXPECT_EQ(anh2.pixelColor(0, 0).alpha(), 0);  // rounded corner
-            if (!thuMuc.isEmpty()) anh2.save(thuMuc + "/bong-thong-bao-" + ngonNgu + "-" + cheDo + ".png");
-        }
+        NgonNguTam nn(ngonNgu);
+        BongDich b(nullptr);
+        b.hienBanDich(NgonNgu::chon("Tiếng Anh → Tiếng Việt", "Vietnamese → English"),
+                      NgonNgu::chon("Chào buổi sáng, hôm nay trời đẹp quá — mình đi dạo một vòng nhé?",
+                                    "Good morning, what a lovely day — shall we go for a walk?"),
+                      NgonNgu::chon("Bấm vào đây để chép bản dịch", "Click to copy the translation"));
+        BongView& v = b.cuaSo();
+        const QImage anh = veThu(v, sang, QStringLiteral("bong-dich-") + ngonNgu);
+        // Opaque navy inside, the gradient's first stop on the left border, the title in pale violet.
+        EXPECT_EQ(anh.pixelColor(2 * 190, 2 * (v.height() - 5)), QColor(22, 30, 60));
+        const QColor vien = anh.pixelColor(1, 2 * 30);
+        EXPECT_GT(vien.blue(), 150);
+        bool coTieuDe = false;
+        for (int x = 28; x < 200 && !coTieuDe; ++x)
+            for (int y = 28; y < 56 && !coTieuDe; ++y) coTieuDe = anh.pixelColor(x, y) == GiaoDien::timNhat;
+        EXPECT_TRUE(coTieuDe);
+        // The status message form.
+        b.hienThongBao(NgonNgu::chon("Đang dịch…", "Translating…"), true);
+        const QImage anh2 = veThu(v, sang, QStringLiteral("bong-thong-bao-") + ngonNgu);
+        EXPECT_EQ(anh2.pixelColor(0, 0).alpha(), 0);  // rounded corner
     }
 }
 
