@@ -28,36 +28,33 @@ protected:
 TEST_F(TrangBangThu, RendersInBothSchemesAndLanguagesWithNothingOverlapping) {
     manHinh->ds = {manChinh, taoManHinh(2, QStringLiteral("Pi Screen"), false, 1024, 600)};
     tao();
-    for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
-        NgonNgu::datCaiDat(ngon);
-        for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
-            TrangBang trang(boiCanh());
-            datRong(trang);
-            const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-bang-") + ngon);
-            EXPECT_GT(diemTieuDe(anh, cs), 20);
-            // Top to bottom: rows, grid, caption, preview, each below the one before.
-            const QRect hang2 = kitthu::khungTrong(trang.hang().at(1), &trang);
-            const QRect luoi = kitthu::khungTrong(trang.luoi(), &trang);
-            const QRect tieuDe = kitthu::khungTrong(trang.tieuDeXem(), &trang);
-            const QRect xem = kitthu::khungTrong(trang.vungXem(), &trang);
-            EXPECT_LT(hang2.bottom(), luoi.top());
-            for (const OMauBang* o : trang.oMau()) {
-                const QRect khung = kitthu::khungTrong(o, &trang);
-                EXPECT_TRUE(luoi.contains(khung)) << o->kieu().ma.toStdString();
-            }
-            EXPECT_LT(luoi.bottom(), tieuDe.top());
-            EXPECT_LT(tieuDe.bottom(), xem.top());
-            EXPECT_LE(xem.bottom(), trang.height());
-            // The chosen tile's border is the brand gradient; the preview's board is drawn.
-            const OMauBang* chon = trang.oMau().first();
-            ASSERT_TRUE(chon->chon());
-            const QPoint goc = kitthu::khungTrong(chon, &trang).topLeft();
-            const QColor vien = testsupport::diem(anh, goc.x() + chon->rong() / 2, goc.y() + 1);
-            EXPECT_TRUE(testsupport::gan(vien, GiaoDien::g2, 40)) << vien.name().toStdString();
-            const QColor bang = testsupport::diem(anh, xem.left() + 40, xem.top() + 40);
-            EXPECT_EQ(bang.alpha(), 255);
+    quaNgonNguVaCheDo([&](const QString& ngon, CheDo cs) {
+        TrangBang trang(boiCanh());
+        datRong(trang);
+        const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-bang-") + ngon);
+        EXPECT_GT(diemTieuDe(anh, cs), 20);
+        // Top to bottom: rows, grid, caption, preview, each below the one before.
+        const QRect hang2 = kitthu::khungTrong(trang.hang().at(1), &trang);
+        const QRect luoi = kitthu::khungTrong(trang.luoi(), &trang);
+        const QRect tieuDe = kitthu::khungTrong(trang.tieuDeXem(), &trang);
+        const QRect xem = kitthu::khungTrong(trang.vungXem(), &trang);
+        EXPECT_LT(hang2.bottom(), luoi.top());
+        for (const OMauBang* o : trang.oMau()) {
+            const QRect khung = kitthu::khungTrong(o, &trang);
+            EXPECT_TRUE(luoi.contains(khung)) << o->kieu().ma.toStdString();
         }
-    }
+        EXPECT_LT(luoi.bottom(), tieuDe.top());
+        EXPECT_LT(tieuDe.bottom(), xem.top());
+        EXPECT_LE(xem.bottom(), trang.height());
+        // The chosen tile's border is the brand gradient; the preview's board is drawn.
+        const OMauBang* chon = trang.oMau().first();
+        ASSERT_TRUE(chon->chon());
+        const QPoint goc = kitthu::khungTrong(chon, &trang).topLeft();
+        const QColor vien = testsupport::diem(anh, goc.x() + chon->rong() / 2, goc.y() + 1);
+        EXPECT_TRUE(testsupport::gan(vien, GiaoDien::g2, 40)) << vien.name().toStdString();
+        const QColor bang = testsupport::diem(anh, xem.left() + 40, xem.top() + 40);
+        EXPECT_EQ(bang.alpha(), 255);
+    });
 }
 
 TEST_F(TrangBangThu, GridAndPreviewTakeTheTargetsProportions) {

@@ -27,29 +27,25 @@ protected:
 
 TEST_F(TrangChungThu, RendersInBothSchemesAndLanguages) {
     tao();
-    for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
-        NgonNgu::datCaiDat(ngon);
-        for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
-            TrangChung trang(boiCanh());
-            datRong(trang);
-            const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-chung-") + ngon);
-            // The title in the main text colour at the top left, the cards' borders below it.
-            EXPECT_GT(diemTieuDe(anh, cs), 20);
-            const QRect the = kitthu::khungTrong(trang.findChildren<TheCaiDat*>().first(), &trang);
-            EXPECT_GT(the.top(), 30);
-            EXPECT_EQ(the.left(), 0);
-            EXPECT_EQ(the.width(), trangthu::rongTrang);
-            // Every card lies inside the page; nothing is cut at the bottom.
-            EXPECT_LE(kitthu::khungTrong(trang.nutVelmora(), &trang).bottom(), trang.height());
-            // The About card's wrapped lines get all the height they need.
-            const Nhan* dong = trang.dongCapNhat();
-            EXPECT_GE(dong->height(), dong->heightForWidth(dong->width()));
-            EXPECT_EQ(trang.nutVelmora()->height(), int(NutPhang::cao));
-        }
+    quaNgonNguVaCheDo([&](const QString& ngon, CheDo cs) {
         TrangChung trang(boiCanh());
+        datRong(trang);
+        const QImage anh = testsupport::veThu(trang, cs, QStringLiteral("trang-chung-") + ngon);
+        // The title in the main text colour at the top left, the cards' borders below it.
+        EXPECT_GT(diemTieuDe(anh, cs), 20);
+        const QRect the = kitthu::khungTrong(trang.findChildren<TheCaiDat*>().first(), &trang);
+        EXPECT_GT(the.top(), 30);
+        EXPECT_EQ(the.left(), 0);
+        EXPECT_EQ(the.width(), trangthu::rongTrang);
+        // Every card lies inside the page; nothing is cut at the bottom.
+        EXPECT_LE(kitthu::khungTrong(trang.nutVelmora(), &trang).bottom(), trang.height());
+        // The About card's wrapped lines get all the height they need.
+        const Nhan* dong = trang.dongCapNhat();
+        EXPECT_GE(dong->height(), dong->heightForWidth(dong->width()));
+        EXPECT_EQ(trang.nutVelmora()->height(), int(NutPhang::cao));
         EXPECT_EQ(trang.nutThongBao()->chu(), ngon == QLatin1String("vi") ? QStringLiteral("Mở cài đặt thông báo")
                                                                            : QStringLiteral("Open notification settings"));
-    }
+    });
 }
 
 TEST_F(TrangChungThu, AppearancePickIsStoredAndAppliedAlsoWhenAlreadyChosen) {

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 
 #include "TrangThu.h"
-#include "core/Chu.h"
 #include "pages/HopChon.h"
 #include "pages/TrangDich.h"
 #include "support/FakeAccessibility.h"
@@ -50,53 +49,50 @@ protected:
 
 TEST_F(TrangDichThu, RendersInBothSchemesAndLanguagesAndAsACapture) {
     taoVoiDich();
-    for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
-        NgonNgu::datCaiDat(ngon);
+    quaNgonNguVaCheDo([&](const QString& ngon, CheDo cs) {
         for (const bool chup : {false, true}) {
-            for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
-                QWidget khung;
-                GiaoDien::datChupAnh(&khung, chup);
-                auto* trang = new TrangDich(boiCanh(), &khung);
-                datRong(*trang);
-                const QImage anh = testsupport::veThu(
-                    *trang, cs, QStringLiteral("trang-dich-") + ngon + (chup ? QStringLiteral("-chup") : QString()));
-                const auto& k = GiaoDien::kinh(cs);
-                EXPECT_GT(diemTieuDe(anh, cs), 20);
-                // The permission is missing: the card warns and offers its two buttons.
-                EXPECT_EQ(trang->theQuyen()->icon()->mauHienTai(), GiaoDien::cam);
-                EXPECT_TRUE(trang->nutXin()->isVisibleTo(trang));
-                EXPECT_TRUE(trang->nutXin()->chinh());
-                EXPECT_FALSE(trang->nutKiem()->chinh());
-                const QString tenDich =
-                    ngon == QLatin1String("vi") ? QStringLiteral("Tiếng Anh") : QStringLiteral("Vietnamese");
-                if (chup) {
-                    // Still views: the target as a flat button, the try-it text as plain text.
-                    EXPECT_FALSE(trang->hopChon()->isVisibleTo(trang));
-                    EXPECT_TRUE(trang->nutDich()->isVisibleTo(trang));
-                    EXPECT_EQ(trang->nutDich()->chu(), tenDich + QStringLiteral("  ▾"));
-                    EXPECT_FALSE(trang->oThu()->isVisibleTo(trang));
-                    EXPECT_TRUE(trang->chuThu()->isVisibleTo(trang));
-                    EXPECT_EQ(trang->chuThu()->chu(), trang->thu());
-                    EXPECT_GE(trang->chuThu()->height(), 70);
-                    EXPECT_EQ(trang->chuThu()->pos(), QPoint(4, 4));
-                    EXPECT_EQ(trang->chuThu()->parentWidget()->height(), trang->chuThu()->height() + 8);
-                } else {
-                    EXPECT_TRUE(trang->hopChon()->isVisibleTo(trang));
-                    EXPECT_FALSE(trang->nutDich()->isVisibleTo(trang));
-                    EXPECT_EQ(trang->hopChon()->width(), 170);
-                    EXPECT_EQ(trang->hopChon()->currentText(), tenDich);
-                    EXPECT_EQ(trang->oThu()->height(), 70);
-                    EXPECT_FALSE(trang->chuThu()->isVisibleTo(trang));
-                    // The editor's text takes the scheme's main colour.
-                    EXPECT_EQ(trang->oThu()->palette().color(QPalette::Text), k.chu);
-                }
-                EXPECT_TRUE(trang->thu().startsWith(ngon == QLatin1String("vi") ? QStringLiteral("Bôi đen câu này")
-                                                                                : QStringLiteral("Select this")));
-                // Nothing is cut at the bottom.
-                EXPECT_GE(trang->height(), trang->heightForWidth(trangthu::rongTrang));
+            QWidget khung;
+            GiaoDien::datChupAnh(&khung, chup);
+            auto* trang = new TrangDich(boiCanh(), &khung);
+            datRong(*trang);
+            const QImage anh = testsupport::veThu(
+                *trang, cs, QStringLiteral("trang-dich-") + ngon + (chup ? QStringLiteral("-chup") : QString()));
+            const auto& k = GiaoDien::kinh(cs);
+            EXPECT_GT(diemTieuDe(anh, cs), 20);
+            // The permission is missing: the card warns and offers its two buttons.
+            EXPECT_EQ(trang->theQuyen()->icon()->mauHienTai(), GiaoDien::cam);
+            EXPECT_TRUE(trang->nutXin()->isVisibleTo(trang));
+            EXPECT_TRUE(trang->nutXin()->chinh());
+            EXPECT_FALSE(trang->nutKiem()->chinh());
+            const QString tenDich =
+                ngon == QLatin1String("vi") ? QStringLiteral("Tiếng Anh") : QStringLiteral("Vietnamese");
+            if (chup) {
+                // Still views: the target as a flat button, the try-it text as plain text.
+                EXPECT_FALSE(trang->hopChon()->isVisibleTo(trang));
+                EXPECT_TRUE(trang->nutDich()->isVisibleTo(trang));
+                EXPECT_EQ(trang->nutDich()->chu(), tenDich + QStringLiteral("  ▾"));
+                EXPECT_FALSE(trang->oThu()->isVisibleTo(trang));
+                EXPECT_TRUE(trang->chuThu()->isVisibleTo(trang));
+                EXPECT_EQ(trang->chuThu()->chu(), trang->thu());
+                EXPECT_GE(trang->chuThu()->height(), 70);
+                EXPECT_EQ(trang->chuThu()->pos(), QPoint(4, 4));
+                EXPECT_EQ(trang->chuThu()->parentWidget()->height(), trang->chuThu()->height() + 8);
+            } else {
+                EXPECT_TRUE(trang->hopChon()->isVisibleTo(trang));
+                EXPECT_FALSE(trang->nutDich()->isVisibleTo(trang));
+                EXPECT_EQ(trang->hopChon()->width(), 170);
+                EXPECT_EQ(trang->hopChon()->currentText(), tenDich);
+                EXPECT_EQ(trang->oThu()->height(), 70);
+                EXPECT_FALSE(trang->chuThu()->isVisibleTo(trang));
+                // The editor's text takes the scheme's main colour.
+                EXPECT_EQ(trang->oThu()->palette().color(QPalette::Text), k.chu);
             }
+            EXPECT_TRUE(trang->thu().startsWith(ngon == QLatin1String("vi") ? QStringLiteral("Bôi đen câu này")
+                                                                            : QStringLiteral("Select this")));
+            // Nothing is cut at the bottom.
+            EXPECT_GE(trang->height(), trang->heightForWidth(trangthu::rongTrang));
         }
-    }
+    });
 }
 
 TEST_F(TrangDichThu, PermissionCardFollowsTheControllerAndItsButtonsAsk) {
@@ -152,40 +148,50 @@ TEST_F(TrangDichThu, PickerListsEveryLanguageButTheInterfaces) {
     const struct {
         const char* ngon;
         QString dau;
-    } bang[] = {{"vi", QStringLiteral("Tiếng Anh")}, {"en", QStringLiteral("Vietnamese")}};
+        QStringList ma, ten;
+    } bang[] = {
+        {"vi",
+         QStringLiteral("Tiếng Anh"),
+         {"en", "zh-CN", "ja", "ko", "th", "id", "fr", "de", "es", "ru"},
+         {"Tiếng Anh", "Tiếng Trung", "Tiếng Nhật", "Tiếng Hàn", "Tiếng Thái", "Tiếng Indonesia", "Tiếng Pháp",
+          "Tiếng Đức", "Tiếng Tây Ban Nha", "Tiếng Nga"}},
+        {"en",
+         QStringLiteral("Vietnamese"),
+         {"vi", "zh-CN", "ja", "ko", "th", "id", "fr", "de", "es", "ru"},
+         {"Vietnamese", "Chinese", "Japanese", "Korean", "Thai", "Indonesian", "French", "German", "Spanish",
+          "Russian"}},
+    };
     for (const auto& h : bang) {
         NgonNgu::datCaiDat(QString::fromLatin1(h.ngon));
         TrangDich trang(boiCanh());
-        QStringList ma, ten;
-        for (const Chu::NgonNguDich& n : Chu::ngonNguDich())
-            if (n.ma != QLatin1String(h.ngon)) {
-                ma << n.ma;
-                ten << NgonNgu::chon(n.vi, n.en);
-            }
-        EXPECT_EQ(ma.size(), 10);
-        EXPECT_EQ(muc(trang.hopChon()), ten);
+        EXPECT_EQ(trang.hopChon()->count(), 10);
+        EXPECT_EQ(muc(trang.hopChon()), h.ten);
         EXPECT_EQ(trang.hopChon()->itemText(0), h.dau);
-        for (int i = 0; i < ma.size(); ++i) EXPECT_EQ(trang.hopChon()->itemData(i).toString(), ma[i]);
+        for (int i = 0; i < h.ma.size(); ++i) EXPECT_EQ(trang.hopChon()->itemData(i).toString(), h.ma[i]);
     }
 }
 
 TEST_F(TrangDichThu, EffectiveTargetAndDirectionRule) {
     taoVoiDich();
+    const QString viSangAnh = QStringLiteral("Chữ Tiếng Việt → Tiếng Anh; chữ tiếng khác → Tiếng Việt");
+    const QString enSangVi = QStringLiteral("English text → Vietnamese; anything else → English");
     const struct {
         const char* ngon;
         const char* luu;
         const char* thuc;
         // The picker's entry; empty when no entry matches.
         QString hien;
+        QString moTa;
     } bang[] = {
-        {"vi", "", "en", QStringLiteral("Tiếng Anh")},
-        {"vi", "vi", "en", QStringLiteral("Tiếng Anh")},
-        {"vi", "ja", "ja", QStringLiteral("Tiếng Nhật")},
-        {"en", "", "vi", QStringLiteral("Vietnamese")},
-        {"en", "en", "vi", QStringLiteral("Vietnamese")},
-        {"en", "fr", "fr", QStringLiteral("French")},
+        {"vi", "", "en", QStringLiteral("Tiếng Anh"), viSangAnh},
+        {"vi", "vi", "en", QStringLiteral("Tiếng Anh"), viSangAnh},
+        {"vi", "ja", "ja", QStringLiteral("Tiếng Nhật"),
+         QStringLiteral("Chữ Tiếng Việt → Tiếng Nhật; chữ tiếng khác → Tiếng Việt")},
+        {"en", "", "vi", QStringLiteral("Vietnamese"), enSangVi},
+        {"en", "en", "vi", QStringLiteral("Vietnamese"), enSangVi},
+        {"en", "fr", "fr", QStringLiteral("French"), QStringLiteral("English text → French; anything else → English")},
         // Edited by hand: no entry, the rule names the code itself.
-        {"vi", "xx", "xx", QString()},
+        {"vi", "xx", "xx", QString(), QStringLiteral("Chữ Tiếng Việt → xx; chữ tiếng khác → Tiếng Việt")},
     };
     for (const auto& h : bang) {
         SCOPED_TRACE(std::string(h.ngon) + "/" + h.luu);
@@ -196,8 +202,7 @@ TEST_F(TrangDichThu, EffectiveTargetAndDirectionRule) {
         EXPECT_EQ(that->dichSangThuc(), thuc);
         EXPECT_EQ(trang.hopChon()->currentText(), h.hien);
         EXPECT_EQ(trang.hopChon()->maChon(), h.hien.isEmpty() ? QString() : thuc);
-        const QString nha = Chu::tenNgonNgu(TrangDich::maGiaoDien());
-        EXPECT_EQ(trang.theDich()->moTa()->chu(), Chu::dichLuatChieu(nha, Chu::tenNgonNgu(thuc)));
+        EXPECT_EQ(trang.theDich()->moTa()->chu(), h.moTa);
         if (h.hien.isEmpty()) {
             EXPECT_TRUE(trang.theDich()->moTa()->chu().contains(QStringLiteral("xx")));
         }
@@ -205,8 +210,7 @@ TEST_F(TrangDichThu, EffectiveTargetAndDirectionRule) {
     NgonNgu::datCaiDat(QStringLiteral("vi"));
     that->datDichSang(QString());
     TrangDich trang(boiCanh());
-    EXPECT_EQ(trang.theDich()->moTa()->chu(),
-              Chu::dichLuatChieu(QStringLiteral("Tiếng Việt"), QStringLiteral("Tiếng Anh")));
+    EXPECT_EQ(trang.theDich()->moTa()->chu(), viSangAnh);
 }
 
 TEST_F(TrangDichThu, PickingStoresTheCodeEvenWhenItIsTheAutomaticOne) {
@@ -214,17 +218,23 @@ TEST_F(TrangDichThu, PickingStoresTheCodeEvenWhenItIsTheAutomaticOne) {
     TrangDich trang(boiCanh());
     datRong(trang);
     HopChon* hop = trang.hopChon();
-    for (const char* ma : {"ja", "en"}) {
+    const struct {
+        const char* ma;
+        QString moTa;
+    } bang[] = {
+        {"ja", QStringLiteral("Chữ Tiếng Việt → Tiếng Nhật; chữ tiếng khác → Tiếng Việt")},
+        {"en", QStringLiteral("Chữ Tiếng Việt → Tiếng Anh; chữ tiếng khác → Tiếng Việt")},
+    };
+    for (const auto& h : bang) {
         QFile::remove(CaiDat::file());
-        const int i = hop->findData(QString::fromLatin1(ma));
+        const int i = hop->findData(QString::fromLatin1(h.ma));
         ASSERT_GE(i, 0);
         emit hop->activated(i);
-        EXPECT_EQ(that->dichSang(), QLatin1String(ma));
-        EXPECT_EQ(khay->caiDat().dichSang, QLatin1String(ma));
+        EXPECT_EQ(that->dichSang(), QLatin1String(h.ma));
+        EXPECT_EQ(khay->caiDat().dichSang, QLatin1String(h.ma));
         EXPECT_TRUE(QFile::exists(CaiDat::file()));
-        EXPECT_EQ(hop->maChon(), QLatin1String(ma));
-        EXPECT_EQ(trang.theDich()->moTa()->chu(),
-                  Chu::dichLuatChieu(QStringLiteral("Tiếng Việt"), Chu::tenNgonNgu(QString::fromLatin1(ma))));
+        EXPECT_EQ(hop->maChon(), QLatin1String(h.ma));
+        EXPECT_EQ(trang.theDich()->moTa()->chu(), h.moTa);
     }
     // "en" stays chosen; under an English interface it names the interface language.
     NgonNgu::datCaiDat(QStringLiteral("en"));

@@ -1,6 +1,6 @@
 #pragma once
-// The page fixture with a member account on the fake service: a snapshot to serve, a hub that
-// starts signed in and has read it, and the avatar it downloads.
+// The page fixture with a member account on the fake service: the account and its avatar served,
+// a snapshot to serve, and a hub that starts signed in and has read it.
 #include <QJsonArray>
 
 #include "TrangThu.h"
@@ -26,13 +26,25 @@ protected:
                            {"sapToi", QJsonArray{}}};
     }
 
-    static QByteArray png() { return testsupport::anhMau(QSize(8, 8), mauAnh); }
+    static inline const QString duongTaiKhoan = QStringLiteral("/api/thiet-bi/tai-khoan");
+
+    // Serves an avatar of one colour at /anh.png.
+    void phucVuAnh(const QColor& mau = mauAnh) {
+        fake.reply("GET", QStringLiteral("/anh.png"),
+                   Reply::raw(200, testsupport::anhMau(QSize(8, 8), mau), "image/png"));
+    }
+
+    // The service answers account reads with `tt`, its avatar the one at /anh.png.
+    void traLoi(QJsonObject tt) {
+        tt.insert("anh", fake.url() + QStringLiteral("/anh.png"));
+        fake.reply("GET", duongTaiKhoan, Reply::json(200, tt));
+    }
+    void traLoi(const ThongTin& t) { traLoi(t.json()); }
 
     // Serves `tt` (with the avatar) and builds a hub that starts with a token.
     void taoDaDangNhap(QJsonObject tt = thanhVien()) {
-        fake.reply("GET", QStringLiteral("/anh.png"), Reply::raw(200, png(), "image/png"));
-        tt.insert("anh", fake.url() + QStringLiteral("/anh.png"));
-        fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::json(200, tt));
+        phucVuAnh();
+        traLoi(std::move(tt));
         khaythu::ghiToken(khaythu::tokenMau);
         tao();
         TaiKhoan* tk = khay->taiKhoan();
@@ -52,14 +64,10 @@ protected:
                 tao();
             ASSERT_TRUE(testsupport::spinUntil([&] { return khay->cauHinh().has_value(); }));
             chayDen(2);
-            for (const char* ngon : {"vi", "en"}) {
-                NgonNgu::datCaiDat(QString::fromLatin1(ngon));
-                for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
-                    const QString ten = QLatin1String(daDangNhap ? "vao-" : "ra-") + QLatin1String(ngon);
-                    SCOPED_TRACE(ten.toStdString() + (cs == GiaoDien::CheDo::sang ? " light" : " dark"));
-                    kiem(daDangNhap, QLatin1String(ngon) == QLatin1String("vi"), cs, ten);
-                }
-            }
+            quaNgonNguVaCheDo([&](const QString& ngon, GiaoDien::CheDo cs) {
+                SCOPED_TRACE(daDangNhap ? "signed in" : "signed out");
+                kiem(daDangNhap, ngon == QLatin1String("vi"), cs, QLatin1String(daDangNhap ? "vao-" : "ra-") + ngon);
+            });
         }
     }
 };

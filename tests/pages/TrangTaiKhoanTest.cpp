@@ -7,7 +7,7 @@
 #include <ctime>
 #include <limits>
 
-#include "TrangThu.h"
+#include "TrangSongThu.h"
 #include "core/Chu.h"
 #include "pages/ChiSo.h"
 #include "pages/HoSoGame.h"
@@ -17,7 +17,6 @@
 #include "pages/TaoTrang.h"
 #include "pages/ThanhGame.h"
 #include "pages/TrangTaiKhoan.h"
-#include "support/AnhMau.h"
 #include "ui/AnhDaiDien.h"
 #include "ui/ChuVe.h"
 #include "ui/CongTac.h"
@@ -32,7 +31,6 @@ using testsupport::syncWait;
 
 namespace {
 
-const QString duongTk = QStringLiteral("/api/thiet-bi/tai-khoan");
 const QString duongXin = QStringLiteral("/api/thiet-bi/xin-ma");
 const QString duongGo = QStringLiteral("/api/thiet-bi/go");
 const QString duongHoSo = QStringLiteral("/api/thiet-bi/ho-so");
@@ -59,25 +57,18 @@ ThongTin thongTinDu() {
     return t;
 }
 
-QByteArray png(const QColor& mau) {
-    return testsupport::anhMau(QSize(8, 8), mau);
-}
+// The member's avatar, found again in renders.
+const QColor mauAnhTk(20, 160, 90);
 
-class TrangTaiKhoanThu : public trangthu::TrangThu {
+class TrangTaiKhoanThu : public trangthu::TrangSongThu {
 protected:
     TaiKhoan* tk() const { return khay->taiKhoan(); }
     MayChu* mc() const { return khay->mayChu(); }
 
     void SetUp() override {
-        TrangThu::SetUp();
+        TrangSongThu::SetUp();
         fake.reply("POST", duongGo, Reply::json(200, QJsonObject{}));
-        fake.reply("GET", QStringLiteral("/anh.png"), Reply::raw(200, png(QColor(20, 160, 90)), "image/png"));
-    }
-
-    // The service answers account reads with `t` (its avatar served by the fake).
-    void traLoi(ThongTin t) {
-        t.anh = fake.url() + QStringLiteral("/anh.png");
-        fake.reply("GET", duongTk, Reply::json(200, t.json()));
+        phucVuAnh(mauAnhTk);
     }
 
     // Links this computer as the older agent would (a token in the shared file) and reads the
@@ -149,11 +140,11 @@ TEST_F(TrangTaiKhoanThu, RendersEveryStateInPlaceInBothSchemesAndLanguages) {
                 const QImage anh = testsupport::veThu(
                     trang, cs, QStringLiteral("trang-tai-khoan-%1-%2").arg(QLatin1String(trangThai), ngon));
                 // The title in the main text colour at the top left.
-                EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 160, 30), GiaoDien::kinh(cs).chu, 40), 20);
+                EXPECT_GT(diemTieuDe(anh, cs), 20);
                 if (trang.theDau()->isVisibleTo(&trang)) {
                     // The avatar shows the member's picture.
                     const QPoint tam = kitthu::khungTrong(trang.anhDaiDien(), &trang).center();
-                    EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, tam.x(), tam.y()), QColor(20, 160, 90), 6));
+                    EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, tam.x(), tam.y()), mauAnhTk, 6));
                     // The bars: the longest game fills its track, the one at a quarter of it
                     // stops there.
                     const auto& dong = trang.hoSo()->dong();
@@ -215,7 +206,7 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
     const QString tenMay = mc()->tenMay();
 
     // Linked, but the read failed: no snapshot yet.
-    fake.reply("GET", duongTk, Reply::json(500, QJsonObject{}));
+    fake.reply("GET", duongTaiKhoan, Reply::json(500, QJsonObject{}));
     lienKet();
     ASSERT_FALSE(tk()->moi());
     EXPECT_TRUE(trang.theDau()->isVisibleTo(&trang));
@@ -541,7 +532,7 @@ TEST_F(TrangTaiKhoanThu, ComingOnScreenRereadsOnlyALinkedAccountNotReadJustNow) 
         ASSERT_TRUE(qobject_cast<TrangTaiKhoan*>(trang.get()));
         datRong(*trang);
     }
-    EXPECT_TRUE(fake.requests("GET", duongTk).isEmpty());
+    EXPECT_TRUE(fake.requests("GET", duongTaiKhoan).isEmpty());
 
     khaythu::ghiToken(khaythu::tokenMau);
     mc()->napLaiToken();
@@ -550,10 +541,10 @@ TEST_F(TrangTaiKhoanThu, ComingOnScreenRereadsOnlyALinkedAccountNotReadJustNow) 
         datRong(trang);
         ASSERT_TRUE(spinUntil([&] { return tk()->moi().has_value(); }));
     }
-    EXPECT_EQ(fake.requests("GET", duongTk).size(), 1);
+    EXPECT_EQ(fake.requests("GET", duongTaiKhoan).size(), 1);
     TrangTaiKhoan lai(boiCanh());
     datRong(lai);
-    EXPECT_EQ(fake.requests("GET", duongTk).size(), 1);
+    EXPECT_EQ(fake.requests("GET", duongTaiKhoan).size(), 1);
     EXPECT_EQ(lai.ten()->chu(), QStringLiteral("Minh Anh"));
 }
 

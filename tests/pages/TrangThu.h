@@ -74,6 +74,19 @@ protected:
         return kitthu::soDiemTrong(anh, QRectF(0, 0, 200, 34), GiaoDien::kinh(cs).chu, 40);
     }
 
+    // Runs `kiem(ngon, cs)` in Vietnamese and English (the interface language set first), each in
+    // the light and the dark scheme.
+    template <typename F>
+    static void quaNgonNguVaCheDo(F kiem) {
+        for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
+            NgonNgu::datCaiDat(ngon);
+            for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
+                SCOPED_TRACE(ngon.toStdString() + (cs == GiaoDien::CheDo::sang ? " light" : " dark"));
+                kiem(ngon, cs);
+            }
+        }
+    }
+
     // Clicks the centre of a segment of a segmented control.
     template <typename Gat>
     static void bamDoan(Gat* gat, int i) {

@@ -195,7 +195,7 @@ TEST_F(TrangTongQuanThu, SignInShowsTheAccountPageBeforeTheServiceAnswers) {
 
 TEST_F(TrangTongQuanThu, AccountSectionFollowsTheLinkInPlace) {
     // Linked, but the first read fails: neither card.
-    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::json(500, QJsonObject{}));
+    fake.reply("GET", duongTaiKhoan, Reply::json(500, QJsonObject{}));
     khaythu::ghiToken(khaythu::tokenMau);
     tao();
     TrangTongQuan trang(boiCanh());
@@ -207,7 +207,7 @@ TEST_F(TrangTongQuanThu, AccountSectionFollowsTheLinkInPlace) {
     QJsonObject tt = thanhVien();
     tt.remove("hang");
     tt.insert("kc", 1e30);
-    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::json(200, tt));
+    fake.reply("GET", duongTaiKhoan, Reply::json(200, tt));
     syncWait(khay->taiKhoan()->doc());
     EXPECT_TRUE(trang.theTaiKhoan()->isVisible());
     EXPECT_EQ(trang.dongTomTat()->chu(), QStringLiteral("Level 7 · 3 chưa đọc"));
