@@ -225,7 +225,8 @@ void AppDelegate::khoiDong() {
         phuThuoc_.vessa = CuaSoVessa::nhaMay(std::move(vessa));
     }
     khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
-    apDungGiaoDien(khay_->caiDat().giaoDien);
+    // The icon, made below, is drawn in the scheme this settles.
+    cheDoMau_->datCaiDat(khay_->caiDat().giaoDien);
 
     const QPointer<AppDelegate> self(this);
     khay_->moTaiKhoan = [self] {
@@ -287,11 +288,6 @@ CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
     };
     bc.moCaiDatThongBao = App::moCaiDatThongBao();
     return [bc](Trang t, QWidget* chua) { return ::taoTrang(t, bc, chua); };
-}
-
-void AppDelegate::apDungGiaoDien(const QString& giaoDien) {
-    cheDoMau_->datCaiDat(giaoDien);
-    veIconKhay();
 }
 
 QList<MucMenu> AppDelegate::taoMenu() {

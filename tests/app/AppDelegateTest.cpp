@@ -155,7 +155,7 @@ TEST_F(AppDelegateThu, SavedAppearanceHoldsFromTheStartAndTheIconFollowsTheSchem
     EXPECT_EQ(app->cheDoMau().hienTai(), GiaoDien::CheDo::toi);
     EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::toi);
     EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::white));
-    app->apDungGiaoDien(QStringLiteral("sang"));
+    app->cheDoMau().datCaiDat(QStringLiteral("sang"));
     EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::sang);
     EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::black));
 }
