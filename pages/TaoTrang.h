@@ -6,5 +6,5 @@
 
 class QWidget;
 
-// The page's widget, or nullptr for a page that has none (the window then shows its title).
+// The page's widget; every page has one.
 QWidget* taoTrang(Trang trang, const BoiCanhTrang& bc, QWidget* chua);
