@@ -88,6 +88,7 @@ struct DichGia : CongDich {
     // The choice as stored; the direction rule is the real controller's.
     QString dichSangThuc() const override { return dichSang_; }
     bool coQuyen() const override { return true; }
+    QCoro::Task<std::optional<KetQua>> dich(QString) override { co_return std::nullopt; }
     void datLuu(std::function<void()> f) override { luu = std::move(f); }
     void datDangChoiGame(std::function<bool()> f) override { dangChoiGame = std::move(f); }
     void kiemQuyen() override { ++kiemQuyenLan; }
