@@ -197,13 +197,11 @@ QCoro::Task<int> ChupDelegate::chupTrang(QStringList tuyChon) {
 
     CuaSoChinhView view(*khay_, dh_, true);
     BoiCanhTrang bc;
-    bc.khay = khay_.get();
     bc.dh = &dh_;
     bc.cheDo = cheDo_.get();
     bc.lamMoi = [this] { dh_.tangLan(); };
     bc.taoLaiMenu = [] {};
-    bc.moCaiDatThongBao = mt_.moCaiDatThongBao;
-    view.datTaoTrang([bc](Trang t, QWidget* chua) { return taoTrang(t, bc, chua); });
+    view.datTaoTrang(nhaMayTrang(*khay_, std::move(bc)));
     const int kq = chupWidget(view, diem);
     co_return kq;
 }
