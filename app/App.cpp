@@ -77,13 +77,6 @@ std::unique_ptr<MayChu> mayChuMacDinh(std::shared_ptr<BiMat> biMat) {
                                     std::move(biMat));
 }
 
-// Opens the desktop's notification settings; empty where the desktop has no such panel.
-static std::function<void()> moCaiDatThongBao() {
-    const auto panels = std::make_shared<DesktopSettingsPanels>();
-    if (!panels->hasNotificationSettings()) return {};
-    return [panels] { panels->openNotificationSettings(); };
-}
-
 quint16 congWeb() {
     // QUORVEL_WEB_CONG moves the local display server (0: any free port); anything that is not a
     // port number leaves it on its own.
@@ -115,6 +108,7 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.phanCung = std::make_shared<SysHardwareReport>();
     pt.manHinh = std::make_shared<ManHinhQt>();
     pt.moDiaChi = std::make_shared<DesktopUrlOpener>();
+    pt.caiDatHeThong = std::make_shared<DesktopSettingsPanels>();
     pt.cuaSoBang = [trangThai = std::make_shared<X11WindowStates>()](Khay& khay) -> std::unique_ptr<CongBang> {
         return std::make_unique<CuaSoBang>(khay, trangThai);
     };
@@ -171,7 +165,6 @@ int main(int argc, char** argv) {
         mt.phuThuoc = phuThuocMacDinh;
         mt.biMat = biMatMacDinh;
         mt.mayChu = mayChuMacDinh;
-        mt.moCaiDatThongBao = moCaiDatThongBao();
         int ma = ChupDelegate::loi;
         {
             ChupDelegate chup(thamSo.mid(1), std::move(mt));
@@ -225,7 +218,8 @@ void AppDelegate::khoiDong() {
         phuThuoc_.vessa = CuaSoVessa::nhaMay(std::move(vessa));
     }
     khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
-    apDungGiaoDien(khay_->caiDat().giaoDien);
+    // The icon, made below, is drawn in the scheme this settles.
+    cheDoMau_->datCaiDat(khay_->caiDat().giaoDien);
 
     const QPointer<AppDelegate> self(this);
     khay_->moTaiKhoan = [self] {
@@ -275,7 +269,6 @@ void AppDelegate::moCuaSo() {
 
 CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
     BoiCanhTrang bc;
-    bc.khay = khay_.get();
     bc.cheDo = cheDoMau_.get();
     bc.dh = &dh_;
     const QPointer<AppDelegate> self(this);
@@ -285,13 +278,7 @@ CuaSoChinhView::TaoTrang AppDelegate::taoTrang() {
     bc.taoLaiMenu = [self] {
         if (self) self->datMenu();
     };
-    bc.moCaiDatThongBao = App::moCaiDatThongBao();
-    return [bc](Trang t, QWidget* chua) { return ::taoTrang(t, bc, chua); };
-}
-
-void AppDelegate::apDungGiaoDien(const QString& giaoDien) {
-    cheDoMau_->datCaiDat(giaoDien);
-    veIconKhay();
+    return nhaMayTrang(*khay_, std::move(bc));
 }
 
 QList<MucMenu> AppDelegate::taoMenu() {

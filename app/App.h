@@ -52,8 +52,6 @@ public:
     void khoiDong();
     // Shows the main window, creating it on first use; brings it to the front.
     void moCuaSo();
-    // "sang" and "toi" force the light or the dark palette; anything else follows the desktop.
-    void apDungGiaoDien(const QString& giaoDien);
 
     // The tray menu as data, its titles in the language in force now.
     QList<MucMenu> taoMenu();

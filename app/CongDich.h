@@ -1,13 +1,22 @@
 #pragma once
 // The hub's view of quick translate.
 #include <QString>
+#include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
 class CongDich {
 public:
+    // One translation: the text, the detected source language and the language it went into.
+    struct KetQua {
+        QString chu;
+        QString tu;
+        QString sang;
+    };
+
     virtual ~CongDich() = default;
     virtual bool bat() const = 0;
     // Turns the switch; a change runs the save hook.
@@ -19,6 +28,8 @@ public:
     // language's own, else the other of Vietnamese and English.
     virtual QString dichSangThuc() const = 0;
     virtual bool coQuyen() const = 0;
+    // Translates with the direction rule; absent on failure.
+    virtual QCoro::Task<std::optional<KetQua>> dich(QString chu) = 0;
     // Run after every change of the switch and of the target language.
     virtual void datLuu(std::function<void()> luu) = 0;
     // Asked before acting; true while a game runs.

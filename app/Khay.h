@@ -41,6 +41,7 @@ class MusicPlayers;
 class Nhac;
 class QTimer;
 class RunningApps;
+class SettingsPanels;
 class SystemNotifications;
 class TaiKhoan;
 class ThongBaoMac;
@@ -96,6 +97,8 @@ public:
         // Every address the program opens (browser pages, clicked banners) goes through it;
         // none opens nothing.
         std::shared_ptr<UrlOpener> moDiaChi;
+        // The desktop's own settings panels the pages send the user to; none has nothing to open.
+        std::shared_ptr<SettingsPanels> caiDatHeThong;
         // The local display server's port (3696; 0 picks a free one).
         quint16 congWeb = 3696;
         std::function<std::unique_ptr<CongDich>(bool bat, const QString& dichSang)> dich;
@@ -137,6 +140,7 @@ public:
     Game* game() const { return game_.get(); }
     Nhac* nhac() const { return nhac_.get(); }
     WebNha* web() const { return web_.get(); }
+    const std::shared_ptr<SettingsPanels>& caiDatHeThong() const { return pt_.caiDatHeThong; }
 
     // Published state.
     const CaiDat& caiDat() const { return caiDat_; }

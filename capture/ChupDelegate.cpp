@@ -1,5 +1,6 @@
 #include "capture/ChupDelegate.h"
 
+#include "app/CongDich.h"
 #include "app/DuLieuBang.h"
 #include "app/KieuBang.h"
 #include "assistant/VessaModel.h"
@@ -13,7 +14,6 @@
 #include "service/BiMat.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
-#include "translate/DichNhanh.h"
 #include "ui/CuaSoChinhView.h"
 #include "ui/GiaoDien.h"
 
@@ -126,13 +126,13 @@ QCoro::Task<int> ChupDelegate::dichThu(QStringList tuyChon) {
         in(QStringLiteral("thiếu chữ"));
         co_return loi;
     }
-    auto* dich = dynamic_cast<DichNhanh*>(khay_->dich());
+    CongDich* dich = khay_->dich();
     if (!dich) {
         in(QStringLiteral("không dịch được"));
         co_return loi;
     }
     const QPointer<ChupDelegate> self(this);
-    const std::optional<DichNhanh::KetQua> kq = co_await dich->dich(tuyChon.at(0));
+    const std::optional<CongDich::KetQua> kq = co_await dich->dich(tuyChon.at(0));
     if (!self) co_return loi;
     if (!kq) {
         in(QStringLiteral("không dịch được"));
@@ -197,13 +197,11 @@ QCoro::Task<int> ChupDelegate::chupTrang(QStringList tuyChon) {
 
     CuaSoChinhView view(*khay_, dh_, true);
     BoiCanhTrang bc;
-    bc.khay = khay_.get();
     bc.dh = &dh_;
     bc.cheDo = cheDo_.get();
     bc.lamMoi = [this] { dh_.tangLan(); };
     bc.taoLaiMenu = [] {};
-    bc.moCaiDatThongBao = mt_.moCaiDatThongBao;
-    view.datTaoTrang([bc](Trang t, QWidget* chua) { return taoTrang(t, bc, chua); });
+    view.datTaoTrang(nhaMayTrang(*khay_, std::move(bc)));
     const int kq = chupWidget(view, diem);
     co_return kq;
 }

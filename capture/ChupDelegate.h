@@ -33,8 +33,6 @@ public:
         // The device secret and a fresh service client on it, for the pairing self-test.
         std::function<std::shared_ptr<BiMat>()> biMat;
         std::function<std::unique_ptr<MayChu>(std::shared_ptr<BiMat>)> mayChu;
-        // Opens the desktop's notification settings; none where the desktop has no such panel.
-        std::function<void()> moCaiDatThongBao;
     };
 
     // How long a page capture lets the hub run before it draws.

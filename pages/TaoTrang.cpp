@@ -1,11 +1,13 @@
 #include "pages/TaoTrang.h"
 
+#include "app/Khay.h"
 #include "pages/TrangBang.h"
 #include "pages/TrangChung.h"
 #include "pages/TrangDich.h"
 #include "pages/TrangDoMay.h"
 #include "pages/TrangTaiKhoan.h"
 #include "pages/TrangTongQuan.h"
+#include "platform/SettingsPanels.h"
 
 QWidget* taoTrang(Trang trang, const BoiCanhTrang& bc, QWidget* chua) {
     switch (trang) {
@@ -23,4 +25,12 @@ QWidget* taoTrang(Trang trang, const BoiCanhTrang& bc, QWidget* chua) {
             return new TrangChung(bc, chua);
     }
     return nullptr;
+}
+
+std::function<QWidget*(Trang trang, QWidget* chua)> nhaMayTrang(Khay& khay, BoiCanhTrang bc) {
+    bc.khay = &khay;
+    bc.moCaiDatThongBao = nullptr;
+    if (const std::shared_ptr<SettingsPanels> panels = khay.caiDatHeThong(); panels && panels->hasNotificationSettings())
+        bc.moCaiDatThongBao = [panels] { panels->openNotificationSettings(); };
+    return [bc](Trang trang, QWidget* chua) { return taoTrang(trang, bc, chua); };
 }

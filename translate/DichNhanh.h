@@ -40,12 +40,6 @@ public:
         std::function<QCoro::Task<void>(int ms)> cho;
     };
 
-    // One translation: the text, the detected source language and the language it went into.
-    struct KetQua {
-        QString chu;
-        QString tu;
-        QString sang;
-    };
     // The answer of one call to the service.
     struct CapDich {
         QString chu;
@@ -86,8 +80,7 @@ public:
 
     // The language the translation goes into.
     QString dichSangThuc() const override;
-    // Translates with the direction rule; absent on failure.
-    QCoro::Task<std::optional<KetQua>> dich(QString chu);
+    QCoro::Task<std::optional<KetQua>> dich(QString chu) override;
     // One call to the service (primary endpoint, then the fallback); absent on failure.
     static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang);
 

@@ -45,7 +45,6 @@ private:
 
 CuaSoChinhView::CuaSoChinhView(Khay& khay, DieuHuong& dh, bool khongCuon, QWidget* parent)
     : QWidget(parent), khay_(khay), dh_(dh), khongCuon_(khongCuon) {
-    taoTrang_ = [](Trang t, QWidget* chua) { return new TrangTieuDe(t, chua); };
     setAttribute(Qt::WA_StyledBackground, false);
     dung();
     connect(&dh_, &DieuHuong::lanDoi, this, &CuaSoChinhView::dung);
@@ -208,7 +207,7 @@ void CuaSoChinhView::doiTrang() {
     // The same page again keeps the page that is there; another page starts afresh.
     if (trangDaDung_ == dh_.trang() || !vungTrang_) return;
     bo(trang_);
-    trang_ = taoTrang_(dh_.trang(), vungTrang_);
+    trang_ = taoTrang_ ? taoTrang_(dh_.trang(), vungTrang_) : nullptr;
     if (!trang_) trang_ = new TrangTieuDe(dh_.trang(), vungTrang_);
     // The page column is at most 760 wide with its margins, so the page itself at most 704.
     trang_->setMaximumWidth(trangToiDa - 56);

@@ -22,7 +22,7 @@ public:
     static constexpr int rongCot = 104;
     static constexpr int trangToiDa = 760;
 
-    // Builds the view of a page; the default (and a factory that returns none) shows the page's title.
+    // Builds the view of a page; without a factory, or when it returns none, the page's title shows.
     using TaoTrang = std::function<QWidget*(Trang trang, QWidget* chua)>;
 
     // `khongCuon`: the page is laid out at its full height instead of scrolling (captures).

@@ -9,6 +9,7 @@
 #include "ui/CuaSoChinhView.h"
 #include "ui/GiaoDien.h"
 #include "ui/NutGat.h"
+#include "ui/NutPhang.h"
 
 #include <QAction>
 #include <QMenu>
@@ -155,7 +156,7 @@ TEST_F(AppDelegateThu, SavedAppearanceHoldsFromTheStartAndTheIconFollowsTheSchem
     EXPECT_EQ(app->cheDoMau().hienTai(), GiaoDien::CheDo::toi);
     EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::toi);
     EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::white));
-    app->apDungGiaoDien(QStringLiteral("sang"));
+    app->cheDoMau().datCaiDat(QStringLiteral("sang"));
     EXPECT_EQ(GiaoDien::cheDo(app->cuaSo()->view()), GiaoDien::CheDo::sang);
     EXPECT_EQ(mauIcon(app->statusItem()->icon()), QColor(Qt::black));
 }
@@ -198,6 +199,25 @@ TEST_F(AppDelegateThu, LanguagePickedOnTheGeneralPageRebuildsTheWindowAndTheMenu
     const QList<TrangChung*> trangs = app->cuaSo()->findChildren<TrangChung*>();
     ASSERT_EQ(trangs.size(), 1);
     EXPECT_TRUE(spinUntil([&] { return trangs.front()->isVisibleTo(app->cuaSo()); }));
+}
+
+// The general page's notification button opens the hub's settings panel; a desktop without one
+// leaves the button off.
+TEST_F(AppDelegateThu, NotificationSettingsOpenTheHubsPanel) {
+    for (const bool coPanel : {true, false}) {
+        caiDatHeThong->hasNotifications = coPanel;
+        chay(QStringLiteral("en"));
+        app->dh().datTrang(Trang::chung);
+        TrangChung* trang = app->cuaSo()->findChild<TrangChung*>();
+        ASSERT_NE(trang, nullptr);
+        EXPECT_EQ(trang->nutThongBao()->isEnabled(), coPanel);
+        const int truoc = caiDatHeThong->notificationOpenings;
+        trang->nutThongBao()->click();
+        EXPECT_EQ(caiDatHeThong->notificationOpenings, truoc + (coPanel ? 1 : 0));
+        app.reset();
+        KhayThu::TearDown();
+        KhayThu::SetUp();
+    }
 }
 
 }  // namespace

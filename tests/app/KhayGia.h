@@ -24,6 +24,7 @@
 #include "support/FakeNotifications.h"
 #include "support/FakeRunningApps.h"
 #include "support/FakeSecretStore.h"
+#include "support/FakeSettingsPanels.h"
 #include "support/FakeUrlOpener.h"
 #include "support/FakeVelmora.h"
 #include "support/SyncWait.h"
@@ -88,6 +89,7 @@ struct DichGia : CongDich {
     // The choice as stored; the direction rule is the real controller's.
     QString dichSangThuc() const override { return dichSang_; }
     bool coQuyen() const override { return true; }
+    QCoro::Task<std::optional<KetQua>> dich(QString) override { co_return std::nullopt; }
     void datLuu(std::function<void()> f) override { luu = std::move(f); }
     void datDangChoiGame(std::function<bool()> f) override { dangChoiGame = std::move(f); }
     void kiemQuyen() override { ++kiemQuyenLan; }
@@ -153,6 +155,8 @@ protected:
     std::shared_ptr<ManHinhGia> manHinh = std::make_shared<ManHinhGia>();
     // What the hub opens instead of a browser.
     std::shared_ptr<testsupport::FakeUrlOpener> moDiaChi = std::make_shared<testsupport::FakeUrlOpener>();
+    // The desktop's settings panels, none of them ever started.
+    std::shared_ptr<testsupport::FakeSettingsPanels> caiDatHeThong = std::make_shared<testsupport::FakeSettingsPanels>();
     // The desktop's notification service of the hub built last.
     testsupport::FakeNotifications* thongBao = nullptr;
     DichGia* dich = nullptr;
@@ -207,6 +211,7 @@ protected:
         pt.phanCung = phanCung;
         pt.manHinh = manHinh;
         pt.moDiaChi = moDiaChi;
+        pt.caiDatHeThong = caiDatHeThong;
         pt.thongBao = [this] {
             auto t = std::make_unique<testsupport::FakeNotifications>();
             thongBao = t.get();
