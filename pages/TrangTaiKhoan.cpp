@@ -9,7 +9,6 @@
 
 #include "app/Khay.h"
 #include "core/Chu.h"
-#include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "pages/BoSat.h"
 #include "pages/ChiSo.h"
@@ -46,12 +45,6 @@ QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
     double tron = std::nearbyint(giaTri);
     if (tron == 0) tron = 0;  // no "-0" for a small negative count
     return vung.toString(tron, 'f', 0);
-}
-
-QString TrangTaiKhoan::gioNgay(const QString& luc) {
-    const std::optional<QDateTime> t = ISO8601DateFormatter::doc(luc);
-    if (!t) return luc;
-    return t->toLocalTime().toString(QStringLiteral("HH:mm · dd/MM"));
 }
 
 TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {

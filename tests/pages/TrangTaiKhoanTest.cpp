@@ -314,11 +314,11 @@ TEST_F(TrangTaiKhoanThu, NotificationTimeIsLocalHourAndDayOrTheTextAsItCame) {
     const QByteArray cu = qgetenv("TZ");
     qputenv("TZ", "Asia/Ho_Chi_Minh");
     tzset();
-    EXPECT_EQ(TrangTaiKhoan::gioNgay(QStringLiteral("2025-03-04T05:06:07Z")), QStringLiteral("12:06 · 04/03"));
-    EXPECT_EQ(TrangTaiKhoan::gioNgay(QStringLiteral("2025-03-04T05:06:07.250Z")), QStringLiteral("12:06 · 04/03"));
-    EXPECT_EQ(TrangTaiKhoan::gioNgay(QStringLiteral("2025-12-31T20:30:00+00:00")), QStringLiteral("03:30 · 01/01"));
+    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07Z")), QStringLiteral("12:06 · 04/03"));
+    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07.250Z")), QStringLiteral("12:06 · 04/03"));
+    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-12-31T20:30:00+00:00")), QStringLiteral("03:30 · 01/01"));
     for (const char* la : {"hôm qua", "", "2025-03-04"})
-        EXPECT_EQ(TrangTaiKhoan::gioNgay(QString::fromUtf8(la)), QString::fromUtf8(la));
+        EXPECT_EQ(MucThongBao::gioNgay(QString::fromUtf8(la)), QString::fromUtf8(la));
     if (cu.isNull())
         qunsetenv("TZ");
     else
