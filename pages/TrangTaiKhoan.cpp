@@ -15,6 +15,7 @@
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
 #include "pages/Nhan.h"
+#include "pages/NutDangNhap.h"
 #include "pages/TieuDeTrang.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
@@ -186,10 +187,9 @@ void TrangTaiKhoan::capNhatDau() {
 
 QCoro::Task<void> TrangTaiKhoan::chayDangNhap() {
     QPointer<TrangTaiKhoan> self(this);
-    TaiKhoan* taiKhoan = tk();
     dangNhap_ = true;
     nutDangNhap_->setEnabled(false);
-    co_await taiKhoan->dangNhap();
+    co_await NutDangNhap::chay(tk());
     // The call may outlive the page (left, or rebuilt for a language change).
     if (!self) co_return;
     dangNhap_ = false;

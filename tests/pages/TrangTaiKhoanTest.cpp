@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <stdexcept>
 
 #include "TrangThu.h"
 #include "core/Chu.h"
@@ -378,6 +379,22 @@ TEST_F(TrangTaiKhoanThu, FailedSignInShowsTheModelsErrorAndLeavesTheButtonUsable
     fake.reply("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
     bamDangNhap(trang);
     EXPECT_FALSE(trang.dongLoi()->isVisibleTo(&trang));
+}
+
+// A sign-in that throws (here the browser hand-over) still ends the page's busy state.
+TEST_F(TrangTaiKhoanThu, SignInThatThrowsLeavesTheButtonUsable) {
+    struct MoLoi : UrlOpener {
+        void open(const QUrl&) override { throw std::runtime_error("no browser"); }
+    };
+    fake.reply("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+    auto pt = phuThuoc();
+    pt.moDiaChi = std::make_shared<MoLoi>();
+    taoTu(std::move(pt));
+    TrangTaiKhoan trang(boiCanh());
+    datRong(trang);
+    bamDangNhap(trang);
+    EXPECT_TRUE(trang.nutDangNhap()->isEnabled());
+    EXPECT_EQ(fake.requests("POST", duongXin).size(), 1);
 }
 
 TEST_F(TrangTaiKhoanThu, SignOutAsksFirstAndOnlyTheConfirmationSignsOut) {
