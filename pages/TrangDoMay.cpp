@@ -63,8 +63,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->addWidget(theDangNhap_);
     nutThietBi_ = new NutPhang(NgonNgu::chon("Mở Thiết bị", "Open Devices"));
     connect(nutThietBi_, &NutPhang::bam, this, [this] {
-        if (TaiKhoan* t = bc_.khay->taiKhoan())
-            t->moWeb(bc_.khay->mayChu()->goc() + QStringLiteral("/tai-khoan?muc=thiet-bi"));
+        if (TaiKhoan* t = bc_.khay->taiKhoan()) t->moWeb(bc_.khay->mayChu()->trangThietBi());
     });
     theLienKet_ =
         new TheCaiDat(QString(), QString(), QStringLiteral("waveform.path.ecg"), GiaoDien::xanhOk, nutThietBi_);

@@ -186,9 +186,13 @@ void MayChu::goGhep() {
     datTrangThai(chuaGhep());
 }
 
-QString MayChu::linkGhep() const {
-    if (maGhep_.size() == 6) return goc_ + QStringLiteral("/tai-khoan?muc=thiet-bi&ma=") + maGhep_;
+QString MayChu::trangThietBi() const {
     return goc_ + QStringLiteral("/tai-khoan?muc=thiet-bi");
+}
+
+QString MayChu::linkGhep() const {
+    if (maGhep_.size() == 6) return trangThietBi() + QStringLiteral("&ma=") + maGhep_;
+    return trangThietBi();
 }
 
 QString MayChu::linkDu(const QString& link) const {

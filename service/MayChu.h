@@ -78,7 +78,9 @@ public:
     // Forgets the link: token, pairing code and token file.
     void goGhep();
 
-    // The service's devices page, with the pairing code when there is a six-character one.
+    // The service's devices page.
+    QString trangThietBi() const;
+    // The devices page with the pairing code when there is a six-character one.
     QString linkGhep() const;
     // An address from the service made absolute.
     QString linkDu(const QString& link) const;
