@@ -203,6 +203,10 @@ QString MayChu::linkDu(const QString& link) const {
 
 QString MayChu::lanIp() const { return lanIp(*mang_); }
 
+std::function<QString()> MayChu::docLanIp() const {
+    return [mang = mang_] { return lanIp(*mang); };
+}
+
 QString MayChu::lanIp(const NetworkAddresses& mang) {
     // Best first: a card carrying the default route, any other card, the route's own interface,
     // anything else. Under a full-tunnel VPN the tunnel carries the route, but the display on the
@@ -281,14 +285,15 @@ QCoro::Task<bool> MayChu::xinMa() {
     co_return false;
 }
 
-QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::optional<QJsonObject> canhBao) {
+QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::optional<QJsonObject> canhBao,
+                              int cong) {
     if (!coToken()) co_return false;
     QPointer<MayChu> self(this);
     const QString token = token_;
 
     QJsonObject body;
     body.insert(QStringLiteral("lanIp"), lanIp());
-    body.insert(QStringLiteral("cong"), congWeb);
+    body.insert(QStringLiteral("cong"), cong);
     body.insert(QStringLiteral("phienBan"), QString::fromLatin1(Luat::phienBan));
     body.insert(QStringLiteral("do"), soDo.json());
     if (game) body.insert(QStringLiteral("game"), *game);
