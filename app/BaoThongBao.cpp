@@ -5,12 +5,6 @@
 #include <QSet>
 #include <QUuid>
 
-namespace {
-
-const QString trangThongBao = QStringLiteral("/tai-khoan?muc=thong-bao");
-
-}  // namespace
-
 BaoThongBao BaoThongBao::xet(const QStringList& daBao, const std::optional<ThongTin>& moi,
                              const std::function<QString(const QString&)>& linkDu) {
     BaoThongBao kq;
@@ -43,11 +37,10 @@ BaoThongBao BaoThongBao::xet(const QStringList& daBao, const std::optional<Thong
 
     if (moiThay.size() == 1) {
         const ThongTin::ThongBao& t = moiThay.first();
-        const QString duongDan = t.link && !t.link->isEmpty() ? *t.link : trangThongBao;
-        kq.banner = Banner{t.id, t.noiDung, linkDu(duongDan)};
+        kq.banner = Banner{t.id, t.noiDung, linkDu(t.duongMo())};
     } else {
         kq.banner = Banner{QUuid::createUuid().toString(QUuid::WithoutBraces), Chu::thongBaoNhieu(int(moiThay.size())),
-                           linkDu(trangThongBao)};
+                           linkDu(ThongTin::ThongBao::trangDs())};
     }
     return kq;
 }

@@ -129,6 +129,8 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     // worker), then tick 1.
     QTimer::singleShot(0, this, [this] {
         docCauHinh();
+        // Read once now, so that the address is known before the first fifth tick.
+        quetLanIp();
         batDau();
     });
     timer_->start();
@@ -241,15 +243,20 @@ QCoro::Task<void> Khay::nhipNam() {
     // not started a second time: the detectors skip it, and this tick goes on with what is known.
     QPromise<void> gameXong;
     QPromise<void> nhacXong;
+    QPromise<void> lanXong;
     const QFuture<void> choGame = gameXong.future();
     const QFuture<void> choNhac = nhacXong.future();
+    const QFuture<void> choLan = lanXong.future();
     gameXong.start();
     nhacXong.start();
+    lanXong.start();
     quetGame(std::move(gameXong));
     quetNhac(std::move(nhacXong));
+    quetLanIp(std::move(lanXong));
     const QDeadlineTimer han(quetChoToiDaMs);
     co_await choToiDa(choGame, han);
     co_await choToiDa(choNhac, han);
+    co_await choToiDa(choLan, han);
     if (!conSong(self)) co_return;
 
     const std::optional<QString> loi = web_->loi();
@@ -290,6 +297,23 @@ QCoro::Task<void> Khay::quetNhac(QPromise<void> xong) {
     xong.finish();
 }
 
+QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
+    if (!dangDocLanIp_) {
+        dangDocLanIp_ = true;
+        const QPointer<Khay> self(this);
+        const QString ip = co_await QtConcurrent::run(mayChu_->docLanIp());
+        if (!conSong(self)) co_return;
+        dangDocLanIp_ = false;
+        dat(lanIp_, ip, &Khay::lanIpDoi);
+    }
+    if (xong) xong->finish();
+}
+
+int Khay::congWeb() const {
+    const quint16 cong = web_->cong();
+    return cong != 0 ? cong : MayChu::congWeb;
+}
+
 QCoro::Task<void> Khay::baoCao() {
     if (!mayChu_->coToken() || !soDo_) co_return;
     if (giay_ - giayBaoCuoi_ < mayChu_->baoGiay() && !canhBaoGap_) co_return;
@@ -299,7 +323,7 @@ QCoro::Task<void> Khay::baoCao() {
     const QPointer<Khay> self(this);
     const SoDo d = *soDo_;
     const std::optional<QJsonObject> game = game_->json();
-    const bool daNhan = co_await mayChu_->bao(d, game, canhBao);
+    const bool daNhan = co_await mayChu_->bao(d, game, canhBao, congWeb());
     if (!conSong(self)) co_return;
     // An alert the service did not receive goes again with the next report, unless a newer one
     // has taken its place meanwhile.

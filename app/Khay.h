@@ -68,6 +68,7 @@ class Khay : public QObject {
     Q_PROPERTY(int chuaDoc READ chuaDoc NOTIFY chuaDocDoi)
     Q_PROPERTY(bool bangDangHien READ bangDangHien NOTIFY bangDangHienDoi)
     Q_PROPERTY(std::optional<QString> webLoi READ webLoi NOTIFY webLoiDoi)
+    Q_PROPERTY(QString lanIp READ lanIp NOTIFY lanIpDoi)
     Q_PROPERTY(bool daDongTevrikCu READ daDongTevrikCu NOTIFY daDongTevrikCuDoi)
     Q_PROPERTY(qint64 giay READ giay NOTIFY giayDoi)
     Q_PROPERTY(DuLieuBang duLieuBang READ duLieuBang NOTIFY duLieuBangDoi)
@@ -155,6 +156,11 @@ public:
     int chuaDoc() const { return chuaDoc_; }
     bool bangDangHien() const { return bangDangHien_; }
     const std::optional<QString>& webLoi() const { return webLoi_; }
+    // The computer's address on the home network as last read (at start and every fifth tick).
+    const QString& lanIp() const { return lanIp_; }
+    // The port the display on the home network is told: the local server's, or the usual 3696
+    // while it does not listen.
+    int congWeb() const;
     bool daDongTevrikCu() const { return daDongTevrikCu_; }
     qint64 giay() const { return giay_; }
     const DuLieuBang& duLieuBang() const { return duLieuBang_; }
@@ -229,6 +235,7 @@ signals:
     void chuaDocDoi();
     void bangDangHienDoi();
     void webLoiDoi();
+    void lanIpDoi();
     void daDongTevrikCuDoi();
     void giayDoi();
     void duLieuBangDoi();
@@ -240,10 +247,13 @@ private:
     QCoro::Task<void> baoCao();
     // One reading on a worker; none when the sampler failed.
     QCoro::Task<std::optional<SoDo>> doTrenLuong();
-    // The fifth tick's step: the game and music polls, then the local server's state.
+    // The fifth tick's step: the game, music and address polls, then the local server's state.
     QCoro::Task<void> nhipNam();
     QCoro::Task<void> quetGame(QPromise<void> xong);
     QCoro::Task<void> quetNhac(QPromise<void> xong);
+    // Reads the address on a worker and publishes it; a read still running is not started a
+    // second time. `xong`, when given, is finished once this call is done.
+    QCoro::Task<void> quetLanIp(std::optional<QPromise<void>> xong = std::nullopt);
     DuLieuBang taoDuLieuBang() const;
 
     PhuThuoc pt_;
@@ -278,6 +288,8 @@ private:
     int chuaDoc_ = 0;
     bool bangDangHien_ = false;
     std::optional<QString> webLoi_;
+    QString lanIp_;
+    bool dangDocLanIp_ = false;
     bool daDongTevrikCu_ = false;
     qint64 giay_ = 0;
     DuLieuBang duLieuBang_;

@@ -1,11 +1,12 @@
 #include "pages/MucThongBao.h"
 
+#include <QDateTime>
 #include <QVBoxLayout>
 
+#include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "pages/BoSat.h"
 #include "pages/NutThongBao.h"
-#include "pages/TrangTaiKhoan.h"
 #include "ui/TieuDeNho.h"
 
 MucThongBao::MucThongBao(QWidget* parent) : QWidget(parent) {
@@ -14,9 +15,10 @@ MucThongBao::MucThongBao(QWidget* parent) : QWidget(parent) {
     cot_->addWidget(tieuDe_);
 }
 
-QString MucThongBao::duongCua(const ThongTin::ThongBao& tb) {
-    if (tb.link && !tb.link->isEmpty()) return *tb.link;
-    return QStringLiteral("/tai-khoan?muc=thong-bao");
+QString MucThongBao::gioNgay(const QString& luc) {
+    const std::optional<QDateTime> t = ISO8601DateFormatter::doc(luc);
+    if (!t) return luc;
+    return t->toLocalTime().toString(QStringLiteral("HH:mm · dd/MM"));
 }
 
 void MucThongBao::datDs(const QList<ThongTin::ThongBao>& ds) {
@@ -28,5 +30,5 @@ void MucThongBao::datDs(const QList<ThongTin::ThongBao>& ds) {
         dong_.append(nut);
     }
     for (qsizetype i = 0; i < ds.size(); ++i)
-        dong_[i]->dat(ds.at(i).noiDung, TrangTaiKhoan::gioNgay(ds.at(i).luc), duongCua(ds.at(i)));
+        dong_[i]->dat(ds.at(i).noiDung, gioNgay(ds.at(i).luc), ds.at(i).duongMo());
 }

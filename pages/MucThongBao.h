@@ -22,8 +22,9 @@ public:
     TieuDeNho* tieuDe() const { return tieuDe_; }
     const QList<NutThongBao*>& dong() const { return dong_; }
 
-    // What a notification opens: its link when it has one, else the notifications page.
-    static QString duongCua(const ThongTin::ThongBao& tb);
+    // A notification's time as "HH:mm · dd/MM" in the user's time zone; a text that is not an
+    // internet time is shown as it came.
+    static QString gioNgay(const QString& luc);
 
 signals:
     void mo(const QString& duong);

@@ -1,21 +1,8 @@
 #include "pages/NutDangNhap.h"
 
-#include <QCoro/QCoroTask>
-
 #include "core/Chu.h"
 #include "service/TaiKhoan.h"
 #include "ui/DieuHuong.h"
-
-namespace {
-// Runs on its own: nothing waits for it, and the account model reports the outcome.
-QCoro::Task<void> chayDangNhap(QPointer<TaiKhoan> taiKhoan) {
-    if (!taiKhoan) co_return;
-    try {
-        co_await taiKhoan->dangNhap();
-    } catch (...) {
-    }
-}
-}  // namespace
 
 NutDangNhap::NutDangNhap(DieuHuong* dh, TaiKhoan* taiKhoan, QWidget* parent)
     : NutPhang(Chu::dangNhapVelmora(), true, QString(), parent), dh_(dh), taiKhoan_(taiKhoan) {
@@ -26,5 +13,14 @@ void NutDangNhap::dangNhap(DieuHuong* dh, TaiKhoan* taiKhoan) {
     // Switching pages may delete the button; only these copies are used afterwards.
     const QPointer<TaiKhoan> tk(taiKhoan);
     if (dh) dh->datTrang(Trang::taiKhoan);
-    chayDangNhap(tk);
+    // Runs on its own: nothing waits for it.
+    chay(tk);
+}
+
+QCoro::Task<void> NutDangNhap::chay(QPointer<TaiKhoan> taiKhoan) {
+    if (!taiKhoan) co_return;
+    try {
+        co_await taiKhoan->dangNhap();
+    } catch (...) {
+    }
 }

@@ -3,6 +3,7 @@
 // page at once (it follows the pairing), then starts the sign-in without waiting for it. A
 // second click while a pairing wait runs starts another sign-in.
 #include <QPointer>
+#include <QCoro/QCoroTask>
 
 #include "ui/NutPhang.h"
 
@@ -16,6 +17,9 @@ public:
 
     // What a click does; safe while the click's page is being replaced.
     static void dangNhap(DieuHuong* dh, TaiKhoan* taiKhoan);
+    // One sign-in through the account model, which reports the outcome; never throws, so a
+    // caller's busy state always ends with it.
+    static QCoro::Task<void> chay(QPointer<TaiKhoan> taiKhoan);
 
 private:
     QPointer<DieuHuong> dh_;

@@ -23,9 +23,9 @@
 #include "ui/TieuDeNho.h"
 #include "ui/VongDo.h"
 
-QString TrangDoMay::dongBoDoc(const QString& lanIp, const std::optional<QString>& webLoi) {
+QString TrangDoMay::dongBoDoc(const QString& lanIp, int cong, const std::optional<QString>& webLoi) {
     const QString diaChi =
-        QStringLiteral("http://") + lanIp + QLatin1Char(':') + QString::number(MayChu::congWeb) + QStringLiteral("/do");
+        QStringLiteral("http://") + lanIp + QLatin1Char(':') + QString::number(cong) + QStringLiteral("/do");
     QString s = Chu::boDocTu(diaChi, 2);
     if (webLoi) s += QStringLiteral(" · ⚠ ") + *webLoi;
     return s;
@@ -63,8 +63,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->addWidget(theDangNhap_);
     nutThietBi_ = new NutPhang(NgonNgu::chon("Mở Thiết bị", "Open Devices"));
     connect(nutThietBi_, &NutPhang::bam, this, [this] {
-        if (TaiKhoan* t = bc_.khay->taiKhoan())
-            t->moWeb(bc_.khay->mayChu()->goc() + QStringLiteral("/tai-khoan?muc=thiet-bi"));
+        if (TaiKhoan* t = bc_.khay->taiKhoan()) t->moWeb(bc_.khay->mayChu()->trangThietBi());
     });
     theLienKet_ =
         new TheCaiDat(QString(), QString(), QStringLiteral("waveform.path.ecg"), GiaoDien::xanhOk, nutThietBi_);
@@ -86,15 +85,14 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
                             11, true));
     goc->addStretch(1);
 
-    // In place between rebuilds; the tick moves the report's age and asks the address again.
+    // In place between rebuilds; the tick moves the report's age. The server's port changes only
+    // with its error, when a retry gets it listening.
     connect(khay, &Khay::soDoDoi, this, &TrangDoMay::capNhatSoDo);
     connect(khay, &Khay::gameTenDoi, this, &TrangDoMay::capNhatGhiChu);
     connect(khay, &Khay::nhacDongDoi, this, &TrangDoMay::capNhatGhiChu);
     connect(khay, &Khay::webLoiDoi, this, &TrangDoMay::capNhatGhiChu);
-    connect(khay, &Khay::giayDoi, this, [this] {
-        capNhatGhiChu();
-        capNhatLienKet();
-    });
+    connect(khay, &Khay::lanIpDoi, this, &TrangDoMay::capNhatGhiChu);
+    connect(khay, &Khay::giayDoi, this, &TrangDoMay::capNhatLienKet);
     connect(khay, &Khay::cauHinhDoi, this, &TrangDoMay::capNhatCauHinh);
     connect(khay, &Khay::cauHinhTtDoi, this, &TrangDoMay::capNhatCauHinh);
     for (auto tin :
@@ -181,7 +179,7 @@ void TrangDoMay::capNhatGhiChu() {
     const auto& nhac = khay->nhacDong();
     dongNhac_->setVisible(nhac.has_value());
     if (nhac) dongNhac_->setChu(*nhac);
-    dongBoDoc_->setChu(dongBoDoc(khay->mayChu()->lanIp(), khay->webLoi()));
+    dongBoDoc_->setChu(dongBoDoc(khay->lanIp(), khay->congWeb(), khay->webLoi()));
 }
 
 void TrangDoMay::capNhatLienKet() {

@@ -24,7 +24,7 @@ public:
     explicit TrangDoMay(BoiCanhTrang bc, QWidget* parent = nullptr);
 
     // Where the display on the home network reads, with the local server's error when it has one.
-    static QString dongBoDoc(const QString& lanIp, const std::optional<QString>& webLoi);
+    static QString dongBoDoc(const QString& lanIp, int cong, const std::optional<QString>& webLoi);
     // "Mac name · id 9ABC · sent to velmora 12 s ago · reports to velmora every 2 min"; an invalid
     // `guiLuc` means no report was accepted yet.
     static QString moTaLienKet(const QString& tenMay, const QString& chip, const QDateTime& guiLuc,

@@ -9,13 +9,13 @@
 
 #include "app/Khay.h"
 #include "core/Chu.h"
-#include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "pages/BoSat.h"
 #include "pages/ChiSo.h"
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
 #include "pages/Nhan.h"
+#include "pages/NutDangNhap.h"
 #include "pages/TieuDeTrang.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
@@ -46,12 +46,6 @@ QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
     double tron = std::nearbyint(giaTri);
     if (tron == 0) tron = 0;  // no "-0" for a small negative count
     return vung.toString(tron, 'f', 0);
-}
-
-QString TrangTaiKhoan::gioNgay(const QString& luc) {
-    const std::optional<QDateTime> t = ISO8601DateFormatter::doc(luc);
-    if (!t) return luc;
-    return t->toLocalTime().toString(QStringLiteral("HH:mm · dd/MM"));
 }
 
 TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
@@ -193,10 +187,9 @@ void TrangTaiKhoan::capNhatDau() {
 
 QCoro::Task<void> TrangTaiKhoan::chayDangNhap() {
     QPointer<TrangTaiKhoan> self(this);
-    TaiKhoan* taiKhoan = tk();
     dangNhap_ = true;
     nutDangNhap_->setEnabled(false);
-    co_await taiKhoan->dangNhap();
+    co_await NutDangNhap::chay(tk());
     // The call may outlive the page (left, or rebuilt for a language change).
     if (!self) co_return;
     dangNhap_ = false;

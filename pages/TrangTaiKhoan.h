@@ -34,9 +34,6 @@ public:
     // The gem count: a whole number (halves to even) grouped as the user's region writes
     // numbers, whatever the interface language; "—" for a value that is no number.
     static QString so(double giaTri, const QLocale& vung = QLocale::system());
-    // A notification's time as "HH:mm · dd/MM" in the user's time zone; a text that is not an
-    // internet time is shown as it came.
-    static QString gioNgay(const QString& luc);
 
     // An account read this recent is not repeated when the page comes on screen.
     static constexpr qint64 docLaiSauMs = 30 * 1000;

@@ -186,9 +186,13 @@ void MayChu::goGhep() {
     datTrangThai(chuaGhep());
 }
 
-QString MayChu::linkGhep() const {
-    if (maGhep_.size() == 6) return goc_ + QStringLiteral("/tai-khoan?muc=thiet-bi&ma=") + maGhep_;
+QString MayChu::trangThietBi() const {
     return goc_ + QStringLiteral("/tai-khoan?muc=thiet-bi");
+}
+
+QString MayChu::linkGhep() const {
+    if (maGhep_.size() == 6) return trangThietBi() + QStringLiteral("&ma=") + maGhep_;
+    return trangThietBi();
 }
 
 QString MayChu::linkDu(const QString& link) const {
@@ -198,6 +202,10 @@ QString MayChu::linkDu(const QString& link) const {
 }
 
 QString MayChu::lanIp() const { return lanIp(*mang_); }
+
+std::function<QString()> MayChu::docLanIp() const {
+    return [mang = mang_] { return lanIp(*mang); };
+}
 
 QString MayChu::lanIp(const NetworkAddresses& mang) {
     // Best first: a card carrying the default route, any other card, the route's own interface,
@@ -277,14 +285,15 @@ QCoro::Task<bool> MayChu::xinMa() {
     co_return false;
 }
 
-QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::optional<QJsonObject> canhBao) {
+QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::optional<QJsonObject> canhBao,
+                              int cong) {
     if (!coToken()) co_return false;
     QPointer<MayChu> self(this);
     const QString token = token_;
 
     QJsonObject body;
     body.insert(QStringLiteral("lanIp"), lanIp());
-    body.insert(QStringLiteral("cong"), congWeb);
+    body.insert(QStringLiteral("cong"), cong);
     body.insert(QStringLiteral("phienBan"), QString::fromLatin1(Luat::phienBan));
     body.insert(QStringLiteral("do"), soDo.json());
     if (game) body.insert(QStringLiteral("game"), *game);

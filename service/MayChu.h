@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,7 +79,9 @@ public:
     // Forgets the link: token, pairing code and token file.
     void goGhep();
 
-    // The service's devices page, with the pairing code when there is a six-character one.
+    // The service's devices page.
+    QString trangThietBi() const;
+    // The devices page with the pairing code when there is a six-character one.
     QString linkGhep() const;
     // An address from the service made absolute.
     QString linkDu(const QString& link) const;
@@ -88,16 +91,20 @@ public:
     // bridge or container interface, and the default route's interface before the others.
     QString lanIp() const;
     static QString lanIp(const NetworkAddresses& mang);
+    // lanIp() as a reader that holds the addresses rather than the client: the system is asked
+    // through files and sockets, so it runs on a worker, and may outlive the client.
+    std::function<QString()> docLanIp() const;
 
     // How long a request may go without any data before it fails (15 s).
     void datThoiHan(std::chrono::milliseconds han) { thoiHan_ = han; }
 
     // The pairing request; true exactly when this call linked the computer.
     QCoro::Task<bool> xinMa();
-    // The stats report; true exactly when the service accepted it (status 200), so that the caller
-    // can keep what the report was to carry when it failed. A rejected token unlinks and fires biGo.
+    // The stats report, telling the port the local display server listens on; true exactly when
+    // the service accepted it (status 200), so that the caller can keep what the report was to
+    // carry when it failed. A rejected token unlinks and fires biGo.
     QCoro::Task<bool> bao(SoDo soDo, std::optional<QJsonObject> game = std::nullopt,
-                          std::optional<QJsonObject> canhBao = std::nullopt);
+                          std::optional<QJsonObject> canhBao = std::nullopt, int cong = congWeb);
     // The hardware upload: `mon` holds one object per item ("loai", "hang", "model", "ghiChu").
     // Returns how many items the service stored, or -1 when nothing was stored.
     QCoro::Task<int> guiCauHinh(bool laptop, QJsonArray mon);

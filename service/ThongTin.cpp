@@ -164,6 +164,15 @@ void ghiChu(QJsonObject& o, const char* k, const std::optional<QString>& v) {
 
 }  // namespace
 
+QString ThongTin::ThongBao::trangDs() {
+    return QStringLiteral("/tai-khoan?muc=thong-bao");
+}
+
+QString ThongTin::ThongBao::duongMo() const {
+    if (link && !link->isEmpty()) return *link;
+    return trangDs();
+}
+
 std::optional<ThongTin> ThongTin::doc(const QJsonObject& o) {
     Doc d;
     ThongTin t;

@@ -24,6 +24,11 @@ struct ThongTin {
         QString luc;
         std::optional<QString> link;
         bool operator==(const ThongBao&) const = default;
+
+        // The service's notifications page, relative to its base address.
+        static QString trangDs();
+        // Where the notification leads: its link when it has one, else the notifications page.
+        QString duongMo() const;
     };
     struct Boss {
         QString ten;

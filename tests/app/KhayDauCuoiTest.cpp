@@ -57,7 +57,9 @@ TEST_F(KhayThu, RealHubSendsItsFirstReportOnTheFirstTickWithAReading) {
     khoa.sort();
     EXPECT_EQ(khoa, (QStringList{"cong", "do", "lanIp", "phienBan"}));
     EXPECT_TRUE(bao.json.value("lanIp").isString());
-    EXPECT_EQ(bao.json.value("cong").toInt(), 3696);
+    // The port the server got, not the usual one.
+    ASSERT_NE(khay->web()->cong(), 0);
+    EXPECT_EQ(bao.json.value("cong").toInt(), khay->web()->cong());
     EXPECT_EQ(bao.json.value("phienBan").toString(), QStringLiteral("2.0.2"));
     EXPECT_EQ(bao.json.value("do").toObject(), khay->soDo()->json());
     EXPECT_EQ(bao.json.value("do").toObject().size(), 12);

@@ -3,6 +3,7 @@
 
 #include "core/Chu.h"
 #include "lanserver/WebNha.h"
+#include "service/MayChu.h"
 #include "support/TakenPort.h"
 
 #include <QTcpServer>
@@ -224,10 +225,14 @@ TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
         tao();
         chayDen(5);
         ASSERT_TRUE(khay->webLoi());
+        // Not listening: the display is told the usual port.
+        EXPECT_EQ(khay->congWeb(), MayChu::congWeb);
         chayDen(t.giaiPhongSau);
         giu.release();
         chayDen(t.xemLuc);
         EXPECT_EQ(khay->webLoi().has_value(), t.conLoi);
+        // Listening again: the port it got.
+        if (!t.conLoi) EXPECT_EQ(khay->congWeb(), congWeb);
         khay.reset();
     }
 }

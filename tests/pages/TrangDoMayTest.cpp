@@ -1,9 +1,12 @@
 // The stats page: what it shows signed out and signed in, its text rules, the upload's busy
 // flag, the login-item switch, and a tick that moves its texts without rebuilding anything.
+#include <QSignalSpy>
+
 #include "TrangSongThu.h"
 #include "core/Chu.h"
 #include "core/NgonNguTam.h"
 #include "dashboard/BangPhuView.h"
+#include "lanserver/WebNha.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TrangDoMay.h"
@@ -47,7 +50,12 @@ protected:
             return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), m, std::move(biMat));
         };
         taoTu(std::move(pt));
-        ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
+        ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value() && !khay->lanIp().isEmpty(); }));
+    }
+
+    // The display line's address on the port the hub's server got.
+    QString diaChiDoc(const char* ip) const {
+        return QStringLiteral("http://%1:%2/do").arg(QLatin1String(ip)).arg(khay->web()->cong());
     }
 };
 
@@ -143,9 +151,11 @@ TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
                   QString::fromUtf8(c.moTa))
             << c.ten;
 
-    EXPECT_EQ(TrangDoMay::dongBoDoc(QStringLiteral("10.0.0.5"), std::nullopt),
+    EXPECT_EQ(TrangDoMay::dongBoDoc(QStringLiteral("10.0.0.5"), 3696, std::nullopt),
               QStringLiteral("A Brisnel Tevrik on the same network reads http://10.0.0.5:3696/do every 2 s"));
-    EXPECT_EQ(TrangDoMay::dongBoDoc(QString(), QStringLiteral("port busy")),
+    EXPECT_EQ(TrangDoMay::dongBoDoc(QStringLiteral("10.0.0.5"), 40123, std::nullopt),
+              QStringLiteral("A Brisnel Tevrik on the same network reads http://10.0.0.5:40123/do every 2 s"));
+    EXPECT_EQ(TrangDoMay::dongBoDoc(QString(), 3696, QStringLiteral("port busy")),
               QStringLiteral("A Brisnel Tevrik on the same network reads http://:3696/do every 2 s · ⚠ port busy"));
     NgonNgu::datCaiDat(QStringLiteral("vi"));
     EXPECT_EQ(TrangDoMay::moTaLienKet(QStringLiteral("Mac Studio"), QStringLiteral("0123456789ab"), {}, bayGio, 120,
@@ -250,7 +260,8 @@ TEST_F(TrangDoMayThu, TicksMoveTheTextsInPlace) {
     const QList<QWidget*> conTruoc = trang.findChildren<QWidget*>();
     const ChuVe* moTa = trang.theLienKet()->moTa();
     EXPECT_FALSE(moTa->chu().contains(QStringLiteral("cách đây")));
-    EXPECT_TRUE(trang.dongBoDoc()->chu().contains(QStringLiteral("http://192.168.1.20:3696/do")));
+    ASSERT_NE(khay->web()->cong(), 0);
+    EXPECT_TRUE(trang.dongBoDoc()->chu().contains(diaChiDoc("192.168.1.20")));
 
     // The first accepted report starts the age, which then grows with the ticks.
     chayDen(2);
@@ -264,11 +275,14 @@ TEST_F(TrangDoMayThu, TicksMoveTheTextsInPlace) {
         return moTa->chu().contains(QStringLiteral("gửi velmora cách đây 1 giây"));
     }));
 
-    // The address is asked again on every tick; a track comes in place on the fifth tick.
+    // The hub reads the address again on the fifth tick and the line follows; a track comes in
+    // place on a fifth tick too.
     mangNha->entries.clear();
     mangNha->add(QStringLiteral("wlan0"), QStringLiteral("10.0.0.7"));
-    chayDen(khay->giay() + 1);
-    EXPECT_TRUE(trang.dongBoDoc()->chu().contains(QStringLiteral("http://10.0.0.7:3696/do")));
+    QSignalSpy lanDoi(khay.get(), &Khay::lanIpDoi);
+    chayDen((khay->giay() / 5 + 1) * 5);
+    ASSERT_TRUE(spinUntil([&] { return !lanDoi.isEmpty(); }));
+    EXPECT_TRUE(trang.dongBoDoc()->chu().contains(diaChiDoc("10.0.0.7")));
     EXPECT_FALSE(trang.dongNhac()->isVisible());
     {
         const std::lock_guard k(nhac->mutex);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <stdexcept>
 
 #include "TrangSongThu.h"
 #include "core/Chu.h"
@@ -305,11 +306,11 @@ TEST_F(TrangTaiKhoanThu, NotificationTimeIsLocalHourAndDayOrTheTextAsItCame) {
     const QByteArray cu = qgetenv("TZ");
     qputenv("TZ", "Asia/Ho_Chi_Minh");
     tzset();
-    EXPECT_EQ(TrangTaiKhoan::gioNgay(QStringLiteral("2025-03-04T05:06:07Z")), QStringLiteral("12:06 · 04/03"));
-    EXPECT_EQ(TrangTaiKhoan::gioNgay(QStringLiteral("2025-03-04T05:06:07.250Z")), QStringLiteral("12:06 · 04/03"));
-    EXPECT_EQ(TrangTaiKhoan::gioNgay(QStringLiteral("2025-12-31T20:30:00+00:00")), QStringLiteral("03:30 · 01/01"));
+    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07Z")), QStringLiteral("12:06 · 04/03"));
+    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07.250Z")), QStringLiteral("12:06 · 04/03"));
+    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-12-31T20:30:00+00:00")), QStringLiteral("03:30 · 01/01"));
     for (const char* la : {"hôm qua", "", "2025-03-04"})
-        EXPECT_EQ(TrangTaiKhoan::gioNgay(QString::fromUtf8(la)), QString::fromUtf8(la));
+        EXPECT_EQ(MucThongBao::gioNgay(QString::fromUtf8(la)), QString::fromUtf8(la));
     if (cu.isNull())
         qunsetenv("TZ");
     else
@@ -369,6 +370,22 @@ TEST_F(TrangTaiKhoanThu, FailedSignInShowsTheModelsErrorAndLeavesTheButtonUsable
     fake.reply("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
     bamDangNhap(trang);
     EXPECT_FALSE(trang.dongLoi()->isVisibleTo(&trang));
+}
+
+// A sign-in that throws (here the browser hand-over) still ends the page's busy state.
+TEST_F(TrangTaiKhoanThu, SignInThatThrowsLeavesTheButtonUsable) {
+    struct MoLoi : UrlOpener {
+        void open(const QUrl&) override { throw std::runtime_error("no browser"); }
+    };
+    fake.reply("POST", duongXin, Reply::json(200, QJsonObject{{"ma", "A1B2C3"}}));
+    auto pt = phuThuoc();
+    pt.moDiaChi = std::make_shared<MoLoi>();
+    taoTu(std::move(pt));
+    TrangTaiKhoan trang(boiCanh());
+    datRong(trang);
+    bamDangNhap(trang);
+    EXPECT_TRUE(trang.nutDangNhap()->isEnabled());
+    EXPECT_EQ(fake.requests("POST", duongXin).size(), 1);
 }
 
 TEST_F(TrangTaiKhoanThu, SignOutAsksFirstAndOnlyTheConfirmationSignsOut) {
