@@ -232,7 +232,9 @@ TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
         chayDen(t.xemLuc);
         EXPECT_EQ(khay->webLoi().has_value(), t.conLoi);
         // Listening again: the port it got.
-        if (!t.conLoi) EXPECT_EQ(khay->congWeb(), congWeb);
+        if (!t.conLoi) {
+            EXPECT_EQ(khay->congWeb(), congWeb);
+        }
         khay.reset();
     }
 }
