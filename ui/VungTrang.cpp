@@ -20,6 +20,12 @@ VungTrang::VungTrang(bool cuon, QWidget* parent) : QScrollArea(parent), noi_(new
     // A page whose content changes asks its parent, which has no layout, to lay it out again.
     noi_->installEventFilter(this);
     verticalScrollBar()->setSingleStep(20);
+    // A slim bar that reads on the glass of both palettes.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 150, 120); border-radius: 4px; min-height: 28px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 int VungTrang::rongTrang(int rong) {

@@ -172,7 +172,9 @@ TEST_F(CuaSoTrangCon, DISABLED_EveryPageWhole) {
                     kiemCay(w.view()->thanhTren(), ten);
                     const QImage anh = w.grab().toImage();
                     // Glass behind the page column's empty side: light in the light scheme.
-                    const QColor nen = anh.pixelColor(anh.width() - 20, anh.height() / 2);
+                    const QWidget* trang = w.view()->trangHien();
+                    const QPoint canh = trang->mapTo(&w, QPoint(trang->width() + 10, 0));
+                    const QColor nen = anh.pixelColor(canh.x(), w.height() / 2);
                     EXPECT_EQ(nen.lightness() > 128, cs == GiaoDien::CheDo::sang) << ten.toStdString();
                     if (!thuMucAnh.isEmpty()) anh.save(thuMucAnh + QStringLiteral("/cua-so-") + ten + QStringLiteral(".png"));
                 }
