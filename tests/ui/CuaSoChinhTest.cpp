@@ -292,7 +292,7 @@ TEST_F(CuaSoThu, PageLaidOutWholeAtItsWidthAndScrolledToItsEnd) {
     for (const QPoint& p : {khung.topLeft(), khung.topRight(), khung.bottomLeft(), khung.bottomRight()})
         EXPECT_EQ(w->canhTai(p), Qt::Edges()) << p.x() << "," << p.y();
     thanh->setValue(0);
-    QTest::mouseClick(thanh, Qt::LeftButton, {}, QPoint(thanh->width() / 2, thanh->height() - 2));
+    QTest::mouseClick(thanh, Qt::LeftButton, {}, QPoint(thanh->width() / 2, thanh->height() - 4));
     EXPECT_GT(thanh->value(), 0);
 
     // A page that grows later is laid out again at its new height.
