@@ -1,13 +1,14 @@
 // The main window itself with the real pages, on an X server of the test's own: every page at the
 // window's smallest, first and a large size, in both languages (each reached by a language change
 // in the shown window) and both schemes, signed in with long texts. No text is shorter than its
-// height for its width, nothing overlaps, the page scrolls to its last card and bottom margin,
-// and the glass stays behind it all.
+// height for its width, nothing overlaps, switches open in their state, the page scrolls to its
+// last card and bottom margin, and the glass stays behind it all.
 #include "TrangSongThu.h"
 #include "pages/TaoTrang.h"
 #include "support/Xvfb.h"
 #include "ui/CuaSoChinh.h"
 #include "ui/CuaSoChinhView.h"
+#include "ui/CongTac.h"
 #include "ui/VungTrang.h"
 
 #include <QGuiApplication>
@@ -108,6 +109,9 @@ protected:
         EXPECT_LE(trang->width(), 704);
         EXPECT_EQ(trang->pos(), QPoint(28, 22)) << ten.toStdString();
         kiemCay(trang, ten);
+        // A page opens with its switches already showing their state, not sliding to it.
+        for (const CongTac* ct : trang->findChildren<CongTac*>())
+            EXPECT_EQ(ct->viTri(), ct->bat() ? 1 : 0) << ten.toStdString();
         // The last card ends inside the page.
         int day = 0;
         for (QWidget* c : trang->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
