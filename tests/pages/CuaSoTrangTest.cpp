@@ -3,20 +3,20 @@
 // in the shown window) and both schemes, signed in with long texts. No text is shorter than its
 // height for its width, nothing overlaps, switches open in their state, the page scrolls to its
 // last card and bottom margin, and the glass stays behind it all.
-#include "TrangSongThu.h"
-#include "pages/TaoTrang.h"
-#include "support/Xvfb.h"
-#include "ui/CuaSoChinh.h"
-#include "ui/CuaSoChinhView.h"
-#include "ui/CongTac.h"
-#include "ui/VungTrang.h"
-
 #include <QGuiApplication>
 #include <QLayout>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "TrangSongThu.h"
+#include "pages/TaoTrang.h"
+#include "support/Xvfb.h"
+#include "ui/CongTac.h"
+#include "ui/CuaSoChinh.h"
+#include "ui/CuaSoChinhView.h"
+#include "ui/VungTrang.h"
 
 namespace {
 
@@ -33,13 +33,15 @@ ThongTin thongTinDai() {
     t.kc = 98765432.5;
     t.chuaDoc = 3;
     for (int i = 0; i < 4; ++i)
-        t.thongBao.append({QString::number(i),
-                           QStringLiteral("Sự kiện mùa đông đã mở: đăng nhập mỗi ngày để nhận quà, đánh boss cùng đội và "
-                                          "leo hạng trước khi mùa giải khép lại vào cuối tháng này. ")
-                               .repeated(i % 2 + 1),
-                           QStringLiteral("2026-12-16T05:06:07Z"), std::nullopt});
-    t.boss = ThongTin::Boss{QStringLiteral("Ignis, Chúa tể Lửa Vĩnh Hằng của Vực Sâu Phương Bắc"), true,
-                            QStringLiteral("2026-12-16T05:00:00Z"), QStringLiteral("2026-12-17T05:00:00Z"), std::nullopt};
+        t.thongBao.append(
+            {QString::number(i),
+             QStringLiteral("Sự kiện mùa đông đã mở: đăng nhập mỗi ngày để nhận quà, đánh boss cùng đội và "
+                            "leo hạng trước khi mùa giải khép lại vào cuối tháng này. ")
+                 .repeated(i % 2 + 1),
+             QStringLiteral("2026-12-16T05:06:07Z"), std::nullopt});
+    t.boss =
+        ThongTin::Boss{QStringLiteral("Ignis, Chúa tể Lửa Vĩnh Hằng của Vực Sâu Phương Bắc"), true,
+                       QStringLiteral("2026-12-16T05:00:00Z"), QStringLiteral("2026-12-17T05:00:00Z"), std::nullopt};
     t.sapToi = {{QStringLiteral("Giải đấu mùa đông toàn quốc dành cho mọi cấp độ người chơi"),
                  QStringLiteral("2026-12-20T12:00:00Z"), std::nullopt},
                 {dai, QStringLiteral("2026-12-24T12:00:00Z"), std::nullopt}};
@@ -71,8 +73,10 @@ protected:
         const std::function<void(QLayout*)> gom = [&](QLayout* l) {
             for (int i = 0; i < l->count(); ++i) {
                 QLayoutItem* it = l->itemAt(i);
-                if (QWidget* w = it->widget(); w && !w->isHidden()) ds.append(w);
-                else if (QLayout* con = it->layout()) gom(con);
+                if (QWidget* w = it->widget(); w && !w->isHidden())
+                    ds.append(w);
+                else if (QLayout* con = it->layout())
+                    gom(con);
             }
         };
         gom(lo);
@@ -180,7 +184,8 @@ TEST_F(CuaSoTrangCon, DISABLED_EveryPageWhole) {
                     const QPoint canh = trang->mapTo(&w, QPoint(trang->width() + 10, 0));
                     const QColor nen = anh.pixelColor(canh.x(), w.height() / 2);
                     EXPECT_EQ(nen.lightness() > 128, cs == GiaoDien::CheDo::sang) << ten.toStdString();
-                    if (!thuMucAnh.isEmpty()) anh.save(thuMucAnh + QStringLiteral("/cua-so-") + ten + QStringLiteral(".png"));
+                    if (!thuMucAnh.isEmpty())
+                        anh.save(thuMucAnh + QStringLiteral("/cua-so-") + ten + QStringLiteral(".png"));
                 }
             }
         }
