@@ -5,12 +5,12 @@
 
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
-#include "pages/BoSat.h"
+#include "pages/BoKhongLe.h"
 #include "pages/NutThongBao.h"
 #include "ui/TieuDeNho.h"
 
 MucThongBao::MucThongBao(QWidget* parent) : QWidget(parent) {
-    cot_ = boSat<QVBoxLayout>(this, 12);
+    cot_ = boKhongLe<QVBoxLayout>(this, 12);
     tieuDe_ = new TieuDeNho(NgonNgu::chon("THÔNG BÁO MỚI", "NEW NOTIFICATIONS"));
     cot_->addWidget(tieuDe_);
 }

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "pages/BoSat.h"
+#include "pages/BoKhongLe.h"
 #include "ui/KyHieuVe.h"
 #include "ui/TheCaiDat.h"
 
@@ -14,7 +14,7 @@ NutThongBao::NutThongBao(QWidget* parent) : NutCoBan(parent) {
     the_ = new TheCaiDat(QString(), QString(), QStringLiteral("bell.badge"), GiaoDien::hongNhat, mui);
     // The card only draws; presses go through to the button.
     the_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* bo = boSat<QVBoxLayout>(this, 0);
+    auto* bo = boKhongLe<QVBoxLayout>(this, 0);
     bo->addWidget(the_);
     connect(this, &NutCoBan::bam, this, [this] { emit mo(duong_); });
 }
