@@ -9,6 +9,7 @@
 #include "ui/Ke.h"
 #include "ui/MucRay.h"
 #include "ui/NenKinh.h"
+#include "ui/OTaiKhoan.h"
 #include "ui/ThanhTren.h"
 #include "ui/VongDo.h"
 #include "ui/VungTrang.h"

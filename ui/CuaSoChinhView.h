@@ -6,6 +6,7 @@
 #include "core/SoDo.h"
 #include "ui/DieuHuong.h"
 #include "ui/MucRay.h"
+#include "ui/OTaiKhoan.h"
 #include "ui/ThanhTren.h"
 #include "ui/VungTrang.h"
 
