@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/CongDich.h"
-#include "app/ManHinhQt.h"
 #include "app/PhimTat.h"
 #include "app/ThongBaoMac.h"
 #include "assistant/CuaSoVessa.h"
@@ -10,6 +9,7 @@
 #include "core/ViecCham.h"
 #include "core/NgonNgu.h"
 #include "dashboard/CuaSoBang.h"
+#include "dashboard/model/ManHinhQt.h"
 #include "measure/CamBien.h"
 #include "pages/TaoTrang.h"
 #include "platform/linux/AtspiAccessibility.h"

@@ -3,11 +3,11 @@
 // the one-second tick that samples, serves the local display, polls the account and reports.
 #include "app/CanhBaoNong.h"
 #include "app/DongSuKien.h"
-#include "app/DuLieuBang.h"
-#include "app/ManHinh.h"
 #include "app/MucMenu.h"
 #include "core/CaiDat.h"
 #include "core/SoDo.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/ManHinh.h"
 #include "measure/MonCauHinh.h"
 #include "service/ThongTin.h"
 

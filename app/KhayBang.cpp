@@ -2,8 +2,8 @@
 #include "app/Khay.h"
 
 #include "app/CongBang.h"
-#include "app/CongManHinh.h"
-#include "app/KieuBang.h"
+#include "dashboard/model/CongManHinh.h"
+#include "dashboard/model/KieuBang.h"
 
 QList<ManHinh> Khay::danhSachManHinh() const {
     return pt_.manHinh ? pt_.manHinh->danhSach() : QList<ManHinh>{};

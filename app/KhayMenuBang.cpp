@@ -1,9 +1,9 @@
 // The tray's dashboard submenu: a row per display, the styles, and the switch-off.
 #include "app/Khay.h"
 
-#include "app/KieuBang.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "dashboard/model/KieuBang.h"
 
 #include <QPointer>
 

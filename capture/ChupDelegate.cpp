@@ -1,8 +1,6 @@
 #include "capture/ChupDelegate.h"
 
 #include "app/CongDich.h"
-#include "app/DuLieuBang.h"
-#include "app/KieuBang.h"
 #include "assistant/VessaModel.h"
 #include "assistant/VessaView.h"
 #include "capture/AnhChup.h"
@@ -10,6 +8,8 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/KieuBang.h"
 #include "pages/TaoTrang.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"

@@ -4,8 +4,8 @@
 // scaled with its size. It never asks a service for anything; it draws the style and snapshot
 // it was given. What does not change between frames (background, cards, watermark) is kept in
 // an image per size and style; fonts and brushes are kept across frames.
-#include "app/DuLieuBang.h"
-#include "app/KieuBang.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/KieuBang.h"
 
 #include <QFont>
 #include <QHash>

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "app/Khay.h"
-#include "app/KieuBang.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
+#include "dashboard/model/KieuBang.h"
 #include "pages/BoKhongLe.h"
 #include "pages/Nhan.h"
 #include "pages/OMauBang.h"

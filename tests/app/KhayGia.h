@@ -3,11 +3,11 @@
 // applications, players, counters and windows, and the fake service.
 #include "app/CongBang.h"
 #include "app/CongDich.h"
-#include "app/CongManHinh.h"
 #include "app/CongVessa.h"
 #include "app/Khay.h"
 #include "core/CaiDat.h"
 #include "core/Luat.h"
+#include "dashboard/model/CongManHinh.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"

@@ -1,4 +1,4 @@
-#include "app/DuLieuBang.h"
+#include "dashboard/model/DuLieuBang.h"
 
 #include <cmath>
 #include <cstdint>
