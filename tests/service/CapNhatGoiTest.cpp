@@ -209,7 +209,7 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
         const QString dich = tam.filePath(QStringLiteral("ra%1/bung").arg(i++));
         QDir().mkpath(dich);
         QString loi;
-        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, &loi), c.duoc) << c.ten;
+        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi), c.duoc) << c.ten;
         EXPECT_EQ(loi.isEmpty(), c.duoc) << c.ten << ": " << loi.toStdString();
         EXPECT_FALSE(QFileInfo::exists(tam.filePath(QStringLiteral("ngoai")))) << c.ten;
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(dich).absolutePath() + QStringLiteral("/ngoai"))) << c.ten;
@@ -218,7 +218,7 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     EXPECT_TRUE(QFileInfo(tam.filePath(QStringLiteral("ra0/bung/Quorvel.app/bin/quorvel"))).isExecutable());
 
     QString loi;
-    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), &loi));
+    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), CapNhat::toiDaBung, &loi));
     EXPECT_FALSE(loi.isEmpty());
 }
 
