@@ -161,14 +161,13 @@ protected:
         return n;
     }
 
-    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200, int choDocMs = 100) {
+    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200) {
         WebNha::CauHinh ch;
         ch.diaChi = QHostAddress::LocalHost;
         ch.cong = 0;
         ch.hanMs = hanMs;
         ch.toiDaKetNoi = toiDa;
         ch.imMs = imMs;
-        ch.choDocMs = choDocMs;
         web = std::make_unique<WebNha>(QStringLiteral("Máy Lan"), QStringLiteral("2.0.2"), nguon(), ch);
         web->bat();
         ASSERT_FALSE(web->loi().has_value()) << web->loi()->toStdString();
@@ -435,10 +434,9 @@ bool conMo(int fd) {
     return n < 0 && errno == EAGAIN;
 }
 
-// The time limit is far off here, so only a dropped connection can make room; a connection
-// not read yet may go at once.
+// The time limit is far off here, so only a dropped connection can make room.
 TEST_F(WebNhaTest, FullHouseDropsTheConnectionWaitingLongestForItsRequest) {
-    batDau(60000, 2, 200, 0);
+    batDau(60000, 2, 200);
     const int im = moKetNoi(web->cong());  // says nothing
     const int cham = moKetNoi(web->cong());
     ASSERT_GE(im, 0);
