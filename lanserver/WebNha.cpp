@@ -682,7 +682,7 @@ private:
     std::vector<TayLuong> tay_;
     size_t luot_ = 0;
     quint64 soKetNoi_ = 0;
-    QPointer<MayNghe> nghe_;
+    QPointer<QTcpServer> nghe_;
     std::deque<qintptr> cho_;  // accepted, not yet handed out
     std::atomic<int> dangMo_{0};
     // Connections handed out whose request has not come whole, by age, with their hand.

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -550,6 +552,39 @@ TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return biDong.load() > 0; }, 10000));
     dung = true;
     cham.join();
+}
+
+// Running out of descriptors is a moment of overload, not a broken listener: the connection
+// that could not be accepted is served once descriptors are free again, and no error shows.
+TEST_F(WebNhaTest, RunningOutOfDescriptorsDoesNotStopTheListener) {
+    batDau();
+    rlimit cu{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &cu), 0);
+    rlimit it = cu;
+    it.rlim_cur = std::min<rlim_t>(cu.rlim_cur, 2048);  // bounds the filling below
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &it), 0);
+    std::vector<int> day;
+    for (int f; (f = ::open("/dev/null", O_RDONLY)) >= 0;) day.push_back(f);
+    ASSERT_EQ(errno, EMFILE);
+    // The last free descriptor goes to the client; the server has none left to accept it with.
+    ::close(day.back());
+    day.pop_back();
+    const int khach = moKetNoi(web->cong());
+    const QByteArray yeuCau = "GET /do HTTP/1.1\r\n\r\n";
+    const bool guiDuoc = khach >= 0 && ::send(khach, yeuCau.constData(), size_t(yeuCau.size()), MSG_NOSIGNAL) == yeuCau.size();
+    // Time for the listener to try, and fail, to accept.
+    const bool coLoi = testsupport::spinUntil([&] { return web->loi().has_value(); }, 1000);
+    for (const int f : day) ::close(f);
+    ::setrlimit(RLIMIT_NOFILE, &cu);
+    ASSERT_TRUE(guiDuoc);
+    EXPECT_FALSE(coLoi);
+
+    QByteArray du;
+    char dem[4096];
+    for (ssize_t n; (n = ::recv(khach, dem, sizeof dem, 0)) > 0;) du.append(dem, n);
+    ::close(khach);
+    EXPECT_EQ(tach(du).dongTrangThai, "HTTP/1.1 503 ERR");
+    EXPECT_FALSE(web->loi().has_value());
 }
 
 TEST_F(WebNhaTest, ConcurrentReadersSeeWholeReadings) {
