@@ -325,13 +325,23 @@ float hoiMotLan(const sockaddr_in& dich) {
     return ok ? tre : -1;
 }
 
-void BM_WebNhaKhachCham(benchmark::State& state) {
+// A server with the default two threads on a free loopback port, answering one fixed reading.
+struct MotSoDo {
     BanSao<SoDo> soDo;
-    soDo.dat(docMau(0));
-    WebNha::NguonDuLieu nguon;
-    nguon.laySoDo = [&] { return soDo.lay(); };
     std::unique_ptr<WebNha> web;
-    const std::optional<sockaddr_in> dich = batDau(web, nguon, 2, state);
+    std::optional<sockaddr_in> dich;
+
+    explicit MotSoDo(benchmark::State& state) {
+        soDo.dat(docMau(0));
+        WebNha::NguonDuLieu nguon;
+        nguon.laySoDo = [this] { return soDo.lay(); };
+        dich = batDau(web, nguon, 2, state);
+    }
+};
+
+void BM_WebNhaKhachCham(benchmark::State& state) {
+    const MotSoDo may(state);
+    const std::optional<sockaddr_in>& dich = may.dich;
     if (!dich) return;
 
     for (auto _ : state) {
@@ -414,12 +424,8 @@ pid_t moIm(const sockaddr_in& dich, int so) {
 }
 
 void BM_WebNhaLuKetNoiIm(benchmark::State& state) {
-    BanSao<SoDo> soDo;
-    soDo.dat(docMau(0));
-    WebNha::NguonDuLieu nguon;
-    nguon.laySoDo = [&] { return soDo.lay(); };
-    std::unique_ptr<WebNha> web;
-    const std::optional<sockaddr_in> dich = batDau(web, nguon, 2, state);
+    const MotSoDo may(state);
+    const std::optional<sockaddr_in>& dich = may.dich;
     if (!dich) return;
 
     for (auto _ : state) {
