@@ -23,6 +23,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -552,6 +553,38 @@ TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return biDong.load() > 0; }, 10000));
     dung = true;
     cham.join();
+}
+
+// A flood of connections that say nothing, far beyond the places and the waiting line: the
+// display's request is answered, and every silent connection is closed in the end.
+TEST_F(WebNhaTest, SilentFloodDoesNotKeepTheDisplayOut) {
+    batDau(300, 4);
+    sockaddr_in dc{};
+    dc.sin_family = AF_INET;
+    dc.sin_port = htons(web->cong());
+    dc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> im;
+    for (int i = 0; i < 400; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&dc), sizeof dc);
+        im.push_back(fd);
+    }
+    EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
+    const auto daDongHet = [&] {
+        for (int& fd : im) {
+            char c;
+            if (fd >= 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        return std::all_of(im.begin(), im.end(), [](int fd) { return fd < 0; });
+    };
+    EXPECT_TRUE(testsupport::spinUntil(daDongHet, 30000));
+    for (const int fd : im)
+        if (fd >= 0) ::close(fd);
+    EXPECT_FALSE(web->loi().has_value());
 }
 
 // Running out of descriptors is a moment of overload, not a broken listener: the connection
