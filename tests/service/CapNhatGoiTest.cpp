@@ -222,6 +222,23 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     EXPECT_FALSE(loi.isEmpty());
 }
 
+// What an archive brings is counted as it is written: its bytes, and a disk block for every
+// entry, so that many empty entries weigh too.
+TEST(CapNhatGiaiNen, StopsAtTheUnpackedTotal) {
+    QTemporaryDir tam;
+    QList<MucZip> muc;
+    for (int i = 0; i < 4; ++i) muc << MucZip{"Quorvel.app/t" + QByteArray::number(i), MucZip::Loai::Tep, "ab"};
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
+    const qint64 du = 4 * (4096 + 2);
+    for (const qint64 toiDa : {du - 1, du}) {
+        const QString dich = tam.filePath(QStringLiteral("ra%1").arg(toiDa));
+        QDir().mkpath(dich);
+        QString loi;
+        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, toiDa, &loi), toiDa == du) << loi.toStdString();
+    }
+}
+
 TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
     const QString kichBan = QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sign-update.sh");
     if (!QFileInfo(QStringLiteral("/usr/bin/openssl")).isExecutable()) GTEST_SKIP() << "no openssl tool";
