@@ -7,10 +7,12 @@
 #include "service/TaiKhoan.h"
 #include "support/ChupThu.h"
 #include "ui/KitThu.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -242,4 +244,34 @@ TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
         EXPECT_EQ(nut, QRect(486, 4, 24, 24));
         EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(nut), GiaoDien::kinh(cs).chuPhu, 30), 4);
     }
+}
+
+// An answer can be selected with the mouse and copied with the keyboard; the speaker's name is
+// not text to select, so a press on it still belongs to the panel.
+TEST(VessaView, AnswerLinesAreSelectableAndCopyable) {
+    testsupport::FakeVelmora fake;
+    fake.useAsService();
+    MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+               std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-chon.txt")));
+    TaiKhoan tk(&may, nullptr);
+    VessaModel m(tk, [] { return std::nullopt; }, [] {});
+    const QString traLoi = QStringLiteral("CPU của bạn đang 82 °C — vẫn an toàn.");
+    m.datDong({{QUuid::createUuid(), QStringLiteral("Vessa"), traLoi, GiaoDien::hongNhat}});
+    VessaView view(m);
+    view.resize(520, 560);
+    view.show();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !view.dongViews().isEmpty() && view.dongViews()[0]->height() > 0; }, 5000));
+    const QList<ChuVe*> chu = view.dongViews()[0]->findChildren<ChuVe*>();
+    ASSERT_EQ(chu.size(), 2);
+    EXPECT_FALSE(chu[0]->chonDuoc());
+    ChuVe* cau = chu[1];
+    ASSERT_TRUE(cau->chonDuoc());
+    const int y = cau->height() / 2;
+    QTest::mousePress(cau, Qt::LeftButton, {}, QPoint(0, y));
+    QTest::mouseMove(cau, QPoint(cau->width() - 1, y));
+    QTest::mouseRelease(cau, Qt::LeftButton, {}, QPoint(cau->width() - 1, y));
+    EXPECT_EQ(cau->chuDaChon(), traLoi);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(cau, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), traLoi);
 }
