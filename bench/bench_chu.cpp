@@ -2,7 +2,8 @@
 // an assistant answer) and a one-line text of 10 MB (a name in the top bar, on the account page)
 // laid out and drawn the first time and then on every later tick; the quick-translate bubble
 // with 10 M characters shown and drawn; the account page's notification list opened with 10,000
-// notifications (made, laid out at the page's width and its first screen drawn).
+// notifications (made, laid out at the page's width and its first screen drawn), and a tick with
+// a notification of 1 MB on it.
 #include "pages/MucThongBao.h"
 #include "translate/BongDich.h"
 #include "ui/ChuVe.h"
@@ -137,6 +138,24 @@ void BM_ThongBao10000Mo(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_ThongBao10000Mo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A tick with a notification of 1 MB on the account page: its first screen drawn again.
+void BM_ThongBao1MBNhip(benchmark::State& st) {
+    ThongTin::ThongBao tb;
+    tb.id = QStringLiteral("dai");
+    tb.noiDung = chuDai(1 << 20);
+    tb.luc = QStringLiteral("2025-03-04T05:06:07Z");
+    MucThongBao muc;
+    muc.datDs({tb});
+    muc.resize(rongTrang, muc.heightForWidth(rongTrang));
+    ve(muc, rongTrang, 600);
+    for (auto _ : st) {
+        muc.datDs({tb});
+        benchmark::DoNotOptimize(muc.heightForWidth(rongTrang));
+        ve(muc, rongTrang, 600);
+    }
+}
+BENCHMARK(BM_ThongBao1MBNhip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -23,6 +23,9 @@ constexpr int khoang = 12;
 // What a row's texts lose of its width: the card's padding, the bell and the arrow with their
 // spacing. Only the estimate of a row not yet in view uses it.
 constexpr int rongNgoaiChu = 2 * 16 + 26 + 14 + 8 + 14 + 26;
+// A row whose texts are longer than this keeps a stamp of its own; at most this many do.
+constexpr qsizetype dai = 2000;
+constexpr std::size_t soTemRieng = 8;
 
 // Forgets every size the widget and its layouts remember, after its texts changed.
 void quenCo(QWidget* w) {
@@ -44,18 +47,21 @@ void xepNgay(QWidget* w) {
 
 }  // namespace
 
-DsThongBao::DsThongBao(QWidget* parent) : QWidget(parent) {
+DsThongBao::DsThongBao(QWidget* parent) : QWidget(parent), tem_(taoTem()) {
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
     setCursor(Qt::PointingHandCursor);
+}
+
+DsThongBao::Tem DsThongBao::taoTem() {
+    Tem t;
+    t.noi = std::make_unique<QWidget>();
+    t.noi->setAttribute(Qt::WA_DontShowOnScreen);
     auto* mui = new KyHieuVe(QStringLiteral("arrow.up.right"), 17, QFont::Normal, &GiaoDien::Kinh::chuNhat);
-    // The stamp lies in a window shown nowhere: its layouts work as on screen, it takes the size
-    // it is given at once, and it is drawn only on request.
-    noiTem_ = std::make_unique<QWidget>();
-    noiTem_->setAttribute(Qt::WA_DontShowOnScreen);
-    tem_ = new TheCaiDat(QString(), QString(), QStringLiteral("bell.badge"), GiaoDien::hongNhat, mui, noiTem_.get());
-    noiTem_->show();
+    t.the = new TheCaiDat(QString(), QString(), QStringLiteral("bell.badge"), GiaoDien::hongNhat, mui, t.noi.get());
+    t.noi->show();
+    return t;
 }
 
 DsThongBao::~DsThongBao() = default;
@@ -66,6 +72,8 @@ void DsThongBao::datDs(QList<Dong> ds) {
     do_ = QList<Do>(ds_.size());
     trenRong_ = -1;
     nhan_ = -1;
+    temRieng_.clear();
+    tem_.dong = -1;
     updateGeometry();
     update();
 }
@@ -81,38 +89,58 @@ const QString& DsThongBao::gio(qsizetype i) const {
     return *do_[i].gio;
 }
 
-void DsThongBao::datTem(qsizetype i, int rong) const {
-    tem_->setTieuDe(ds_[i].noiDung);
-    tem_->setMoTa(gio(i));
-    quenCo(tem_);
-    tem_->resize(rong, tem_->heightForWidth(rong));
-    xepNgay(tem_);
-}
-
-int DsThongBao::doDong(qsizetype i, int rong) const {
-    datTem(i, rong);
-    return tem_->height();
+TheCaiDat* DsThongBao::temCho(qsizetype i, int rong) const {
+    Tem* t = &tem_;
+    if (ds_[i].noiDung.size() + ds_[i].luc.size() > dai) {
+        auto it = std::find_if(temRieng_.begin(), temRieng_.end(), [i](const Tem& x) { return x.dong == i; });
+        if (it == temRieng_.end()) {
+            if (temRieng_.size() >= soTemRieng) temRieng_.erase(temRieng_.begin());
+            temRieng_.push_back(taoTem());
+        } else {
+            std::rotate(it, it + 1, temRieng_.end());
+        }
+        t = &temRieng_.back();
+    }
+    TheCaiDat* the = t->the;
+    if (t->dong != i) {
+        the->setTieuDe(ds_[i].noiDung);
+        the->setMoTa(gio(i));
+        quenCo(the);
+        t->dong = i;
+    }
+    const QSize co(rong, the->heightForWidth(rong));
+    if (the->size() != co) {
+        the->resize(co);
+        xepNgay(the);
+    }
+    return the;
 }
 
 int DsThongBao::caoUocLuong(qsizetype i, int rong) const {
     if (caoMotDongRong_ != rong) {
-        tem_->setTieuDe(QStringLiteral("x"));
-        tem_->setMoTa(QStringLiteral("x"));
-        quenCo(tem_);
-        caoMotDong_ = tem_->heightForWidth(rong);
+        TheCaiDat* the = tem_.the;
+        the->setTieuDe(QStringLiteral("x"));
+        the->setMoTa(QStringLiteral("x"));
+        quenCo(the);
+        tem_.dong = -1;
+        caoMotDong_ = the->heightForWidth(rong);
         caoMotDongRong_ = rong;
+        const QFontMetricsF tieuDe(the->tieuDe()->fontChu()), moTa(the->moTa()->fontChu());
+        rongTbTieuDe_ = tieuDe.averageCharWidth();
+        rongTbMoTa_ = moTa.averageCharWidth();
+        dongTieuDe_ = int(std::ceil(tieuDe.height()));
+        dongMoTa_ = int(std::ceil(moTa.height()));
     }
-    // Lines guessed from the length at an average letter's width; exact once in view.
-    const int rongChu = std::max(40, rong - rongNgoaiChu);
-    const auto soDong = [rongChu](const QString& s, const QFont& f) {
-        const qreal dai = qreal(s.size()) * QFontMetricsF(f).averageCharWidth();
-        return std::max(1, int(std::ceil(dai / rongChu))) + int(s.count(QLatin1Char('\n')));
+    Do& d = do_[i];
+    if (d.ngat < 0) d.ngat = int(ds_[i].noiDung.count(QLatin1Char('\n')) + ds_[i].luc.count(QLatin1Char('\n')));
+    // Lines guessed from the length at an average letter's width; exact once in view. A time
+    // the service sends in the internet form shows on one line.
+    const qreal rongChu = std::max(40, rong - rongNgoaiChu);
+    const auto dongThem = [rongChu](const QString& s, qreal rongTb) {
+        return std::max(0, int(std::ceil(qreal(s.size()) * rongTb / rongChu)) - 1);
     };
-    const auto caoThem = [&](const QString& s, const ChuVe* v) {
-        return (soDong(s, v->fontChu()) - 1) * int(std::ceil(QFontMetricsF(v->fontChu()).height()));
-    };
-    // A time the service sends in the internet form shows on one line.
-    return caoMotDong_ + caoThem(ds_[i].noiDung, tem_->tieuDe()) + caoThem(ds_[i].luc, tem_->moTa());
+    return caoMotDong_ + dongThem(ds_[i].noiDung, rongTbTieuDe_) * dongTieuDe_ + dongThem(ds_[i].luc, rongTbMoTa_) * dongMoTa_ +
+           d.ngat * dongTieuDe_;
 }
 
 int DsThongBao::caoDong(qsizetype i, int rong) const {
@@ -138,12 +166,12 @@ int DsThongBao::heightForWidth(int w) const {
 }
 
 QSize DsThongBao::sizeHint() const {
-    const int rong = tem_->sizeHint().width();
+    const int rong = tem_.the->sizeHint().width();
     return {rong, heightForWidth(rong)};
 }
 
 QSize DsThongBao::minimumSizeHint() const {
-    return {tem_->minimumSizeHint().width(), 0};
+    return {tem_.the->minimumSizeHint().width(), 0};
 }
 
 QRect DsThongBao::khungDong(qsizetype i) const {
@@ -177,7 +205,7 @@ void DsThongBao::paintEvent(QPaintEvent* e) {
     for (qsizetype i = dau; i < ds_.size() && tren_[i] <= vung.bottom(); ++i) {
         if (do_[i].rong == rong) continue;
         const int cu = caoDong(i, rong);
-        do_[i].cao = doDong(i, rong);
+        do_[i].cao = temCho(i, rong)->height();
         do_[i].rong = rong;
         if (do_[i].cao != cu) {
             doi = true;
@@ -186,22 +214,25 @@ void DsThongBao::paintEvent(QPaintEvent* e) {
     }
     if (doi) updateGeometry();
 
-    // The stamp draws in this list's colour scheme.
+    // The stamps draw in this list's colour scheme.
     QVariant cheDo;
     for (const QWidget* x = this; x && !cheDo.isValid(); x = x->parentWidget()) cheDo = x->property(CheDoMau::thuocTinh);
-    tem_->setProperty(CheDoMau::thuocTinh, cheDo);
 
     QPainter p(this);
-    // Each row is drawn into an image at the target's own pixel density, then placed.
+    // Each row's part in view is drawn into an image at the target's own pixel density.
     const qreal tiLe = p.paintEngine() && p.paintEngine()->paintDevice() ? p.paintEngine()->paintDevice()->devicePixelRatioF()
                                                                            : devicePixelRatioF();
     for (qsizetype i = dau; i < ds_.size() && tren_[i] <= vung.bottom(); ++i) {
-        datTem(i, rong);
-        QImage anh((QSizeF(tem_->size()) * tiLe).toSize(), QImage::Format_ARGB32_Premultiplied);
+        TheCaiDat* the = temCho(i, rong);
+        the->setProperty(CheDoMau::thuocTinh, cheDo);
+        const QRect phan = QRect(0, tren_[i], rong, the->height()).intersected(vung.adjusted(-1, -1, 1, 1));
+        if (phan.isEmpty()) continue;
+        QImage anh((QSizeF(phan.size()) * tiLe).toSize(), QImage::Format_ARGB32_Premultiplied);
         anh.setDevicePixelRatio(tiLe);
         anh.fill(Qt::transparent);
-        tem_->render(&anh, QPoint(), QRegion(), QWidget::DrawChildren);
-        p.drawImage(QPoint(0, tren_[i]), anh);
+        const QRect nguon = phan.translated(0, -tren_[i]);
+        the->render(&anh, QPoint(), QRegion(nguon), QWidget::DrawChildren);
+        p.drawImage(phan.topLeft(), anh);
     }
 }
 

@@ -3,12 +3,14 @@
 // text over its time, an arrow) that is a button as a whole. One widget draws every row with
 // one stamp row, so thousands of notifications cost no thousands of widgets: a row is measured
 // when it first comes into view (until then its height is estimated from its length) and only
-// the rows in view are drawn.
+// the part of a row in view is drawn. A row with a very long text keeps a stamp of its own
+// while it is among the last few drawn, so its text is laid out once, not on every drawing.
 #include <QList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TheCaiDat;
 
@@ -57,12 +59,21 @@ private:
         int rong = -1;
         int cao = 0;
         std::optional<QString> gio;
+        // Line breaks in the text and in the time, counted once.
+        int ngat = -1;
     };
+    // A settings row in a window shown nowhere: its layouts work as on screen, it takes the
+    // size it is given at once, and it is drawn only on request.
+    struct Tem {
+        std::unique_ptr<QWidget> noi;
+        TheCaiDat* the = nullptr;
+        qsizetype dong = -1;
+    };
+    static Tem taoTem();
     int caoUocLuong(qsizetype i, int rong) const;
     int caoDong(qsizetype i, int rong) const;
-    // The exact height of row i at `rong`, measured with the stamp.
-    int doDong(qsizetype i, int rong) const;
-    void datTem(qsizetype i, int rong) const;
+    // The stamp for row i with the row's texts, laid out at `rong`.
+    TheCaiDat* temCho(qsizetype i, int rong) const;
     void tinhLaiViTri() const;
 
     QList<Dong> ds_;
@@ -71,9 +82,13 @@ private:
     mutable QList<int> tren_;
     mutable int trenRong_ = -1;
     // The stamp: one settings row, never shown, drawn at each row in view.
-    std::unique_ptr<QWidget> noiTem_;
-    TheCaiDat* tem_;
-    // The stamp's height with one line of text and one of time, by width.
+    mutable Tem tem_;
+    // Stamps of rows with very long texts, the most recently drawn last.
+    mutable std::vector<Tem> temRieng_;
+    // The stamp's height with one line of text and one of time, and a line's height in each
+    // text, by width.
     mutable int caoMotDongRong_ = -1, caoMotDong_ = 0;
+    mutable qreal rongTbTieuDe_ = 1, rongTbMoTa_ = 1;
+    mutable int dongTieuDe_ = 0, dongMoTa_ = 0;
     qsizetype nhan_ = -1;
 };

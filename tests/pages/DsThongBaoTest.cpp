@@ -70,3 +70,30 @@ TEST(DsThongBao, TenThousandRowsAllThereAndClickable) {
     EXPECT_EQ(mo[0][0].toString(), QStringLiteral("/n/9999"));
     EXPECT_EQ(mo[1][0].toString(), QStringLiteral("/n/0"));
 }
+
+// A row of a megabyte is drawn in parts as it scrolls by, each part where it belongs.
+TEST(DsThongBao, AMegabyteRowDrawsThePartInView) {
+    auto ds = dsMau(2);
+    ds[0].noiDung = QStringLiteral("chữ dài ").repeated(1 << 17);
+    DsThongBao v;
+    v.datDs(ds);
+    kitthu::datRong(v, 600);
+    QImage anh(600, 300, QImage::Format_ARGB32_Premultiplied);
+    anh.fill(Qt::transparent);
+    // The first screen of it, then a screen from its middle.
+    v.render(&anh, QPoint(), QRegion(0, 0, 600, 300), QWidget::DrawChildren);
+    const QRect dong0 = v.khungDong(0);
+    EXPECT_GT(dong0.height(), 10'000);
+    EXPECT_EQ(v.khungDong(1).top(), dong0.bottom() + 1 + 12);
+    const int giua = dong0.center().y();
+    anh.fill(Qt::transparent);
+    v.render(&anh, QPoint(), QRegion(0, giua, 600, 300), QWidget::DrawChildren);
+    // The card's left border runs down the whole part; text lies inside it.
+    int vien = 0, chu = 0;
+    for (int y = 0; y < 300; ++y) {
+        vien += anh.pixelColor(0, y).alpha() > 0;
+        for (int x = 100; x < 400; ++x) chu += anh.pixelColor(x, y).alpha() > 200;
+    }
+    EXPECT_EQ(vien, 300);
+    EXPECT_GT(chu, 500);
+}
