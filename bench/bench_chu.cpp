@@ -49,6 +49,8 @@ std::unique_ptr<ChuVe> chuXuongDong(const QString& chu) {
 void BM_ChuXuongDong1MBNhip(benchmark::State& st) {
     const QString chu = chuDai(1 << 20);
     auto v = chuXuongDong(chu);
+    // What a layout asks the first time.
+    benchmark::DoNotOptimize(v->sizeHint());
     v->resize(rongTrang, v->heightForWidth(rongTrang));
     ve(*v, rongTrang, 600);
     for (auto _ : st) {

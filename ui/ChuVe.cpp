@@ -19,6 +19,8 @@ namespace {
 
 // Widths a layout asks about in one pass; more are forgotten and asked again.
 constexpr int nhoCao = 16;
+// Longer texts take their preferred height from their line count.
+constexpr qsizetype daiKhongXep = 10'000;
 
 }  // namespace
 
@@ -174,6 +176,10 @@ qreal ChuVe::caoBo(const QTextLayout& bo) const {
 QSize ChuVe::sizeHint() const {
     const int rong = int(std::ceil(rongTuNhien()));
     if (!xuongDong_) return {rong, int(std::ceil(caoDong()))};
+    // At its natural width every line of a text fits on one row; a long text is not laid out
+    // again just to learn that.
+    if (hien_.size() > daiKhongXep)
+        return {rong, int(std::ceil((hien_.count(QChar::LineSeparator) + 1) * caoDong()))};
     return {rong, heightForWidth(rong)};
 }
 
@@ -209,7 +215,7 @@ void ChuVe::paintEvent(QPaintEvent* e) {
         QTextLayout::FormatRange r;
         r.start = qMin(neo_, con_);
         r.length = qAbs(con_ - neo_);
-        r.format.setBackground(QColor(GiaoDien::tim.red(), GiaoDien::tim.green(), GiaoDien::tim.blue(), 110));
+        r.format.setBackground(QColor(GiaoDien::timSang.red(), GiaoDien::timSang.green(), GiaoDien::timSang.blue(), 120));
         chon.append(r);
     }
     // Only the lines in the exposed area are drawn.

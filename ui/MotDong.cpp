@@ -2,6 +2,8 @@
 
 #include "core/Chu.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ngatDong(QChar c) {
@@ -25,6 +27,7 @@ namespace MotDong {
 
 QString chu(const QString& s, qsizetype gioiHan) {
     const QString cat = Chu::catKyTu(s, gioiHan);
+    if (std::none_of(cat.cbegin(), cat.cend(), ngatDong)) return cat;
     QString ra;
     ra.reserve(cat.size());
     for (qsizetype i = 0; i < cat.size(); ++i) {

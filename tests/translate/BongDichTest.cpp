@@ -114,6 +114,7 @@ TEST(BongDich, BodySelectableWhileAClickStillCopiesTheTranslation) {
     EXPECT_LT(chon.size(), banDich.size());
     EXPECT_EQ(banTam->writes, 0);
     EXPECT_EQ(b.model().chuDuoi(), "Click to copy the translation");
+    veThu(b.cuaSo(), GiaoDien::CheDo::toi, QStringLiteral("bong-dich-da-chon"));
     QTest::keyClick(than, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(banTam->text(), chon);
 

@@ -175,6 +175,17 @@ TEST(ChuVe, SelectableTextSelectsAndCopiesAndLeavesClicksToItsParent) {
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(v->width() - 2, int(caoDong * 1.5)));
     EXPECT_EQ(v->chuDaChon(), chu);  // the line break is kept
     EXPECT_EQ(t.cha.bam, 0);
+    // The selection is tinted behind the text in both palettes.
+    for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
+        const QImage anh = veThu(t.cha, cs, QStringLiteral("chu-ve-da-chon"));
+        int tim = 0;
+        for (qreal y = 10; y < 10 + caoDong; y += 0.5)
+            for (qreal x = 10; x < 60; x += 0.5) {
+                const QColor c = testsupport::diem(anh, x, y);
+                tim += c.alpha() > 60 && c.blue() > c.green() + 40;
+            }
+        EXPECT_GT(tim, 500);
+    }
     QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(t.chep, QStringList{chu});
 
