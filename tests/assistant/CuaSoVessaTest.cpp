@@ -164,6 +164,17 @@ struct Chup {
     const char* ngonNgu;
 };
 
+// A conversation model of its own over the fake service, for the view alone.
+struct MoHinhRieng {
+    testsupport::FakeVelmora fake;
+    // The service client reads the service's address when it is made.
+    bool dung = (fake.useAsService(), true);
+    MayChu may{std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+               std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-vessa-view.txt"))};
+    TaiKhoan tk{&may, nullptr};
+    VessaModel m{tk, [] { return std::nullopt; }, [] {}};
+};
+
 }  // namespace
 
 // The view as a capture shows it, at scale 2, in both schemes and languages.
@@ -171,12 +182,8 @@ TEST(VessaView, CaptureRendering) {
     for (const Chup c : {Chup{CheDo::sang, "vi"}, Chup{CheDo::toi, "vi"}, Chup{CheDo::sang, "en"}, Chup{CheDo::toi, "en"}}) {
         SCOPED_TRACE(std::string(c.ngonNgu) + (c.cs == CheDo::sang ? " light" : " dark"));
         NgonNguTam nn(QString::fromLatin1(c.ngonNgu));
-        testsupport::FakeVelmora fake;
-        fake.useAsService();
-        MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
-                   std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-chup.txt")));
-        TaiKhoan tk(&may, nullptr);
-        VessaModel m(tk, [] { return std::nullopt; }, [] {});
+        MoHinhRieng r;
+        VessaModel& m = r.m;
         const bool vi = c.ngonNgu == std::string("vi");
         m.datDong({
             {QUuid::createUuid(), QStringLiteral("Linh"),
@@ -249,12 +256,8 @@ TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
 // An answer can be selected with the mouse and copied with the keyboard; the speaker's name is
 // not text to select, so a press on it still belongs to the panel.
 TEST(VessaView, AnswerLinesAreSelectableAndCopyable) {
-    testsupport::FakeVelmora fake;
-    fake.useAsService();
-    MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
-               std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-chon.txt")));
-    TaiKhoan tk(&may, nullptr);
-    VessaModel m(tk, [] { return std::nullopt; }, [] {});
+    MoHinhRieng r;
+    VessaModel& m = r.m;
     const QString traLoi = QStringLiteral("CPU của bạn đang 82 °C — vẫn an toàn.");
     m.datDong({{QUuid::createUuid(), QStringLiteral("Vessa"), traLoi, GiaoDien::hongNhat}});
     VessaView view(m);
