@@ -178,8 +178,11 @@ QSize ChuVe::sizeHint() const {
     if (!xuongDong_) return {rong, int(std::ceil(caoDong()))};
     // At its natural width every line of a text fits on one row; a long text is not laid out
     // again just to learn that.
-    if (hien_.size() > daiKhongXep)
-        return {rong, int(std::ceil((hien_.count(QChar::LineSeparator) + 1) * caoDong()))};
+    if (hien_.size() > daiKhongXep) {
+        qsizetype dong = hien_.count(QChar::LineSeparator) + 1;
+        if (dongToiDa_ > 0) dong = qMin<qsizetype>(dong, dongToiDa_);
+        return {rong, int(std::ceil(dong * caoDong()))};
+    }
     return {rong, heightForWidth(rong)};
 }
 

@@ -122,11 +122,12 @@ TEST(BongDich, BodySelectableWhileAClickStillCopiesTheTranslation) {
     EXPECT_EQ(banTam->text(), banDich);
     EXPECT_EQ(b.model().chuDuoi(), "Translation copied");
 
-    // Ten million characters: eight lines of body, laid out once.
-    b.hienBanDich("English → Vietnamese", QStringLiteral("chữ ").repeated(2'500'000), "f");
+    // A megabyte of body: eight lines.
+    b.hienBanDich("English → Vietnamese", QStringLiteral("chữ\n").repeated(250'000), "f");
     QApplication::processEvents();
     const qreal dong = QFontMetricsF(than->fontChu()).height();
     EXPECT_NEAR(than->heightForWidth(than->width()), 8 * dong, 8);
+    EXPECT_NEAR(than->sizeHint().height(), 8 * dong, 8);
     EXPECT_EQ(b.cuaSo().height(), std::min(260, b.cuaSo().caoVua()));
 }
 
