@@ -26,6 +26,7 @@ constexpr int rongNgoaiChu = 2 * 16 + 26 + 14 + 8 + 14 + 26;
 // A row whose texts are longer than this keeps a stamp of its own; at most this many do.
 constexpr qsizetype dai = 2000;
 constexpr std::size_t soTemRieng = 8;
+constexpr int rongChuGoiY = 320;
 
 // Forgets every size the widget and its layouts remember, after its texts changed.
 void quenCo(QWidget* w) {
@@ -47,7 +48,7 @@ void xepNgay(QWidget* w) {
 
 }  // namespace
 
-DsThongBao::DsThongBao(QWidget* parent) : QWidget(parent), tem_(taoTem()) {
+DsThongBao::DsThongBao(QWidget* parent) : QWidget(parent), tem_(taoTem()), coRong_(tem_.the->minimumSizeHint()) {
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
@@ -166,12 +167,14 @@ int DsThongBao::heightForWidth(int w) const {
 }
 
 QSize DsThongBao::sizeHint() const {
-    const int rong = tem_.the->sizeHint().width();
+    // Whatever row the stamp last drew, the list asks for the same: a row with room for a
+    // short notification on one line.
+    const int rong = coRong_.width() + rongChuGoiY;
     return {rong, heightForWidth(rong)};
 }
 
 QSize DsThongBao::minimumSizeHint() const {
-    return {tem_.the->minimumSizeHint().width(), 0};
+    return {coRong_.width(), 0};
 }
 
 QRect DsThongBao::khungDong(qsizetype i) const {

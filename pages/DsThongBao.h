@@ -83,6 +83,8 @@ private:
     mutable int trenRong_ = -1;
     // The stamp: one settings row, never shown, drawn at each row in view.
     mutable Tem tem_;
+    // The stamp's smallest size with no texts.
+    QSize coRong_;
     // Stamps of rows with very long texts, the most recently drawn last.
     mutable std::vector<Tem> temRieng_;
     // The stamp's height with one line of text and one of time, and a line's height in each
