@@ -199,17 +199,34 @@ int AtspiAccessibility::offsetOf(const QString& text, qsizetype index, bool code
     return n;
 }
 
-QCoro::Task<std::optional<int>> AtspiAccessibility::textProperty(AccessibleElement e, QString name) {
+QCoro::Task<std::optional<QVariant>> AtspiAccessibility::property(AccessibleElement e, QString iface, QString name) {
     if (!bus_ || !bus_->isConnected()) co_return std::nullopt;
     QDBusMessage m =
         QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    m.setArguments({QVariant(QStringLiteral("org.a11y.atspi.Text")), QVariant(name)});
+    m.setArguments({QVariant(QStringLiteral("org.a11y.atspi.") + iface), QVariant(name)});
     const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m);
     if (!reply || reply->isEmpty()) co_return std::nullopt;
+    co_return reply->first().value<QDBusVariant>().variant();
+}
+
+QCoro::Task<std::optional<int>> AtspiAccessibility::textProperty(AccessibleElement e, QString name) {
+    const std::optional<QVariant> v = co_await property(e, QStringLiteral("Text"), name);
     bool ok = false;
-    const int v = reply->first().value<QDBusVariant>().variant().toInt(&ok);
+    const int n = v ? v->toInt(&ok) : 0;
     if (!ok) co_return std::nullopt;
-    co_return v;
+    co_return n;
+}
+
+QCoro::Task<bool> AtspiAccessibility::utf16Lengths(AccessibleElement e) {
+    QPointer<AtspiAccessibility> self(this);
+    const auto biet = toolkitCountsUtf16_.constFind(e.service);
+    if (biet != toolkitCountsUtf16_.constEnd()) co_return *biet;
+    const AccessibleElement root{e.service, QStringLiteral("/org/a11y/atspi/accessible/root")};
+    const std::optional<QVariant> name = co_await property(root, QStringLiteral("Application"), QStringLiteral("ToolkitName"));
+    if (!self) co_return false;
+    const bool qt = name && name->toString().compare(QLatin1String("Qt"), Qt::CaseInsensitive) == 0;
+    toolkitCountsUtf16_.insert(e.service, qt);
+    co_return qt;
 }
 
 QCoro::Task<std::optional<AtspiAccessibility::Contents>> AtspiAccessibility::contents(AccessibleElement e) {
@@ -265,9 +282,12 @@ QCoro::Task<bool> AtspiAccessibility::replaceText(AccessibleElement element, qsi
     // The new text goes in after the old before the old goes: an insert that fails or comes late
     // then never leaves the selection deleted.
     if (!text.isEmpty()) {
-        // GTK's bridge reads the length as bytes, Qt's as UTF-16 units of which it keeps as many
-        // as there are: the UTF-8 length is whole for both.
-        const QVariantList insertArgs{QVariant(end), QVariant(text), QVariant(int(text.toUtf8().size()))};
+        // The length of the new text: Qt's bridge cuts or pads the text to it in UTF-16 units; GTK's
+        // (and every bridge over ATK) reads it as bytes of UTF-8.
+        const bool utf16 = co_await utf16Lengths(element);
+        if (!self) co_return false;
+        const int length = int(utf16 ? text.size() : text.toUtf8().size());
+        const QVariantList insertArgs{QVariant(end), QVariant(text), QVariant(length)};
         const std::optional<QVariantList> inserted =
             co_await call(element, QStringLiteral("EditableText"), QStringLiteral("InsertText"), insertArgs);
         if (!self || !inserted || inserted->isEmpty() || !inserted->first().toBool()) co_return false;

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QObject>
 #include <QVariantList>
 
@@ -42,8 +43,12 @@ private slots:
 private:
     // One call to an application; the reply's arguments, absent on any error.
     QCoro::Task<std::optional<QVariantList>> call(AccessibleElement e, QString iface, QString method, QVariantList args);
-    // A property of the element's Text interface, absent on any error.
+    // A property of one of the element's interfaces, absent on any error.
+    QCoro::Task<std::optional<QVariant>> property(AccessibleElement e, QString iface, QString name);
     QCoro::Task<std::optional<int>> textProperty(AccessibleElement e, QString name);
+    // Whether the element's application counts text lengths in UTF-16 units (Qt) rather than in
+    // bytes of UTF-8 (GTK and the other toolkits over ATK); asked once per application.
+    QCoro::Task<bool> utf16Lengths(AccessibleElement e);
     // The element's whole text, and whether its offsets count code points.
     struct Contents {
         QString text;
@@ -54,4 +59,5 @@ private:
     std::optional<QDBusConnection> bus_;
     QString address_;
     std::optional<AccessibleElement> focused_;
+    QHash<QString, bool> toolkitCountsUtf16_;
 };

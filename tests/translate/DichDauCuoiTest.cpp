@@ -10,6 +10,7 @@
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/XTestKeyPoster.h"
 #include "support/FakeTranslate.h"
+#include "support/QtPrinters.h"
 #include "support/SyncWait.h"
 #include "support/Xvfb.h"
 #include "translate/BongDich.h"
@@ -22,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -80,23 +83,39 @@ void noi(const QByteArray& dong) {
     std::fflush(stdout);
 }
 
-// The other application in Qt, run by the test below in a process of its own.
+// The other application in Qt, run by the test below in a process of its own: a line edit, or a
+// plain text edit when QUORVEL_TEST_O says "plain".
 TEST(DichDauCuoi, DISABLED_OTuNhapQt) {
-    QLineEdit o;
-    o.setText(truoc + nguon + sau);
-    o.resize(400, 40);
+    const bool mot = qgetenv("QUORVEL_TEST_O") != "plain";
+    QLineEdit dong;
+    QPlainTextEdit vung;
+    QWidget& o = mot ? static_cast<QWidget&>(dong) : vung;
+    const auto chon = [&] {
+        if (mot) {
+            dong.setSelection(int(truoc.size()), int(nguon.size()));
+            return;
+        }
+        QTextCursor c = vung.textCursor();
+        c.setPosition(int(truoc.size()));
+        c.setPosition(int(truoc.size() + nguon.size()), QTextCursor::KeepAnchor);
+        vung.setTextCursor(c);
+    };
+    const auto chu = [&] { return mot ? dong.text() : vung.toPlainText(); };
+    dong.setText(truoc + nguon + sau);
+    vung.setPlainText(truoc + nguon + sau);
+    o.resize(400, 80);
     o.show();
     o.activateWindow();
     o.setFocus();
     ASSERT_TRUE(spinUntil([&] { return o.hasFocus(); }, 10000));
-    o.setSelection(int(truoc.size()), int(nguon.size()));
+    chon();
     noi("READY");
     theoDauVao([&](const QByteArray& lenh) {
-        if (lenh == "text") noi("TEXT:" + json(o.text()));
+        if (lenh == "text") noi("TEXT:" + json(chu()));
         if (lenh == "refocus") {
             o.clearFocus();
             o.setFocus();
-            o.setSelection(int(truoc.size()), int(nguon.size()));
+            chon();
             noi("READY");
         }
     }, 50000);
@@ -104,7 +123,8 @@ TEST(DichDauCuoi, DISABLED_OTuNhapQt) {
 
 // Quick translate itself, on the display the test gives it: says LISTENING once it follows the
 // accessibility bus, FOCUSED once it saw a field take the focus, and after a run the bubble's
-// body and footer; it keeps the clipboard it put back until "quit".
+// body and footer; it keeps the clipboard it put back until "quit". With QUORVEL_TEST_KHONG_PHIM
+// set it has no keys to post, as on Wayland, and replaces through accessibility alone.
 TEST(DichDauCuoi, DISABLED_BenDich) {
     qputenv("DISPLAY", qgetenv("QUORVEL_TEST_DISPLAY"));
     NgonNguTam nn("vi");
@@ -117,7 +137,7 @@ TEST(DichDauCuoi, DISABLED_BenDich) {
     DichNhanh::MoiTruong mt;
     mt.phim = std::make_shared<LinuxKeyWatch>();
     mt.truyCap = truyCap;
-    mt.phimGia = std::make_shared<XTestKeyPoster>();
+    if (qgetenv("QUORVEL_TEST_KHONG_PHIM") != "1") mt.phimGia = std::make_shared<XTestKeyPoster>();
     mt.banTam = std::make_shared<QtPasteboard>();
     mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
     DichNhanh dich(true, QString(), mt);
@@ -187,11 +207,16 @@ bool chay(const QString& lenh, const QStringList& doi, const QByteArray& vao = {
 
 struct O {
     const char* ten;
-    // Empty for the Qt field; else the GTK version and the kind of field.
+    // Empty for a Qt field; else the GTK version.
     const char* gtk;
+    // The kind of field: "line" or "plain" in Qt, "entry", "view" or "source" in GTK.
     const char* loai;
-    // How many undo steps bring the source back: GTK 3's entry and text view keep no undo
-    // history at all (0); GTK 4.8's entry undoes its own paste over a selection in two steps.
+    // Keys can be posted; without, the replacement goes through accessibility alone.
+    bool phim;
+    // How many undo steps bring the source back; 0: not checked. GTK 3's entry and text view
+    // keep no undo history at all; GTK 4.8's entry undoes its own paste over a selection in two
+    // steps; the accessibility service's delete and insert are steps of their own (and Qt's line
+    // edit forgets its history on them).
     int hoanTac;
 };
 
@@ -212,6 +237,8 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     const QString python = QStringLiteral("/usr/bin/python3");
     if (*o.gtk && !chay(python, {"-c", QStringLiteral("import gi; gi.require_version('Gtk', '%1.0')").arg(o.gtk)}))
         GTEST_SKIP() << "no GTK " << o.gtk << " for Python";
+    if (o.loai == std::string("source") && !chay(python, {"-c", "import gi; gi.require_version('GtkSource', '4')"}))
+        GTEST_SKIP() << "no GtkSourceView 4 for Python";
 
     testsupport::Xvfb x;
     ASSERT_TRUE(x.batDau(QStringLiteral("800x600x24")));
@@ -241,6 +268,8 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     env.insert("GSK_RENDERER", "cairo");
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.insert("QUORVEL_TEST_O", o.loai);
+    if (!o.phim) env.insert("QUORVEL_TEST_KHONG_PHIM", "1");
     // What the user had on the clipboard.
     {
         QProcess clip;
@@ -254,10 +283,11 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
 
     TienTrinh ben;
     ben.p.setProcessEnvironment(env);
+    ben.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ben.p.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", "--gtest_filter=DichDauCuoi.DISABLED_BenDich", "-display",
                  QString::fromLatin1(x.display)});
-    ASSERT_TRUE(ben.cho("LISTENING")) << ben.daDoc.constData() << ben.loi().toStdString();
+    ASSERT_TRUE(ben.cho("LISTENING")) << ben.daDoc.constData();
 
     TienTrinh app;
     app.p.setProcessEnvironment(env);
@@ -278,14 +308,14 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
             ASSERT_TRUE(app.cho("READY"));
         }
     }
-    ASSERT_TRUE(thayO) << ben.daDoc.constData() << ben.loi().toStdString();
+    ASSERT_TRUE(thayO) << ben.daDoc.constData();
 
     QProcess go;
     go.setProcessEnvironment(env);
     go.start("xdotool", {"key", "--delay", "60", "Control_L", "Control_L"});
     ASSERT_TRUE(go.waitForFinished(10000));
     const std::optional<QByteArray> than = ben.cho("BODY:", 40000);
-    ASSERT_TRUE(than) << ben.daDoc.constData() << ben.loi().toStdString();
+    ASSERT_TRUE(than) << ben.daDoc.constData();
     EXPECT_EQ(tuJson(*than), banDich);
     const std::optional<QByteArray> duoi = ben.cho("FOOTER:");
     ASSERT_TRUE(duoi);
@@ -313,8 +343,16 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
 }
 
 INSTANTIATE_TEST_SUITE_P(, DichDauCuoiO,
-                         ::testing::Values(O{"Qt", "", "", 1}, O{"Gtk3Entry", "3", "entry", 0}, O{"Gtk3TextView", "3", "view", 0},
-                                           O{"Gtk4Entry", "4", "entry", 2}, O{"Gtk4TextView", "4", "view", 1}),
+                         ::testing::Values(O{"QtLine", "", "line", true, 1}, O{"QtPlain", "", "plain", true, 1},
+                                           O{"Gtk3Entry", "3", "entry", true, 0}, O{"Gtk3TextView", "3", "view", true, 0},
+                                           O{"Gtk3SourceView", "3", "source", true, 1}, O{"Gtk4Entry", "4", "entry", true, 2},
+                                           O{"Gtk4TextView", "4", "view", true, 1},
+                                           O{"QtLineWithoutKeys", "", "line", false, 0},
+                                           O{"QtPlainWithoutKeys", "", "plain", false, 0},
+                                           O{"Gtk3EntryWithoutKeys", "3", "entry", false, 0},
+                                           O{"Gtk3TextViewWithoutKeys", "3", "view", false, 0},
+                                           O{"Gtk4EntryWithoutKeys", "4", "entry", false, 0},
+                                           O{"Gtk4TextViewWithoutKeys", "4", "view", false, 0}),
                          [](const ::testing::TestParamInfo<O>& i) { return std::string(i.param.ten); });
 
 TEST(AtspiOffsets, CodePointsAndUtf16UnitsMapOntoTheText) {

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # The other application of the end-to-end test, in GTK: one text field of the given GTK version
-# and kind ("entry" or "view") holding the three given texts, the middle one selected. Prints
+# and kind ("entry", "view", or "source": GtkSourceView 4 as in gedit, GTK 3 only) holding the three given texts, the middle one selected. Prints
 # READY once the field has the focus; answers "text" on its input with "TEXT:" and the field's
 # whole text (as JSON, so every character comes through), takes the focus again on "refocus",
 # and ends on "quit".
@@ -23,7 +23,17 @@ def say(line):
     sys.stdout.flush()
 
 
-if kind == "view":
+if kind == "source":
+    gi.require_version("GtkSource", "4")
+    from gi.repository import GtkSource  # noqa: E402
+
+    field = GtkSource.View()
+    b = field.get_buffer()
+    # The starting text is no step of the editor's undo history.
+    b.begin_not_undoable_action()
+    b.set_text(source)
+    b.end_not_undoable_action()
+elif kind == "view":
     field = Gtk.TextView()
     field.get_buffer().set_text(source)
 else:
@@ -32,14 +42,14 @@ else:
 
 
 def whole_text():
-    if kind == "view":
+    if kind != "entry":
         b = field.get_buffer()
         return b.get_text(b.get_start_iter(), b.get_end_iter(), True)
     return field.get_text()
 
 
 def select_part():
-    if kind == "view":
+    if kind != "entry":
         b = field.get_buffer()
         b.select_range(b.get_iter_at_offset(start), b.get_iter_at_offset(end))
     else:
