@@ -177,6 +177,37 @@ TEST_F(BangO, MusicPausedAndGameWithoutStart) {
     EXPECT_FALSE(tim(ds, "LISTENING"));
 }
 
+TEST_F(BangO, MemoryFiguresRoundAsPrintfAndNonFiniteOnesAreMissing) {
+    DuLieuBang du = trong();
+    SoDo d;
+    d.ram = 0.25;
+    d.ramTong = 16.5;
+    d.vram = 2.5;
+    d.vramTong = 17.5;
+    du.d = d;
+    du.mangVao = 512;
+    du.mangRa = 2560;
+    std::vector<ChuDaVe> ds = ghi("toi", du, 1920, 1080);
+    EXPECT_TRUE(tim(ds, "0.2 / 16 GB"));
+    EXPECT_TRUE(tim(ds, "2.5 / 18 GB"));
+    EXPECT_TRUE(tim(ds, "↓ 0 KB/s   ↑ 2 KB/s"));
+
+    d.ram = std::nan("");
+    d.ramTong = INFINITY;
+    d.vram = 11.8;
+    d.vramTong.reset();
+    du.d = d;
+    du.mangVao = std::nan("");
+    du.mangRa = -INFINITY;
+    ds = ghi("toi", du, 1920, 1080);
+    EXPECT_EQ(dem(ds, "--"), 3);  // the two rings without temperatures, and RAM
+    EXPECT_TRUE(tim(ds, "11.8 GB"));
+    EXPECT_TRUE(tim(ds, "↓ --   ↑ --"));
+    for (const ChuDaVe& c : ds) {
+        EXPECT_FALSE(c.text.contains("nan") || c.text.contains("inf")) << c.text.toStdString();
+    }
+}
+
 namespace {
 
 // A recorded text's advance, measured as the board measures it.
