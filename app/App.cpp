@@ -37,6 +37,7 @@
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11GlobalHotKey.h"
 #include "platform/linux/X11WindowStates.h"
+#include "platform/linux/XcbHelpers.h"
 #include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
@@ -146,14 +147,33 @@ static int choViecCham(int ma) {
     return ma;
 }
 
+// Whether the X server that DISPLAY names answers. Qt ends the process when it cannot open the
+// display it was told to use, so the program asks first.
+static bool moDuocX() {
+    xcb_connection_t* c = Xcb::connect({});
+    if (!c) return false;
+    xcb_disconnect(c);
+    return true;
+}
+
 int main(int argc, char** argv) {
     QStringList thamSo;
     for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
     // Without a display the program still measures and serves, and captures still draw; it
-    // just shows no window.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // just shows no window. A display that is named but cannot be opened counts as none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QString x = qEnvironmentVariable("DISPLAY");
+        if (x.isEmpty() || !moDuocX()) {
+            if (!x.isEmpty() && !laCheDoChup(thamSo)) {
+                const QString dong = NgonNgu::chon(QStringLiteral("Không mở được màn hình ") + x +
+                                                       QStringLiteral(": chạy không cửa sổ, máy chủ hiển thị vẫn phục vụ."),
+                                                   QStringLiteral("Cannot open display ") + x +
+                                                       QStringLiteral(": running without windows; the display server keeps serving."));
+                std::fputs((dong + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+            }
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
