@@ -135,6 +135,27 @@ Khay::PhuThuoc phuThuocMacDinh() {
     return pt;
 }
 
+decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool trongSuot) {
+    CuaSoVessa::TuyChon vessa;
+    vessa.trongSuot = trongSuot;
+    vessa.cheDoMau = cheDoMau;
+    vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) { trangThai->keepAboveOnAllDesktops(w); };
+    return CuaSoVessa::nhaMay(std::move(vessa));
+}
+
+ChupDelegate::MoiTruong moiTruongChup() {
+    ChupDelegate::MoiTruong mt;
+    mt.phuThuoc = [](CheDoMau& cheDo) {
+        Khay::PhuThuoc pt = phuThuocMacDinh();
+        // Nothing of a run is shown on the desktop, so its panel need not let the desktop through.
+        pt.vessa = vessaMacDinh(&cheDo, false);
+        return pt;
+    };
+    mt.biMat = biMatMacDinh;
+    mt.mayChu = mayChuMacDinh;
+    return mt;
+}
+
 // A program that quits soon after start (a capture, a quit from the tray in the first seconds)
 // can end while a call into another program (the process scan, the secret store) is still on its
 // thread; the program's static data must not go away under it. Such a call gets a moment to
@@ -181,13 +202,9 @@ int main(int argc, char** argv) {
 
     // One job and out: no tray, no main window, no single-copy claim.
     if (laCheDoChup(thamSo)) {
-        ChupDelegate::MoiTruong mt;
-        mt.phuThuoc = phuThuocMacDinh;
-        mt.biMat = biMatMacDinh;
-        mt.mayChu = mayChuMacDinh;
         int ma = ChupDelegate::loi;
         {
-            ChupDelegate chup(thamSo.mid(1), std::move(mt));
+            ChupDelegate chup(thamSo.mid(1), moiTruongChup());
             chup.khoiDong();
             ma = QApplication::exec();
         }
@@ -228,15 +245,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::khoiDong() {
-    if (!phuThuoc_.vessa) {
-        CuaSoVessa::TuyChon vessa;
-        vessa.trongSuot = trongSuot_;
-        vessa.cheDoMau = cheDoMau_.get();
-        vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) {
-            trangThai->keepAboveOnAllDesktops(w);
-        };
-        phuThuoc_.vessa = CuaSoVessa::nhaMay(std::move(vessa));
-    }
+    if (!phuThuoc_.vessa) phuThuoc_.vessa = App::vessaMacDinh(cheDoMau_.get(), trongSuot_);
     khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
     // The icon, made below, is drawn in the scheme this settles.
     cheDoMau_->datCaiDat(khay_->caiDat().giaoDien);
