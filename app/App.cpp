@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
         if (x.isEmpty() || !moDuocX()) {
             if (!x.isEmpty() && !laCheDoChup(thamSo)) {
                 const QString dong = NgonNgu::chon(QStringLiteral("Không mở được màn hình ") + x +
-                                                       QStringLiteral(": chạy không cửa sổ, máy chủ hiển thị vẫn phục vụ."),
+                                                       QStringLiteral(": chạy không cửa sổ, vẫn phục vụ số đo trong mạng nhà."),
                                                    QStringLiteral("Cannot open display ") + x +
-                                                       QStringLiteral(": running without windows; the display server keeps serving."));
+                                                       QStringLiteral(": running without windows; readings are still served on the home network."));
                 std::fputs((dong + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
             }
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -89,7 +89,7 @@ TEST(ManHinhKhongMo, NormalLaunchSaysSoOnceAndKeepsServing) {
     EXPECT_TRUE(conChay) << loi.toStdString();
     EXPECT_TRUE(tra.contains("\"cpuTen\"")) << tra.toStdString();
     const QString dong = QStringLiteral("Cannot open display ") + manHinh +
-                         QStringLiteral(": running without windows; the display server keeps serving.\n");
+                         QStringLiteral(": running without windows; readings are still served on the home network.\n");
     EXPECT_EQ(loi.count(dong), 1) << loi.toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
 }
