@@ -192,13 +192,18 @@ TEST(PhanCung, PcFromItsOwnSystemTree) {
          {{"sys/class/dmi/id/product_name", "MS-7D77\n"}, {"sys/class/dmi/id/board_name", "B650M PRO\n"},
           {"sys/class/dmi/id/sys_vendor", "Micro-Star International Co., Ltd.\n"}, {"proc/cpuinfo", cpu}},
          {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}, {"mainboard", "Micro-Star International Co., Ltd.", "MS-7D77 (B650M PRO)", ""}}},
+        {"a card named by the PCI ID list",
+         {{"sys/class/dmi/id/board_name", "B650M PRO\n"}, {"proc/cpuinfo", cpu},
+          {"sys/class/drm/card0/device/vendor", "0x10de\n"}, {"sys/class/drm/card0/device/device", "0x2484\n"},
+          {"usr/share/misc/pci.ids", "10de  NVIDIA Corporation\n\t2484  GA104 [GeForce RTX 3070]\n"}},
+         {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}, {"gpu", "NVIDIA", "GA104 [GeForce RTX 3070]", ""}, {"mainboard", "", "B650M PRO", ""}}},
         {"no firmware tables and no card", {{"proc/cpuinfo", cpu}}, {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}}},
     };
     for (const auto& c : bang) {
         SCOPED_TRACE(c.ten);
         FakeSysTree cay;
         for (const auto& [duong, noiDung] : c.tep) cay.write(duong, noiDung);
-        SysHardwareReport bao(cay.root() + "/sys", cay.root() + "/proc");
+        SysHardwareReport bao(cay.root() + "/sys", cay.root() + "/proc", cay.root() + "/usr");
         const auto kq = PhanCung::doc(bao);
         EXPECT_FALSE(kq.laptop);
         // The memory item depends on the machine the test runs on.
