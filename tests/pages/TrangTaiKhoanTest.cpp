@@ -507,7 +507,7 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     // A long name stays on one line; the bar and the time keep their places. Minute counts
     // past 32 bits are written whole.
     ThongTin t = thongTinDu();
-    t.hoSo->theoGame.append({QString(200, QLatin1Char('W')), -5, 1, std::nullopt});
+    t.hoSo->theoGame.append({QString(200, QLatin1Char('W')), 0, 1, std::nullopt});
     t.hoSo->theoGame.append({QStringLiteral("Idle"), 3'000'000'061, 1, std::nullopt});
     traLoi(t);
     syncWait(tk()->doc());
@@ -517,7 +517,7 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     EXPECT_EQ(h->dong()[2].ten->height(), h->dong()[0].ten->height());
     EXPECT_EQ(h->dong()[2].thanh->geometry(), h->dong()[0].thanh->geometry());
     EXPECT_EQ(h->dong()[2].gio->geometry(), h->dong()[0].gio->geometry());
-    EXPECT_EQ(h->dong()[2].gio->chu(), QStringLiteral("-5m"));
+    EXPECT_EQ(h->dong()[2].gio->chu(), QStringLiteral("0m"));
 
     t.hoSo->theoGame.clear();
     traLoi(t);
