@@ -1,13 +1,24 @@
-// The clipboard with its change counter, and terminals told by their window class.
+// The clipboard with its change counter, read off the main thread with one deadline, and
+// terminals told by their window class.
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/X11FrontWindow.h"
 
+#include "TestClipboardOwner.h"
+#include "support/SyncWait.h"
+
+#include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+using testsupport::syncWait;
 
 TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
     QtPasteboard b;
@@ -16,22 +27,103 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
     m->setHtml("<b>old</b>");
     QGuiApplication::clipboard()->setMimeData(m);
     const qint64 c0 = b.changeCount();
-    const Pasteboard::Formats old = b.formats();
+    const Pasteboard::Formats old = syncWait(b.readFormats(1s));
     EXPECT_GE(old.size(), 2);
-    EXPECT_EQ(b.text(), "old");
+    EXPECT_EQ(syncWait(b.readText(1s)), "old");
 
     b.setText("new");
     const qint64 c1 = b.changeCount();
-    EXPECT_GT(c1, c0);
-    EXPECT_EQ(b.text(), "new");
+    EXPECT_EQ(c1, c0 + 1);
+    EXPECT_EQ(syncWait(b.readText(1s)), "new");
 
     b.setFormats(old);
-    EXPECT_GT(b.changeCount(), c1);
-    EXPECT_EQ(b.formats(), old);
+    EXPECT_EQ(b.changeCount(), c1 + 1);
+    EXPECT_EQ(syncWait(b.readFormats(1s)), old);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), "<b>old</b>");
 
+    // A copy made in one of our own windows counts like any other.
+    QGuiApplication::clipboard()->setText("copied in our own field");
+    EXPECT_EQ(b.changeCount(), c1 + 2);
+
     b.setFormats({});
-    EXPECT_FALSE(b.text());
+    EXPECT_FALSE(syncWait(b.readText(1s)));
+}
+
+// A 3840 x 2160 picture that does not compress to nothing.
+QByteArray bigPng() {
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = (x * 255 / image.width()) << 16 | (y * 255 / image.height()) << 8 | ((seed >> 24) & 0x3f);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 90);
+    return png;
+}
+
+class AnotherApplicationsClipboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.batDau()) GTEST_SKIP() << "no Xvfb";
+    }
+    testsupport::Xvfb x;
+};
+
+TEST_F(AnotherApplicationsClipboard, ReadOffTheMainThreadAndWrittenBackByteForByte) {
+    const QByteArray png = bigPng();
+    ASSERT_GT(png.size(), 4 << 20);
+    const QByteArray text = QStringLiteral("Xin chào 👋 e\u0301").toUtf8();
+    xcbtest::TestClipboardOwner owner(x.display, {{"TIMESTAMP", "x"},
+                                                  {"UTF8_STRING", text},
+                                                  {"STRING", "Xin ch?o"},
+                                                  {"text/html", "<p>Xin chào</p>"},
+                                                  {"image/png", png},
+                                                  {"application/x-empty", {}}});
+    ASSERT_TRUE(owner);
+    QtPasteboard b(x.display);
+    // The whole 4K image in pieces; the deadline only has to be generous for a loaded machine.
+    const Pasteboard::Formats got = syncWait(b.readFormats(20s));
+    EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", text}, {"text/html", "<p>Xin chào</p>"}, {"image/png", png}}));
+    EXPECT_EQ(syncWait(b.readText(20s)), QString::fromUtf8(text));
+
+    // Written back through our own clipboard, every format comes out as it went in.
+    QtPasteboard own;
+    own.setFormats(got);
+    EXPECT_EQ(syncWait(own.readFormats(1s)), got);
+}
+
+TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameWhole) {
+    // The text comes; the picture never does, and nothing after it is waited for.
+    xcbtest::TestClipboardOwner owner(x.display, {{"image/png", "never", true}, {"UTF8_STRING", "kept"},
+                                                  {"text/html", "<p>late</p>"}});
+    ASSERT_TRUE(owner);
+    QtPasteboard b(x.display);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    QElapsedTimer t;
+    t.start();
+    const Pasteboard::Formats got = syncWait(b.readFormats(600ms));
+    EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", "kept"}}));
+    // The main thread went on meanwhile.
+    EXPECT_GT(ticks, 5);
+    EXPECT_GE(t.elapsed(), 550);
+
+    xcbtest::TestClipboardOwner silent(x.display, {{"UTF8_STRING", "never", true}});
+    EXPECT_FALSE(syncWait(b.readText(300ms)));
+}
+
+TEST_F(AnotherApplicationsClipboard, NoOwnerGivesNothing) {
+    QtPasteboard b(x.display);
+    EXPECT_TRUE(syncWait(b.readFormats(1s)).isEmpty());
+    EXPECT_FALSE(syncWait(b.readText(1s)));
 }
 
 TEST(X11FrontWindow, TerminalsByWindowClass) {
