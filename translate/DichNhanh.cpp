@@ -465,7 +465,7 @@ QCoro::Task<void> DichNhanh::chay() {
         if (mt.banTam->changeCount() != c) snap->ghiNhan();
         if (!s || chuSach(*s).isEmpty()) {
             baoLoi(chuaChon());
-            if (snap->chuaDoi()) choChepMuon(std::move(snap));
+            if (self && snap->chuaDoi()) choChepMuon(std::move(snap));
             co_return;
         }
         nguon = *s;

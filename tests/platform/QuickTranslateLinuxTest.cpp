@@ -1,6 +1,7 @@
 // The clipboard with its change counter, read off the main thread with one deadline, and
 // terminals told by their window class.
 #include "platform/linux/QtPasteboard.h"
+#include "platform/linux/X11ClipboardReader.h"
 #include "platform/linux/X11FrontWindow.h"
 
 #include "TestClipboardOwner.h"
@@ -11,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
+#include <QtConcurrent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -124,6 +128,49 @@ TEST_F(AnotherApplicationsClipboard, NoOwnerGivesNothing) {
     QtPasteboard b(x.display);
     EXPECT_TRUE(syncWait(b.readFormats(1s)).isEmpty());
     EXPECT_FALSE(syncWait(b.readText(1s)));
+}
+
+// Run by the test below in a program of its own whose windows are on X11.
+TEST(QtPasteboardOnX11, DISABLED_Child) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    const QByteArray display = qgetenv("QUORVEL_TEST_X11");
+    QtPasteboard b(display);
+
+    // A copy made in one of our own fields.
+    const qint64 c0 = b.changeCount();
+    QLineEdit field;
+    field.setText("chọn ở đây");
+    field.selectAll();
+    field.copy();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return b.changeCount() > c0; }));
+    EXPECT_EQ(syncWait(b.readText(5s)), "chọn ở đây");
+
+    // What we write back is what another application reads, byte for byte, and it counts once.
+    const Pasteboard::Formats formats{{"text/plain", "Xin chào"}, {"text/html", "<b>Xin chào</b>"}, {"image/png", bigPng()}};
+    const qint64 c1 = b.changeCount();
+    b.setFormats(formats);
+    QFuture<Pasteboard::Formats> read = QtConcurrent::run(
+        [&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 30s); });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return read.isFinished(); }, 40000));
+    EXPECT_EQ(read.result(), formats);
+    EXPECT_EQ(b.changeCount(), c1 + 1);
+}
+
+TEST_F(AnotherApplicationsClipboard, OurOwnWindowsOnX11) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QUORVEL_TEST_X11", QString::fromLatin1(x.display));
+    env.remove("DISPLAY");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests",
+                                                          "--gtest_filter=QtPasteboardOnX11.DISABLED_Child", "-display",
+                                                          QString::fromLatin1(x.display)});
+    ASSERT_TRUE(child.waitForFinished(50000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
 
 TEST(X11FrontWindow, TerminalsByWindowClass) {
