@@ -1,25 +1,27 @@
 // Taking the clipboard snapshot of another application on an X server of the bench's own
 // (Xvfb, with the program's windows on it through Qt's xcb platform):
-// - a 3840 x 2160 PNG held by xclip: read through Qt's clipboard on the main thread, as the
+// - a 3840 x 2160 picture held by xclip (as a PNG) and by a Qt application (in every image format
+//   Qt writes, each made when asked for): read through Qt's clipboard on the main thread, as the
 //   program used to, and through the snapshot reader; the main thread's longest stall;
 // - an owner that never answers (a hung application): what each way costs;
-// - a whole quick-translate run on the copy path with the 4K image on the clipboard: the time
-//   from the double tap to the translation request (fake service on 127.0.0.1).
+// - a whole quick-translate run on the copy path with the 4K picture on the clipboard: the time
+//   from the double tap to the translation request (fake service on 127.0.0.1), and the picture
+//   back on the clipboard afterwards.
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/XcbHelpers.h"
 #include "support/FakeKeyPoster.h"
 #include "support/FakeTranslate.h"
 #include "support/SyncWait.h"
 #include "support/Xvfb.h"
+#include "translate/BongDich.h"
 #include "translate/ClipboardCu.h"
 #include "translate/DichNhanh.h"
+#include "BigPicture.h"
 #include "TestClipboardOwner.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,22 +39,34 @@ using namespace std::chrono_literals;
 testsupport::Xvfb* xvfb = nullptr;
 QByteArray png;
 
-QByteArray bigPng() {
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    quint32 seed = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            line[x] = (x * 255 / image.width()) << 16 | (y * 255 / image.height()) << 8 | ((seed >> 24) & 0x3f);
-        }
-    }
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 90);
-    return out;
+using xcbtest::bigPicture;
+using xcbtest::bigPng;
+
+// Waits until another client holds the clipboard with `format` on it.
+void waitForOwner(const QString& format) {
+    testsupport::spinUntil([&] {
+        return !QGuiApplication::clipboard()->ownsClipboard() && QGuiApplication::clipboard()->mimeData() &&
+               QGuiApplication::clipboard()->mimeData()->formats().contains(format);
+    }, 20000);
 }
+
+// A Qt application that copied a 4K picture: it offers it in every image format Qt writes, each
+// made when asked for (this bench started again as that application).
+struct QtImageOwner {
+    QProcess p;
+    QtImageOwner() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromLatin1(xvfb->display));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {"--owner-image"});
+        p.waitForStarted();
+        waitForOwner("image/bmp");
+    }
+    ~QtImageOwner() {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+};
 
 // xclip holding the picture until someone else takes the clipboard.
 struct XclipOwner {
@@ -67,10 +82,7 @@ struct XclipOwner {
         p.setProcessEnvironment(env);
         p.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", f.fileName()});
         p.waitForStarted();
-        // Owned once xclip answers for it.
-        testsupport::spinUntil([] { return QGuiApplication::clipboard()->mimeData() &&
-                                            QGuiApplication::clipboard()->mimeData()->formats().contains("image/png"); },
-                               10000);
+        waitForOwner("image/png");
     }
     ~XclipOwner() {
         p.kill();
@@ -110,8 +122,9 @@ void report(benchmark::State& state, double seconds, double stallMs) {
     state.counters["main_thread_stall_ms"] = stallMs;
 }
 
+template <typename Owner>
 void BM_SnapshotQtMainThread4K(benchmark::State& state) {
-    XclipOwner owner;
+    Owner owner;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -126,17 +139,24 @@ void BM_SnapshotQtMainThread4K(benchmark::State& state) {
     }
 }
 
+template <typename Owner>
 void BM_SnapshotWorker4K(benchmark::State& state) {
-    XclipOwner owner;
     QtPasteboard b(xvfb->display);
     for (auto _ : state) {
+        // A fresh owner each time: one still busy with a format asked for before answers nothing else.
+        state.PauseTiming();
+        Owner owner;
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         Pasteboard::Formats got;
         const double stall = longestStallMs([&] { got = testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))); });
         report(state, double(t.nsecsElapsed()) / 1e9, stall);
-        const bool same = got.size() == 1 && got.first().second == png;
-        state.counters["byte_identical"] = same ? 1 : 0;
+        const auto it = std::find_if(got.begin(), got.end(), [](const auto& f) { return f.first == "image/png"; });
+        state.counters["formats"] = double(got.size());
+        state.counters["png_byte_identical"] = it != got.end() && it->second == png ? 1 : 0;
+        state.counters["has_bmp"] =
+            std::any_of(got.begin(), got.end(), [](const auto& f) { return f.first == "image/bmp"; }) ? 1 : 0;
     }
 }
 
@@ -166,6 +186,7 @@ void BM_HungOwnerWorker(benchmark::State& state) {
 
 // The double tap starts the run; the application answers the copy shortcut at once with the
 // selected text; the clock stops when the translation request reaches the service.
+template <typename Owner>
 void BM_DoubleTapToRequest4K(benchmark::State& state) {
     testsupport::FakeTranslate fake;
     QElapsedTimer t;
@@ -175,15 +196,15 @@ void BM_DoubleTapToRequest4K(benchmark::State& state) {
         return std::pair<QString, QString>{"Xin chào", "en"};
     });
     for (auto _ : state) {
-        XclipOwner owner;
+        Owner owner;
         std::unique_ptr<xcbtest::TestClipboardOwner> app;
         auto poster = std::make_shared<FakeKeyPoster>();
-        poster->onPost = [&](char c) {
-            if (c == 'c') app = std::make_unique<xcbtest::TestClipboardOwner>(xvfb->display, QList<xcbtest::TestClipboardOwner::Format>{{"UTF8_STRING", "Hello"}});
-        };
         DichNhanh::MoiTruong mt;
         mt.phimGia = poster;
         mt.banTam = std::make_shared<QtPasteboard>(xvfb->display);
+        poster->onPost = [&](char c) {
+            if (c == 'c') app = std::make_unique<xcbtest::TestClipboardOwner>(xvfb->display, QList<xcbtest::TestClipboardOwner::Format>{{"UTF8_STRING", "Hello"}});
+        };
         DichNhanh d(true, QString(), mt);
         requestAt = -1;
         t.start();
@@ -193,18 +214,37 @@ void BM_DoubleTapToRequest4K(benchmark::State& state) {
         });
         report(state, double(requestAt) / 1e9, stall);
         testsupport::spinUntil([&] { return !d.dangChay(); }, 20000);
+        if (requestAt < 0) {
+            std::fprintf(stderr, "bubble: %s\n", qPrintable(d.bong().model().noiDung()));
+            state.SkipWithError("no request reached the service");
+        }
+        // The run pasted its translation and put the picture back.
+        const Pasteboard::Formats after = testsupport::syncWait(mt.banTam->readFormats(5s));
+        const auto it = std::find_if(after.begin(), after.end(), [](const auto& f) { return f.first == "image/png"; });
+        state.counters["restored_png_byte_identical"] = it != after.end() && it->second == png ? 1 : 0;
+        state.counters["restored_formats"] = double(after.size());
+        state.counters["pasted"] = double(poster->posted.count('v'));
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_SnapshotQtMainThread4K)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotWorker4K)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotQtMainThread4K<XclipOwner>)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotWorker4K<XclipOwner>)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotQtMainThread4K<QtImageOwner>)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotWorker4K<QtImageOwner>)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HungOwnerQtMainThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HungOwnerWorker)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DoubleTapToRequest4K)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleTapToRequest4K<XclipOwner>)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleTapToRequest4K<QtImageOwner>)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--owner-image") == 0) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        QApplication owner(argc, argv);
+        QGuiApplication::clipboard()->setImage(bigPicture());
+        return owner.exec();
+    }
     testsupport::Xvfb x;
     if (!x.batDau(QStringLiteral("1280x720x24"))) {
         std::fprintf(stderr, "no Xvfb\n");

@@ -23,12 +23,20 @@ const QSet<QByteArray> notData{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS
                                "INSERT_PROPERTY", "TEXT", "COMPOUND_TEXT", "C_STRING", "PIXMAP", "BITMAP", "DRAWABLE",
                                "COLORMAP", "WINDOW", "ATOM", "INTEGER", "LENGTH", "text/x-moz-url"};
 
-// Formats worth their place first when the deadline cannot hold them all.
+// Formats worth their place first when the deadline cannot hold them all. A picture comes
+// whole in a lossless format: an owner that makes each format when asked gives the uncompressed
+// one far sooner (a Qt application: a 4K BMP in 0.2 s, its PNG in seconds).
 int rank(const QByteArray& format) {
     if (format == "text/plain") return 0;
-    if (format == "image/png") return 1;
-    if (format == "text/html") return 2;
-    return 3;
+    if (format == "text/html") return 1;
+    if (format == "image/bmp") return 2;
+    if (format == "image/png") return 3;
+    return format.startsWith("image/") ? 5 : 4;
+}
+
+// The picture again in yet another encoding: not worth the wait once a lossless one is kept.
+bool anotherEncoding(const QByteArray& format) {
+    return rank(format) == 5;
 }
 
 struct Reader {
@@ -180,13 +188,16 @@ Pasteboard::Formats read(const QByteArray& display, Clock::time_point deadline, 
                      [](const Wanted& a, const Wanted& b) { return rank(a.format) < rank(b.format); });
 
     QList<std::pair<int, QPair<QString, QByteArray>>> got;
+    bool picture = false;
     for (const Wanted& w : std::as_const(wanted)) {
         if (Clock::now() >= deadline) break;
+        if (picture && anotherEncoding(w.format)) continue;
         std::optional<QByteArray> data = r.fetch(w.target);
         // Nothing to give back where nothing came.
         if (!data || data->isEmpty()) continue;
         // The plain string is Latin-1; everything kept as text is UTF-8.
         if (w.latin1) data = QString::fromLatin1(*data).toUtf8();
+        picture = picture || w.format == "image/png" || w.format == "image/bmp";
         got.append({w.place, {QString::fromLatin1(w.format), *data}});
     }
     std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

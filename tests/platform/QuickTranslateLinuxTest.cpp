@@ -4,14 +4,13 @@
 #include "platform/linux/X11ClipboardReader.h"
 #include "platform/linux/X11FrontWindow.h"
 
+#include "BigPicture.h"
 #include "TestClipboardOwner.h"
 #include "support/SyncWait.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -53,23 +52,7 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
     EXPECT_FALSE(syncWait(b.readText(1s)));
 }
 
-// A 3840 x 2160 picture that does not compress to nothing.
-QByteArray bigPng() {
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    quint32 seed = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            line[x] = (x * 255 / image.width()) << 16 | (y * 255 / image.height()) << 8 | ((seed >> 24) & 0x3f);
-        }
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 90);
-    return png;
-}
+using xcbtest::bigPng;
 
 class AnotherApplicationsClipboard : public ::testing::Test {
 protected:
@@ -103,9 +86,9 @@ TEST_F(AnotherApplicationsClipboard, ReadOffTheMainThreadAndWrittenBackByteForBy
 }
 
 TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameWhole) {
-    // The text comes; the picture never does, and nothing after it is waited for.
+    // The text and the HTML come; the picture never does, and nothing after it is waited for.
     xcbtest::TestClipboardOwner owner(x.display, {{"image/png", "never", true}, {"UTF8_STRING", "kept"},
-                                                  {"text/html", "<p>late</p>"}});
+                                                  {"text/html", "<p>kept</p>"}, {"application/x-after", "x"}});
     ASSERT_TRUE(owner);
     QtPasteboard b(x.display);
     int ticks = 0;
@@ -115,7 +98,7 @@ TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameW
     QElapsedTimer t;
     t.start();
     const Pasteboard::Formats got = syncWait(b.readFormats(600ms));
-    EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", "kept"}}));
+    EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", "kept"}, {"text/html", "<p>kept</p>"}}));
     // The main thread went on meanwhile.
     EXPECT_GT(ticks, 5);
     EXPECT_GE(t.elapsed(), 550);
