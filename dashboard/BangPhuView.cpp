@@ -3,6 +3,7 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "ui/GiaoDien.h"
+#include "ui/MotDong.h"
 #include "ui/VongDo.h"
 
 #include <QFontMetricsF>
@@ -281,9 +282,11 @@ QFont BangPhuView::font(const KieuChu& c) {
     return *fonts_.insert(khoa, f);
 }
 
-void BangPhuView::viet(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QRectF& b,
+void BangPhuView::viet(QPainter& p, const QString& chuGoc, const KieuChu& c, const QColor& mau, const QRectF& b,
                        Ngang ngang, Doc doc) {
-    if (c.co < 5 || text.isEmpty()) return;
+    if (c.co < 5 || chuGoc.isEmpty()) return;
+    // One line: a name from outside may hold line breaks, or megabytes.
+    const QString text = MotDong::chu(chuGoc);
     const QFont f = font(c);
     const QFontMetricsF fm(f, p.device());
     const double tw = fm.horizontalAdvance(text);

@@ -94,5 +94,14 @@ TEST(TieuDeNho, ShowsItsTextUnchangedInTheFaintColour) {
         // Nothing in the 6 above the line (the circumflex of "Cấu" stays within the line).
         for (qreal x = 0; x < td.width(); x += 0.5) EXPECT_EQ(diem(anh, x, 1).alpha(), 0);
         EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 6, td.width(), fm.height()), GiaoDien::kinh(cs).chuNhat, 16), 10);
+
+        // Narrower than its text, the title keeps every letter: the rest goes on a second line.
+        TieuDeNho hep(QStringLiteral("CẤU HÌNH MÁY ĐANG CHẠY"));
+        const int rong = int(fm.horizontalAdvance(QStringLiteral("CẤU HÌNH MÁY")) + 4);
+        kitthu::datRong(hep, rong);
+        EXPECT_GE(hep.height(), int(6 + 2 * fm.height()));
+        const QImage anhHep = veThu(hep, cs, "tieu-de-nho-hep");
+        EXPECT_GT(kitthu::soDiemTrong(anhHep, QRectF(0, 6 + fm.height(), rong, fm.height()), GiaoDien::kinh(cs).chuNhat, 16),
+                  10);
     }
 }
