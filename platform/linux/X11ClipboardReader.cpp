@@ -110,9 +110,10 @@ struct Reader {
             });
             if (!e) return std::nullopt;
             const auto piece = take();
-            if (!piece || piece->format != 8) return std::nullopt;
+            if (!piece) return std::nullopt;
             const int n = xcb_get_property_value_length(piece.get());
             if (n == 0) break;
+            if (piece->format != 8) return std::nullopt;
             if (total + n > sizeCap) return std::nullopt;
             total += n;
             data.append(static_cast<const char*>(xcb_get_property_value(piece.get())), n);
