@@ -51,6 +51,8 @@ public:
     static constexpr qint64 giuCtrlToiDaMs = 400;
     static constexpr int daiToiDa = 5000;
     static constexpr int daiToiDaPhu = 1500;
+    // How long a paste may take to show up in the element.
+    static constexpr int choDanToiDaMs = 2000;
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
 
@@ -119,7 +121,19 @@ private:
     QCoro::Task<void> hoiQuyen(Hoi hoi);
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
+    // A copy that comes after the wait is still the run's own: the clipboard goes back when it
+    // comes, within `chepMuonMs`, unless a new run has started.
+    QCoro::Task<void> choChepMuon(std::unique_ptr<ClipboardCu> snap);
+    static constexpr int chepMuonMs = 1500;
     static QNetworkAccessManager* http();
+    // Puts the translation in place of the element's selection and sees that it stands there;
+    // when it does not, the element's text goes back as it was. True when replaced.
+    QCoro::Task<bool> thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
+                               std::unique_ptr<ClipboardCu>& snap);
+    // Writes the element's text back to `goc` where it differs now.
+    QCoro::Task<void> datLai(AccessibleElement phanTu, QString goc);
+    // Copies the selection again: true when it still holds the source.
+    QCoro::Task<bool> vanChon(QString nguon, std::unique_ptr<ClipboardCu>& snap);
 
     MoiTruong mt_;
     bool coQuyen_ = false;

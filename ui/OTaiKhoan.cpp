@@ -3,6 +3,7 @@
 #include "core/NgonNgu.h"
 #include "ui/AnhDaiDien.h"
 #include "ui/GiaoDien.h"
+#include "ui/MotDong.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -52,6 +53,7 @@ void OTaiKhoan::datTaiKhoan(bool coToken, const std::optional<QString>& ten, con
         nhan_ = *ten;
         tenAnh_ = *ten;
     }
+    nhanHien_ = MotDong::chu(nhan_);
     anh_->setAnh(anh);
     anh_->setTen(tenAnh_);
     update();
@@ -85,5 +87,6 @@ void OTaiKhoan::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(chon() ? k.chu : k.chuNhat);
     const QRectF khungChu((rong - 86) / 2.0, a.bottom() + 6, 86, QFontMetricsF(f).height());
-    p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, QFontMetricsF(f).elidedText(nhan_, Qt::ElideRight, 86));
+    p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               QFontMetricsF(f).elidedText(nhanHien_, Qt::ElideRight, 86));
 }

@@ -35,6 +35,8 @@ protected:
 
 private:
     QString nhan_;
+    // The label's one-line form, as drawn.
+    QString nhanHien_;
     QString tenAnh_;
     AnhDaiDien* anh_ = nullptr;
     QWidget* cham_ = nullptr;

@@ -257,6 +257,10 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
         QString loi;
     } ca[] = {
         {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
+        {"negative unread count",
+         Reply::json(200, QJsonObject{{"ten", "x"}, {"handle", ""}, {"anh", ""}, {"chuaDoc", -5}, {"thongBao", QJsonArray()},
+                                      {"sapToi", QJsonArray()}}),
+         Chu::ttMayChuLoi(200)},
         {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
         {"no reply", Reply::drops(), "Can't reach velmora: "},
         {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},

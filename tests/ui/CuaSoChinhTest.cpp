@@ -5,6 +5,7 @@
 
 #include "core/NgonNgu.h"
 #include "support/ChupThu.h"
+#include "support/SyncWait.h"
 #include "service/TaiKhoan.h"
 #include "ui/CheDoMau.h"
 #include "ui/CuaSoChinh.h"
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,9 +43,10 @@ protected:
         KhayThu::TearDown();
     }
 
-    std::unique_ptr<CuaSoChinh> taoCuaSo() {
+    std::unique_ptr<CuaSoChinh> taoCuaSo(int choLuuMs = 500) {
         CuaSoChinh::TuyChon tc;
         tc.fileLuu = thuMuc.filePath("cua-so.ini");
+        tc.choLuuMs = choLuuMs;
         auto w = std::make_unique<CuaSoChinh>(*khay, dh, tc);
         cheDo.ganVao(w.get());
         return w;
@@ -266,6 +270,52 @@ TEST_F(CuaSoThu, WindowSizePageColumnAndRememberedGeometry) {
     }
     auto lai = taoCuaSo();
     EXPECT_EQ(lai->geometry(), QRect(40, 50, 1000, 600));
+}
+
+// A drag is many moves: the geometry is written once the window has been still, and at once when
+// it hides or goes.
+TEST_F(CuaSoThu, GeometryIsWrittenWhenTheWindowRestsHidesOrGoes) {
+    tao();
+    const QString file = thuMuc.filePath("cua-so.ini");
+    // What the file on disk holds, read through a copy: another settings object on the same
+    // path would see the window's unwritten values.
+    const auto daLuu = [&] {
+        const QString banSao = thuMuc.filePath("ban-sao.ini");
+        QFile::remove(banSao);
+        if (!QFile::copy(file, banSao)) return QByteArray();
+        return QSettings(banSao, QSettings::IniFormat).value(CuaSoChinh::tenLuu).toByteArray();
+    };
+    const auto keo = [](CuaSoChinh& w) {
+        for (int i = 0; i < 20; ++i) {
+            w.move(100 + 10 * i, 80);
+            QCoreApplication::processEvents();
+        }
+    };
+    {
+        // A window that never rests writes nothing while it moves.
+        auto w = taoCuaSo(std::numeric_limits<int>::max());
+        w->show();
+        keo(*w);
+        EXPECT_FALSE(QFile::exists(file));
+        w->hide();
+        QFile::remove(file);
+    }
+    auto w = taoCuaSo();
+    w->show();
+    keo(*w);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return daLuu() == w->saveGeometry(); }, 10000));
+
+    w->move(300, 90);
+    w->resize(1000, 600);
+    w->hide();
+    EXPECT_EQ(daLuu(), w->saveGeometry());
+
+    w->show();
+    w->move(320, 100);
+    QCoreApplication::processEvents();
+    const QByteArray cuoi = w->saveGeometry();
+    w.reset();
+    EXPECT_EQ(daLuu(), cuoi);
 }
 
 TEST_F(CuaSoThu, PageLaidOutWholeAtItsWidthAndScrolledToItsEnd) {
