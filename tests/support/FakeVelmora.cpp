@@ -94,6 +94,19 @@ FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
     return r;
 }
 
+FakeVelmora::Reply FakeVelmora::Reply::trickles(int status, const QByteArray& body, int everyMs) {
+    Reply r = raw(status, body, "application/json");
+    r.trickleMs = everyMs;
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::endlessStream(const QByteArray& chunk, int everyMs) {
+    Reply r = raw(200, chunk, "application/json");
+    r.endless = true;
+    r.trickleMs = everyMs;
+    return r;
+}
+
 FakeVelmora::FakeVelmora(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     fallback_ = Reply::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
     if (!server_->listen(QHostAddress::LocalHost, 0)) qFatal("FakeVelmora: cannot listen on 127.0.0.1");
@@ -236,7 +249,7 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
 void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (!a.endless) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
@@ -246,8 +259,52 @@ void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
         if (a.drop) s->disconnectFromHost();
         return;
     }
-    if (!headOnly) s->write(a.body);
+    if (headOnly || a.body.isEmpty()) {
+        s->disconnectFromHost();
+        return;
+    }
+    if (a.trickleMs > 0 || a.endless) return stream(s, a);
+    s->write(a.body);
     s->disconnectFromHost();
+}
+
+void FakeVelmora::stream(QTcpSocket* s, const Reply& a) {
+    struct Pos {
+        qsizetype at = 0;
+    };
+    auto pos = std::make_shared<Pos>();
+    const QPointer<QTcpSocket> guard(s);
+    // The next piece: one byte when trickling, else the rest of the body; false once a finite
+    // body has all gone.
+    auto next = [guard, a, pos]() -> bool {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return false;
+        if (pos->at >= a.body.size()) {
+            if (!a.endless) {
+                guard->disconnectFromHost();
+                return false;
+            }
+            pos->at = 0;
+        }
+        const qsizetype n = a.trickleMs > 0 ? 1 : a.body.size() - pos->at;
+        guard->write(a.body.mid(pos->at, n));
+        pos->at += n;
+        return true;
+    };
+    if (a.trickleMs > 0) {
+        auto* t = new QTimer(s);
+        connect(t, &QTimer::timeout, s, [t, next] {
+            if (!next()) t->stop();
+        });
+        t->start(a.trickleMs);
+        return;
+    }
+    // As fast as the client takes it, never more than a few pieces ahead of it.
+    const auto fill = [guard, next] {
+        while (guard && guard->bytesToWrite() < 256 * 1024)
+            if (!next()) return;
+    };
+    connect(s, &QTcpSocket::bytesWritten, s, fill);
+    fill();
 }
 
 }  // namespace testsupport
