@@ -77,7 +77,7 @@ private:
     std::thread luong_;
 };
 
-// Peak resident memory in kB, reset by datLaiDinh().
+// Peak resident memory in kB.
 qint64 dinhKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -86,10 +86,19 @@ qint64 dinhKb() {
     return 0;
 }
 
-void datLaiDinh() {
+// Resets the peak and returns the memory resident now, in kB.
+qint64 datLaiDinh() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
+    return dinhKb();
 }
+
+// One host without end and the client's manager for one benchmark.
+struct Ben {
+    NguonVoTan nguon;
+    QNetworkAccessManager nam;
+    QUrl url{QStringLiteral("http://127.0.0.1:%1/").arg(nguon.cong())};
+};
 
 QCoro::Task<void> goiMotLan(QNetworkAccessManager* nam, QUrl url, bool* xong, GoiMang::KetQua::Loi* loi) {
     const GoiMang::KetQua kq = co_await GoiMang::goi(nam, QNetworkRequest(url), "GET", std::nullopt,
@@ -104,17 +113,14 @@ void chayDen(const bool& xong) {
 
 void BM_CoGioiHan(benchmark::State& state) {
     const bool giuLuong = state.range(0) != 0;
-    NguonVoTan nguon;
-    QNetworkAccessManager nam;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(nguon.cong()));
+    Ben ben;
     for (auto _ : state) {
-        datLaiDinh();
-        const qint64 truoc = dinhKb();
+        const qint64 truoc = datLaiDinh();
         QElapsedTimer dong;
         dong.start();
         bool xong = false;
         GoiMang::KetQua::Loi loi = GoiMang::KetQua::Loi::khong;
-        goiMotLan(&nam, url, &xong, &loi);
+        goiMotLan(&ben.nam, ben.url, &xong, &loi);
         if (giuLuong) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -128,15 +134,12 @@ void BM_CoGioiHan(benchmark::State& state) {
 BENCHMARK(BM_CoGioiHan)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_KhongGioiHan(benchmark::State& state) {
-    NguonVoTan nguon;
-    QNetworkAccessManager nam;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(nguon.cong()));
+    Ben ben;
     for (auto _ : state) {
-        datLaiDinh();
-        const qint64 truoc = dinhKb();
-        QNetworkRequest yc(url);
+        const qint64 truoc = datLaiDinh();
+        QNetworkRequest yc(ben.url);
         yc.setTransferTimeout(15000);
-        QNetworkReply* r = nam.get(yc);
+        QNetworkReply* r = ben.nam.get(yc);
         bool xong = false;
         QObject::connect(r, &QNetworkReply::finished, [&] { xong = true; });
         QTimer::singleShot(10000, r, [r] { r->abort(); });
