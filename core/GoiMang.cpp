@@ -30,7 +30,6 @@ struct GiuTraLoi {
 struct Chay {
     QPointer<QNetworkReply> r;
     qint64 toiDa = 0;
-    std::function<bool(const QByteArray&)> nhan;
     QByteArray than;
     qint64 tong = 0;
     KetQua::Loi dung = KetQua::Loi::khong;
@@ -54,11 +53,7 @@ struct Chay {
             if (phan.isEmpty()) return;
             tong += phan.size();
             if (tong > toiDa) return ngung(KetQua::Loi::quaLon);
-            if (nhan) {
-                if (!nhan(phan)) return ngung(KetQua::Loi::nhan);
-            } else {
-                than += phan;
-            }
+            than += phan;
         }
     }
 };
@@ -66,14 +61,8 @@ struct Chay {
 }  // namespace
 
 QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByteArray phuong,
-                        std::optional<QByteArray> than, GioiHan gioiHan, std::function<bool(const QByteArray&)> nhan) {
+                        std::optional<QByteArray> than, GioiHan gioiHan) {
     KetQua kq;
-    if (!nam) {
-        kq.loi = KetQua::Loi::mang;
-        kq.maLoi = QNetworkReply::OperationCanceledError;
-        kq.moTa = QStringLiteral("No network access");
-        co_return kq;
-    }
     const QDeadlineTimer han(gioiHan.han);
     QNetworkReply* r = than ? nam->sendCustomRequest(yeuCau, phuong, *than) : nam->sendCustomRequest(yeuCau, phuong);
     const GiuTraLoi giu{r};
@@ -82,7 +71,6 @@ QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByt
     auto chay = std::make_shared<Chay>();
     chay->r = r;
     chay->toiDa = gioiHan.toiDaByte;
-    chay->nhan = std::move(nhan);
     // The gate opens when the reply finishes or goes; the deadline ends the reply, which then
     // finishes. The gate's own deadline is a second late, for a reply that does not finish
     // when told to.

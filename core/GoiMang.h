@@ -9,7 +9,6 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -29,12 +28,11 @@ struct KetQua {
         mang,    // the connection failed, was refused or broke off
         hetGio,  // the deadline passed
         quaLon,  // the body passed its cap
-        nhan,    // the receiver refused a piece of the body
     };
     Loi loi = Loi::khong;
     // The HTTP status of a whole reply; absent when the reply is not HTTP or none came whole.
     std::optional<int> http;
-    // The body of a whole reply (empty when a receiver took it).
+    // The body of a whole reply.
     QByteArray than;
     // Qt's own account of a failed connection.
     QNetworkReply::NetworkError maLoi = QNetworkReply::NoError;
@@ -43,11 +41,9 @@ struct KetQua {
     bool duoc() const { return loi == Loi::khong; }
 };
 
-// Sends `yeuCau` with method `phuong` (and `than` when given) through `nam`. The body is kept in
-// the result, or, when `nhan` is given, handed to it piece by piece as it arrives (it returns
-// false to stop the request). Never throws; the reply is gone when the task ends.
+// Sends `yeuCau` with method `phuong` (and `than` when given) through `nam`. Never throws; the
+// reply is gone when the task ends.
 QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByteArray phuong,
-                        std::optional<QByteArray> than, GioiHan gioiHan,
-                        std::function<bool(const QByteArray&)> nhan = {});
+                        std::optional<QByteArray> than, GioiHan gioiHan);
 
 }  // namespace GoiMang
