@@ -75,7 +75,7 @@ QCoro::Task<int> ChupDelegate::chay() {
     cheDo_ = std::make_unique<CheDoMau>(nullptr);
     cheDo_->datEp(TuyChonChup::sang(tuyChon) ? GiaoDien::CheDo::sang : GiaoDien::CheDo::toi);
 
-    khay_ = std::make_unique<Khay>(mt_.phuThuoc());
+    khay_ = std::make_unique<Khay>(mt_.phuThuoc(*cheDo_));
 
     // In memory only: the saved language stays as it is.
     if (const QString nn = TuyChonChup::ngonNgu(tuyChon); !nn.isEmpty()) NgonNgu::datCaiDat(nn);

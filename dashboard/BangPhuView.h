@@ -87,6 +87,8 @@ private:
     // cut at its sides (and 2 points beyond its top and bottom).
     void viet(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QRectF& b, Ngang ngang,
               Doc doc);
+    // `c` made smaller until `text` is at most `rong` wide (unchanged when it is already).
+    KieuChu vua(QPainter& p, const QString& text, KieuChu c, double rong);
     // Draws one line of text with its top-left corner at `goc`.
     void veDong(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QPointF& goc,
                 const QFontMetricsF& fm);

@@ -409,6 +409,70 @@ QCoro::Task<std::optional<QString>> DichNhanh::choClipboard(qint64 dem0, int msT
     co_return chu;
 }
 
+QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
+                                      std::unique_ptr<ClipboardCu>& snap) {
+    QPointer<DichNhanh> self(this);
+    const MoiTruong mt = mt_;
+    const QString mong = truoc.text.left(truoc.selectionStart) + ketQua + truoc.text.mid(truoc.selectionEnd);
+    // A paste is one step for the editor's undo; the accessibility service's delete and insert
+    // are two (Qt's line edit even forgets its history), so it is used only without keys.
+    bool daDan = false;
+    if (mt.phimGia && mt.banTam) {
+        if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
+        mt.banTam->setText(ketQua);
+        snap->ghiNhan();
+        daDan = mt.phimGia->postControlChord('v');
+        for (int w = 0; daDan && w < choDanToiDaMs; w += 50) {
+            co_await mt.cho(50);
+            if (!self) co_return false;
+            const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);
+            if (!self) co_return false;
+            if (t && t->text == mong) co_return true;
+        }
+    }
+    if (!daDan) {
+        const bool thay = co_await mt.truyCap->replaceText(phanTu, truoc.selectionStart, truoc.selectionEnd, ketQua);
+        if (!self) co_return false;
+        const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);
+        if (!self) co_return false;
+        if (thay && t && t->text == mong) co_return true;
+    }
+    co_await datLai(phanTu, truoc.text);
+    co_return false;
+}
+
+QCoro::Task<void> DichNhanh::datLai(AccessibleElement phanTu, QString goc) {
+    QPointer<DichNhanh> self(this);
+    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
+    const std::optional<AccessibleText> t = co_await truyCap->textOf(phanTu);
+    if (!self || !t || t->text == goc) co_return;
+    // Only the stretch that differs is written back, never splitting a surrogate pair.
+    const QString& bay = t->text;
+    const qsizetype ngan = std::min(bay.size(), goc.size());
+    qsizetype dau = 0;
+    while (dau < ngan && bay.at(dau) == goc.at(dau)) ++dau;
+    if (dau > 0 && goc.at(dau - 1).isHighSurrogate()) --dau;
+    qsizetype cuoi = 0;
+    while (cuoi < ngan - dau && bay.at(bay.size() - 1 - cuoi) == goc.at(goc.size() - 1 - cuoi)) ++cuoi;
+    if (cuoi > 0 && goc.at(goc.size() - cuoi).isLowSurrogate()) --cuoi;
+    const bool xong = co_await truyCap->replaceText(phanTu, dau, bay.size() - cuoi, goc.mid(dau, goc.size() - cuoi - dau));
+    Q_UNUSED(xong);
+}
+
+QCoro::Task<bool> DichNhanh::vanChon(QString nguon, std::unique_ptr<ClipboardCu>& snap) {
+    QPointer<DichNhanh> self(this);
+    const MoiTruong mt = mt_;
+    if (!mt.phimGia || !mt.banTam) co_return false;
+    // A copy the user made meanwhile is what the clipboard goes back to afterwards.
+    if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
+    const qint64 c = mt.banTam->changeCount();
+    if (!mt.phimGia->postControlChord('c')) co_return false;
+    const std::optional<QString> s = co_await choClipboard(c, 600);
+    if (!self) co_return false;
+    if (s) snap->ghiNhan();
+    co_return s == nguon;
+}
+
 QCoro::Task<void> DichNhanh::chay() {
     if (dangChay_ || dangChoiGame_()) co_return;
     QPointer<DichNhanh> self(this);
@@ -524,11 +588,26 @@ QCoro::Task<void> DichNhanh::chay() {
         co_return;
     }
 
+    // The element's text around the selection, when it gives it: the replacement is then checked
+    // and never left half done.
+    std::optional<AccessibleText> truoc;
     if (sel && mt.truyCap) {
-        const bool thay = co_await mt.truyCap->replaceSelection(sel->element, ketQua);
+        std::optional<AccessibleText> t = co_await mt.truyCap->textOf(sel->element);
         if (!self) co_return;
-        if (thay) {
-            hienDich(daThay());
+        if (t && t->text.mid(t->selectionStart, t->selectionEnd - t->selectionStart) == nguon) truoc = std::move(t);
+    }
+    if (truoc) {
+        const bool thay = co_await thayKiem(sel->element, *truoc, ketQua, snap);
+        if (!self) co_return;
+        hienDich(thay ? daThay() : chiHien());
+        co_return;
+    }
+    // A copied selection must still be there, or the paste lands in whatever the user clicked.
+    if (!quaTruyCap) {
+        const bool con = co_await vanChon(nguon, snap);
+        if (!self) co_return;
+        if (!con) {
+            hienDich(chiHien());
             co_return;
         }
     }

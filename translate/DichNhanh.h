@@ -57,6 +57,8 @@ public:
     static constexpr int hanYeuCauMs = 8000;
     static constexpr int hanDichMs = 20000;
     static constexpr qint64 toiDaByte = 1024 * 1024;
+    // How long a paste may take to show up in the element.
+    static constexpr int choDanToiDaMs = 2000;
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
 
@@ -131,6 +133,14 @@ private:
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
     static QNetworkAccessManager* http();
+    // Puts the translation in place of the element's selection and sees that it stands there;
+    // when it does not, the element's text goes back as it was. True when replaced.
+    QCoro::Task<bool> thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
+                               std::unique_ptr<ClipboardCu>& snap);
+    // Writes the element's text back to `goc` where it differs now.
+    QCoro::Task<void> datLai(AccessibleElement phanTu, QString goc);
+    // Copies the selection again: true when it still holds the source.
+    QCoro::Task<bool> vanChon(QString nguon, std::unique_ptr<ClipboardCu>& snap);
 
     MoiTruong mt_;
     bool coQuyen_ = false;

@@ -3,6 +3,7 @@
 #include "core/NgonNgu.h"
 #include "ui/AnhDaiDien.h"
 #include "ui/GiaoDien.h"
+#include "ui/MotDong.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,6 +30,12 @@ void NutRay::veNen(QPainter& p) const {
 MucRay::MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent)
     : NutRay(QSize(rong, cao), chon, std::move(bam), parent), icon_(std::move(icon)), chu_(std::move(chu)) {}
 
+qreal MucRay::coChu(const QString& chu) {
+    // Too wide for the row: shrink down to 0.8 of the size (and cut what still does not fit).
+    const qreal rongChu = QFontMetricsF(GiaoDien::font(11, QFont::DemiBold)).horizontalAdvance(chu);
+    return rongChu > rong ? 11 * std::max(0.8, rong / rongChu) : 11;
+}
+
 void MucRay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -38,18 +45,15 @@ void MucRay::paintEvent(QPaintEvent*) {
 
     // Symbol over label, 6 apart, the pair centred.
     const qreal kh = GiaoDien::kichKyHieu(19);
-    QFont f = GiaoDien::font(11, QFont::DemiBold);
-    const qreal rongChu = QFontMetricsF(f).horizontalAdvance(chu_);
-    const qreal cho = rong - 4;
-    // Too wide: shrink down to 0.8 of the size, then cut.
-    if (rongChu > cho) f = GiaoDien::font(11 * std::max(0.8, cho / rongChu), QFont::DemiBold);
+    const qreal cho = rong;
+    const QFont f = GiaoDien::font(coChu(chu_), QFont::DemiBold);
     const QFontMetricsF fm(f);
     const qreal caoChu = fm.height();
     const qreal y0 = (cao - (kh + 6 + caoChu)) / 2;
     GiaoDien::veKyHieu(p, QRectF((rong - kh) / 2, y0, kh, kh), icon_, 19, QFont::Medium, mau);
     p.setFont(f);
     p.setPen(mau);
-    const QRectF khungChu(2, y0 + kh + 6, cho, caoChu);
+    const QRectF khungChu(0, y0 + kh + 6, cho, caoChu);
     p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(chu_, Qt::ElideRight, cho));
 }
 
@@ -98,6 +102,7 @@ void OTaiKhoan::datTaiKhoan(bool coToken, const std::optional<QString>& ten, con
         nhan_ = *ten;
         tenAnh_ = *ten;
     }
+    nhanHien_ = MotDong::chu(nhan_);
     anh_->setAnh(anh);
     anh_->setTen(tenAnh_);
     update();
@@ -131,5 +136,6 @@ void OTaiKhoan::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(chon() ? k.chu : k.chuNhat);
     const QRectF khungChu((rong - 86) / 2.0, a.bottom() + 6, 86, QFontMetricsF(f).height());
-    p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, QFontMetricsF(f).elidedText(nhan_, Qt::ElideRight, 86));
+    p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               QFontMetricsF(f).elidedText(nhanHien_, Qt::ElideRight, 86));
 }

@@ -37,6 +37,8 @@ public:
     MucRay(QString icon, QString chu, bool chon, std::function<void()> bam, QWidget* parent = nullptr);
 
     const QString& chu() const { return chu_; }
+    // The label's font size: 11, or smaller (down to 8.8) for a label wider than the row.
+    static qreal coChu(const QString& chu);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -72,6 +74,8 @@ protected:
 
 private:
     QString nhan_;
+    // The label's one-line form, as drawn.
+    QString nhanHien_;
     QString tenAnh_;
     AnhDaiDien* anh_ = nullptr;
     QWidget* cham_ = nullptr;

@@ -187,7 +187,7 @@ TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {
 // short while only, and readings go on every second tick while the account read still runs.
 TEST_F(KhayThu, ATricklingServiceStopsNoReading) {
     ghiToken(tokenMau);
-    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::trickles(200, QByteArray(4096, ' '), 1000));
+    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::streams(1, 1000));
     nhipMs = 50;
     choMangMs = Khay::PhuThuoc{}.choMangMs;
     tao();

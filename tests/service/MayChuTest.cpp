@@ -124,8 +124,8 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
         {"silent", Reply::hangs(), "The request timed out."},
         {"body stalls", Reply::cutShort(200, body, false), "The request timed out."},
         {"body cut", Reply::cutShort(200, body, true), {}},
-        {"body trickles", Reply::trickles(200, body, 100), "The request timed out."},
-        {"body without end", Reply::endlessStream(body), tooLarge},
+        {"body trickles", Reply::streams(1, 100), "The request timed out."},
+        {"body without end", Reply::streams(64 << 10, 1), tooLarge},
         {"body too large", Reply::raw(200, QByteArray(MayChu::toiDaByte + 1, ' ')), tooLarge},
     };
     for (const auto& k : ca) {

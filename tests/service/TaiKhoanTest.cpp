@@ -262,6 +262,10 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
         QString loi;
     } ca[] = {
         {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
+        {"negative unread count",
+         Reply::json(200, QJsonObject{{"ten", "x"}, {"handle", ""}, {"anh", ""}, {"chuaDoc", -5}, {"thongBao", QJsonArray()},
+                                      {"sapToi", QJsonArray()}}),
+         Chu::ttMayChuLoi(200)},
         {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
         {"no reply", Reply::drops(), "Can't reach velmora: "},
         {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},
@@ -406,8 +410,8 @@ TEST_F(TaiKhoanTest, Avatar) {
     fake.reply("GET", "/404.png", Reply::raw(404, "not here", "text/plain"));
     fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(3 * 1024 * 1024, 'x')), "image/png"));
     fake.reply("GET", "/cham.png", Reply::hangs());
-    fake.reply("GET", "/nho-giot.png", Reply::trickles(200, png(), 100));
-    fake.reply("GET", "/vo-tan.png", Reply::endlessStream(png()));
+    fake.reply("GET", "/nho-giot.png", Reply::streams(1, 100));
+    fake.reply("GET", "/vo-tan.png", Reply::streams(64 << 10, 1));
     fake.reply("GET", "/loi-404.png", Reply::raw(404, png(), "image/png"));
     fake.reply("GET", "/a.svg", Reply::raw(200, svg, "image/svg+xml"));
     fake.reply("GET", "/a.bmp", Reply::raw(200, anhMau(QSize(7, 7), "BMP"), "image/bmp"));

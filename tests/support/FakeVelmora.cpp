@@ -53,6 +53,14 @@ FakeVelmora::Reply FakeVelmora::Reply::jsonArray(int status, const QJsonArray& a
     return r;
 }
 
+FakeVelmora::Reply FakeVelmora::Reply::streams(qsizetype chunk, int everyMs) {
+    Reply r;
+    r.streamChunk = chunk;
+    r.streamEveryMs = everyMs;
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
 FakeVelmora::Reply FakeVelmora::Reply::raw(int status, const QByteArray& bytes, const QByteArray& contentType) {
     Reply r;
     r.status = status;
@@ -91,19 +99,6 @@ FakeVelmora::Reply FakeVelmora::Reply::cutShort(int status, const QByteArray& bo
 FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
     Reply r = *this;
     r.delayMs = ms;
-    return r;
-}
-
-FakeVelmora::Reply FakeVelmora::Reply::trickles(int status, const QByteArray& body, int everyMs) {
-    Reply r = raw(status, body, "application/json");
-    r.trickleMs = everyMs;
-    return r;
-}
-
-FakeVelmora::Reply FakeVelmora::Reply::endlessStream(const QByteArray& chunk, int everyMs) {
-    Reply r = raw(200, chunk, "application/json");
-    r.endless = true;
-    r.trickleMs = everyMs;
     return r;
 }
 
@@ -249,62 +244,28 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
 void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
-    if (!a.endless) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (a.streamChunk <= 0) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
     s->write(head);
+    if (a.streamChunk > 0 && !headOnly) {
+        auto* tick = new QTimer(s);
+        const QByteArray chunk(a.streamChunk, 'z');
+        // Written only while the client keeps up, so an unread stream does not fill this side.
+        connect(tick, &QTimer::timeout, s, [s, chunk] {
+            if (s->bytesToWrite() < 4 * chunk.size() + 65536) s->write(chunk);
+        });
+        tick->start(a.streamEveryMs);
+        return;
+    }
     if (a.cutBodyAt >= 0) {
         s->write(a.body.left(a.cutBodyAt));
         if (a.drop) s->disconnectFromHost();
         return;
     }
-    if (headOnly || a.body.isEmpty()) {
-        s->disconnectFromHost();
-        return;
-    }
-    if (a.trickleMs > 0 || a.endless) return stream(s, a);
-    s->write(a.body);
+    if (!headOnly) s->write(a.body);
     s->disconnectFromHost();
-}
-
-void FakeVelmora::stream(QTcpSocket* s, const Reply& a) {
-    struct Pos {
-        qsizetype at = 0;
-    };
-    auto pos = std::make_shared<Pos>();
-    const QPointer<QTcpSocket> guard(s);
-    // The next piece: one byte when trickling, else the rest of the body; false once a finite
-    // body has all gone.
-    auto next = [guard, a, pos]() -> bool {
-        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return false;
-        if (pos->at >= a.body.size()) {
-            if (!a.endless) {
-                guard->disconnectFromHost();
-                return false;
-            }
-            pos->at = 0;
-        }
-        const qsizetype n = a.trickleMs > 0 ? 1 : a.body.size() - pos->at;
-        guard->write(a.body.mid(pos->at, n));
-        pos->at += n;
-        return true;
-    };
-    if (a.trickleMs > 0) {
-        auto* t = new QTimer(s);
-        connect(t, &QTimer::timeout, s, [t, next] {
-            if (!next()) t->stop();
-        });
-        t->start(a.trickleMs);
-        return;
-    }
-    // As fast as the client takes it, never more than a few pieces ahead of it.
-    const auto fill = [guard, next] {
-        while (guard && guard->bytesToWrite() < 256 * 1024)
-            if (!next()) return;
-    };
-    connect(s, &QTcpSocket::bytesWritten, s, fill);
-    fill();
 }
 
 }  // namespace testsupport

@@ -45,10 +45,10 @@ public:
         // Send the head and only this many bytes of the body (the head still announces all of
         // it); then the connection stays open, or closes when `drop` is set too.
         qsizetype cutBodyAt = -1;
-        // Send the body one byte at a time, this many milliseconds apart.
-        int trickleMs = 0;
-        // Send the body again and again without end, with no length in the head.
-        bool endless = false;
+        // A body without end and without Content-Length: `streamChunk` bytes every
+        // `streamEveryMs` until the client goes (`body` is not sent).
+        qsizetype streamChunk = 0;
+        int streamEveryMs = 0;
 
         static Reply json(int status, const QJsonObject& o);
         static Reply jsonArray(int status, const QJsonArray& a);
@@ -59,11 +59,8 @@ public:
         static Reply drops();
         // The head and half of the body, then silence (`closes` false) or a closed connection.
         static Reply cutShort(int status, const QByteArray& body, bool closes);
+        static Reply streams(qsizetype chunk, int everyMs);
         Reply after(int ms) const;
-        // Hostile hosts: a body that trickles in a byte every `everyMs`; a body without end
-        // (`chunk` over and over, as fast as the client reads, or a byte every `everyMs`).
-        static Reply trickles(int status, const QByteArray& body, int everyMs);
-        static Reply endlessStream(const QByteArray& chunk, int everyMs = 0);
     };
 
     struct Request {
@@ -125,8 +122,6 @@ private:
     Route* route(const QByteArray& method, const QString& key);
     // A reply to HEAD has the headers of the reply but no body.
     void send(QTcpSocket* s, const Reply& r, bool headOnly);
-    // The body of a trickling or endless reply, paced by a timer or by the socket draining.
-    void stream(QTcpSocket* s, const Reply& r);
 
     QTcpServer* server_ = nullptr;
     QHash<QString, Route> routes_;  // key "METHOD target"

@@ -20,9 +20,8 @@ using Reply = FakeTranslate::Reply;
 // one deadline, so the fallback gets no fresh 8 seconds after a primary that ran out of time.
 TEST(DichBien, OneDeadlineCoversBothEndpoints) {
     FakeTranslate fake;
-    const QByteArray dai = FakeTranslate::primaryReply({"Xin chào"}, "en").body;
-    fake.primary(Reply::trickles(200, dai, 300));
-    fake.fallback(Reply::trickles(200, R"([["Xin chào"]])", 300));
+    fake.primary(Reply::streams(1, 300));
+    fake.fallback(Reply::streams(1, 300));
     QElapsedTimer dong;
     dong.start();
     EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi", QDeadlineTimer(1500))));
@@ -42,7 +41,7 @@ TEST(DichBien, RepliesOverOneMegabyteFail) {
         bool duoc;
     } ca[] = {
         {"announced", Reply::raw(200, lon), Reply::raw(200, lon), false},
-        {"endless", Reply::endlessStream("[[[\"aaaa\",\"b\"],"), Reply::endlessStream("[[\""), false},
+        {"endless", Reply::streams(64 << 10, 1), Reply::streams(64 << 10, 1), false},
         {"fallback after an oversize primary", Reply::raw(200, lon), FakeTranslate::fallbackReply({"Xin chào"}), true},
     };
     for (const auto& c : ca) {
