@@ -9,7 +9,6 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
 #include <QPromise>
 #include <QTimer>
 #include <QCoro/QCoroFuture>
