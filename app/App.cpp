@@ -118,7 +118,10 @@ Khay::PhuThuoc phuThuocMacDinh() {
         mt.phim = std::make_shared<LinuxKeyWatch>();
         mt.truyCap = std::make_shared<AtspiAccessibility>();
         mt.phimGia = std::make_shared<XTestKeyPoster>();
-        mt.banTam = std::make_shared<QtPasteboard>();
+        // On X11 other applications' clipboards are read on a connection of their own.
+        mt.banTam = std::make_shared<QtPasteboard>(QGuiApplication::platformName() == QStringLiteral("xcb")
+                                                       ? std::optional<QByteArray>(qgetenv("DISPLAY"))
+                                                       : std::nullopt);
         mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
         return std::make_unique<DichNhanh>(bat, dichSang, std::move(mt));
     };

@@ -405,8 +405,23 @@ QCoro::Task<std::optional<QString>> DichNhanh::choClipboard(qint64 dem0, int msT
     }
     co_await cho(30);
     if (!self) co_return std::nullopt;
-    const std::optional<QString> chu = banTam->text();
+    const std::optional<QString> chu = co_await banTam->readText(std::chrono::milliseconds(ClipboardCu::hanMs));
     co_return chu;
+}
+
+QCoro::Task<void> DichNhanh::choChepMuon(std::unique_ptr<ClipboardCu> snap) {
+    QPointer<DichNhanh> self(this);
+    const auto cho = mt_.cho;
+    for (int w = 0; w < chepMuonMs; w += 30) {
+        co_await cho(30);
+        // A new run takes the clipboard as it finds it.
+        if (!self || dangChay_) co_return;
+        if (!snap->chuaDoi()) {
+            snap->ghiNhan();
+            snap->khoiPhuc();
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
@@ -418,7 +433,11 @@ QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText t
     // are two (Qt's line edit even forgets its history), so it is used only without keys.
     bool daDan = false;
     if (mt.phimGia && mt.banTam) {
-        if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
+        if (!snap || !snap->conCuaChay()) {
+            std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+            if (!self) co_return false;
+            snap = std::move(luu);
+        }
         mt.banTam->setText(ketQua);
         snap->ghiNhan();
         daDan = mt.phimGia->postControlChord('v');
@@ -464,12 +483,17 @@ QCoro::Task<bool> DichNhanh::vanChon(QString nguon, std::unique_ptr<ClipboardCu>
     const MoiTruong mt = mt_;
     if (!mt.phimGia || !mt.banTam) co_return false;
     // A copy the user made meanwhile is what the clipboard goes back to afterwards.
-    if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
+    if (!snap || !snap->conCuaChay()) {
+        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+        if (!self) co_return false;
+        snap = std::move(luu);
+    }
     const qint64 c = mt.banTam->changeCount();
     if (!mt.phimGia->postControlChord('c')) co_return false;
     const std::optional<QString> s = co_await choClipboard(c, 600);
     if (!self) co_return false;
-    if (s) snap->ghiNhan();
+    // Whatever the copy brought (text or not), it is the run's own.
+    if (mt.banTam->changeCount() != c) snap->ghiNhan();
     co_return s == nguon;
 }
 
@@ -532,14 +556,18 @@ QCoro::Task<void> DichNhanh::chay() {
             baoLoi(chuaChon());
             co_return;
         }
-        snap = ClipboardCu::luu(*mt.banTam);
+        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+        if (!self) co_return;
+        snap = std::move(luu);
         const qint64 c = mt.banTam->changeCount();
         if (mt.phimGia) mt.phimGia->postControlChord('c');
         const std::optional<QString> s = co_await choClipboard(c, 600);
         if (!self) co_return;
-        if (s) snap->ghiNhan();
+        // Whatever the copy brought (text or not), it is the run's own.
+        if (mt.banTam->changeCount() != c) snap->ghiNhan();
         if (!s || chuSach(*s).isEmpty()) {
             baoLoi(chuaChon());
+            if (self && snap->chuaDoi()) choChepMuon(std::move(snap));
             co_return;
         }
         nguon = *s;
@@ -617,7 +645,11 @@ QCoro::Task<void> DichNhanh::chay() {
         co_return;
     }
     // A copy the user made meanwhile is what the clipboard goes back to after the paste.
-    if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
+    if (!snap || !snap->conCuaChay()) {
+        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+        if (!self) co_return;
+        snap = std::move(luu);
+    }
     mt.banTam->setText(ketQua);
     snap->ghiNhan();
     if (!mt.phimGia || !mt.phimGia->postControlChord('v')) {

@@ -132,6 +132,10 @@ private:
     QCoro::Task<void> hoiQuyen(Hoi hoi);
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
+    // A copy that comes after the wait is still the run's own: the clipboard goes back when it
+    // comes, within `chepMuonMs`, unless a new run has started.
+    QCoro::Task<void> choChepMuon(std::unique_ptr<ClipboardCu> snap);
+    static constexpr int chepMuonMs = 1500;
     static QNetworkAccessManager* http();
     // Puts the translation in place of the element's selection and sees that it stands there;
     // when it does not, the element's text goes back as it was. True when replaced.

@@ -5,6 +5,7 @@
 #include "support/FakeTranslate.h"
 #include "support/SyncWait.h"
 #include "translate/BongDich.h"
+#include "translate/ClipboardCu.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -306,6 +307,28 @@ TEST_F(ChayTest, ACopyTheUserMakesMeanwhileIsKept) {
     syncWait(t.d->chay());
     EXPECT_EQ(t.dan, QStringList{"[vi] Hello"});
     EXPECT_EQ(t.g.banTam->text(), "mine too");
+}
+
+TEST_F(ChayTest, TheRunsOwnCopyGoesBackWithoutTextOrWhenLate) {
+    // The selection was a picture: the copy brought no text.
+    g.phimGia->onPost = [this](char c) {
+        if (c == 'c') g.banTam->copyFormats({{"image/png", QByteArray("\x89PNG", 4)}});
+    };
+    syncWait(d->chay());
+    EXPECT_EQ(bong().noiDung(), chuaChon);
+    EXPECT_EQ(g.banTam->content, cu);
+    EXPECT_EQ(g.banTam->readDeadlines.first(), std::chrono::milliseconds(ClipboardCu::hanMs));
+
+    // The application copied only after the wait had given up.
+    Canh t;
+    t.chonTrongApp.reset();
+    int lan = 0;
+    t.g.khiCho = [&](int ms) {
+        if (ms == 30 && ++lan == 25) t.g.banTam->copy("late");
+    };
+    syncWait(t.d->chay());
+    EXPECT_EQ(t.bong().noiDung(), chuaChon);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return t.g.banTam->content == cu; }));
 }
 
 TEST_F(ChayTest, GameRunningOrARunGoingDoesNothing) {

@@ -1,0 +1,30 @@
+#pragma once
+// A 3840 x 2160 picture that does not compress to nothing, as a clipboard would carry it.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+namespace xcbtest {
+
+inline QImage bigPicture() {
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = (x * 255 / image.width()) << 16 | (y * 255 / image.height()) << 8 | ((seed >> 24) & 0x3f);
+        }
+    }
+    return image;
+}
+
+inline QByteArray bigPng() {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    bigPicture().save(&buffer, "PNG", 90);
+    return png;
+}
+
+}  // namespace xcbtest
