@@ -1,6 +1,7 @@
 #include "service/CapNhat.h"
 
 #include "core/Chu.h"
+#include "core/GoiMang.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "platform/ArchiveUnpacker.h"
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr int choKiemMs = 15'000;
+// The offer is a small JSON object.
+constexpr qint64 toiDaKiem = 1 << 20;
 constexpr qint64 khoiDoc = 1 << 20;
 
 QString tienTo() { return NgonNgu::chon(QStringLiteral("Không cập nhật được"), QStringLiteral("Update failed")); }
@@ -247,26 +250,20 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
     }
 
     QNetworkRequest yeuCau(diaChi);
-    yeuCau.setTransferTimeout(choKiemMs);
     yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
-    QNetworkReply* traLoi = mang()->get(yeuCau);
-    const GiuTraLoi giu{traLoi};
-    QNetworkReply* xong = co_await traLoi;
-    if (!self || !xong || !giu.r) co_return false;
-
-    const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool ok200 = ma.isValid() && ma.toInt() == 200;
-    // A connection lost before the body ended is no reply, even when the head said 200.
-    if ((!ma.isValid() || ok200) && traLoi->error() != QNetworkReply::NoError) {
-        datTrangThai(loiMoTa(LoiMang::moTa(*traLoi)));
+    const GoiMang::KetQua kq =
+        co_await GoiMang::goi(mang(), yeuCau, "GET", std::nullopt, {std::chrono::milliseconds(choKiemMs), toiDaKiem});
+    if (!self) co_return false;
+    if (!kq.duoc()) {
+        datTrangThai(loiMoTa(LoiMang::moTa(kq)));
         co_return false;
     }
-    if (!ok200) {
+    if (kq.http != 200) {
         if (tuTay) datTrangThai(khongCo());
         co_return false;
     }
 
-    const QByteArray than = traLoi->readAll();
+    const QByteArray& than = kq.than;
     QJsonParseError loiJson{};
     const QJsonDocument tai = QJsonDocument::fromJson(than, &loiJson);
     if (loiJson.error != QJsonParseError::NoError && !laGiaTriJson(than)) {

@@ -1,6 +1,7 @@
 #include "translate/DichNhanh.h"
 
 #include "core/Chu.h"
+#include "core/GoiMang.h"
 #include "core/NgonNgu.h"
 #include "platform/FrontWindow.h"
 #include "platform/KeyPoster.h"
@@ -9,6 +10,7 @@
 #include "translate/ClipboardCu.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -20,7 +22,6 @@
 #include <QUrl>
 #include <QtConcurrent>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
@@ -52,22 +53,26 @@ qint64 dongHoDon() {
 
 QNetworkRequest yeuCau(const QUrl& url) {
     QNetworkRequest req(url);
-    req.setTransferTimeout(8000);
     req.setRawHeader("User-Agent", DichNhanh::userAgent);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // The user's text must not be posted again to whatever host a redirect names.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return req;
 }
 
-// The body of a reply with status 200; absent for anything else.
+// The body of a whole reply with status 200, within the request's deadline and the translation's;
+// absent for anything else.
 QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkRequest req,
-                                           std::optional<QByteArray> than) {
-    std::unique_ptr<QNetworkReply, XoaSau> r(than ? nam->post(req, *than) : nam->get(req));
-    QNetworkReply* xong = co_await r.get();
-    Q_UNUSED(xong);
-    const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (r->error() != QNetworkReply::NoError || !ma.isValid() || ma.toInt() != 200) co_return std::nullopt;
-    co_return r->readAll();
+                                           std::optional<QByteArray> than, QDeadlineTimer han) {
+    const qint64 conLai = han.isForever() ? DichNhanh::hanYeuCauMs : han.remainingTime();
+    if (conLai <= 0) co_return std::nullopt;
+    const GoiMang::GioiHan gioiHan{std::chrono::milliseconds(std::min<qint64>(DichNhanh::hanYeuCauMs, conLai)),
+                                   DichNhanh::toiDaByte};
+    const QByteArray phuong = than ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
+    GoiMang::KetQua kq = co_await GoiMang::goi(nam, req, phuong, than, gioiHan);
+    if (!kq.duoc() || kq.http != 200) co_return std::nullopt;
+    co_return std::move(kq.than);
 }
 
 QString chuSach(const QString& s) { return s.trimmed(); }
@@ -78,10 +83,15 @@ QString bienHoac(const char* ten, const QString& macDinh) {
     return h.isEmpty() ? macDinh : h;
 }
 
-// A reply body read off the main thread.
+// A reply body read off the main thread; what it says is text from outside, kept free of controls.
 QCoro::Task<std::optional<DichNhanh::CapDich>> docNgoai(QByteArray body,
                                                        std::optional<DichNhanh::CapDich> (*doc)(const QByteArray&)) {
-    QFuture<std::optional<DichNhanh::CapDich>> f = QtConcurrent::run([b = std::move(body), doc] { return doc(b); });
+    QFuture<std::optional<DichNhanh::CapDich>> f =
+        QtConcurrent::run([b = std::move(body), doc]() -> std::optional<DichNhanh::CapDich> {
+            std::optional<DichNhanh::CapDich> kq = doc(b);
+            if (!kq) return std::nullopt;
+            return DichNhanh::CapDich{DichNhanh::boDieuKhien(kq->chu), DichNhanh::boDieuKhien(kq->tu)};
+        });
     const std::optional<DichNhanh::CapDich> kq = co_await f;
     co_return kq;
 }
@@ -308,7 +318,18 @@ QNetworkAccessManager* DichNhanh::http() {
     return nam;
 }
 
-QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QString sang) {
+QString DichNhanh::boDieuKhien(const QString& s) {
+    QString kq;
+    kq.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        const bool dieuKhien = u < 0x20 || (u >= 0x7f && u <= 0x9f);
+        if (!dieuKhien || u == '\t' || u == '\n' || u == '\r') kq += c;
+    }
+    return kq;
+}
+
+QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QString sang, QDeadlineTimer han) {
     // The target goes into the address as it is, so it must be a language code.
     if (!laMaNgonNgu(sang)) co_return std::nullopt;
     QNetworkAccessManager* nam = http();
@@ -320,7 +341,7 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         // Everything but the unreserved characters is encoded: a bare "+" would arrive as a blank.
         const QByteArray than = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(chu);
-        const std::optional<QByteArray> body = co_await gui(nam, req, than);
+        const std::optional<QByteArray> body = co_await gui(nam, req, than, han);
         if (body) {
             const std::optional<CapDich> kq = co_await docNgoai(*body, &docChinh);
             if (kq) co_return kq;
@@ -331,7 +352,7 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
     const QUrl phu(hostPhu() + QStringLiteral("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=") + sang +
                    QStringLiteral("&q=") + maHoaPhu(chu));
     if (!phu.isValid() || phu.host().isEmpty()) co_return std::nullopt;
-    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt);
+    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt, han);
     if (!body) co_return std::nullopt;
     const std::optional<CapDich> kq = co_await docNgoai(*body, &docPhu);
     co_return kq;
@@ -339,16 +360,24 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
 
 QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
     QPointer<DichNhanh> self(this);
+    // One deadline for the whole translation, however many calls it takes.
+    const QDeadlineTimer han(hanDichMs);
     const QString s1 = dichSangThuc();
-    const std::optional<CapDich> r = co_await google(chu, s1);
+    const std::optional<CapDich> r = co_await google(chu, s1, han);
     if (!r || !self) co_return std::nullopt;
     const QString ui = giaoDienMa();
+    std::optional<KetQua> kq;
     if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
-        const std::optional<CapDich> r2 = co_await google(chu, ui);
+        const std::optional<CapDich> r2 = co_await google(chu, ui, han);
         if (!r2) co_return std::nullopt;
-        co_return KetQua{r2->chu, r2->tu, ui};
+        kq = KetQua{r2->chu, r2->tu, ui};
+    } else {
+        kq = KetQua{r->chu, r->tu, dichSangThuc()};
     }
-    co_return KetQua{r->chu, r->tu, dichSangThuc()};
+    // A blank translation would put nothing in place of the text: it is a failure, for the run
+    // and the self-test alike.
+    if (chuSach(kq->chu).isEmpty()) co_return std::nullopt;
+    co_return kq;
 }
 
 // ---- the run ----
@@ -551,8 +580,7 @@ QCoro::Task<void> DichNhanh::chay() {
     bong_->hienThongBao(dangDich(), true);
     const std::optional<KetQua> r = co_await dich(nguon);
     if (!self) co_return;
-    // An empty translation would delete the selection: it is a failure.
-    if (!r || chuSach(r->chu).isEmpty()) {
+    if (!r) {
         baoLoi(NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
                              QStringLiteral("Couldn't translate — check your connection and try again.")));
         co_return;

@@ -5,6 +5,7 @@
 #include "platform/Accessibility.h"
 #include "platform/KeyWatch.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QCoro/QCoroTask>
@@ -51,6 +52,11 @@ public:
     static constexpr qint64 giuCtrlToiDaMs = 400;
     static constexpr int daiToiDa = 5000;
     static constexpr int daiToiDaPhu = 1500;
+    // Each request's whole deadline, the whole translation's (every call and endpoint), and the
+    // largest reply body taken.
+    static constexpr int hanYeuCauMs = 8000;
+    static constexpr int hanDichMs = 20000;
+    static constexpr qint64 toiDaByte = 1024 * 1024;
     // How long a paste may take to show up in the element.
     static constexpr int choDanToiDaMs = 2000;
     static constexpr const char* userAgent =
@@ -83,8 +89,10 @@ public:
     // The language the translation goes into.
     QString dichSangThuc() const override;
     QCoro::Task<std::optional<KetQua>> dich(QString chu) override;
-    // One call to the service (primary endpoint, then the fallback); absent on failure.
-    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang);
+    // One call to the service (primary endpoint, then the fallback) within `han`; absent on
+    // failure.
+    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang,
+                                                      QDeadlineTimer han = QDeadlineTimer(hanDichMs));
 
     // One quick-translate run on the current selection.
     QCoro::Task<void> chay();
@@ -93,6 +101,9 @@ public:
     static std::optional<CapDich> docPhu(const QByteArray& body);
     // Letters, marks and numbers of every script stay; everything else is percent-encoded.
     static QString maHoaPhu(const QString& chu);
+    // Without control characters, except tab and line ends: a translation is outside text that
+    // goes into other applications' fields and onto consoles.
+    static QString boDieuKhien(const QString& s);
     // The source's outer white space around the trimmed translation.
     static QString dauCuoi(const QString& goc, const QString& dich);
 

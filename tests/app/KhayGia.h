@@ -165,6 +165,9 @@ protected:
     std::chrono::steady_clock::time_point dongHo{std::chrono::hours(1)};
     quint16 congWeb = 0;
     int nhipMs = 3600 * 1000;
+    // The fake service answers at once, so a tick waits for its whole service step, as the
+    // schedule tests expect even on a loaded machine; the short wait has tests of its own.
+    int choMangMs = 30000;
     std::unique_ptr<Khay> khay;
 
     void SetUp() override {
@@ -219,6 +222,7 @@ protected:
         };
         pt.congWeb = congWeb;
         pt.nhipMs = nhipMs;
+        pt.choMangMs = choMangMs;
         pt.dich = [this](bool bat, const QString& dichSang) {
             auto d = std::make_unique<DichGia>();
             d->bat_ = bat;
