@@ -5,7 +5,7 @@
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "platform/UrlOpener.h"
-#include "service/AnhDaiDien.h"
+#include "service/GiaiMaAnh.h"
 #include "service/MayChu.h"
 
 #include <QJsonArray>
@@ -123,7 +123,7 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
                                                      {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
     if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;
     // Decoding a picture from outside takes its time, and never the main thread's.
-    QImage anh = co_await QtConcurrent::run(&AnhDaiDien::doc, kq.than);
+    QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than);
     if (!self || anh.isNull()) co_return;
     // Signed out, or a newer snapshot moved to another picture, while this one was on its way.
     if (anhDaTai_ != diaChi) co_return;

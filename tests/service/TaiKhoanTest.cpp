@@ -4,7 +4,7 @@
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "core/SoDo.h"
-#include "service/AnhDaiDien.h"
+#include "service/GiaiMaAnh.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"
 #include "support/AnhMau.h"
@@ -415,7 +415,7 @@ TEST_F(TaiKhoanTest, Avatar) {
     fake.reply("GET", "/loi-404.png", Reply::raw(404, png(), "image/png"));
     fake.reply("GET", "/a.svg", Reply::raw(200, svg, "image/svg+xml"));
     fake.reply("GET", "/a.bmp", Reply::raw(200, anhMau(QSize(7, 7), "BMP"), "image/bmp"));
-    fake.reply("GET", "/qua-rong.png", Reply::raw(200, anhMau(QSize(AnhDaiDien::canhToiDa + 1, 1), "PNG"), "image/png"));
+    fake.reply("GET", "/qua-rong.png", Reply::raw(200, anhMau(QSize(GiaiMaAnh::canhToiDa + 1, 1), "PNG"), "image/png"));
     const QByteArray webp = anhMau(QSize(4, 4), "WEBP");
     ASSERT_FALSE(webp.isEmpty()) << "Qt's WebP image plugin is missing";
     fake.reply("GET", "/a.webp", Reply::raw(200, webp, "image/webp"));

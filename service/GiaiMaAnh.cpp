@@ -1,9 +1,9 @@
-#include "service/AnhDaiDien.h"
+#include "service/GiaiMaAnh.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-namespace AnhDaiDien {
+namespace GiaiMaAnh {
 
 namespace {
 
@@ -34,4 +34,4 @@ QImage doc(const QByteArray& than) {
     return anh;
 }
 
-}  // namespace AnhDaiDien
+}  // namespace GiaiMaAnh
