@@ -1,13 +1,14 @@
 #pragma once
-// A 3840 x 2160 picture that does not compress to nothing, as a clipboard would carry it.
+// A picture (3840 x 2160 unless told otherwise) that does not compress to nothing, as a
+// clipboard would carry it.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 namespace xcbtest {
 
-inline QImage bigPicture() {
-    QImage image(3840, 2160, QImage::Format_RGB32);
+inline QImage bigPicture(QSize size = {3840, 2160}) {
+    QImage image(size, QImage::Format_RGB32);
     quint32 seed = 1;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
@@ -19,11 +20,11 @@ inline QImage bigPicture() {
     return image;
 }
 
-inline QByteArray bigPng() {
+inline QByteArray bigPng(QSize size = {3840, 2160}) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    bigPicture().save(&buffer, "PNG", 90);
+    bigPicture(size).save(&buffer, "PNG", 90);
     return png;
 }
 

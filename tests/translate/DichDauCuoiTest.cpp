@@ -2,13 +2,16 @@
 // (Qt, GTK 3, GTK 4) with accessibility on and part of its text selected, quick translate in a
 // process of its own on the same display, a double Control typed through XTest, the fake service
 // answering with diacritics, an emoji and a combining mark. The field must hold the translation
-// where the selection was, one undo must bring the source back, and the clipboard stays as it was.
+// where the selection was, one undo must bring the source back, and the clipboard another
+// application held (text, HTML and a picture) comes back byte for byte.
 #include "core/NgonNguTam.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/LinuxKeyWatch.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/XTestKeyPoster.h"
+#include "platform/BigPicture.h"
+#include "platform/TestClipboardOwner.h"
 #include "support/FakeTranslate.h"
 #include "support/QtPrinters.h"
 #include "support/SyncWait.h"
@@ -43,7 +46,6 @@ const QString nguon = QStringLiteral("Xin chào các bạn");
 const QString sau = QStringLiteral(" nhé!");
 // Vietnamese diacritics, an emoji outside the first plane and a combining acute accent.
 const QString banDich = QStringLiteral("Chào bạn 👋, cafe\u0301 ngon nhé");
-const QString cuaBanTam = QStringLiteral("giữ nguyên");
 
 // One line of JSON: every character of a text through a line-based pipe.
 QByteArray json(const QString& s) {
@@ -138,7 +140,8 @@ TEST(DichDauCuoi, DISABLED_BenDich) {
     mt.phim = std::make_shared<LinuxKeyWatch>();
     mt.truyCap = truyCap;
     if (qgetenv("QUORVEL_TEST_KHONG_PHIM") != "1") mt.phimGia = std::make_shared<XTestKeyPoster>();
-    mt.banTam = std::make_shared<QtPasteboard>();
+    // As the program has it on X11: other applications' clipboards read on a connection of its own.
+    mt.banTam = std::make_shared<QtPasteboard>(qgetenv("DISPLAY"));
     mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
     DichNhanh dich(true, QString(), mt);
     ASSERT_TRUE(static_cast<LinuxKeyWatch&>(*mt.phim).x11());
@@ -270,16 +273,16 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     env.insert("QUORVEL_TEST_O", o.loai);
     if (!o.phim) env.insert("QUORVEL_TEST_KHONG_PHIM", "1");
-    // What the user had on the clipboard.
-    {
-        QProcess clip;
-        clip.setProcessEnvironment(env);
-        clip.start("xclip", {"-selection", "clipboard", "-i"});
-        ASSERT_TRUE(clip.waitForStarted());
-        clip.write(cuaBanTam.toUtf8());
-        clip.closeWriteChannel();
-        ASSERT_TRUE(clip.waitForFinished(10000));
-    }
+    // What the user had on the clipboard, held by another application.
+    const QByteArray png = xcbtest::bigPng({400, 300});
+    // Larger than the owner's piece: the picture comes in pieces.
+    ASSERT_GT(png.size(), 256 * 1024);
+    const QList<xcbtest::TestClipboardOwner::Format> cuaBanTam{
+        {"UTF8_STRING", QStringLiteral("giữ nguyên 👋").toUtf8()},
+        {"text/html", QStringLiteral("<p>giữ <b>nguyên</b></p>").toUtf8()},
+        {"image/png", png}};
+    xcbtest::TestClipboardOwner chuBanTam(x.display, cuaBanTam);
+    ASSERT_TRUE(chuBanTam);
 
     TienTrinh ben;
     ben.p.setProcessEnvironment(env);
@@ -323,11 +326,15 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     EXPECT_EQ(ben.cho("REQUESTS:"), QByteArray("1"));
 
     EXPECT_EQ(app.chuCuaO(), truoc + banDich + sau);
-    QProcess clip;
-    clip.setProcessEnvironment(env);
-    clip.start("xclip", {"-selection", "clipboard", "-o"});
-    ASSERT_TRUE(clip.waitForFinished(10000));
-    EXPECT_EQ(QString::fromUtf8(clip.readAllStandardOutput()), cuaBanTam);
+    // Each format as it was, whoever holds the clipboard now.
+    for (const auto& d : cuaBanTam) {
+        QProcess clip;
+        clip.setProcessEnvironment(env);
+        clip.start("xclip", {"-selection", "clipboard", "-t", QString::fromLatin1(d.target), "-o"});
+        ASSERT_TRUE(clip.waitForFinished(10000)) << d.target.constData();
+        const QByteArray doc = clip.readAllStandardOutput();
+        EXPECT_EQ(doc, d.data) << d.target.constData() << ": " << doc.size() << " bytes back of " << d.data.size();
+    }
 
     if (!o.hoanTac) return;
     QStringList phim{"key", "--delay", "100"};
