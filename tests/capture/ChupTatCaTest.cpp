@@ -4,6 +4,8 @@
 
 #include "dashboard/model/KieuBang.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,8 +28,12 @@ TEST_P(ChupTatCa, EveryViewToPng) {
     const QString duoi = QStringLiteral("-%1-%2.png").arg(QLatin1String(k.cheDo), QLatin1String(k.ngonNgu));
     QStringList tuyChon{QString::fromLatin1(k.ngonNgu)};
     if (QLatin1String(k.cheDo) == QLatin1String("sang")) tuyChon << QStringLiteral("sang");
+    // Drawn into a folder of this run's own, so a second copy of the suite beside it cannot
+    // replace a picture before it is checked; then kept where people look at them.
     const QString thuMuc = QStringLiteral(QUORVEL_CAPTURE_DIR);
     ASSERT_TRUE(QDir().mkpath(thuMuc));
+    QTemporaryDir rieng;
+    ASSERT_TRUE(rieng.isValid());
 
     struct Viec {
         QString ten;
@@ -45,9 +51,7 @@ TEST_P(ChupTatCa, EveryViewToPng) {
 
     chupthu::Nhom nhom;
     for (Viec& v : viec) {
-        const QString duong = thuMuc + QLatin1Char('/') + v.ten + duoi;
-        QFile::remove(duong);
-        v.args[1] = duong;
+        v.args[1] = rieng.filePath(v.ten + duoi);
         chupthu::Lan& l = nhom.them();
         l.args = v.args;
     }
@@ -58,6 +62,9 @@ TEST_P(ChupTatCa, EveryViewToPng) {
         const chupthu::Lan& l = nhom[i];
         EXPECT_EQ(l.ma, 0) << v.ten.toStdString() << l.ra.toStdString() << l.loi.toStdString();
         EXPECT_EQ(QImage(v.args.at(1)).size(), v.pixel) << v.ten.toStdString();
+        const QString giu = thuMuc + QLatin1Char('/') + v.ten + duoi;
+        QFile::remove(giu);
+        QFile::copy(v.args.at(1), giu);
     }
 }
 
