@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
                            (QGuiApplication::platformName() == QStringLiteral("xcb") && X11Compositor::runs());
     int ma = 0;
     {
-        AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot);
+        // Qt's offscreen platform stands for no display at all.
+        const bool coManHinh = QGuiApplication::platformName() != QStringLiteral("offscreen");
+        AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot, coManHinh);
         QObject::connect(motBan.get(), &SingleInstance::activated, &delegate, &AppDelegate::moCuaSo);
         delegate.khoiDong();
         ma = QApplication::exec();
@@ -193,12 +195,14 @@ int main(int argc, char** argv) {
 
 }  // namespace App
 
-AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot, QObject* parent)
+AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot,
+                         bool coManHinh, QObject* parent)
     : QObject(parent),
       phuThuoc_(std::move(phuThuoc)),
       desktop_(std::move(desktop)),
       cheDoMau_(std::make_unique<CheDoMau>(desktop_.get())),
-      trongSuot_(trongSuot) {}
+      trongSuot_(trongSuot),
+      coManHinh_(coManHinh) {}
 
 AppDelegate::~AppDelegate() {
     delete cuaSo_.data();
@@ -227,6 +231,7 @@ void AppDelegate::khoiDong() {
         self->dh_.datTrang(Trang::taiKhoan);
         self->moCuaSo();
     };
+    if (!coManHinh_) return;
 
     statusItem_ = new QSystemTrayIcon(this);
     statusItem_->setToolTip(QStringLiteral("Quorvel"));
@@ -253,7 +258,7 @@ void AppDelegate::khoiDong() {
 }
 
 void AppDelegate::moCuaSo() {
-    if (!khay_) return;
+    if (!khay_ || !coManHinh_) return;
     if (!cuaSo_) {
         CuaSoChinh::TuyChon tc;
         tc.trongSuot = trongSuot_;

@@ -29,14 +29,18 @@ ThanhDo::ThanhDo(const QString& ten, std::optional<double> dung, std::optional<d
 }
 
 void ThanhDo::setTen(const QString& ten) {
+    if (ten == ten_) return;
     ten_ = ten;
     updateGeometry();
     update();
 }
 
 void ThanhDo::setGiaTri(std::optional<double> dung, std::optional<double> tong) {
-    dung_ = huuHan(dung);
-    tong_ = huuHan(tong);
+    dung = huuHan(dung);
+    tong = huuHan(tong);
+    if (dung == dung_ && tong == tong_) return;
+    dung_ = dung;
+    tong_ = tong;
     updateGeometry();
     update();
 }

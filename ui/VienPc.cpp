@@ -25,18 +25,21 @@ VienPc::VienPc(const QString& ten, const QString& chu2, bool dangDo, QWidget* pa
 }
 
 void VienPc::setTen(const QString& ten) {
+    if (ten == ten_) return;
     ten_ = ten;
     updateGeometry();
     update();
 }
 
 void VienPc::setChu2(const QString& chu2) {
+    if (chu2 == chu2_) return;
     chu2_ = chu2;
     updateGeometry();
     update();
 }
 
 void VienPc::setDangDo(bool dangDo) {
+    if (dangDo == dangDo_) return;
     dangDo_ = dangDo;
     update();
 }

@@ -20,11 +20,13 @@ VienSuKien::VienSuKien(const QString& chu, bool nong, QWidget* parent) : NutCoBa
 }
 
 void VienSuKien::setChu(const QString& chu) {
+    if (chu == text()) return;
     setText(chu);
     updateGeometry();
 }
 
 void VienSuKien::setNong(bool nong) {
+    if (nong == nong_) return;
     nong_ = nong;
     update();
 }
