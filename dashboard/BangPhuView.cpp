@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -38,6 +39,34 @@ void net(QPainter& p, const QPainterPath& path, const QBrush& mau, double day, Q
     QPen but(mau, day, Qt::SolidLine, dau, noi);
     but.setMiterLimit(10);
     p.strokePath(path, but);
+}
+
+// A polyline stroked with round joins and flat ends, in an opaque colour. A round join is the
+// union of the two segments' round ends, so each segment is stroked on its own: the same pixels
+// at a fraction of the work of one stroke that works a round join out at every point.
+void duongNoi(QPainter& p, const QPolygonF& diem, const QColor& mau, double day) {
+    const qsizetype n = diem.size();
+    const QPen tron(mau, day, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen bang(mau, day, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    p.save();
+    for (qsizetype j = 1; j < n; ++j) {
+        if (j == 1 || j == n - 1) {
+            // The first and last segments end flat at the polyline's ends; the round end at their
+            // inner point comes from the neighbouring segment, or, with only two segments, from a
+            // dot at the join.
+            p.setPen(bang);
+            p.drawLine(diem.at(j - 1), diem.at(j));
+        } else {
+            p.setPen(tron);
+            p.drawLine(diem.at(j - 1), diem.at(j));
+        }
+    }
+    if (n == 3) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(mau);
+        p.drawEllipse(diem.at(1), day / 2, day / 2);
+    }
+    p.restore();
 }
 
 QPainterPath theBo(const QRectF& r, double banKinh) {
@@ -245,17 +274,24 @@ void BangPhuView::veTinh(QPainter& p, const QSizeF& size, const QList<O_>& ds) {
 void BangPhuView::veLogoChim(QPainter& p, double w, double h) {
     const QImage& logo = GiaoDien::logoChim();
     if (logo.isNull() || logo.height() <= 0) return;
-    // One tinted copy per light/dark board, for the life of the process.
+    // One tinted copy per light/dark board, for the life of the process. Boards draw on several
+    // threads (the dashboard's frames on a worker, the page's previews on the main thread).
+    static QMutex khoa;
     static QHash<bool, QImage> logoCache;
-    auto it = logoCache.constFind(k_.sangNen);
-    if (it == logoCache.constEnd()) {
-        QImage mau(logo.size(), QImage::Format_ARGB32_Premultiplied);
-        mau.fill(k_.sangNen ? QColor(17, 19, 28) : QColor(Qt::white));
-        QPainter q(&mau);
-        q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        q.drawImage(QPointF(0, 0), logo);
-        q.end();
-        it = logoCache.insert(k_.sangNen, mau);
+    QImage mauLogo;
+    {
+        const QMutexLocker giu(&khoa);
+        auto it = logoCache.constFind(k_.sangNen);
+        if (it == logoCache.constEnd()) {
+            QImage mau(logo.size(), QImage::Format_ARGB32_Premultiplied);
+            mau.fill(k_.sangNen ? QColor(17, 19, 28) : QColor(Qt::white));
+            QPainter q(&mau);
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(QPointF(0, 0), logo);
+            q.end();
+            it = logoCache.insert(k_.sangNen, mau);
+        }
+        mauLogo = *it;
     }
     const double hL = std::min(0.34 * w, 0.62 * h);
     const double wL = hL * logo.width() / logo.height();
@@ -264,7 +300,7 @@ void BangPhuView::veLogoChim(QPainter& p, double w, double h) {
     p.translate(w - 0.3 * wL, h - 0.22 * hL);
     p.rotate(16);
     p.setOpacity(k_.sangNen ? 0.06 : 0.075);
-    p.drawImage(QRectF(-wL / 2, -hL / 2, wL, hL), *it);
+    p.drawImage(QRectF(-wL / 2, -hL / 2, wL, hL), mauLogo);
     p.restore();
 }
 
@@ -616,32 +652,37 @@ void BangPhuView::veBieuDo(QPainter& p, const QRectF& r) {
     const double buoc = P.width() / 179;
     for (const bool laGpu : {false, true}) {
         const QColor mau = laGpu ? k_.gpu : k_.cpu;
-        QPainterPath duong;
-        int soDiem = 0;
-        QPointF dau, cuoi;
+        QPolygonF diem;
+        diem.reserve(n + 2);
         for (qsizetype j = 0; j < n; ++j) {
             const CapNhiet& c = du_.lichSu.at(j);
             const std::optional<double> v = laGpu ? c.gpu : c.cpu;
             if (!v || !std::isfinite(*v)) continue;
-            const QPointF diem(P.right() - static_cast<double>(n - 1 - j) * buoc, P.bottom() - q(*v) * P.height());
-            if (soDiem == 0) {
-                duong.moveTo(diem);
-                dau = diem;
-            } else {
-                duong.lineTo(diem);
-            }
-            cuoi = diem;
-            ++soDiem;
+            diem.append(QPointF(P.right() - static_cast<double>(n - 1 - j) * buoc, P.bottom() - q(*v) * P.height()));
         }
-        if (soDiem < 2) continue;
-        QPainterPath vung = duong;
-        vung.lineTo(cuoi.x(), P.bottom());
-        vung.lineTo(dau.x(), P.bottom());
+        if (diem.size() < 2) continue;
+        const double day = std::max(1.5, 0.16 * fs);
+        const bool dac = mau.alpha() == 255;
+        QPainterPath vung;
+        vung.addPolygon(diem);
+        vung.lineTo(diem.last().x(), P.bottom());
+        vung.lineTo(diem.first().x(), P.bottom());
         vung.closeSubpath();
         QLinearGradient g(P.topLeft(), P.bottomLeft());
         g.setColorAt(0, voiAlpha(mau, 70));
         g.setColorAt(1, voiAlpha(mau, 0));
+        // The area's upper edge runs down the middle of the opaque line drawn over it, so its
+        // smoothing would never show.
+        p.save();
+        if (dac) p.setRenderHint(QPainter::Antialiasing, false);
         p.fillPath(vung, g);
-        net(p, duong, mau, std::max(1.5, 0.16 * fs), Qt::FlatCap, Qt::RoundJoin);
+        p.restore();
+        if (dac) {
+            duongNoi(p, diem, mau, day);
+        } else {
+            QPainterPath duong;
+            duong.addPolygon(diem);
+            net(p, duong, mau, day, Qt::FlatCap, Qt::RoundJoin);
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "app/Khay.h"
 #include "app/KieuBang.h"
 #include "platform/WindowStates.h"
+#include "ui/GiaoDien.h"
 #include "ui/MenuMuc.h"
 
 #include <QGuiApplication>
@@ -12,23 +13,86 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
-BangSong::BangSong(Khay& khay, QWidget* cha) : QWidget(cha), khay_(&khay) {
+BangSong::BangSong(Khay& khay, QWidget* cha) : QWidget(cha), khay_(&khay), ve_(std::make_shared<BangPhuView>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     // Clicks belong to the window, which decides what they do.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&khay, &Khay::duLieuBangDoi, this, qOverload<>(&QWidget::update));
-    connect(&khay, &Khay::caiDatDoi, this, qOverload<>(&QWidget::update));
+    // The fonts are set up here, on the main thread, before a worker asks for one.
+    GiaoDien::caiFont();
+    connect(&khay, &Khay::duLieuBangDoi, this, &BangSong::can);
+    connect(&khay, &Khay::caiDatDoi, this, &BangSong::can);
+    connect(&xong_, &QFutureWatcher<QImage>::finished, this, &BangSong::daXong);
 }
 
-void BangSong::paintEvent(QPaintEvent*) {
+BangSong::~BangSong() {
+    // The frame being drawn reads the fonts the application owns; it ends before anything goes.
+    xong_.waitForFinished();
+}
+
+void BangSong::can() {
+    canVe_ = true;
+    if (isVisible() && !dangVe_) batDau();
+}
+
+void BangSong::batDau() {
+    canVe_ = false;
     if (khay_) {
-        bang_.datKieu(KieuBang::theoMa(khay_->caiDat().bangMau));
-        bang_.datDuLieu(khay_->duLieuBang());
+        kieu_ = KieuBang::theoMa(khay_->caiDat().bangMau);
+        du_ = khay_->duLieuBang();
     }
+    const QSizeF co = size();
+    const qreal tiLe = devicePixelRatioF();
+    if (co.isEmpty()) return;
+    dangVe_ = true;
+    const auto ve = [](std::shared_ptr<BangPhuView> bang, KieuBang k, DuLieuBang du, QSizeF co, qreal tiLe,
+                       QImage anh) {
+        const QSize diem(qCeil(co.width() * tiLe), qCeil(co.height() * tiLe));
+        if (anh.size() != diem) anh = QImage(diem, QImage::Format_RGB32);
+        anh.setDevicePixelRatio(tiLe);
+        bang->datKieu(k);
+        bang->datDuLieu(std::move(du));
+        QPainter p(&anh);
+        bang->ve(p, co);
+        p.end();
+        return anh;
+    };
+    xong_.setFuture(QtConcurrent::run(ve, ve_, kieu_, du_, co, tiLe, std::exchange(cu_, QImage())));
+}
+
+void BangSong::daXong() {
+    dangVe_ = false;
+    QImage moi = xong_.result();
+    if (moi.size() == (QSizeF(size()) * devicePixelRatioF()).toSize() || khung_.isNull()) {
+        cu_ = std::exchange(khung_, std::move(moi));
+        update();
+        emit daVeDoi();
+    }
+    if (canVe_) batDau();
+}
+
+void BangSong::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    bang_.ve(p, size());
+    const QRect r = e->rect();
+    if (khung_.isNull()) {
+        // Until the first frame is done: the style's background.
+        p.fillRect(r, kieu_.nen);
+        return;
+    }
+    const qreal tiLe = khung_.devicePixelRatio();
+    p.drawImage(QRectF(r), khung_, QRectF(r.x() * tiLe, r.y() * tiLe, r.width() * tiLe, r.height() * tiLe));
+}
+
+void BangSong::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    can();
+}
+
+void BangSong::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    can();
 }
 
 CuaSoBang::CuaSoBang(Khay& khay, std::shared_ptr<WindowStates> trangThai)

@@ -98,6 +98,12 @@ void VongDo::setDoC(std::optional<double> doC) {
     // less than half a point would not show, so the fill stays where it is drawn until the
     // changes add up to one that shows (sensors wander by fractions of a degree all day).
     const double dich = phanDay(doC_);
+    // Nobody sees a hidden ring slide (the main window closed to the tray): it takes its place.
+    if (!isVisible()) {
+        hoatHinh_->stop();
+        dangVe_ = dich;
+        return;
+    }
     const double diem = std::abs(dich - dangVe_) * 2 * M_PI * kich_ / 2;
     if (hoatHinh_->state() == QAbstractAnimation::Running ? hoatHinh_->endValue().toDouble() != dich : diem >= 0.5) {
         hoatHinh_->stop();
