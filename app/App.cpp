@@ -56,6 +56,8 @@
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -147,6 +149,11 @@ static int choViecCham(int ma) {
 }
 
 int main(int argc, char** argv) {
+    // Large blocks (the dashboard's frames, a few megabytes each, drawn on pool threads) go back
+    // to the system when freed rather than staying in a heap per thread, and the threads share
+    // two heaps: a resident program keeps what it does not use small.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 2);
     QStringList thamSo;
     for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
     // Without a display the program still measures and serves, and captures still draw; it

@@ -180,7 +180,70 @@ QString BangPhuView::thoiGian(qint64 n) {
 
 // ---- Drawing ----
 
-void BangPhuView::ve(QPainter& p, const QSizeF& size) {
+QList<BangPhuView::O> BangPhuView::oDoi(const DuLieuBang& a, const DuLieuBang& b, qint64 phutChayA,
+                                         qint64 phutChayB) {
+    QList<O> doi;
+    const auto phut = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmm")); };
+    const bool gioDoi = phut(a.bayGio) != phut(b.bayGio);
+    if (gioDoi || a.nhacTen != b.nhacTen || a.nhacCaSi != b.nhacCaSi || (!a.nhacTen && phutChayA != phutChayB))
+        doi.append(O::gio);
+    const auto vong = [](const std::optional<SoDo>& d, bool gpu) {
+        if (!d) return std::make_tuple(false, QString(), std::optional<double>(), std::optional<double>());
+        return gpu ? std::make_tuple(true, d->gpuTen, d->gpuDo, d->gpuTai)
+                   : std::make_tuple(true, d->cpuTen, d->cpuDo, d->cpuTai);
+    };
+    if (vong(a.d, true) != vong(b.d, true)) doi.append(O::gpu);
+    if (vong(a.d, false) != vong(b.d, false)) doi.append(O::cpu);
+    const auto boNho = [](const DuLieuBang& x) {
+        const std::optional<SoDo>& d = x.d;
+        return std::make_tuple(d.has_value(), d ? d->ram : std::nullopt, d ? d->ramTong : std::nullopt,
+                               d ? d->vram : std::nullopt, d ? d->vramTong : std::nullopt, x.mangVao, x.mangRa);
+    };
+    if (boNho(a) != boNho(b)) doi.append(O::boNho);
+    // The play time counts whole seconds from the snapshot's time.
+    const auto game = [](const DuLieuBang& x) {
+        const qint64 giay = x.gameTen ? x.gameBatDau.value_or(x.bayGio).secsTo(x.bayGio) : 0;
+        return std::make_tuple(x.gameTen, giay, x.gameTen ? std::nullopt : x.nhacTen,
+                               x.gameTen ? std::nullopt : x.nhacCaSi);
+    };
+    if (game(a) != game(b)) doi.append(O::game);
+    if (a.lichSu != b.lichSu) doi.append(O::bieuDo);
+    return doi;
+}
+
+QRectF BangPhuView::tamVe(const O_& o, double pad) const {
+    QRectF tam = o.r.adjusted(-2, -2, 2, 2);
+    if ((o.loai == O::gpu || o.loai == O::cpu)) {
+        const Vong g = hinhVong(noiDung(o.r, pad));
+        // The widest glow and the stroke's own half width around the ring's square.
+        const double ra = 1.6 * g.lw + g.lw / 2 + 2;
+        if (g.u > 0) tam |= g.S.adjusted(-ra, -ra, ra, ra);
+    }
+    return tam;
+}
+
+QRegion BangPhuView::vungVeLai(const QSizeF& size, const QList<O>& doi) const {
+    const QList<O_> ds = boTri(size);
+    const double pad = dem(size);
+    const auto ngoai = [](const QRectF& r) { return r.toAlignedRect(); };
+    QRegion vung;
+    for (const O_& o : ds)
+        if (doi.contains(o.loai)) vung += ngoai(tamVe(o, pad));
+    // A tile that reaches into the region is drawn again too, and widens it.
+    for (bool them = true; them;) {
+        them = false;
+        for (const O_& o : ds) {
+            const QRect t = ngoai(tamVe(o, pad));
+            if (vung.intersects(t) && !vung.contains(t) && (vung & t) != QRegion(t)) {
+                vung += t;
+                them = true;
+            }
+        }
+    }
+    return vung;
+}
+
+void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
     dpi_ = p.device()->logicalDpiY();
     if (fonts_.size() > 256) fonts_.clear();
     const QList<O_> ds = boTri(size);
@@ -203,23 +266,39 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size) {
         }
         p.save();
         p.scale(1 / dpr, 1 / dpr);
-        p.drawImage(QPointF(0, 0), tinh_);
+        if (vung.isEmpty()) {
+            p.drawImage(QPointF(0, 0), tinh_);
+        } else {
+            for (const QRect& r : vung) {
+                const QRectF thietBi(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+                p.drawImage(thietBi, tinh_, thietBi);
+            }
+        }
         p.restore();
     } else {
         veNen(p, size);
         veTinh(p, size, ds);
     }
     if (ds.isEmpty()) return;
+    const bool motPhan = giu && !vung.isEmpty();
+    if (motPhan) {
+        p.save();
+        p.setClipRegion(vung, Qt::IntersectClip);
+    }
 
-    // Kept texts not drawn in the previous frame are dropped, so the store holds about one frame.
-    ++theHe_;
-    for (auto it = chuGiu_.begin(); it != chuGiu_.end();)
-        it = it->theHe + 1 < theHe_ ? chuGiu_.erase(it) : std::next(it);
+    // Kept texts not drawn in a whole frame are dropped, so the store holds about one frame;
+    // a partial frame draws only some of them and drops none.
+    if (!motPhan) {
+        ++theHe_;
+        for (auto it = chuGiu_.begin(); it != chuGiu_.end();)
+            it = it->theHe + 1 < theHe_ ? chuGiu_.erase(it) : std::next(it);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const double pad = dem(size);
     const std::optional<SoDo>& d = du_.d;
     for (const O_& o : ds) {
+        if (motPhan && !vung.intersects(tamVe(o, pad).toAlignedRect())) continue;
         const QRectF r = noiDung(o.r, pad);
         switch (o.loai) {
         case O::gio: veGio(p, r); break;
@@ -236,6 +315,9 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size) {
         case O::bieuDo: veBieuDo(p, r); break;
         }
     }
+    if (motPhan) p.restore();
+    // The store is kept from growing without bound by partial frames alone.
+    if (chuGiu_.size() > 128) chuGiu_.clear();
 }
 
 void BangPhuView::veNen(QPainter& p, const QSizeF& size) const {

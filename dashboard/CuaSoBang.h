@@ -47,8 +47,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // A new frame is wanted: started now, or after the one being drawn.
-    void can();
+    // A new frame is wanted: started now, or after the one being drawn. `toanBo`: all of it (a
+    // new style, size or language), else only the tiles the new snapshot changes.
+    void can(bool toanBo = true);
     void batDau();
     void daXong();
 
@@ -63,6 +64,18 @@ private:
     QImage cu_;
     bool canVe_ = false;
     bool dangVe_ = false;
+    // Which board the frames are of: a new style, size or language makes a new one. The frame on
+    // screen, the buffer drawn over next and the frame being drawn each belong to one.
+    quint64 theHe_ = 1;
+    quint64 khungTheHe_ = 0;
+    quint64 cuTheHe_ = 0;
+    quint64 theHeVe_ = 0;
+    // What the frame on screen drew again, which the buffer drawn over next has not seen.
+    QRegion vungTruoc_;
+    // The uptime minute of the last frame started.
+    qint64 phutChay_ = -1;
+    // What the frame being drawn changes on screen.
+    QRegion vungVe_;
 };
 
 class CuaSoBang : public QWidget, public CongBang {
