@@ -39,9 +39,11 @@ void ThanhDo::setGiaTri(std::optional<double> dung, std::optional<double> tong) 
     dung = huuHan(dung);
     tong = huuHan(tong);
     if (dung == dung_ && tong == tong_) return;
+    const QSize truoc = sizeHint();
     dung_ = dung;
     tong_ = tong;
-    updateGeometry();
+    // A new figure of the same width leaves the page's layout as it is.
+    if (sizeHint() != truoc) updateGeometry();
     update();
 }
 
