@@ -100,8 +100,10 @@ start() {
   local env=(HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_DATA_HOME="$h/data" XDG_CACHE_HOME="$h/cache"
     XDG_STATE_HOME="$h/state" XDG_RUNTIME_DIR="$h/run" QUORVEL_WEB_CONG=0
     BRISNEL_TEVRIK_URL="http://127.0.0.1:$closed_port" LANG=C.UTF-8 LANGUAGE=en)
+  # Qt picks its platform from these; the program's own rule decides without them.
+  local unset=(-u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE)
   if [ "$mode" = headless ]; then
-    env+=(DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=)
+    unset+=(-u DISPLAY)
   else
     local n
     n=$(free_display)
@@ -112,7 +114,7 @@ start() {
     pids_to_stop+=($!)
     disp[$label]=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    env+=(DISPLAY=":$n" WAYLAND_DISPLAY= QT_QPA_PLATFORM=)
+    env+=(DISPLAY=":$n")
   fi
   if [ "$mode" = board ]; then
     mkdir -p "$h/data/Quorvel"
@@ -120,7 +122,7 @@ start() {
     printf '{"bangBat":true,"bangMan":"%s","bangMau":"%s"}\n' "${BOARD_SCREEN:-screen 1920x480}" "$style" \
       > "$h/data/Quorvel/cai-dat.json"
   fi
-  env -u DBUS_SESSION_BUS_ADDRESS "${env[@]}" dbus-run-session -- "${prog[$label]}" \
+  env "${unset[@]}" "${env[@]}" dbus-run-session -- "${prog[$label]}" \
     > "$h/stdout" 2> "$h/stderr" &
   local runner=$!
   pids_to_stop+=($runner)
