@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/CongDich.h"
-#include "app/ManHinhQt.h"
 #include "app/PhimTat.h"
 #include "app/ThongBaoMac.h"
 #include "assistant/CuaSoVessa.h"
@@ -10,6 +9,7 @@
 #include "core/ViecCham.h"
 #include "core/NgonNgu.h"
 #include "dashboard/CuaSoBang.h"
+#include "dashboard/model/ManHinhQt.h"
 #include "measure/CamBien.h"
 #include "pages/TaoTrang.h"
 #include "platform/linux/AtspiAccessibility.h"
@@ -37,6 +37,7 @@
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11GlobalHotKey.h"
 #include "platform/linux/X11WindowStates.h"
+#include "platform/linux/XcbHelpers.h"
 #include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "service/BiMat.h"
@@ -119,7 +120,10 @@ Khay::PhuThuoc phuThuocMacDinh() {
         mt.phim = std::make_shared<LinuxKeyWatch>();
         mt.truyCap = std::make_shared<AtspiAccessibility>();
         mt.phimGia = std::make_shared<XTestKeyPoster>();
-        mt.banTam = std::make_shared<QtPasteboard>();
+        // On X11 other applications' clipboards are read on a connection of their own.
+        mt.banTam = std::make_shared<QtPasteboard>(QGuiApplication::platformName() == QStringLiteral("xcb")
+                                                       ? std::optional<QByteArray>(qgetenv("DISPLAY"))
+                                                       : std::nullopt);
         mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
         return std::make_unique<DichNhanh>(bat, dichSang, std::move(mt));
     };
@@ -136,6 +140,27 @@ Khay::PhuThuoc phuThuocMacDinh() {
     return pt;
 }
 
+decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool trongSuot) {
+    CuaSoVessa::TuyChon vessa;
+    vessa.trongSuot = trongSuot;
+    vessa.cheDoMau = cheDoMau;
+    vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) { trangThai->keepAboveOnAllDesktops(w); };
+    return CuaSoVessa::nhaMay(std::move(vessa));
+}
+
+ChupDelegate::MoiTruong moiTruongChup() {
+    ChupDelegate::MoiTruong mt;
+    mt.phuThuoc = [](CheDoMau& cheDo) {
+        Khay::PhuThuoc pt = phuThuocMacDinh();
+        // Nothing of a run is shown on the desktop, so its panel need not let the desktop through.
+        pt.vessa = vessaMacDinh(&cheDo, false);
+        return pt;
+    };
+    mt.biMat = biMatMacDinh;
+    mt.mayChu = mayChuMacDinh;
+    return mt;
+}
+
 // A program that quits soon after start (a capture, a quit from the tray in the first seconds)
 // can end while a call into another program (the process scan, the secret store) is still on its
 // thread; the program's static data must not go away under it. Such a call gets a moment to
@@ -148,6 +173,15 @@ static int choViecCham(int ma) {
     return ma;
 }
 
+// Whether the X server that DISPLAY names answers. Qt ends the process when it cannot open the
+// display it was told to use, so the program asks first.
+static bool moDuocX() {
+    xcb_connection_t* c = Xcb::connect({});
+    if (!c) return false;
+    xcb_disconnect(c);
+    return true;
+}
+
 int main(int argc, char** argv) {
     // Large blocks (the dashboard's frames, a few megabytes each, drawn on pool threads) go back
     // to the system when freed rather than staying in a heap per thread, and the threads share
@@ -157,10 +191,20 @@ int main(int argc, char** argv) {
     QStringList thamSo;
     for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
     // Without a display the program still measures and serves, and captures still draw; it
-    // just shows no window.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // just shows no window. A display that is named but cannot be opened counts as none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QString x = qEnvironmentVariable("DISPLAY");
+        if (x.isEmpty() || !moDuocX()) {
+            if (!x.isEmpty() && !laCheDoChup(thamSo)) {
+                const QString dong = NgonNgu::chon(QStringLiteral("Không mở được màn hình ") + x +
+                                                       QStringLiteral(": chạy không cửa sổ, vẫn phục vụ số đo trong mạng nhà."),
+                                                   QStringLiteral("Cannot open display ") + x +
+                                                       QStringLiteral(": running without windows; readings are still served on the home network."));
+                std::fputs((dong + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+            }
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
@@ -168,13 +212,9 @@ int main(int argc, char** argv) {
 
     // One job and out: no tray, no main window, no single-copy claim.
     if (laCheDoChup(thamSo)) {
-        ChupDelegate::MoiTruong mt;
-        mt.phuThuoc = phuThuocMacDinh;
-        mt.biMat = biMatMacDinh;
-        mt.mayChu = mayChuMacDinh;
         int ma = ChupDelegate::loi;
         {
-            ChupDelegate chup(thamSo.mid(1), std::move(mt));
+            ChupDelegate chup(thamSo.mid(1), moiTruongChup());
             chup.khoiDong();
             ma = QApplication::exec();
         }
@@ -219,15 +259,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::khoiDong() {
-    if (!phuThuoc_.vessa) {
-        CuaSoVessa::TuyChon vessa;
-        vessa.trongSuot = trongSuot_;
-        vessa.cheDoMau = cheDoMau_.get();
-        vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) {
-            trangThai->keepAboveOnAllDesktops(w);
-        };
-        phuThuoc_.vessa = CuaSoVessa::nhaMay(std::move(vessa));
-    }
+    if (!phuThuoc_.vessa) phuThuoc_.vessa = App::vessaMacDinh(cheDoMau_.get(), trongSuot_);
     khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
     // The icon, made below, is drawn in the scheme this settles.
     cheDoMau_->datCaiDat(khay_->caiDat().giaoDien);

@@ -3,6 +3,7 @@
 // place that knows the concrete Linux implementations the hub and the windows are built from.
 #include "app/Khay.h"
 #include "app/MucMenu.h"
+#include "capture/ChupDelegate.h"
 #include "platform/ColorScheme.h"
 #include "ui/CheDoMau.h"
 #include "ui/CuaSoChinh.h"
@@ -34,6 +35,11 @@ Khay::PhuThuoc phuThuocMacDinh();
 // The device secret in the desktop's secret store, and a service client on it.
 std::shared_ptr<BiMat> biMatMacDinh();
 std::unique_ptr<MayChu> mayChuMacDinh(std::shared_ptr<BiMat> biMat);
+// The assistant panel as this system shows it, drawn in `cheDoMau`'s scheme; `trongSuot`: a
+// compositor runs.
+decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool trongSuot);
+// What a capture or self-test run is built from: the hub of a normal launch, with its panels.
+ChupDelegate::MoiTruong moiTruongChup();
 
 }  // namespace App
 

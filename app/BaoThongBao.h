@@ -21,8 +21,15 @@ struct BaoThongBao {
     std::optional<QStringList> daBao;
     std::optional<Banner> banner;
 
-    // How many identifiers are remembered, beyond those the latest snapshot still holds.
+    // How many identifiers are remembered. A snapshot that lists more is weighed by its first
+    // ones only (the service lists the latest first): memory cannot hold the rest, and weighing
+    // them would announce them again at every read.
     static constexpr qsizetype toiDa = 200;
+    // Identifiers longer than this (in UTF-8 bytes) are remembered by their SHA-256 in hex.
+    static constexpr qsizetype daiNhat = 256;
+
+    // How an identifier is remembered.
+    static QString khoaNho(const QString& id);
 
     // `daBao` is the stored list, oldest first; `linkDu` makes a service address absolute.
     static BaoThongBao xet(const QStringList& daBao, const std::optional<ThongTin>& moi,

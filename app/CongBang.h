@@ -1,7 +1,7 @@
 #pragma once
 // The hub's view of the dashboard window. The window itself is built by the dashboard, which
 // wires its close and context-menu requests back to the hub's tatBang() and menuBang().
-#include "app/ManHinh.h"
+#include "dashboard/model/ManHinh.h"
 
 class CongBang {
 public:

@@ -163,6 +163,10 @@ void Khay::datCaiDat(const CaiDat& moi) {
 QCoro::Task<void> Khay::batDau() {
     const QPointer<Khay> self(this);
     co_await nhip();
+    if (!conSong(self)) co_return;
+    // Tick 1's service step first, however long the service takes.
+    const QFuture<void> mang = mangXong_;
+    co_await mang;
     if (!conSong(self) || !mayChu_->coToken()) co_return;
     co_await taiKhoan_->doc();
 }
@@ -215,10 +219,27 @@ QCoro::Task<void> Khay::nhip() {
     docMang();
     dat(duLieuBang_, taoDuLieuBang(), &Khay::duLieuBangDoi);
 
-    co_await taiKhoan_->nhip();
-    if (!conSong(self)) co_return;
+    // The service step in the tick's order, but the readings never wait on the service: the tick
+    // waits for the step a short while only, and a step still running when the next tick comes
+    // is not started again. A slow service stretches the account model's counts and the report's
+    // interval as before; the readings go on every second tick.
+    if (!dangMang_) {
+        QPromise<void> xongMang;
+        mangXong_ = xongMang.future();
+        xongMang.start();
+        buocMang(std::move(xongMang));
+        const bool kip = co_await choToiDa(mangXong_, QDeadlineTimer(pt_.choMangMs));
+        Q_UNUSED(kip);
+    }
+}
 
-    co_await baoCao();
+QCoro::Task<void> Khay::buocMang(QPromise<void> xong) {
+    const QPointer<Khay> self(this);
+    dangMang_ = true;
+    co_await taiKhoan_->nhip();
+    if (conSong(self)) co_await baoCao();
+    if (conSong(self)) dangMang_ = false;
+    xong.finish();
 }
 
 QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {

@@ -3,14 +3,15 @@
 // the one-second tick that samples, serves the local display, polls the account and reports.
 #include "app/CanhBaoNong.h"
 #include "app/DongSuKien.h"
-#include "app/DuLieuBang.h"
-#include "app/ManHinh.h"
 #include "app/MucMenu.h"
 #include "core/CaiDat.h"
 #include "core/SoDo.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/ManHinh.h"
 #include "measure/MonCauHinh.h"
 #include "service/ThongTin.h"
 
+#include <QFuture>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -116,6 +117,9 @@ public:
             vessa;
         // Milliseconds between ticks.
         int nhipMs = 1000;
+        // How long a tick waits for the service step it started (the account model and the
+        // report) before it ends and lets the step finish on its own.
+        int choMangMs = 500;
         // The monotonic clock of the assistant toggle's guard and of the music poll's interval.
         std::function<std::chrono::steady_clock::time_point()> dongHo = std::chrono::steady_clock::now;
     };
@@ -245,6 +249,8 @@ private:
     void dat(T& truong, T giaTri, void (Khay::*tin)());
     QCoro::Task<void> batDau();
     QCoro::Task<void> baoCao();
+    // The tick's service step: the account model, then the report when due.
+    QCoro::Task<void> buocMang(QPromise<void> xong);
     // One reading on a worker; none when the sampler failed.
     QCoro::Task<std::optional<SoDo>> doTrenLuong();
     // The fifth tick's step: the game, music and address polls, then the local server's state.
@@ -303,6 +309,9 @@ private:
     // is not asked again on every tick.
     bool canhBaoGap_ = false;
     bool dangBan_ = false;
+    // A service step runs; a tick meanwhile starts none, and `mangXong_` finishes with it.
+    bool dangMang_ = false;
+    QFuture<void> mangXong_;
     bool dangHuy_ = false;
     int tamDung_ = 0;
     std::optional<double> mangVao_;

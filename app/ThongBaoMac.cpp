@@ -1,5 +1,6 @@
 #include "app/ThongBaoMac.h"
 
+#include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "platform/UrlOpener.h"
 
@@ -8,6 +9,8 @@
 namespace {
 
 constexpr qsizetype toiDaNho = 100;
+// The longest body handed to the desktop's notification service, in characters.
+constexpr qsizetype toiDaNoiDung = 1000;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ void ThongBaoMac::gui(const QString& ma, const QString& noiDung, const QString& 
     if (!link_.contains(ma)) thuTu_.append(ma);
     link_.insert(ma, link);
     while (thuTu_.size() > toiDaNho) link_.remove(thuTu_.takeFirst());
-    heThong_->post({ma, QStringLiteral("Velmora"), noiDung, NgonNgu::chon(QStringLiteral("Mở"), QStringLiteral("Open"))});
+    heThong_->post({ma, QStringLiteral("Velmora"), Chu::catKyTu(noiDung, toiDaNoiDung), NgonNgu::chon(QStringLiteral("Mở"), QStringLiteral("Open"))});
 }
 
 void ThongBaoMac::bam(const QString& ma) {

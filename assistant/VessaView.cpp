@@ -256,6 +256,8 @@ void VessaView::capNhatDong() {
         ai->setMauRieng(d.mauTen);
         auto* chu = new ChuVe(d.chu, 13.5, QFont::Normal, &GiaoDien::Kinh::chu, w);
         chu->setXuongDong(true);
+        // The answer can be selected and copied; a press elsewhere on the line moves the panel.
+        chu->setChonDuoc(true);
         lo->addWidget(ai);
         lo->addWidget(chu);
         boDong_->insertWidget(boDong_->count() - 1, w);

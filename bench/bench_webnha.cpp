@@ -6,7 +6,14 @@
 //
 // Then the display's reading requests while 300 slow connections each send a byte of a request
 // that never ends every 0.15 s (and come back at their next byte when dropped): latency of the
-// display's requests, and how many slow connections were dropped to make room.
+// display's requests, how many slow connections were dropped to make room, and the server's own
+// share of a core (the process's time less the clients' threads).
+//
+// Then 2,000 connections from one address that send nothing, opened at once: how long the
+// display's reading request, sent right after them, takes.
+//
+// The same file builds the server of an earlier commit beside this one (see CMakeLists.txt and
+// webnha-truoc-sau.sh), so both are measured under the same load.
 #include "lanserver/BanSao.h"
 #include "lanserver/WebNha.h"
 
@@ -17,14 +24,19 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +55,28 @@ constexpr long toiDaMoiKhach = 1000000;  // a bound on the loop even on a very f
 // The time at fraction `p` of times sorted in order; 0 when there are none.
 double phanVi(const std::vector<float>& xepSan, double p) {
     return xepSan.empty() ? 0.0 : double(xepSan[std::min(xepSan.size() - 1, size_t(p * double(xepSan.size())))]);
+}
+
+// CPU time of the calling thread, and of the whole process, in seconds.
+double cpuLuong() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+double cpuTienTrinh() {
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory of the process, in MiB.
+double rssMiB() {
+    long trang = 0, thuong = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &trang, &thuong) != 2) thuong = 0;
+        std::fclose(f);
+    }
+    return double(thuong) * double(::sysconf(_SC_PAGESIZE)) / double(1 << 20);
 }
 
 SoDo docMau(int i) {
@@ -220,6 +254,7 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
         state.counters["p99_us"] = phanVi(tatCa, 0.99);
         state.counters["max_us"] = tatCa.empty() ? 0.0 : double(tatCa.back());
         state.counters["failed"] = double(loi);
+        state.counters["rss_MiB"] = rssMiB();
     }
 }
 BENCHMARK(BM_WebNhaNamMuoiKhach)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -232,8 +267,10 @@ struct KhachCham {
     sockaddr_in dich{};
     const std::atomic<bool>* dung = nullptr;
     long biDong = 0;
+    double cpu = 0;  // this thread's CPU time, seconds
 
     void chay() {
+        const double cpuTu = cpuLuong();
         static const std::string dong = "GET /do HTTP/1.1\r\nHost: mac\r\nX-Pad: " + std::string(100000, 'a');
         std::vector<int> fd(soCham, -1);
         std::vector<size_t> da(soCham, 0);
@@ -261,6 +298,7 @@ struct KhachCham {
         }
         for (const int f : fd)
             if (f >= 0) ::close(f);
+        cpu = cpuLuong() - cpuTu;
     }
 };
 
@@ -287,13 +325,23 @@ float hoiMotLan(const sockaddr_in& dich) {
     return ok ? tre : -1;
 }
 
-void BM_WebNhaKhachCham(benchmark::State& state) {
+// A server with the default two threads on a free loopback port, answering one fixed reading.
+struct MotSoDo {
     BanSao<SoDo> soDo;
-    soDo.dat(docMau(0));
-    WebNha::NguonDuLieu nguon;
-    nguon.laySoDo = [&] { return soDo.lay(); };
     std::unique_ptr<WebNha> web;
-    const std::optional<sockaddr_in> dich = batDau(web, nguon, 2, state);
+    std::optional<sockaddr_in> dich;
+
+    explicit MotSoDo(benchmark::State& state) {
+        soDo.dat(docMau(0));
+        WebNha::NguonDuLieu nguon;
+        nguon.laySoDo = [this] { return soDo.lay(); };
+        dich = batDau(web, nguon, 2, state);
+    }
+};
+
+void BM_WebNhaKhachCham(benchmark::State& state) {
+    const MotSoDo may(state);
+    const std::optional<sockaddr_in>& dich = may.dich;
     if (!dich) return;
 
     for (auto _ : state) {
@@ -307,6 +355,9 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
         std::vector<float> tre;
         long loi = 0;
         const DongHo::time_point batDau = DongHo::now();
+        const double cpuTu = cpuTienTrinh();
+        const double cpuMinhTu = cpuLuong();
+        const double chamTu = cham.cpu;
         while (DongHo::now() - batDau < thoiGianChay) {
             const float t = hoiMotLan(*dich);
             if (t < 0) ++loi;
@@ -314,9 +365,16 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         dung = true;
+        const double cpuMinh = cpuLuong() - cpuMinhTu;
+        const double giay = std::chrono::duration<double>(DongHo::now() - batDau).count();
+        const double cpuHet = cpuTienTrinh() - cpuTu;
         luongCham.join();
+        // The slow clients' thread ran a second before the measured span too; its time is
+        // taken at the span's rate.
+        const double chamTrongKhoang = cham.cpu * giay / (giay + 1.0) - chamTu;
         std::sort(tre.begin(), tre.end());
-        state.SetIterationTime(std::chrono::duration<double>(DongHo::now() - batDau).count());
+        state.SetIterationTime(giay);
+        state.counters["server_cpu_pct"] = 100.0 * std::max(0.0, cpuHet - cpuMinh - chamTrongKhoang) / giay;
         state.counters["requests"] = double(tre.size());
         state.counters["p50_ms"] = phanVi(tre, 0.50);
         state.counters["p99_ms"] = phanVi(tre, 0.99);
@@ -326,6 +384,76 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WebNhaKhachCham)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+constexpr int soIm = 2000;
+
+// Opens `so` connections at once from the loopback address without waiting for any of them;
+// they send nothing. They are held by a child process, so their descriptors do not count
+// against the server's (which runs under the usual limit); killing it closes them all.
+pid_t moIm(const sockaddr_in& dich, int so) {
+    int ong[2];
+    if (::pipe(ong) != 0) return -1;
+    const pid_t con = ::fork();
+    if (con == 0) {
+        // Only system calls from here on: the parent has other threads.
+        ::close(ong[0]);
+        rlimit han{};
+        if (::getrlimit(RLIMIT_NOFILE, &han) == 0) {
+            han.rlim_cur = han.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &han);
+        }
+        for (int i = 0; i < so; ++i) {
+            const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (f < 0) break;
+            ::connect(f, reinterpret_cast<const sockaddr*>(&dich), sizeof dich);
+        }
+        const char xong = 1;
+        if (::write(ong[1], &xong, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ong[1]);
+    char xong = 0;
+    if (con > 0 && ::read(ong[0], &xong, 1) != 1) {
+        ::kill(con, SIGKILL);
+        ::waitpid(con, nullptr, 0);
+        ::close(ong[0]);
+        return -1;
+    }
+    ::close(ong[0]);
+    return con;
+}
+
+void BM_WebNhaLuKetNoiIm(benchmark::State& state) {
+    const MotSoDo may(state);
+    const std::optional<sockaddr_in>& dich = may.dich;
+    if (!dich) return;
+
+    for (auto _ : state) {
+        // Rounds, each with a fresh flood; the server drops the silent ones in its own time.
+        std::vector<float> tre;
+        long loi = 0;
+        const DongHo::time_point batDau = DongHo::now();
+        for (int vong = 0; vong < 5; ++vong) {
+            const pid_t im = moIm(*dich, soIm);
+            if (im < 0) {
+                state.SkipWithError("cannot start the flood");
+                return;
+            }
+            const float t = hoiMotLan(*dich);
+            if (t < 0) ++loi;
+            else tre.push_back(t);
+            ::kill(im, SIGKILL);
+            ::waitpid(im, nullptr, 0);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        std::sort(tre.begin(), tre.end());
+        state.SetIterationTime(std::chrono::duration<double>(DongHo::now() - batDau).count());
+        state.counters["p50_ms"] = phanVi(tre, 0.50);
+        state.counters["max_ms"] = tre.empty() ? 0.0 : double(tre.back());
+        state.counters["failed"] = double(loi);
+    }
+}
+BENCHMARK(BM_WebNhaLuKetNoiIm)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 #include "capture/ChupDelegate.h"
 
 #include "app/CongDich.h"
-#include "app/DuLieuBang.h"
-#include "app/KieuBang.h"
 #include "assistant/VessaModel.h"
 #include "assistant/VessaView.h"
 #include "capture/AnhChup.h"
@@ -10,6 +8,8 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/KieuBang.h"
 #include "pages/TaoTrang.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"
@@ -75,7 +75,7 @@ QCoro::Task<int> ChupDelegate::chay() {
     cheDo_ = std::make_unique<CheDoMau>(nullptr);
     cheDo_->datEp(TuyChonChup::sang(tuyChon) ? GiaoDien::CheDo::sang : GiaoDien::CheDo::toi);
 
-    khay_ = std::make_unique<Khay>(mt_.phuThuoc());
+    khay_ = std::make_unique<Khay>(mt_.phuThuoc(*cheDo_));
 
     // In memory only: the saved language stays as it is.
     if (const QString nn = TuyChonChup::ngonNgu(tuyChon); !nn.isEmpty()) NgonNgu::datCaiDat(nn);

@@ -27,9 +27,9 @@ class ChupDelegate : public QObject {
 public:
     // What the run is built from; the entry point hands in this system's implementations.
     struct MoiTruong {
-        // The hub's dependencies exactly as a normal launch builds them; made only once the
-        // arguments ask for a job.
-        std::function<Khay::PhuThuoc()> phuThuoc;
+        // The hub's dependencies exactly as a normal launch builds them, its panels drawn in
+        // the run's scheme `cheDo`; made only once the arguments ask for a job.
+        std::function<Khay::PhuThuoc(CheDoMau& cheDo)> phuThuoc;
         // The device secret and a fresh service client on it, for the pairing self-test.
         std::function<std::shared_ptr<BiMat>()> biMat;
         std::function<std::unique_ptr<MayChu>(std::shared_ptr<BiMat>)> mayChu;

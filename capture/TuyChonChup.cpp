@@ -1,6 +1,6 @@
 #include "capture/TuyChonChup.h"
 
-#include "app/KieuBang.h"
+#include "dashboard/model/KieuBang.h"
 
 #include <cctype>
 #include <cstdlib>

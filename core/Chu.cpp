@@ -252,6 +252,45 @@ QString tenNgonNgu(const QString& ma) {
     return ma;
 }
 
+namespace {
+
+// Where the `toiDa`-th character ends, or -1 when the text has fewer. Reads windows from the
+// start, growing, so a text of megabytes costs about what the characters wanted take.
+qsizetype hetKyTu(const QString& chu, qsizetype toiDa, qsizetype* soDem) {
+    qsizetype cua = 4 * toiDa + 16;
+    for (;;) {
+        const bool caBai = cua >= chu.size();
+        const qsizetype dai = caBai ? chu.size() : cua;
+        QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, chu.constData(), dai);
+        qsizetype n = 0;
+        for (qsizetype o = tim.toNextBoundary(); o != -1; o = tim.toNextBoundary()) {
+            // A window's own end may split a character; only a boundary inside it counts.
+            if (!caBai && o == dai) break;
+            if (++n == toiDa) return o;
+        }
+        if (caBai) {
+            if (soDem) *soDem = n;
+            return -1;
+        }
+        cua *= 2;
+    }
+}
+
+}  // namespace
+
+qsizetype soKyTu(const QString& chu, qsizetype toiDa) {
+    if (toiDa <= 0) return 0;
+    qsizetype n = 0;
+    return hetKyTu(chu, toiDa, &n) < 0 ? n : toiDa;
+}
+
+QString catKyTu(const QString& chu, qsizetype toiDa) {
+    if (chu.size() <= toiDa) return chu;
+    const qsizetype het = toiDa <= 0 ? 0 : hetKyTu(chu, toiDa, nullptr);
+    if (het < 0 || het == chu.size()) return chu;
+    return chu.left(het) + QChar(0x2026);
+}
+
 qsizetype soKyTu(const QString& chu) {
     if (chu.isEmpty()) return 0;
     QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, chu);

@@ -54,5 +54,9 @@ bool cungTieng(const QString& a, const QString& b);
 QString tenNgonNgu(const QString& ma);
 // Characters as a reader sees them: a letter with its accents, or a flag, counts once.
 qsizetype soKyTu(const QString& chu);
+// The same count, stopping at `toiDa`: a long text is not scanned past what is needed.
+qsizetype soKyTu(const QString& chu, qsizetype toiDa);
+// The first `toiDa` characters, with an ellipsis in place of the rest when there is a rest.
+QString catKyTu(const QString& chu, qsizetype toiDa);
 
 }  // namespace Chu

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -130,6 +132,13 @@ double lamTron(double x, int soLe) {
     // A value this large has no decimals left to round; scaling it would overflow to infinity.
     if (std::isinf(phong)) return x;
     return std::round(phong) / heSo;
+}
+
+QString coDinh(double x, int soLe) {
+    // The largest double has 309 digits before the point.
+    char buf[400];
+    const auto kq = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, std::clamp(soLe, 0, 17));
+    return QString::fromLatin1(buf, kq.ptr - buf);
 }
 
 }  // namespace Luat

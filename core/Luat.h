@@ -33,6 +33,10 @@ QString thuMucTevrik();
 // Rounds halves away from zero to `soLe` decimals.
 double lamTron(double x, int soLe = 1);
 
+// `x` with `soLe` decimals as printf's "%.*f" writes it (the exact binary value rounded, halves to
+// even), always with a decimal point, whatever the locale. For finite values only.
+QString coDinh(double x, int soLe);
+
 }  // namespace Luat
 
 // Strict RFC 3339 readers of the service's dates.

@@ -4,7 +4,6 @@
 
 #include <QJsonValue>
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -20,16 +19,9 @@ QJsonValue giaTri(const std::optional<double>& x) {
     return coSo(x) ? QJsonValue(*x) : QJsonValue(QJsonValue::Null);
 }
 
-// Fixed-point text with printf's rounding but never the process locale's decimal mark.
-QString coDinh(double x, int soLe) {
-    char buf[400];
-    const auto kq = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, soLe);
-    return QString::fromLatin1(buf, kq.ptr - buf);
-}
-
 // The nearest whole number, halves away from zero; "+ 0.0" turns -0 into 0.
 QString soNguyen(double x) {
-    return coDinh(Luat::lamTron(x, 0) + 0.0, 0);
+    return Luat::coDinh(Luat::lamTron(x, 0) + 0.0, 0);
 }
 
 QString nhiet(const std::optional<double>& x) {
@@ -41,7 +33,7 @@ QString phanTram(const std::optional<double>& x) {
 }
 
 QString f(const std::optional<double>& x, int soLe) {
-    return coSo(x) ? coDinh(*x, soLe) : gachNgang;
+    return coSo(x) ? Luat::coDinh(*x, soLe) : gachNgang;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "dashboard/BangPhuView.h"
 
 #include "core/Chu.h"
+#include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "ui/GiaoDien.h"
+#include "ui/MotDong.h"
 #include "ui/VongDo.h"
 
 #include <QFontMetricsF>
@@ -167,9 +169,9 @@ QString BangPhuView::phuDe(const QString& ten) {
 }
 
 QString BangPhuView::tocDo(std::optional<double> r) {
-    if (!r) return QStringLiteral("--");
-    if (*r < 1048576.0) return QString::number(*r / 1024.0, 'f', 0) + QStringLiteral(" KB/s");
-    return QString::number(*r / 1048576.0, 'f', 1) + QStringLiteral(" MB/s");
+    if (!r || !std::isfinite(*r)) return QStringLiteral("--");
+    if (*r < 1048576.0) return Luat::coDinh(*r / 1024.0, 0) + QStringLiteral(" KB/s");
+    return Luat::coDinh(*r / 1048576.0, 1) + QStringLiteral(" MB/s");
 }
 
 QString BangPhuView::thoiGian(qint64 n) {
@@ -399,9 +401,22 @@ QFont BangPhuView::font(const KieuChu& c) {
     return *fonts_.insert(khoa, f);
 }
 
-void BangPhuView::viet(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QRectF& b,
+BangPhuView::KieuChu BangPhuView::vua(QPainter& p, const QString& text, KieuChu c, double rong) {
+    // A text's width follows its size closely but not exactly (hinting), so the size is
+    // corrected until the text is inside.
+    for (int lan = 0; lan < 8 && c.co >= 5; ++lan) {
+        const double tw = QFontMetricsF(font(c), p.device()).horizontalAdvance(text);
+        if (tw <= rong) break;
+        c.co *= lan == 0 ? rong / tw : 0.98;
+    }
+    return c;
+}
+
+void BangPhuView::viet(QPainter& p, const QString& chuGoc, const KieuChu& c, const QColor& mau, const QRectF& b,
                        Ngang ngang, Doc doc) {
-    if (c.co < 5 || text.isEmpty()) return;
+    if (c.co < 5 || chuGoc.isEmpty()) return;
+    // One line: a name from outside may hold line breaks, or megabytes.
+    const QString text = MotDong::chu(chuGoc);
     const QFont f = font(c);
     const QFontMetricsF fm(f, p.device());
     const double tw = fm.horizontalAdvance(text);
@@ -463,9 +478,11 @@ void BangPhuView::veGio(QPainter& p, const QRectF& r) {
     const double s = std::min(0.26 * w, 0.5 * h);
     const double y0 = r.top() + std::max(0.0, (h - 1.95 * s) / 2);
     const auto hop = [&](double tren, double cao) { return QRectF(r.left(), tren, w, cao); };
-    viet(p, du_.bayGio.toString(QStringLiteral("HH:mm")), {s, QFont::Bold}, k_.chu, hop(y0, 1.15 * s),
-         Ngang::trai, Doc::tren);
-    viet(p, ::Chu::bangNgay(du_.bayGio), {0.3 * s}, k_.chuPhu, hop(y0 + 1.12 * s, 0.42 * s), Ngang::trai, Doc::tren);
+    // The time and the date are made smaller rather than cut where a narrow tile cannot hold them.
+    const QString gio = du_.bayGio.toString(QStringLiteral("HH:mm"));
+    viet(p, gio, vua(p, gio, {s, QFont::Bold}, w), k_.chu, hop(y0, 1.15 * s), Ngang::trai, Doc::tren);
+    const QString ngay = ::Chu::bangNgay(du_.bayGio);
+    viet(p, ngay, vua(p, ngay, {0.3 * s}, w), k_.chuPhu, hop(y0 + 1.12 * s, 0.42 * s), Ngang::trai, Doc::tren);
     QString dong;
     QColor mau;
     if (du_.nhacTen) {
@@ -587,20 +604,22 @@ void BangPhuView::veBoNho(QPainter& p, const QRectF& r) {
 
     const auto hang = [&](int i, const QString& nhan, std::optional<double> v, std::optional<double> T,
                           const std::optional<QColor>& mau) {
+        // A figure that is not a finite number is missing, as on the pages' bars.
+        if (v && !std::isfinite(*v)) v.reset();
+        if (T && !std::isfinite(*T)) T.reset();
         const double yi = r.top() + i * rh;
         viet(p, nhan, {f, QFont::Bold}, k_.chu, QRectF(r.left(), yi, 0.5 * w, 1.4 * f), Ngang::trai, Doc::tren);
         QString so = QStringLiteral("--");
         if (d && v) {
-            so = !T || *T == 0 ? QString::number(*v, 'f', 1) + QStringLiteral(" GB")
-                               : QString::number(*v, 'f', 1) + QStringLiteral(" / ") + QString::number(*T, 'f', 0) +
-                                     QStringLiteral(" GB");
+            so = !T || *T == 0 ? Luat::coDinh(*v, 1) + QStringLiteral(" GB")
+                               : Luat::coDinh(*v, 1) + QStringLiteral(" / ") + Luat::coDinh(*T, 0) + QStringLiteral(" GB");
         }
         viet(p, so, {0.92 * f}, k_.chuPhu, QRectF(r.center().x(), yi, 0.5 * w, 1.4 * f), Ngang::phai, Doc::tren);
         const double yb = yi + 1.55 * f;
         p.fillPath(theBo(QRectF(r.left(), yb, w, bh), bh / 2), mau ? voiAlpha(*mau, 48) : k_.ranh);
         if (v && T && *T > 0) {
             const double q = std::clamp(*v / *T, 0.0, 1.0);
-            const QRectF fill(r.left(), yb, std::max(bh, w * (std::isfinite(q) ? q : 0.0)), bh);
+            const QRectF fill(r.left(), yb, std::max(bh, w * q), bh);
             if (mau) {
                 p.fillPath(theBo(fill, bh / 2), *mau);
             } else {
@@ -648,10 +667,13 @@ void BangPhuView::veGame(QPainter& p, const QRectF& r) {
         const QRectF bc = rong ? QRectF(r.left() + 0.58 * w, r.top(), 0.42 * w, h)
                                : QRectF(r.left(), r.top() + 3.7 * f, w, h - 3.7 * f);
         // A clock set back while a game runs counts from zero rather than showing negative time.
-        if (bc.height() >= 12 && std::isfinite(giay) && std::abs(giay) < 9.2e18)
-            viet(p, thoiGian(std::max<qint64>(0, static_cast<qint64>(giay))),
-                 {std::min(0.3 * bc.width(), 0.5 * bc.height()), QFont::Bold}, k_.chu, bc, Ngang::phai,
-                 Doc::giua);
+        if (bc.height() >= 12 && std::isfinite(giay) && std::abs(giay) < 9.2e18) {
+            // On a bar screen the tile is too narrow for hours at the full size: the counter is
+            // made smaller until it fits, never cut.
+            const QString dem = thoiGian(std::max<qint64>(0, static_cast<qint64>(giay)));
+            viet(p, dem, vua(p, dem, {std::min(0.3 * bc.width(), 0.5 * bc.height()), QFont::Bold}, bc.width()), k_.chu,
+                 bc, Ngang::phai, Doc::giua);
+        }
         return;
     }
     if (nhac) {

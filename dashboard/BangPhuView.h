@@ -4,8 +4,8 @@
 // scaled with its size. It never asks a service for anything; it draws the style and snapshot
 // it was given. What does not change between frames (background, cards, watermark) is kept in
 // an image per size and style; fonts and brushes are kept across frames.
-#include "app/DuLieuBang.h"
-#include "app/KieuBang.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/KieuBang.h"
 
 #include <QFont>
 #include <QHash>
@@ -98,6 +98,8 @@ private:
     // cut at its sides (and 2 points beyond its top and bottom).
     void viet(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QRectF& b, Ngang ngang,
               Doc doc);
+    // `c` made smaller until `text` is at most `rong` wide (unchanged when it is already).
+    KieuChu vua(QPainter& p, const QString& text, KieuChu c, double rong);
     // Draws one line of text with its top-left corner at `goc`.
     void veDong(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QPointF& goc,
                 const QFontMetricsF& fm);

@@ -1,7 +1,7 @@
 #include "dashboard/CuaSoBang.h"
 
 #include "app/Khay.h"
-#include "app/KieuBang.h"
+#include "dashboard/model/KieuBang.h"
 #include "platform/WindowStates.h"
 #include "ui/GiaoDien.h"
 #include "ui/MenuMuc.h"

@@ -16,12 +16,12 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cerrno>
 #include <deque>
@@ -296,7 +296,16 @@ public:
     }
 
     // Makes room for a newer connection: drops this one unless its whole request has come.
+    // What it has sent and not been read yet is read first, so a request that arrived a moment
+    // ago is answered, not dropped.
     void nhuong(quint64 id) {
+        for (int lan = 0; lan < 8; ++lan) {
+            const auto it = ketNoi_.find(id);
+            if (it == ketNoi_.end() || it->second.buoc != Buoc::Doc) return;
+            int coSan = 0;
+            if (::ioctl(it->second.fd, FIONREAD, &coSan) != 0 || coSan <= 0) break;
+            docDuoc(id);
+        }
         const auto it = ketNoi_.find(id);
         if (it != ketNoi_.end() && it->second.buoc == Buoc::Doc) xong(id);
     }
@@ -313,7 +322,6 @@ private:
         QByteArray traLoi;
         qsizetype daGui = 0;
         Buoc buoc = Buoc::Doc;
-        bool daDoc = false;  // part of the request has been read
     };
 
     void docDuoc(quint64 id) {
@@ -348,10 +356,6 @@ private:
         switch (tach) {
         case Tach::ChoDau:
         case Tach::ChoThan:
-            if (!k.daDoc) {
-                k.daDoc = true;
-                daDocChuaDu(id);
-            }
             return;
         case Tach::TuChoi:
             xong(id);
@@ -387,7 +391,6 @@ private:
     }
 
     void phucVu(quint64 id, const YeuCau& yeuCau);
-    void daDocChuaDu(quint64 id);
 
     void lenh(quint64 id, const YeuCau& yeuCau) {
         // A browser page on the home network can post here too, but it always says where it
@@ -499,7 +502,9 @@ private:
 // The listener, on the first server thread: accepts connections, keeps the cap and deals
 // them out to the hands in turn. It accepts at once even when every place is taken: the
 // connection that has waited longest without sending its whole request then makes room, so
-// clients that trickle their requests cannot keep the display out.
+// clients that trickle their requests or send nothing cannot keep the display out. It never
+// stops accepting on its own: the kernel's queue, once full, makes new clients wait seconds
+// before they try again.
 class Cua : public QObject {
 public:
     struct TayLuong {
@@ -507,14 +512,21 @@ public:
         HopThu* hop;
     };
 
-    // Connections the kernel holds for the listener before they are accepted (bursts of them,
-    // and while accepting pauses); the system may cap it lower.
+    // Connections the kernel holds for the listener before they are accepted; the system may
+    // cap it lower.
     static constexpr int hangDoiNghe = 1024;
+    // Accepted connections waiting for a place. Beyond this, the oldest waiting one that has
+    // sent nothing is closed at once (else the oldest), so a flood holds few descriptors.
+    static constexpr size_t toiDaCho = 128;
+    // After the process ran out of descriptors, accepting starts again this much later.
+    static constexpr int nghiHetMoTaMs = 100;
 
     Cua(HopThu& hop, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
         : hop_(hop), cauHinh_(cauHinh), chung_(std::move(chung)) {
-        thuNhuong_.setSingleShot(true);
-        connect(&thuNhuong_, &QTimer::timeout, this, [this] { nhuongCho(); });
+        nghiNhan_.setSingleShot(true);
+        connect(&nghiNhan_, &QTimer::timeout, this, [this] {
+            if (nghe_) nghe_->resumeAccepting();
+        });
     }
 
     void datTay(std::vector<TayLuong> tay) { tay_ = std::move(tay); }
@@ -529,8 +541,15 @@ public:
             delete nghe;
             return;
         }
-        connect(nghe, &QTcpServer::acceptError, this, [this, nghe] { datLoi(nghe->errorString()); });
-        if (tamDung_) nghe->pauseAccepting();
+        connect(nghe, &QTcpServer::acceptError, this, [this, nghe](QAbstractSocket::SocketError loi) {
+            // Out of descriptors is a moment of overload, not a broken listener: Qt has paused
+            // accepting, which starts again once some connections are gone.
+            if (loi == QAbstractSocket::SocketResourceError) {
+                nghiNhan_.start(nghiHetMoTaMs);
+                return;
+            }
+            datLoi(nghe->errorString());
+        });
         nghe_ = nghe;
         const std::lock_guard khoa(chung_->khoa);
         chung_->cong = nghe->serverPort();
@@ -543,6 +562,7 @@ public:
             chung_->loi.reset();
             chung_->cong = 0;
         }
+        nghiNhan_.stop();
         delete nghe_.data();
         bat();
     }
@@ -550,7 +570,7 @@ public:
     // Stops for good: no listener, nothing more handed out.
     void dung() {
         daDung_ = true;
-        thuNhuong_.stop();
+        nghiNhan_.stop();
         noNhuong_ = 0;
         delete nghe_.data();
         for (const qintptr moTaSocket : cho_) ::close(int(moTaSocket));
@@ -562,13 +582,6 @@ public:
     void daDu(quint64 id) {
         const std::lock_guard khoa(khoaDoc_);
         dangDoc_.erase(id);
-    }
-
-    // A connection has been read and its request is not whole yet. Called on the hand's thread.
-    void chuaDu(quint64 id) {
-        const std::lock_guard khoa(khoaDoc_);
-        const auto it = dangDoc_.find(id);
-        if (it != dangDoc_.end()) it->second.daDoc = true;
     }
 
     // A hand has closed a connection; called on that hand's thread.
@@ -592,34 +605,36 @@ private:
         // Every place is taken: the one that has waited longest for its request makes room.
         ++noNhuong_;
         nhuongCho();
-        // Beyond this the kernel's queue holds them, until the waiting ones are let in.
-        if (cho_.size() >= size_t(cauHinh_.toiDaKetNoi) && !tamDung_) {
-            tamDung_ = true;
-            if (nghe_) nghe_->pauseAccepting();
+        if (cho_.size() > toiDaCho) boCho();
+    }
+
+    // Closes one waiting connection, the oldest that has sent nothing, else the oldest.
+    void boCho() {
+        auto bo = cho_.begin();
+        for (auto it = cho_.begin(); it != cho_.end(); ++it) {
+            int coSan = 0;
+            if (::ioctl(int(*it), FIONREAD, &coSan) == 0 && coSan == 0) {
+                bo = it;
+                break;
+            }
         }
+        ::close(int(*bo));
+        cho_.erase(bo);
     }
 
     // For each waiting connection, asks the hand of the connection that has waited longest
-    // for its request to drop it. When none can be dropped yet (all are being answered or have
-    // only just come), tries again shortly.
+    // for its request to drop it. When none can be dropped (every place is being answered),
+    // the next close lets the waiting ones in.
     void nhuongCho() {
         noNhuong_ = std::min(noNhuong_, cho_.size());
         while (noNhuong_ > 0) {
             std::optional<std::pair<quint64, size_t>> chon;
             {
-                const auto bayGio = std::chrono::steady_clock::now();
                 const std::lock_guard khoa(khoaDoc_);
-                for (auto it = dangDoc_.begin(); it != dangDoc_.end(); ++it) {
-                    if (!it->second.daDoc && bayGio - it->second.tu < std::chrono::milliseconds(cauHinh_.choDocMs))
-                        continue;
-                    chon.emplace(it->first, it->second.tay);
-                    dangDoc_.erase(it);
-                    break;
-                }
-            }
-            if (!chon) {
-                if (!thuNhuong_.isActive()) thuNhuong_.start(20);
-                return;
+                if (dangDoc_.empty()) return;
+                const auto it = dangDoc_.begin();
+                chon.emplace(it->first, it->second);
+                dangDoc_.erase(it);
             }
             --noNhuong_;
             Tay* tay = tay_[chon->second].tay;
@@ -637,7 +652,7 @@ private:
         const quint64 id = ++soKetNoi_;
         {
             const std::lock_guard khoa(khoaDoc_);
-            dangDoc_.emplace_hint(dangDoc_.end(), id, DangDoc{chiSo, std::chrono::steady_clock::now(), false});
+            dangDoc_.emplace_hint(dangDoc_.end(), id, chiSo);
         }
         const TayLuong& tay = tay_[chiSo];
         if (tay.hop == &hop_) {
@@ -658,10 +673,7 @@ private:
             cho_.pop_front();
             giao(moTaSocket);
         }
-        if (tamDung_ && cho_.size() < size_t(cauHinh_.toiDaKetNoi)) {
-            tamDung_ = false;
-            if (nghe_) nghe_->resumeAccepting();
-        }
+        if (!cho_.empty()) nhuongCho();
     }
 
     HopThu& hop_;
@@ -670,20 +682,14 @@ private:
     std::vector<TayLuong> tay_;
     size_t luot_ = 0;
     quint64 soKetNoi_ = 0;
-    QPointer<MayNghe> nghe_;
+    QPointer<QTcpServer> nghe_;
     std::deque<qintptr> cho_;  // accepted, not yet handed out
     std::atomic<int> dangMo_{0};
-    bool tamDung_ = false;
-    // Connections handed out whose request has not come whole, by age.
-    struct DangDoc {
-        size_t tay;
-        std::chrono::steady_clock::time_point tu;
-        bool daDoc;  // read at least once
-    };
+    // Connections handed out whose request has not come whole, by age, with their hand.
     std::mutex khoaDoc_;
-    std::map<quint64, DangDoc> dangDoc_;
+    std::map<quint64, size_t> dangDoc_;
     size_t noNhuong_ = 0;  // waiting connections for which no drop has been asked yet
-    QTimer thuNhuong_{this};
+    QTimer nghiNhan_{this};
     bool daDung_ = false;
 };
 
@@ -710,8 +716,6 @@ void Tay::mo(qintptr moTaSocket, quint64 id) {
     hanChot_.emplace_back(QDeadlineTimer(cauHinh_.hanMs), id);
     if (!hetHan_.isActive()) hetHan_.start(int(hanChot_.front().first.remainingTime()));
 }
-
-void Tay::daDocChuaDu(quint64 id) { cua_->chuaDu(id); }
 
 void Tay::phucVu(quint64 id, const YeuCau& yeuCau) {
     cua_->daDu(id);

@@ -43,11 +43,9 @@ public:
         // after this quiet time, taking what came as the whole request.
         int imMs = 200;
         // Connections served at once. When all are taken, a new one is still accepted and the
-        // one that has waited longest without sending its whole request is dropped to make room.
-        int toiDaKetNoi = 64;
-        // A connection not read yet is left alone this long before it may be dropped, so that a
-        // request arriving a moment after its connection is not dropped before it was seen.
-        int choDocMs = 100;
+        // one that has waited longest without sending its whole request is dropped to make room
+        // (what it has sent is read first: one whose request has come is answered instead).
+        int toiDaKetNoi = 512;
         // Threads that serve connections; the first also listens.
         int soLuong = 2;
     };

@@ -64,14 +64,15 @@ KetQua doc(HardwareReport& bao) {
     KetQua kq;
 
     const QJsonObject hw = dauTien(chay(bao, QStringLiteral("SPHardwareDataType")), QStringLiteral("SPHardwareDataType"));
-    const QString ten = chu(hw, "machine_name").value_or(QStringLiteral("Mac"));
+    // A PC's report names its makers and parts; a Mac's leaves them out. Any of those keys marks
+    // a PC, whose parts are never said to be Apple's, whatever the report leaves out.
+    const bool laPc = std::any_of(pcKhoa.begin(), pcKhoa.end(), [&](const char* k) { return hw.contains(QLatin1String(k)); });
+    // A PC without firmware tables has no name for itself: it is not called a Mac.
+    const QString ten = chu(hw, "machine_name").value_or(laPc ? QString() : QStringLiteral("Mac"));
     const QString maMay = chu(hw, "machine_model").value_or(QString());
     const QString chip = chu(hw, "chip_type").value_or(chu(hw, "cpu_type").value_or(QString()));
     const QString loi = chu(hw, "number_processors").value_or(QString());
     const QString boNho = chu(hw, "physical_memory").value_or(QString());
-    // A PC's report names its makers and parts; a Mac's leaves them out. Any of those keys marks
-    // a PC, whose parts are never said to be Apple's, whatever the report leaves out.
-    const bool laPc = std::any_of(pcKhoa.begin(), pcKhoa.end(), [&](const char* k) { return hw.contains(QLatin1String(k)); });
     const QString macDinh = laPc ? QString() : apple;
     const QString hangChip = chu(hw, "cpu_vendor").value_or(macDinh);
     const QString hangMay = chu(hw, "machine_vendor").value_or(macDinh);
@@ -86,10 +87,13 @@ KetQua doc(HardwareReport& bao) {
     } else {
         QString nhan = loi;
         nhan.remove(QStringLiteral("proc "));
-        kq.mon.append({"cpu", hangChip, chip.isEmpty() ? ten : chip, nhan});
+        // Items without anything to name them are left out, and no empty parentheses are shown.
+        if (const QString tenCpu = chip.isEmpty() ? ten : chip; !tenCpu.isEmpty())
+            kq.mon.append({"cpu", hangChip, tenCpu, nhan});
         if (tenGpu) kq.mon.append({"gpu", chu(hw, "gpu_vendor").value_or(QString()), *tenGpu, {}});
-        else kq.mon.append({"gpu", hangChip, chip + " GPU", {}});  // graphics built into the chip
-        kq.mon.append({"mainboard", hangMay, ten + " (" + maMay + ")", {}});
+        // A Mac's graphics are built into its chip; a PC's come only from its graphics card.
+        else if (!laPc && !chip.isEmpty()) kq.mon.append({"gpu", hangChip, chip + " GPU", {}});
+        if (!ten.isEmpty()) kq.mon.append({"mainboard", hangMay, maMay.isEmpty() ? ten : ten + " (" + maMay + ")", {}});
     }
     if (!boNho.isEmpty()) {
         if (laPc) kq.mon.append({"ram", {}, "RAM " + boNho, {}});

@@ -2,14 +2,14 @@
 
 #include <QVBoxLayout>
 
-#include "pages/BoSat.h"
+#include "pages/BoKhongLe.h"
 #include "ui/ChuVe.h"
 
 ChiSo::ChiSo(const QString& nhan, const QString& giaTri, QWidget* parent) : QWidget(parent) {
     setFixedWidth(rong);
     giaTri_ = new ChuVe(giaTri, 17, QFont::DemiBold, &GiaoDien::Kinh::chu);
     nhan_ = new ChuVe(nhan, 10, QFont::Medium, &GiaoDien::Kinh::chuNhat);
-    auto* cot = boSat<QVBoxLayout>(this, 2);
+    auto* cot = boKhongLe<QVBoxLayout>(this, 2);
     cot->addWidget(giaTri_);
     cot->addWidget(nhan_);
 }

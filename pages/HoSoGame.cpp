@@ -5,7 +5,7 @@
 
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
-#include "pages/BoSat.h"
+#include "pages/BoKhongLe.h"
 #include "pages/Nhan.h"
 #include "pages/ThanhGame.h"
 #include "ui/ChuVe.h"
@@ -15,13 +15,13 @@
 #include "ui/TieuDeNho.h"
 
 HoSoGame::HoSoGame(QWidget* parent) : QWidget(parent) {
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
 
     tieuDe_ = new TieuDeNho(QString());
     goc->addWidget(tieuDe_);
 
     auto* noi = new QWidget;
-    cot_ = boSat<QVBoxLayout>(noi, 8);
+    cot_ = boKhongLe<QVBoxLayout>(noi, 8);
     chuaCo_ = new Nhan(NgonNgu::chon("Chưa có giờ chơi — mở game lên, app tự ghi.",
                                      "No play time yet — launch a game; the app logs it."),
                        12);
@@ -62,7 +62,7 @@ void HoSoGame::datHoSo(const ThongTin::HoSo& hoSo) {
     while (dong_.size() < hoSo.theoGame.size()) {
         Dong d;
         d.hang = new QWidget;
-        auto* bo = boSat<QHBoxLayout>(d.hang, 10);
+        auto* bo = boKhongLe<QHBoxLayout>(d.hang, 10);
         d.ten = new ChuVe(QString(), 12.5, QFont::Normal, &GiaoDien::Kinh::chu);
         d.ten->setFixedWidth(rongTen);
         d.thanh = new ThanhGame;

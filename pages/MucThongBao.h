@@ -7,8 +7,7 @@
 
 #include "service/ThongTin.h"
 
-class NutThongBao;
-class QVBoxLayout;
+class DsThongBao;
 class TieuDeNho;
 
 class MucThongBao : public QWidget {
@@ -16,21 +15,16 @@ class MucThongBao : public QWidget {
 public:
     explicit MucThongBao(QWidget* parent = nullptr);
 
-    // Updates the rows in place, reusing the ones already there.
+    // Keeps the rows when the list is the one already shown.
     void datDs(const QList<ThongTin::ThongBao>& ds);
 
     TieuDeNho* tieuDe() const { return tieuDe_; }
-    const QList<NutThongBao*>& dong() const { return dong_; }
-
-    // A notification's time as "HH:mm · dd/MM" in the user's time zone; a text that is not an
-    // internet time is shown as it came.
-    static QString gioNgay(const QString& luc);
+    DsThongBao* ds() const { return ds_; }
 
 signals:
     void mo(const QString& duong);
 
 private:
-    QVBoxLayout* cot_;
     TieuDeNho* tieuDe_;
-    QList<NutThongBao*> dong_;
+    DsThongBao* ds_;
 };

@@ -2,9 +2,9 @@
 // One style tile of the second-screen page: the board drawn live in that style over a sample
 // snapshot, with the style's name under it; the saved style is marked with a check, a bolder
 // name and a gradient border. A click runs `bam`.
-#include "app/DuLieuBang.h"
-#include "app/KieuBang.h"
 #include "dashboard/BangPhuView.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/KieuBang.h"
 #include "ui/NutCoBan.h"
 
 class OMauBang : public NutCoBan {

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "app/Khay.h"
-#include "app/KieuBang.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
-#include "pages/BoSat.h"
+#include "dashboard/model/KieuBang.h"
+#include "pages/BoKhongLe.h"
 #include "pages/Nhan.h"
 #include "pages/OMauBang.h"
 #include "pages/TieuDeTrang.h"
@@ -117,7 +117,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     Khay* khay = bc_.khay;
     dich_ = kichDich(khay->danhSachManHinh(), khay->caiDat().bangMan);
 
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Màn phụ", "2nd screen")));
     goc->addWidget(new Nhan(
         NgonNgu::chon("Chọn màn để phủ kín một dashboard: giờ, nhiệt và tải GPU/CPU, RAM, mạng, game, biểu đồ nhiệt. "
@@ -129,7 +129,7 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     // The rows keep the page's spacing between them; without displays the block takes no room.
     hangBo_ = new QWidget;
-    boSat<QVBoxLayout>(hangBo_, 12);
+    boKhongLe<QVBoxLayout>(hangBo_, 12);
     goc->addWidget(hangBo_);
 
     goc->addWidget(new TieuDeNho(NgonNgu::chon("MẪU DASHBOARD · BẤM ĐỂ CHỌN", "DASHBOARD STYLE · CLICK TO PICK")));

@@ -7,8 +7,8 @@
 #include <QSize>
 #include <QWidget>
 
-#include "app/DuLieuBang.h"
-#include "app/ManHinh.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/ManHinh.h"
 #include "pages/BoiCanhTrang.h"
 
 class NutPhang;

@@ -8,10 +8,9 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
-#include "pages/BoSat.h"
-#include "pages/CotChu.h"
+#include "pages/BoKhongLe.h"
+#include "pages/CotCaoTheoRong.h"
 #include "pages/Nhan.h"
-#include "pages/PhimChip.h"
 #include "pages/TheTuChay.h"
 #include "pages/TieuDeTrang.h"
 #include "service/CapNhat.h"
@@ -19,6 +18,7 @@
 #include "ui/LogoBrisnel.h"
 #include "ui/NutGat.h"
 #include "ui/NutPhang.h"
+#include "ui/PhimChip.h"
 #include "ui/The.h"
 #include "ui/TheCaiDat.h"
 #include "ui/TieuDeNho.h"
@@ -54,7 +54,7 @@ int TrangChung::viTri(const QStringList& ds, const QString& giaTri) { return qMa
 
 TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     Khay* khay = bc_.khay;
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
 
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Chung", "General")));
 
@@ -102,10 +102,10 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->addWidget(new TieuDeNho(QStringLiteral("QUORVEL")));
 
     auto* noi = new QWidget;
-    auto* hang = boSat<QHBoxLayout>(noi, 16);
+    auto* hang = boKhongLe<QHBoxLayout>(noi, 16);
     hang->addWidget(new LogoBrisnel(48, GiaoDien::gradient()), 0, Qt::AlignTop);
     QVBoxLayout* cot = nullptr;
-    QWidget* cotW = cotChu(cot, 6);
+    QWidget* cotW = cotCaoTheoRong(cot, 6);
     auto* phienBan = new ChuVe(Chu::phienBan(QString::fromLatin1(Luat::phienBan)), 13, QFont::DemiBold);
     phienBan->setXuongDong(true);
     cot->addWidget(phienBan);

@@ -9,13 +9,13 @@
 #include "app/Khay.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
-#include "pages/BoSat.h"
-#include "pages/HopChon.h"
+#include "pages/BoKhongLe.h"
 #include "pages/Nhan.h"
 #include "pages/TieuDeTrang.h"
 #include "ui/ChuVe.h"
 #include "ui/CongTac.h"
 #include "ui/GiaoDien.h"
+#include "ui/HopChon.h"
 #include "ui/NutPhang.h"
 #include "ui/The.h"
 #include "ui/TheCaiDat.h"
@@ -57,14 +57,14 @@ QString TrangDich::maGiaoDien() { return NgonNgu::laViet() ? QStringLiteral("vi"
 TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     thu_ = NgonNgu::chon("Bôi đen câu này rồi bấm Control hai lần: Chúc anh em một ngày chơi game thật vui!",
                          "Select this sentence and tap Control twice: Have a great gaming day, everyone!");
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
 
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Dịch nhanh", "Quick translate")));
 
     // The grant and re-check buttons stay for the page's life and show only while the
     // permission is missing: a click's own answer may hide them, never delete them under it.
     auto* cot = new QWidget;
-    auto* bo = boSat<QVBoxLayout>(cot, 6);
+    auto* bo = boKhongLe<QVBoxLayout>(cot, 6);
     nutXin_ = new NutPhang(NgonNgu::chon("Mở Accessibility", "Open Accessibility"), true);
     nutKiem_ = new NutPhang(NgonNgu::chon("Kiểm tra lại", "Check again"));
     bo->addWidget(nutXin_, 0, Qt::AlignHCenter);
@@ -94,7 +94,7 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     // The picker, and the flat button that stands for it in captures; one of the two shows.
     auto* chon = new QWidget;
-    auto* chonBo = boSat<QHBoxLayout>(chon, 0);
+    auto* chonBo = boKhongLe<QHBoxLayout>(chon, 0);
     hopChon_ = new HopChon;
     hopChon_->setFixedWidth(170);
     for (const Chu::NgonNguDich& n : Chu::ngonNguDich())
@@ -112,7 +112,7 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     goc->addWidget(new TieuDeNho(NgonNgu::chon("THỬ NGAY", "TRY IT")));
     auto* noiThu = new QWidget;
-    auto* thuBo = boSat<QVBoxLayout>(noiThu, 0);
+    auto* thuBo = boKhongLe<QVBoxLayout>(noiThu, 0);
     oThu_ = new OThu(thu_);
     connect(oThu_, &QPlainTextEdit::textChanged, this, [this] { thu_ = oThu_->toPlainText(); });
     // The still form: the text at least as high as the editor, with 4 around it.

@@ -7,8 +7,8 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "dashboard/BangPhuView.h"
-#include "pages/BoSat.h"
-#include "pages/CotChu.h"
+#include "pages/BoKhongLe.h"
+#include "pages/CotCaoTheoRong.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TheTuChay.h"
@@ -49,7 +49,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     Khay* khay = bc_.khay;
     MayChu* mc = khay->mayChu();
     TaiKhoan* tk = khay->taiKhoan();
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Đo máy", "Mac stats")));
     goc->addWidget(taoSong());
 
@@ -108,7 +108,7 @@ TrangDoMay::TrangDoMay(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
 
 QWidget* TrangDoMay::taoSong() {
     auto* noi = new QWidget;
-    auto* cot = boSat<QVBoxLayout>(noi, 12);
+    auto* cot = boKhongLe<QVBoxLayout>(noi, 12);
 
     auto* vong = new QHBoxLayout;
     vong->setSpacing(24);
@@ -133,7 +133,7 @@ QWidget* TrangDoMay::taoSong() {
     cot->addLayout(thanh);
 
     QVBoxLayout* ghiChu = nullptr;
-    QWidget* ghiChuW = cotChu(ghiChu, 3);
+    QWidget* ghiChuW = cotCaoTheoRong(ghiChu, 3);
     ghiChu->setContentsMargins(18, 0, 18, 0);
     dongGame_ = new Nhan(QString(), 11.5);
     dongNhac_ = new Nhan(QString(), 11.5);

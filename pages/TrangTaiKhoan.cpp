@@ -10,7 +10,7 @@
 #include "app/Khay.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
-#include "pages/BoSat.h"
+#include "pages/BoKhongLe.h"
 #include "pages/ChiSo.h"
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
@@ -49,7 +49,7 @@ QString TrangTaiKhoan::so(double giaTri, const QLocale& vung) {
 }
 
 TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tài khoản", "Account")));
 
     // Signed out.
@@ -72,7 +72,7 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
 
     // Signed in: the header card.
     auto* dau = new QWidget;
-    auto* dauBo = boSat<QHBoxLayout>(dau, 22);
+    auto* dauBo = boKhongLe<QHBoxLayout>(dau, 22);
     anh_ = new AnhDaiDien(QImage(), QString(), 96);
     dauBo->addWidget(anh_, 0, Qt::AlignTop);
     auto* cot = new QVBoxLayout;

@@ -8,8 +8,8 @@
 #include "app/Khay.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
-#include "pages/BoSat.h"
-#include "pages/CotChu.h"
+#include "pages/BoKhongLe.h"
+#include "pages/CotCaoTheoRong.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
 #include "pages/TieuDeTrang.h"
@@ -69,7 +69,7 @@ QString TrangTongQuan::tomTat(const ThongTin& tt) {
 }
 
 TrangTongQuan::TrangTongQuan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
-    auto* goc = boSat<QVBoxLayout>(this, 12);
+    auto* goc = boKhongLe<QVBoxLayout>(this, 12);
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tổng quan", "Overview")));
     goc->addWidget(taoDau());
     goc->addWidget(taoGiua());
@@ -91,10 +91,10 @@ TrangTongQuan::TrangTongQuan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
 
 QWidget* TrangTongQuan::taoDau() {
     auto* noi = new QWidget;
-    auto* hang = boSat<QHBoxLayout>(noi, 18);
+    auto* hang = boKhongLe<QHBoxLayout>(noi, 18);
     hang->addWidget(new LogoBrisnel(64, GiaoDien::gradient()), 0, Qt::AlignVCenter);
     QVBoxLayout* cot = nullptr;
-    QWidget* cotW = cotChu(cot, 6);
+    QWidget* cotW = cotCaoTheoRong(cot, 6);
     auto* tieuDe =
         new ChuVe(NgonNgu::chon("Bộ công cụ Brisnel cho Mac", "Brisnel toolkit for Mac"), 16, QFont::DemiBold);
     tieuDe->setXuongDong(true);
@@ -118,10 +118,10 @@ QWidget* TrangTongQuan::taoDau() {
 
 QWidget* TrangTongQuan::taoGiua() {
     auto* giua = new QWidget;
-    auto* hang = boSat<QHBoxLayout>(giua, 12);
+    auto* hang = boKhongLe<QHBoxLayout>(giua, 12);
 
     auto* song = new QWidget;
-    auto* cot = boSat<QVBoxLayout>(song, 10);
+    auto* cot = boKhongLe<QVBoxLayout>(song, 10);
     cot->addWidget(new ChuVe(NgonNgu::chon("Nhiệt và tải lúc này", "Temps and load right now"), 12.5, QFont::DemiBold));
     auto* vong = new QHBoxLayout;
     vong->setSpacing(14);
@@ -141,7 +141,7 @@ QWidget* TrangTongQuan::taoGiua() {
     });
 
     QVBoxLayout* o = nullptr;
-    QWidget* oW = cotChu(o, 12);
+    QWidget* oW = cotCaoTheoRong(o, 12);
     const QString mo = NgonNgu::chon("Mở", "Open");
     auto* o1 = oNhanh(QStringLiteral("sparkles"), NgonNgu::chon("Hỏi Vessa", "Ask Vessa"),
                       NgonNgu::chon("Bấm ⌃⌥R ở bất kỳ đâu. Vessa thấy cả nhiệt độ máy bạn.",
@@ -174,7 +174,7 @@ QWidget* TrangTongQuan::taoGiua() {
 
 QWidget* TrangTongQuan::taoTaiKhoan() {
     auto* khung = new QWidget;
-    auto* cot = boSat<QVBoxLayout>(khung, 0);
+    auto* cot = boKhongLe<QVBoxLayout>(khung, 0);
 
     nutDangNhap_ = new NutDangNhap(bc_.dh, bc_.khay->taiKhoan());
     theDangNhap_ = new TheCaiDat(NgonNgu::chon("Chưa đăng nhập", "Not signed in"), Chu::dangNhapDe(),
@@ -182,11 +182,11 @@ QWidget* TrangTongQuan::taoTaiKhoan() {
     cot->addWidget(theDangNhap_);
 
     auto* noi = new QWidget;
-    auto* hang = boSat<QHBoxLayout>(noi, 14);
+    auto* hang = boKhongLe<QHBoxLayout>(noi, 14);
     anhDaiDien_ = new AnhDaiDien(QImage(), QString(), 44);
     hang->addWidget(anhDaiDien_, 0, Qt::AlignVCenter);
     QVBoxLayout* chu = nullptr;
-    QWidget* chuW = cotChu(chu, 2);
+    QWidget* chuW = cotCaoTheoRong(chu, 2);
     tenTaiKhoan_ = new ChuVe(QString(), 14, QFont::DemiBold);
     dongTomTat_ = new Nhan(QString(), 11.5);
     chu->addWidget(tenTaiKhoan_);

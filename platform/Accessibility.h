@@ -13,6 +13,15 @@ struct AccessibleElement {
     bool operator==(const AccessibleElement&) const = default;
 };
 
+// An element's whole text with its selection, as indexes into that text (UTF-16 units); an
+// element without a selection gives its caret as an empty one.
+struct AccessibleText {
+    QString text;
+    qsizetype selectionStart = 0;
+    qsizetype selectionEnd = 0;
+    bool operator==(const AccessibleText&) const = default;
+};
+
 struct AccessibleSelection {
     // The selected text; empty when the element is there but its text could not be read.
     QString text;
@@ -34,6 +43,10 @@ public:
     // The focused element with its selection: absent when no element has the focus or it
     // neither gives its text nor says whether it takes new text.
     virtual QCoro::Task<std::optional<AccessibleSelection>> focusedSelection() = 0;
-    // Puts `text` in place of the element's current selection; true when the element took it.
-    virtual QCoro::Task<bool> replaceSelection(AccessibleElement element, QString text) = 0;
+    // The element's whole text and its selection; absent when it does not give them.
+    virtual QCoro::Task<std::optional<AccessibleText>> textOf(AccessibleElement element) = 0;
+    // Puts `text` in place of [from, to) of the element's text (indexes as `textOf` gives them);
+    // true when the element took it. On false the element's text may still have changed: the
+    // caller reads it again.
+    virtual QCoro::Task<bool> replaceText(AccessibleElement element, qsizetype from, qsizetype to, QString text) = 0;
 };

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 class Pasteboard {
@@ -13,11 +15,13 @@ public:
     virtual ~Pasteboard() = default;
     // Goes up by at least one with every change of the content, ours or anyone's.
     virtual qint64 changeCount() = 0;
-    // Every format of the current content with its data, in the owner's order.
-    virtual Formats formats() = 0;
+    // Every format of the current content that its owner gives within `deadline` (one deadline
+    // for all of them), each whole, in the owner's order; a format that does not come whole is
+    // left out. The main thread never waits for the owner.
+    virtual QCoro::Task<Formats> readFormats(std::chrono::milliseconds deadline) = 0;
     // Replaces the content by these formats; an empty list empties the clipboard.
     virtual void setFormats(const Formats& formats) = 0;
     virtual void setText(const QString& text) = 0;
-    // The plain text of the content, absent when it has none.
-    virtual std::optional<QString> text() = 0;
+    // The plain text of the content; absent when it has none or it does not come within `deadline`.
+    virtual QCoro::Task<std::optional<QString>> readText(std::chrono::milliseconds deadline) = 0;
 };

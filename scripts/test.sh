@@ -2,15 +2,13 @@
 # Sets up, builds and runs every test.
 #   scripts/test.sh           one build under AddressSanitizer + UndefinedBehaviorSanitizer (CI runs this)
 #   scripts/test.sh --plain   the same tests in a plain debug build
-# A test that fails is run once more, so a timing slip in the X11 and accessibility tests under
-# load does not fail the run; a real fault fails twice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
 if [ "${1:-}" = "--plain" ]; then
   scripts/setup.sh build-test -DCMAKE_BUILD_TYPE=Debug
-  (cd build-test && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2)
+  (cd build-test && ctest --output-on-failure --parallel "$jobs")
   exit 0
 fi
 
@@ -18,4 +16,4 @@ fi
 scripts/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORVEL_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd build-asan && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2)
+(cd build-asan && ctest --output-on-failure --parallel "$jobs")

@@ -12,7 +12,6 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QtConcurrent>
-#include <QCoro/QCoroSignal>
 
 #include <cerrno>
 #include <optional>
@@ -73,7 +72,7 @@ QCoro::Task<QString> BiMat::lay() {
     QPointer<BiMat> self(this);
     // One lookup at a time: two at once could each make and store a different new secret.
     while (dangLay_) {
-        const auto xong = co_await qCoro(this, &BiMat::layXong, han_ * 3);
+        const bool xong = co_await choTinHieu(this, &BiMat::layXong, QDeadlineTimer(han_ * 3));
         Q_UNUSED(xong);
         if (!self) co_return QString();
     }

@@ -1,6 +1,7 @@
 #include "service/CapNhat.h"
 
 #include "core/Chu.h"
+#include "core/GoiMang.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "platform/ArchiveUnpacker.h"
@@ -21,20 +22,25 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
 constexpr int choKiemMs = 15'000;
-constexpr int choTaiMs = 600'000;
+// The offer is a small JSON object.
+constexpr qint64 toiDaKiem = 1 << 20;
 constexpr qint64 khoiDoc = 1 << 20;
 
 QString tienTo() { return NgonNgu::chon(QStringLiteral("Không cập nhật được"), QStringLiteral("Update failed")); }
@@ -244,26 +250,20 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
     }
 
     QNetworkRequest yeuCau(diaChi);
-    yeuCau.setTransferTimeout(choKiemMs);
     yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
-    QNetworkReply* traLoi = mang()->get(yeuCau);
-    const GiuTraLoi giu{traLoi};
-    QNetworkReply* xong = co_await traLoi;
-    if (!self || !xong || !giu.r) co_return false;
-
-    const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool ok200 = ma.isValid() && ma.toInt() == 200;
-    // A connection lost before the body ended is no reply, even when the head said 200.
-    if ((!ma.isValid() || ok200) && traLoi->error() != QNetworkReply::NoError) {
-        datTrangThai(loiMoTa(LoiMang::moTa(*traLoi)));
+    const GoiMang::KetQua kq =
+        co_await GoiMang::goi(mang(), yeuCau, "GET", std::nullopt, {std::chrono::milliseconds(choKiemMs), toiDaKiem});
+    if (!self) co_return false;
+    if (!kq.duoc()) {
+        datTrangThai(loiMoTa(LoiMang::moTa(kq)));
         co_return false;
     }
-    if (!ok200) {
+    if (kq.http != 200) {
         if (tuTay) datTrangThai(khongCo());
         co_return false;
     }
 
-    const QByteArray than = traLoi->readAll();
+    const QByteArray& than = kq.than;
     QJsonParseError loiJson{};
     const QJsonDocument tai = QJsonDocument::fromJson(than, &loiJson);
     if (loiJson.error != QJsonParseError::NoError && !laGiaTriJson(than)) {
@@ -301,55 +301,106 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
 }
 
 QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, QString bundle) {
+    const QString thu = thuMuc();
+    bool duoc = false;
+    std::exception_ptr loi;
+    try {
+        duoc = co_await taiVaThay(phienBan, url, sha, bundle, thu);
+    } catch (...) {
+        loi = std::current_exception();
+    }
+    // A run that did not end in the swap leaves nothing behind: no partial download, archive
+    // or unpacked files.
+    if (!duoc) {
+        QFuture<void> don = QtConcurrent::run([thu] { QDir(thu).removeRecursively(); });
+        co_await don;
+    }
+    if (loi) std::rethrow_exception(loi);
+    co_return duoc;
+}
+
+QCoro::Task<bool> CapNhat::taiVaThay(QString phienBan, QString url, QString sha, QString bundle, QString thu) {
     QPointer<CapNhat> self(this);
     datDangTai(true);
     datTrangThai(Chu::capNhatDangTai(phienBan));
 
-    const QString thu = thuMuc();
-    QDir(thu).removeRecursively();
-    if (!QDir().mkpath(thu))
+    QFuture<bool> lamMoi = QtConcurrent::run([thu] {
+        QDir(thu).removeRecursively();
+        return QDir().mkpath(thu);
+    });
+    const bool coThuMuc = co_await lamMoi;
+    if (!self) co_return false;
+    if (!coThuMuc)
         co_return thatBai(loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"),
                                                 QStringLiteral("cannot create the folder %1"))
                                       .arg(thu)));
 
     const QString luuTru = thu + QStringLiteral("/Quorvel-mac-") + phienBan + QStringLiteral(".zip");
-    QFile tam(luuTru + QStringLiteral(".part"));
-    if (!tam.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return thatBai(loiMoTa(tam.errorString()));
+    // Shared with the reply's handlers, which may run after this step is over.
+    struct Tai {
+        QFile tep;
+        qint64 toiDa = 0;
+        enum class Dung { Khong, GhiHong, QuaLon, HetGio } dung = Dung::Khong;
+    };
+    const auto tai = std::make_shared<Tai>();
+    tai->tep.setFileName(luuTru + QStringLiteral(".part"));
+    tai->toiDa = mt_.toiDaTai;
+    if (!tai->tep.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return thatBai(loiMoTa(tai->tep.errorString()));
 
     QNetworkRequest yeuCau{QUrl(url)};
-    yeuCau.setTransferTimeout(choTaiMs);
     yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     QNetworkReply* traLoi = mang()->get(yeuCau);
     const GiuTraLoi giu{traLoi};
-    // The archive goes to disk as it arrives, so memory does not grow with its size.
-    bool ghiHong = false;
-    const auto ghi = [&] {
-        if (ghiHong) return;
-        const QByteArray phan = traLoi->readAll();
-        if (tam.write(phan) != phan.size()) {
-            ghiHong = true;
-            traLoi->abort();
-        }
+    const auto dung = [traLoi, tai](Tai::Dung viSao) {
+        if (tai->dung != Tai::Dung::Khong) return;
+        tai->dung = viSao;
+        traLoi->abort();
     };
-    const auto noi = connect(traLoi, &QNetworkReply::readyRead, traLoi, ghi);
+    // The archive goes to disk as it arrives, so memory does not grow with its size; the disk
+    // gets no more than the cap.
+    const auto ghi = [traLoi, tai, dung] {
+        if (tai->dung != Tai::Dung::Khong) return;
+        const QByteArray phan = traLoi->readAll();
+        if (tai->tep.size() + phan.size() > tai->toiDa) return dung(Tai::Dung::QuaLon);
+        if (tai->tep.write(phan) != phan.size()) return dung(Tai::Dung::GhiHong);
+    };
+    // A stated size is the most the archive may have, and one over the cap is refused at once.
+    connect(traLoi, &QNetworkReply::metaDataChanged, traLoi, [traLoi, tai, dung] {
+        const QVariant doDai = traLoi->header(QNetworkRequest::ContentLengthHeader);
+        if (doDai.isValid() && doDai.toLongLong() > tai->toiDa) dung(Tai::Dung::QuaLon);
+    });
+    connect(traLoi, &QNetworkReply::readyRead, traLoi, ghi);
+    // The whole download's time, however the host paces its bytes.
+    auto* hetGio = new QTimer(traLoi);
+    hetGio->setSingleShot(true);
+    connect(hetGio, &QTimer::timeout, traLoi, [dung] { dung(Tai::Dung::HetGio); });
+    hetGio->start(mt_.hanTaiMs);
     QNetworkReply* xong = co_await traLoi;
     if (!self) co_return false;
     if (!xong || !giu.r) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
-    disconnect(noi);
+    hetGio->stop();
     ghi();
-    if (ghiHong) co_return thatBai(loiMoTa(tam.errorString()));
-
+    switch (tai->dung) {
+    case Tai::Dung::GhiHong:
+        co_return thatBai(loiMoTa(tai->tep.errorString()));
+    case Tai::Dung::QuaLon:
+        co_return thatBai(loiMoTa(NgonNgu::chon(QStringLiteral("tệp tải về lớn hơn mức cho phép"),
+                                                QStringLiteral("the download is larger than allowed"))));
+    case Tai::Dung::HetGio:
+    case Tai::Dung::Khong:
+        break;
+    }
     const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int maSo = ma.toInt();
     const bool thanhCong = ma.isValid() && maSo >= 200 && maSo <= 299;
-    if ((!ma.isValid() || thanhCong) && traLoi->error() != QNetworkReply::NoError)
+    if ((!ma.isValid() || thanhCong || tai->dung == Tai::Dung::HetGio) && traLoi->error() != QNetworkReply::NoError)
         co_return thatBai(loiMoTa(LoiMang::moTa(*traLoi)));
     if (!thanhCong) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
 
-    if (!tam.flush()) co_return thatBai(loiMoTa(tam.errorString()));
-    tam.close();
+    if (!tai->tep.flush()) co_return thatBai(loiMoTa(tai->tep.errorString()));
+    tai->tep.close();
     QFile::remove(luuTru);
-    if (!tam.rename(luuTru)) co_return thatBai(loiMoTa(tam.errorString()));
+    if (!tai->tep.rename(luuTru)) co_return thatBai(loiMoTa(tai->tep.errorString()));
 
     QFuture<KetQuaViec> bam = QtConcurrent::run([luuTru] {
         try {
@@ -365,9 +416,11 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
 
     const QString bung = thu + QStringLiteral("/bung");
     if (!QDir().mkpath(bung)) co_return thatBai(tienTo() + QStringLiteral(" (zip)"));
-    QFuture<KetQuaViec> mo = QtConcurrent::run([giaiNen = mt_.giaiNen, luuTru, bung] {
+    // A small archive must not unpack into a full disk.
+    const qint64 toiDaBungLan = std::min(toiDaBung, std::max(sanBung, tiLeBung * QFileInfo(luuTru).size()));
+    QFuture<KetQuaViec> mo = QtConcurrent::run([giaiNen = mt_.giaiNen, luuTru, bung, toiDaBungLan] {
         KetQuaViec kq;
-        kq.duoc = giaiNen->unpack(luuTru, bung, &kq.giaTri);
+        kq.duoc = giaiNen->unpack(luuTru, bung, toiDaBungLan, &kq.giaTri);
         return kq;
     });
     const KetQuaViec daMo = co_await mo;

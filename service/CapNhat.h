@@ -36,7 +36,17 @@ public:
         std::shared_ptr<const ArchiveUnpacker> giaiNen;
         // The work folder (the program's folder joined with "capnhat" by default).
         QString thuMuc;
+        // The most an archive download may bring, when its reply states no smaller size.
+        qint64 toiDaTai = 256 << 20;
+        // The whole time a download may take.
+        int hanTaiMs = 600'000;
     };
+
+    // What an archive may unpack to: its size times `tiLeBung`, but never less than `sanBung`
+    // (small archives of small files) nor more than `toiDaBung`.
+    static constexpr qint64 tiLeBung = 20;
+    static constexpr qint64 sanBung = qint64(64) << 20;
+    static constexpr qint64 toiDaBung = qint64(1) << 30;
 
     explicit CapNhat(MoiTruong moiTruong, QObject* parent = nullptr);
     ~CapNhat() override;
@@ -92,6 +102,7 @@ signals:
 private:
     QCoro::Task<bool> chayMotLan(bool tuTay);
     QCoro::Task<bool> capNhat(QString phienBan, QString url, QString sha, QString bundle);
+    QCoro::Task<bool> taiVaThay(QString phienBan, QString url, QString sha, QString bundle, QString thu);
     bool thatBai(const QString& trangThai);
     void datTrangThai(const QString& v);
     void datDangTai(bool v);

@@ -1,6 +1,7 @@
 #include "service/MayChu.h"
 
 #include "core/Chu.h"
+#include "core/GoiMang.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "core/SoDo.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
-#include <QCoro/QCoroNetworkReply>
 
 #include <cmath>
 
@@ -136,14 +136,13 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
         co_return thatBai(QStringLiteral("The request body holds a number JSON cannot express"));
 
     QNetworkRequest req(url);
-    req.setTransferTimeout(int(thoiHan_.count()));
     req.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     // The bearer token must never follow a redirect to another host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (token) req.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     QByteArray phuong = phuongThuc ? phuongThuc->toLatin1() : QByteArray();
-    QByteArray than;
+    std::optional<QByteArray> than;
     if (body) {
         if (phuong.isEmpty()) phuong = "POST";
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -151,23 +150,12 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
     }
     if (phuong.isEmpty()) phuong = "GET";
 
-    // The manager and the reply live in this frame, so a request still running when the client
-    // goes away ends normally; nothing of `this` is touched after the wait.
+    // The manager lives in this frame, so a request still running when the client goes away ends
+    // normally; nothing of `this` is touched after the wait.
     const std::shared_ptr<QNetworkAccessManager> nam = nam_;
-    std::unique_ptr<QNetworkReply, XoaSau> reply(body ? nam->sendCustomRequest(req, phuong, than)
-                                                      : nam->sendCustomRequest(req, phuong));
-    QNetworkReply* xong = co_await reply.get();
-    Q_UNUSED(xong);
-
-    // A connection that fails or times out after the reply's head arrived still brought no whole
-    // reply. A redirect to another host left unfollowed is the exception: that reply is complete.
-    const QNetworkReply::NetworkError loi = reply->error();
-    const bool dutMang = loi != QNetworkReply::NoError && loi < QNetworkReply::ContentAccessDenied &&
-                         loi != QNetworkReply::InsecureRedirectError;
-    const QVariant ma = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (ma.isValid() && !dutMang) co_return KetQua{ma.toInt(), doiTuong(reply->readAll())};
-    if (loi != QNetworkReply::NoError) co_return thatBai(LoiMang::moTa(*reply));
-    co_return KetQua{0, doiTuong(reply->readAll())};
+    const GoiMang::KetQua kq = co_await GoiMang::goi(nam.get(), req, phuong, than, {thoiHan_, toiDaByte});
+    if (!kq.duoc()) co_return thatBai(LoiMang::moTa(kq));
+    co_return KetQua{kq.http.value_or(0), doiTuong(kq.than)};
 }
 
 void MayChu::napLaiToken() {

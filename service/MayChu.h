@@ -95,8 +95,10 @@ public:
     // through files and sockets, so it runs on a worker, and may outlive the client.
     std::function<QString()> docLanIp() const;
 
-    // How long a request may go without any data before it fails (15 s).
+    // How long a whole request may take before it fails (15 s).
     void datThoiHan(std::chrono::milliseconds han) { thoiHan_ = han; }
+    // The largest reply body taken; a larger one fails the request.
+    static constexpr qint64 toiDaByte = 4 * 1024 * 1024;
 
     // The pairing request; true exactly when this call linked the computer.
     QCoro::Task<bool> xinMa();

@@ -1,17 +1,19 @@
 #include "service/TaiKhoan.h"
 
 #include "core/Chu.h"
+#include "core/GoiMang.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "platform/UrlOpener.h"
+#include "service/GiaiMaAnh.h"
 #include "service/MayChu.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QCoro/QCoroNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 #include <chrono>
 
@@ -117,28 +119,15 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     anhDaTai_ = diaChi;
 
     QPointer<TaiKhoan> self(this);
-    QPointer<QNetworkReply> tl = mang_->get(QNetworkRequest(url));
-    // A body larger than the cap is cut off at once rather than read to the end.
-    auto quaLon = std::make_shared<bool>(false);
-    const auto canh = [r = tl.data(), quaLon] {
-        const qint64 dai = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (dai > anhToiDaByte || r->bytesAvailable() > anhToiDaByte) {
-            *quaLon = true;
-            r->abort();
-        }
-    };
-    connect(tl, &QNetworkReply::metaDataChanged, tl, canh);
-    connect(tl, &QNetworkReply::readyRead, tl, canh);
-    const bool xong = co_await qCoro(tl.data()).waitForFinished(std::chrono::milliseconds(anhToiDaMs));
-    if (!self || !tl) co_return;
-    if (!xong) tl->abort();
-    const QByteArray than = (xong && !*quaLon) ? tl->readAll() : QByteArray();
-    tl->deleteLater();
-    if (than.isEmpty() || than.size() > anhToiDaByte) co_return;
+    const GoiMang::KetQua kq = co_await GoiMang::goi(mang_, QNetworkRequest(url), "GET", std::nullopt,
+                                                     {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
+    if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;
+    // Decoding a picture from outside takes its time, and never the main thread's.
+    QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than);
+    if (!self || anh.isNull()) co_return;
     // Signed out, or a newer snapshot moved to another picture, while this one was on its way.
     if (anhDaTai_ != diaChi) co_return;
-    QImage anh;
-    if (anh.loadFromData(than)) datAnh(std::move(anh));
+    datAnh(std::move(anh));
 }
 
 void TaiKhoan::dangXuatTaiCho() {

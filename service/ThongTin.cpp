@@ -35,15 +35,21 @@ struct Doc {
         }
         return v.toString();
     }
+    // Every integer of the records counts something (places, levels, days, minutes, frames): a
+    // negative one is as wrong as a fraction, and is refused like one.
+    static std::optional<qint64> dem(const QJsonValue& v) {
+        const std::optional<qint64> n = soNguyenJson(v);
+        return n && *n >= 0 ? n : std::nullopt;
+    }
     qint64 soNguyen(const QJsonObject& o, const char* k) {
-        const std::optional<qint64> n = soNguyenJson(o.value(QLatin1String(k)));
+        const std::optional<qint64> n = dem(o.value(QLatin1String(k)));
         if (!n) hong = true;
         return n.value_or(0);
     }
     std::optional<qint64> soNguyenTuyChon(const QJsonObject& o, const char* k) {
         const QJsonValue v = o.value(QLatin1String(k));
         if (vang(v)) return std::nullopt;
-        const std::optional<qint64> n = soNguyenJson(v);
+        const std::optional<qint64> n = dem(v);
         if (!n) hong = true;
         return n;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the service says about the signed-in member, decoded strictly from the account reply:
 // a required key missing or any value of the wrong type fails the whole snapshot, at any depth.
+// Integers are counts: a negative one fails it too.
 #include <QJsonObject>
 #include <QList>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "platform/Pasteboard.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <QCursor>
@@ -12,7 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -21,46 +22,12 @@ namespace {
 constexpr int khoangDong = 6;
 constexpr int dongToiDa = 8;
 
-QFont phongTieuDe() { return GiaoDien::font(11, QFont::Bold); }
-QFont phongNoiDung() { return GiaoDien::font(13); }
-QFont phongDuoi() { return GiaoDien::font(10.5); }
-
-// Lays the text out at the given width, at most `toiDa` lines; returns its height.
-qreal datDong(QTextLayout& l, qreal rong, int toiDa) {
-    QTextOption o;
-    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    l.setTextOption(o);
-    l.beginLayout();
-    qreal y = 0;
-    const qreal cao = QFontMetricsF(l.font()).lineSpacing();
-    for (int i = 0; i < toiDa; ++i) {
-        QTextLine d = l.createLine();
-        if (!d.isValid()) break;
-        d.setLineWidth(rong);
-        d.setPosition(QPointF(0, y));
-        y += cao;
-    }
-    l.endLayout();
-    return y;
-}
-
-QString thanhDong(QString s) {
-    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return s;
-}
-
-// One block of the bubble's text, as it is drawn.
-struct Doan {
-    QString chu;
-    QFont phong;
-    QColor mau;
-};
-
-// The title, the body and, when there is one, the line under them, top to bottom.
-QList<Doan> cacDoan(const BongModel& m) {
-    QList<Doan> ds{{m.tieuDe(), phongTieuDe(), GiaoDien::timNhat}, {m.noiDung(), phongNoiDung(), Qt::white}};
-    if (!m.chuDuoi().isEmpty()) ds.append({m.chuDuoi(), phongDuoi(), QColor(150, 166, 200)});
-    return ds;
+ChuVe* doan(qreal co, int trongLuong, QColor mau, QWidget* cha) {
+    auto* v = new ChuVe(QString(), co, trongLuong, &GiaoDien::Kinh::chu, cha);
+    v->setMauRieng(mau);
+    v->setXuongDong(true);
+    v->setDongToiDa(dongToiDa);
+    return v;
 }
 
 }  // namespace
@@ -86,19 +53,34 @@ BongView::BongView(BongModel& m, std::function<void()> bam, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(rong);
-    connect(&m_, &BongModel::doi, this, qOverload<>(&QWidget::update));
+    auto* cot = new QVBoxLayout(this);
+    cot->setContentsMargins(le, le, le, le);
+    cot->setSpacing(khoangDong);
+    tieuDe_ = doan(11, QFont::Bold, GiaoDien::timNhat, this);
+    noiDung_ = doan(13, QFont::Normal, Qt::white, this);
+    noiDung_->setChonDuoc(true);
+    chuDuoi_ = doan(10.5, QFont::Normal, QColor(150, 166, 200), this);
+    cot->addWidget(tieuDe_);
+    cot->addWidget(noiDung_);
+    cot->addWidget(chuDuoi_);
+    cot->addStretch(1);
+    connect(&m_, &BongModel::doi, this, &BongView::capNhat);
+    capNhat();
+}
+
+void BongView::capNhat() {
+    tieuDe_->setChu(m_.tieuDe());
+    noiDung_->setChu(m_.noiDung());
+    chuDuoi_->setChu(m_.chuDuoi());
+    chuDuoi_->setVisible(!m_.chuDuoi().isEmpty());
+    update();
 }
 
 int BongView::caoVua() const {
-    const qreal w = rong - 2 * le;
-    qreal h = 2 * le;
-    bool dau = true;
-    for (const Doan& d : cacDoan(m_)) {
-        QTextLayout l(thanhDong(d.chu), d.phong);
-        h += (dau ? 0 : khoangDong) + datDong(l, w, dongToiDa);
-        dau = false;
-    }
-    return qCeil(h);
+    const int w = rong - 2 * le;
+    int h = 2 * le + tieuDe_->heightForWidth(w) + khoangDong + noiDung_->heightForWidth(w);
+    if (!m_.chuDuoi().isEmpty()) h += khoangDong + chuDuoi_->heightForWidth(w);
+    return h;
 }
 
 void BongView::paintEvent(QPaintEvent*) {
@@ -113,16 +95,6 @@ void BongView::paintEvent(QPaintEvent*) {
     vien.addRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 11.25, 11.25);
     p.setPen(QPen(QBrush(GiaoDien::theoKhung(GiaoDien::gradient(), r)), 1.5));
     p.drawPath(vien);
-
-    const qreal w = rong - 2 * le;
-    qreal y = le;
-    for (const Doan& d : cacDoan(m_)) {
-        QTextLayout l(thanhDong(d.chu), d.phong);
-        const qreal h = datDong(l, w, dongToiDa);
-        p.setPen(d.mau);
-        l.draw(&p, QPointF(le, y));
-        y += h + khoangDong;
-    }
 }
 
 void BongView::mouseReleaseEvent(QMouseEvent* e) {
@@ -135,6 +107,10 @@ BongDich::BongDich(std::shared_ptr<Pasteboard> banTam, QObject* parent) : QObjec
         if (self) self->bam();
     });
     cuaSo_->resize(BongView::rong, 100);
+    // A selection in the body is copied where a click copies the translation.
+    cuaSo_->noiDung()->setChep([self](const QString& s) {
+        if (self && self->banTam_) self->banTam_->setText(s);
+    });
     anHen_.setSingleShot(true);
     connect(&anHen_, &QTimer::timeout, this, &BongDich::het);
 }
@@ -150,7 +126,8 @@ void BongDich::hienThongBao(const QString& s, bool giuLau) {
 
 void BongDich::hienBanDich(const QString& tieuDe, const QString& noiDung, const QString& chuDuoi) {
     model_.dat(tieuDe, noiDung, chuDuoi, true);
-    mo(thoiGianBanDich(Chu::soKyTu(noiDung)));
+    // The time stops growing at 12 s, so a long body is counted no further than that.
+    mo(thoiGianBanDich(Chu::soKyTu(noiDung, 300)));
 }
 
 double BongDich::thoiGianBanDich(qsizetype n) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ChuVe;
 class Pasteboard;
 
 class BongModel : public QObject {
@@ -47,13 +48,23 @@ public:
     // The height the content needs at the bubble's width.
     int caoVua() const;
 
+    // The three texts: each is laid out once per text; the body is selectable.
+    ChuVe* tieuDe() const { return tieuDe_; }
+    ChuVe* noiDung() const { return noiDung_; }
+    ChuVe* chuDuoi() const { return chuDuoi_; }
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void capNhat();
+
     BongModel& m_;
     std::function<void()> bam_;
+    ChuVe* tieuDe_;
+    ChuVe* noiDung_;
+    ChuVe* chuDuoi_;
 };
 
 class BongDich : public QObject {

@@ -1,26 +1,30 @@
 #include "translate/ClipboardCu.h"
 
-std::unique_ptr<ClipboardCu> ClipboardCu::luu(Pasteboard& banTam) {
+QCoro::Task<std::unique_ptr<ClipboardCu>> ClipboardCu::luu(std::shared_ptr<Pasteboard> banTam) {
     std::unique_ptr<ClipboardCu> c(new ClipboardCu(banTam));
-    c->demLuc_ = banTam.changeCount();
-    c->muc_ = banTam.formats();
-    return c;
+    c->demLuc_ = banTam->changeCount();
+    Pasteboard::Formats muc = co_await banTam->readFormats(std::chrono::milliseconds(hanMs));
+    c->muc_ = std::move(muc);
+    co_return c;
 }
 
 void ClipboardCu::ghiNhan() {
-    demCuaChay_ = banTam_.changeCount();
+    demCuaChay_ = banTam_->changeCount();
+}
+
+bool ClipboardCu::chuaDoi() {
+    return banTam_->changeCount() == demLuc_;
 }
 
 bool ClipboardCu::khoiPhuc() {
-    if (daKhoiPhuc_) return false;
+    if (daKhoiPhuc_ || chuaDoi()) return false;
     daKhoiPhuc_ = true;
-    const qint64 bayGio = banTam_.changeCount();
-    // Nothing of ours is on it, or the user copied something after us: leave it be.
-    if (bayGio == demLuc_ || !demCuaChay_ || bayGio != *demCuaChay_) return false;
-    banTam_.setFormats(muc_);
+    // The user copied something after the run's last change: that copy stays.
+    if (!demCuaChay_ || banTam_->changeCount() != *demCuaChay_) return false;
+    banTam_->setFormats(muc_);
     return true;
 }
 
 bool ClipboardCu::conCuaChay() {
-    return banTam_.changeCount() == demCuaChay_.value_or(demLuc_);
+    return banTam_->changeCount() == demCuaChay_.value_or(demLuc_);
 }

@@ -1,28 +1,36 @@
 #pragma once
-// The clipboard as it was before a run put its own text there, written back at the end only
-// while the clipboard still holds what the run left on it.
+// The clipboard as it was before a run put its own text there or asked for a copy, written back
+// at the end while the clipboard still holds what the run left on it.
 #include "platform/Pasteboard.h"
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>
 
 class ClipboardCu {
 public:
-    // Every format of the current content.
-    static std::unique_ptr<ClipboardCu> luu(Pasteboard& banTam);
+    // One deadline for the whole snapshot: an owner that never answers costs no more.
+    static constexpr int hanMs = 1500;
+
+    // Every format the owner gives within the deadline, read without holding up the main thread.
+    static QCoro::Task<std::unique_ptr<ClipboardCu>> luu(std::shared_ptr<Pasteboard> banTam);
 
     // The clipboard now holds what the run left there (its own text, or the copy it asked for).
     void ghiNhan();
     // Nobody but the run has written since the snapshot.
     bool conCuaChay();
-    // Writes the saved content back, once, unless nothing changed since the snapshot or someone
-    // else has written since the run's last change. True when it wrote.
+    // Nothing has changed since the snapshot.
+    bool chuaDoi();
+    // Writes the saved content back, once, when the clipboard holds what the run left there.
+    // Nothing is written while nothing changed, nor over a copy someone made after the run's last
+    // change. True when it wrote.
     bool khoiPhuc();
 
 private:
-    explicit ClipboardCu(Pasteboard& banTam) : banTam_(banTam) {}
+    explicit ClipboardCu(std::shared_ptr<Pasteboard> banTam) : banTam_(std::move(banTam)) {}
 
-    Pasteboard& banTam_;
+    std::shared_ptr<Pasteboard> banTam_;
     Pasteboard::Formats muc_;
     qint64 demLuc_ = 0;
     std::optional<qint64> demCuaChay_;

@@ -1,6 +1,7 @@
 #include "translate/DichNhanh.h"
 
 #include "core/Chu.h"
+#include "core/GoiMang.h"
 #include "core/NgonNgu.h"
 #include "platform/FrontWindow.h"
 #include "platform/KeyPoster.h"
@@ -9,6 +10,7 @@
 #include "translate/ClipboardCu.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -20,7 +22,6 @@
 #include <QUrl>
 #include <QtConcurrent>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
@@ -52,22 +53,26 @@ qint64 dongHoDon() {
 
 QNetworkRequest yeuCau(const QUrl& url) {
     QNetworkRequest req(url);
-    req.setTransferTimeout(8000);
     req.setRawHeader("User-Agent", DichNhanh::userAgent);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // The user's text must not be posted again to whatever host a redirect names.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return req;
 }
 
-// The body of a reply with status 200; absent for anything else.
+// The body of a whole reply with status 200, within the request's deadline and the translation's;
+// absent for anything else.
 QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkRequest req,
-                                           std::optional<QByteArray> than) {
-    std::unique_ptr<QNetworkReply, XoaSau> r(than ? nam->post(req, *than) : nam->get(req));
-    QNetworkReply* xong = co_await r.get();
-    Q_UNUSED(xong);
-    const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (r->error() != QNetworkReply::NoError || !ma.isValid() || ma.toInt() != 200) co_return std::nullopt;
-    co_return r->readAll();
+                                           std::optional<QByteArray> than, QDeadlineTimer han) {
+    const qint64 conLai = han.isForever() ? DichNhanh::hanYeuCauMs : han.remainingTime();
+    if (conLai <= 0) co_return std::nullopt;
+    const GoiMang::GioiHan gioiHan{std::chrono::milliseconds(std::min<qint64>(DichNhanh::hanYeuCauMs, conLai)),
+                                   DichNhanh::toiDaByte};
+    const QByteArray phuong = than ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
+    GoiMang::KetQua kq = co_await GoiMang::goi(nam, req, phuong, than, gioiHan);
+    if (!kq.duoc() || kq.http != 200) co_return std::nullopt;
+    co_return std::move(kq.than);
 }
 
 QString chuSach(const QString& s) { return s.trimmed(); }
@@ -78,10 +83,15 @@ QString bienHoac(const char* ten, const QString& macDinh) {
     return h.isEmpty() ? macDinh : h;
 }
 
-// A reply body read off the main thread.
+// A reply body read off the main thread; what it says is text from outside, kept free of controls.
 QCoro::Task<std::optional<DichNhanh::CapDich>> docNgoai(QByteArray body,
                                                        std::optional<DichNhanh::CapDich> (*doc)(const QByteArray&)) {
-    QFuture<std::optional<DichNhanh::CapDich>> f = QtConcurrent::run([b = std::move(body), doc] { return doc(b); });
+    QFuture<std::optional<DichNhanh::CapDich>> f =
+        QtConcurrent::run([b = std::move(body), doc]() -> std::optional<DichNhanh::CapDich> {
+            std::optional<DichNhanh::CapDich> kq = doc(b);
+            if (!kq) return std::nullopt;
+            return DichNhanh::CapDich{DichNhanh::boDieuKhien(kq->chu), DichNhanh::boDieuKhien(kq->tu)};
+        });
     const std::optional<DichNhanh::CapDich> kq = co_await f;
     co_return kq;
 }
@@ -308,7 +318,18 @@ QNetworkAccessManager* DichNhanh::http() {
     return nam;
 }
 
-QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QString sang) {
+QString DichNhanh::boDieuKhien(const QString& s) {
+    QString kq;
+    kq.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        const bool dieuKhien = u < 0x20 || (u >= 0x7f && u <= 0x9f);
+        if (!dieuKhien || u == '\t' || u == '\n' || u == '\r') kq += c;
+    }
+    return kq;
+}
+
+QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QString sang, QDeadlineTimer han) {
     // The target goes into the address as it is, so it must be a language code.
     if (!laMaNgonNgu(sang)) co_return std::nullopt;
     QNetworkAccessManager* nam = http();
@@ -320,7 +341,7 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         // Everything but the unreserved characters is encoded: a bare "+" would arrive as a blank.
         const QByteArray than = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(chu);
-        const std::optional<QByteArray> body = co_await gui(nam, req, than);
+        const std::optional<QByteArray> body = co_await gui(nam, req, than, han);
         if (body) {
             const std::optional<CapDich> kq = co_await docNgoai(*body, &docChinh);
             if (kq) co_return kq;
@@ -331,7 +352,7 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
     const QUrl phu(hostPhu() + QStringLiteral("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=") + sang +
                    QStringLiteral("&q=") + maHoaPhu(chu));
     if (!phu.isValid() || phu.host().isEmpty()) co_return std::nullopt;
-    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt);
+    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt, han);
     if (!body) co_return std::nullopt;
     const std::optional<CapDich> kq = co_await docNgoai(*body, &docPhu);
     co_return kq;
@@ -339,16 +360,24 @@ QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QS
 
 QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
     QPointer<DichNhanh> self(this);
+    // One deadline for the whole translation, however many calls it takes.
+    const QDeadlineTimer han(hanDichMs);
     const QString s1 = dichSangThuc();
-    const std::optional<CapDich> r = co_await google(chu, s1);
+    const std::optional<CapDich> r = co_await google(chu, s1, han);
     if (!r || !self) co_return std::nullopt;
     const QString ui = giaoDienMa();
+    std::optional<KetQua> kq;
     if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
-        const std::optional<CapDich> r2 = co_await google(chu, ui);
+        const std::optional<CapDich> r2 = co_await google(chu, ui, han);
         if (!r2) co_return std::nullopt;
-        co_return KetQua{r2->chu, r2->tu, ui};
+        kq = KetQua{r2->chu, r2->tu, ui};
+    } else {
+        kq = KetQua{r->chu, r->tu, dichSangThuc()};
     }
-    co_return KetQua{r->chu, r->tu, dichSangThuc()};
+    // A blank translation would put nothing in place of the text: it is a failure, for the run
+    // and the self-test alike.
+    if (chuSach(kq->chu).isEmpty()) co_return std::nullopt;
+    co_return kq;
 }
 
 // ---- the run ----
@@ -376,8 +405,96 @@ QCoro::Task<std::optional<QString>> DichNhanh::choClipboard(qint64 dem0, int msT
     }
     co_await cho(30);
     if (!self) co_return std::nullopt;
-    const std::optional<QString> chu = banTam->text();
+    const std::optional<QString> chu = co_await banTam->readText(std::chrono::milliseconds(ClipboardCu::hanMs));
     co_return chu;
+}
+
+QCoro::Task<void> DichNhanh::choChepMuon(std::unique_ptr<ClipboardCu> snap) {
+    QPointer<DichNhanh> self(this);
+    const auto cho = mt_.cho;
+    for (int w = 0; w < chepMuonMs; w += 30) {
+        co_await cho(30);
+        // A new run takes the clipboard as it finds it.
+        if (!self || dangChay_) co_return;
+        if (!snap->chuaDoi()) {
+            snap->ghiNhan();
+            snap->khoiPhuc();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
+                                      std::unique_ptr<ClipboardCu>& snap) {
+    QPointer<DichNhanh> self(this);
+    const MoiTruong mt = mt_;
+    const QString mong = truoc.text.left(truoc.selectionStart) + ketQua + truoc.text.mid(truoc.selectionEnd);
+    // A paste is one step for the editor's undo; the accessibility service's delete and insert
+    // are two (Qt's line edit even forgets its history), so it is used only without keys.
+    bool daDan = false;
+    if (mt.phimGia && mt.banTam) {
+        if (!snap || !snap->conCuaChay()) {
+            std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+            if (!self) co_return false;
+            snap = std::move(luu);
+        }
+        mt.banTam->setText(ketQua);
+        snap->ghiNhan();
+        daDan = mt.phimGia->postControlChord('v');
+        for (int w = 0; daDan && w < choDanToiDaMs; w += 50) {
+            co_await mt.cho(50);
+            if (!self) co_return false;
+            const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);
+            if (!self) co_return false;
+            if (t && t->text == mong) co_return true;
+        }
+    }
+    if (!daDan) {
+        const bool thay = co_await mt.truyCap->replaceText(phanTu, truoc.selectionStart, truoc.selectionEnd, ketQua);
+        if (!self) co_return false;
+        const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);
+        if (!self) co_return false;
+        if (thay && t && t->text == mong) co_return true;
+    }
+    co_await datLai(phanTu, truoc.text);
+    co_return false;
+}
+
+QCoro::Task<void> DichNhanh::datLai(AccessibleElement phanTu, QString goc) {
+    QPointer<DichNhanh> self(this);
+    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
+    const std::optional<AccessibleText> t = co_await truyCap->textOf(phanTu);
+    if (!self || !t || t->text == goc) co_return;
+    // Only the stretch that differs is written back, never splitting a surrogate pair.
+    const QString& bay = t->text;
+    const qsizetype ngan = std::min(bay.size(), goc.size());
+    qsizetype dau = 0;
+    while (dau < ngan && bay.at(dau) == goc.at(dau)) ++dau;
+    if (dau > 0 && goc.at(dau - 1).isHighSurrogate()) --dau;
+    qsizetype cuoi = 0;
+    while (cuoi < ngan - dau && bay.at(bay.size() - 1 - cuoi) == goc.at(goc.size() - 1 - cuoi)) ++cuoi;
+    if (cuoi > 0 && goc.at(goc.size() - cuoi).isLowSurrogate()) --cuoi;
+    const bool xong = co_await truyCap->replaceText(phanTu, dau, bay.size() - cuoi, goc.mid(dau, goc.size() - cuoi - dau));
+    Q_UNUSED(xong);
+}
+
+QCoro::Task<bool> DichNhanh::vanChon(QString nguon, std::unique_ptr<ClipboardCu>& snap) {
+    QPointer<DichNhanh> self(this);
+    const MoiTruong mt = mt_;
+    if (!mt.phimGia || !mt.banTam) co_return false;
+    // A copy the user made meanwhile is what the clipboard goes back to afterwards.
+    if (!snap || !snap->conCuaChay()) {
+        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+        if (!self) co_return false;
+        snap = std::move(luu);
+    }
+    const qint64 c = mt.banTam->changeCount();
+    if (!mt.phimGia->postControlChord('c')) co_return false;
+    const std::optional<QString> s = co_await choClipboard(c, 600);
+    if (!self) co_return false;
+    // Whatever the copy brought (text or not), it is the run's own.
+    if (mt.banTam->changeCount() != c) snap->ghiNhan();
+    co_return s == nguon;
 }
 
 QCoro::Task<void> DichNhanh::chay() {
@@ -439,14 +556,18 @@ QCoro::Task<void> DichNhanh::chay() {
             baoLoi(chuaChon());
             co_return;
         }
-        snap = ClipboardCu::luu(*mt.banTam);
+        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+        if (!self) co_return;
+        snap = std::move(luu);
         const qint64 c = mt.banTam->changeCount();
         if (mt.phimGia) mt.phimGia->postControlChord('c');
         const std::optional<QString> s = co_await choClipboard(c, 600);
         if (!self) co_return;
-        if (s) snap->ghiNhan();
+        // Whatever the copy brought (text or not), it is the run's own.
+        if (mt.banTam->changeCount() != c) snap->ghiNhan();
         if (!s || chuSach(*s).isEmpty()) {
             baoLoi(chuaChon());
+            if (self && snap->chuaDoi()) choChepMuon(std::move(snap));
             co_return;
         }
         nguon = *s;
@@ -459,8 +580,7 @@ QCoro::Task<void> DichNhanh::chay() {
     bong_->hienThongBao(dangDich(), true);
     const std::optional<KetQua> r = co_await dich(nguon);
     if (!self) co_return;
-    // An empty translation would delete the selection: it is a failure.
-    if (!r || chuSach(r->chu).isEmpty()) {
+    if (!r) {
         baoLoi(NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
                              QStringLiteral("Couldn't translate — check your connection and try again.")));
         co_return;
@@ -496,11 +616,26 @@ QCoro::Task<void> DichNhanh::chay() {
         co_return;
     }
 
+    // The element's text around the selection, when it gives it: the replacement is then checked
+    // and never left half done.
+    std::optional<AccessibleText> truoc;
     if (sel && mt.truyCap) {
-        const bool thay = co_await mt.truyCap->replaceSelection(sel->element, ketQua);
+        std::optional<AccessibleText> t = co_await mt.truyCap->textOf(sel->element);
         if (!self) co_return;
-        if (thay) {
-            hienDich(daThay());
+        if (t && t->text.mid(t->selectionStart, t->selectionEnd - t->selectionStart) == nguon) truoc = std::move(t);
+    }
+    if (truoc) {
+        const bool thay = co_await thayKiem(sel->element, *truoc, ketQua, snap);
+        if (!self) co_return;
+        hienDich(thay ? daThay() : chiHien());
+        co_return;
+    }
+    // A copied selection must still be there, or the paste lands in whatever the user clicked.
+    if (!quaTruyCap) {
+        const bool con = co_await vanChon(nguon, snap);
+        if (!self) co_return;
+        if (!con) {
+            hienDich(chiHien());
             co_return;
         }
     }
@@ -510,7 +645,11 @@ QCoro::Task<void> DichNhanh::chay() {
         co_return;
     }
     // A copy the user made meanwhile is what the clipboard goes back to after the paste.
-    if (!snap || !snap->conCuaChay()) snap = ClipboardCu::luu(*mt.banTam);
+    if (!snap || !snap->conCuaChay()) {
+        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
+        if (!self) co_return;
+        snap = std::move(luu);
+    }
     mt.banTam->setText(ketQua);
     snap->ghiNhan();
     if (!mt.phimGia || !mt.phimGia->postControlChord('v')) {

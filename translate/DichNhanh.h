@@ -5,6 +5,7 @@
 #include "platform/Accessibility.h"
 #include "platform/KeyWatch.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QCoro/QCoroTask>
@@ -51,6 +52,13 @@ public:
     static constexpr qint64 giuCtrlToiDaMs = 400;
     static constexpr int daiToiDa = 5000;
     static constexpr int daiToiDaPhu = 1500;
+    // Each request's whole deadline, the whole translation's (every call and endpoint), and the
+    // largest reply body taken.
+    static constexpr int hanYeuCauMs = 8000;
+    static constexpr int hanDichMs = 20000;
+    static constexpr qint64 toiDaByte = 1024 * 1024;
+    // How long a paste may take to show up in the element.
+    static constexpr int choDanToiDaMs = 2000;
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
 
@@ -81,8 +89,10 @@ public:
     // The language the translation goes into.
     QString dichSangThuc() const override;
     QCoro::Task<std::optional<KetQua>> dich(QString chu) override;
-    // One call to the service (primary endpoint, then the fallback); absent on failure.
-    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang);
+    // One call to the service (primary endpoint, then the fallback) within `han`; absent on
+    // failure.
+    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang,
+                                                      QDeadlineTimer han = QDeadlineTimer(hanDichMs));
 
     // One quick-translate run on the current selection.
     QCoro::Task<void> chay();
@@ -91,6 +101,9 @@ public:
     static std::optional<CapDich> docPhu(const QByteArray& body);
     // Letters, marks and numbers of every script stay; everything else is percent-encoded.
     static QString maHoaPhu(const QString& chu);
+    // Without control characters, except tab and line ends: a translation is outside text that
+    // goes into other applications' fields and onto consoles.
+    static QString boDieuKhien(const QString& s);
     // The source's outer white space around the trimmed translation.
     static QString dauCuoi(const QString& goc, const QString& dich);
 
@@ -119,7 +132,19 @@ private:
     QCoro::Task<void> hoiQuyen(Hoi hoi);
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
+    // A copy that comes after the wait is still the run's own: the clipboard goes back when it
+    // comes, within `chepMuonMs`, unless a new run has started.
+    QCoro::Task<void> choChepMuon(std::unique_ptr<ClipboardCu> snap);
+    static constexpr int chepMuonMs = 1500;
     static QNetworkAccessManager* http();
+    // Puts the translation in place of the element's selection and sees that it stands there;
+    // when it does not, the element's text goes back as it was. True when replaced.
+    QCoro::Task<bool> thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
+                               std::unique_ptr<ClipboardCu>& snap);
+    // Writes the element's text back to `goc` where it differs now.
+    QCoro::Task<void> datLai(AccessibleElement phanTu, QString goc);
+    // Copies the selection again: true when it still holds the source.
+    QCoro::Task<bool> vanChon(QString nguon, std::unique_ptr<ClipboardCu>& snap);
 
     MoiTruong mt_;
     bool coQuyen_ = false;

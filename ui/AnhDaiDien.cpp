@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 
 AnhDaiDien::AnhDaiDien(const QImage& anh, const QString& ten, qreal co, QWidget* parent)
@@ -27,7 +28,8 @@ void AnhDaiDien::setTen(const QString& ten) {
 
 QString AnhDaiDien::chuDau(const QString& ten) {
     if (ten.isEmpty()) return {};
-    QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, ten);
+    // The first character is near the start; a name of megabytes is not scanned whole.
+    QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, ten.constData(), std::min<qsizetype>(ten.size(), 64));
     const qsizetype het = tim.toNextBoundary();
     return ten.left(het > 0 ? het : 1).toUpper();
 }

@@ -1,15 +1,36 @@
 #include "ui/ChuVe.h"
 
+#include "core/NgonNgu.h"
+#include "ui/MotDong.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
 
+namespace {
+
+// Widths a layout asks about in one pass; more are forgotten and asked again.
+constexpr int nhoCao = 16;
+// Longer texts take their preferred height from their line count.
+constexpr qsizetype daiKhongXep = 10'000;
+
+}  // namespace
+
 ChuVe::ChuVe(const QString& chu, qreal co, int trongLuong, QColor GiaoDien::Kinh::*mau, QWidget* parent)
     : QWidget(parent), chu_(chu), co_(co), trongLuong_(trongLuong), font_(GiaoDien::font(co, trongLuong)), mau_(mau) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    doi();
 }
+
+ChuVe::~ChuVe() = default;
 
 void ChuVe::setChu(const QString& chu) {
     if (chu == chu_) return;
@@ -46,8 +67,41 @@ void ChuVe::setXuongDong(bool xuongDong) {
     doi();
 }
 
+void ChuVe::setDongToiDa(int n) {
+    dongToiDa_ = qMax(0, n);
+    doi();
+}
+
 void ChuVe::setCanh(Qt::Alignment canh) {
     canh_ = canh;
+    update();
+}
+
+void ChuVe::setChonDuoc(bool chonDuoc) {
+    chonDuoc_ = chonDuoc;
+    setFocusPolicy(chonDuoc ? Qt::ClickFocus : Qt::NoFocus);
+    if (chonDuoc)
+        setCursor(Qt::IBeamCursor);
+    else
+        unsetCursor();
+    neo_ = con_ = 0;
+    update();
+}
+
+void ChuVe::setChep(std::function<void(const QString&)> chep) {
+    chep_ = std::move(chep);
+}
+
+QString ChuVe::chuDaChon() const {
+    if (!chonDuoc_ || neo_ == con_) return {};
+    return chu_.mid(qMin(neo_, con_), qAbs(con_ - neo_));
+}
+
+void ChuVe::chonTatCa() {
+    if (!chonDuoc_) return;
+    neo_ = 0;
+    con_ = int(hien_.size());
+    chepChonChinh();
     update();
 }
 
@@ -58,6 +112,19 @@ QColor ChuVe::mauHienTai() const {
 }
 
 void ChuVe::doi() {
+    if (xuongDong_) {
+        // One character for one, so a selection's positions are the text's own.
+        hien_ = chu_;
+        hien_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    } else {
+        hien_ = MotDong::chu(chu_);
+    }
+    bo_.reset();
+    boRong_ = -1;
+    caoTheoRong_.clear();
+    rongTuNhien_.reset();
+    neo_ = con_ = 0;
+    dangKeo_ = false;
     updateGeometry();
     update();
 }
@@ -66,41 +133,56 @@ qreal ChuVe::caoDong() const {
     return QFontMetricsF(font_).height();
 }
 
-QString ChuVe::chuDeDung() const {
-    QString s = chu_;
-    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return s;
-}
-
 qreal ChuVe::rongTuNhien() const {
+    if (rongTuNhien_) return *rongTuNhien_;
     qreal rong = 0;
     const QFontMetricsF fm(font_);
-    for (const QString& dong : chu_.split(QLatin1Char('\n'))) rong = qMax(rong, fm.horizontalAdvance(dong));
-    return rong;
+    for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator)) rong = qMax(rong, fm.horizontalAdvance(dong.toString()));
+    rongTuNhien_ = qMin<qreal>(rong, QWIDGETSIZE_MAX);
+    return *rongTuNhien_;
 }
 
-qreal ChuVe::dungDong(QTextLayout& bo, qreal rong) const {
-    bo.setText(chuDeDung());
-    bo.setFont(font_);
-    QTextOption tuyChon;
-    tuyChon.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    bo.setTextOption(tuyChon);
-    bo.beginLayout();
+QTextLayout& ChuVe::bo(int rong) const {
+    if (bo_ && boRong_ == rong) return *bo_;
+    if (!bo_) {
+        bo_ = std::make_unique<QTextLayout>(hien_, font_);
+        QTextOption tuyChon;
+        tuyChon.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        bo_->setTextOption(tuyChon);
+        bo_->setCacheEnabled(true);
+    }
+    bo_->beginLayout();
     qreal y = 0;
-    for (;;) {
-        QTextLine dong = bo.createLine();
+    for (int n = 0; dongToiDa_ == 0 || n < dongToiDa_; ++n) {
+        QTextLine dong = bo_->createLine();
         if (!dong.isValid()) break;
         dong.setLineWidth(rong);
         dong.setPosition(QPointF(0, y));
         y += dong.height();
     }
-    bo.endLayout();
-    return y;
+    bo_->endLayout();
+    boRong_ = rong;
+    if (caoTheoRong_.size() >= nhoCao) caoTheoRong_.clear();
+    caoTheoRong_.insert(rong, int(std::ceil(caoBo(*bo_))));
+    return *bo_;
+}
+
+qreal ChuVe::caoBo(const QTextLayout& bo) const {
+    if (bo.lineCount() == 0) return caoDong();
+    const QTextLine cuoi = bo.lineAt(bo.lineCount() - 1);
+    return cuoi.y() + cuoi.height();
 }
 
 QSize ChuVe::sizeHint() const {
     const int rong = int(std::ceil(rongTuNhien()));
     if (!xuongDong_) return {rong, int(std::ceil(caoDong()))};
+    // At its natural width every line of a text fits on one row; a long text is not laid out
+    // again just to learn that.
+    if (hien_.size() > daiKhongXep) {
+        qsizetype dong = hien_.count(QChar::LineSeparator) + 1;
+        if (dongToiDa_ > 0) dong = qMin<qsizetype>(dong, dongToiDa_);
+        return {rong, int(std::ceil(dong * caoDong()))};
+    }
     return {rong, heightForWidth(rong)};
 }
 
@@ -112,24 +194,154 @@ QSize ChuVe::minimumSizeHint() const {
 }
 
 int ChuVe::heightForWidth(int w) const {
-    if (!xuongDong_) return int(std::ceil(caoDong()));
-    if (chu_.isEmpty()) return int(std::ceil(caoDong()));
-    QTextLayout bo;
-    return int(std::ceil(dungDong(bo, qMax(1, w))));
+    if (!xuongDong_ || hien_.isEmpty()) return int(std::ceil(caoDong()));
+    w = qMax(1, w);
+    const auto da = caoTheoRong_.constFind(w);
+    if (da != caoTheoRong_.constEnd()) return *da;
+    bo(w);
+    return caoTheoRong_.value(w);
 }
 
-void ChuVe::paintEvent(QPaintEvent*) {
-    if (chu_.isEmpty()) return;
+void ChuVe::paintEvent(QPaintEvent* e) {
+    if (hien_.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font_);
     p.setPen(mauHienTai());
     if (!xuongDong_) {
-        const QString hien = QFontMetricsF(font_).elidedText(chu_, Qt::ElideRight, width());
+        const QString hien = QFontMetricsF(font_).elidedText(hien_, Qt::ElideRight, width());
         p.drawText(QRectF(rect()), int(canh_) | Qt::TextSingleLine, hien);
         return;
     }
-    QTextLayout bo;
-    dungDong(bo, width());
-    bo.draw(&p, QPointF(0, 0));
+    QList<QTextLayout::FormatRange> chon;
+    if (chonDuoc_ && neo_ != con_) {
+        QTextLayout::FormatRange r;
+        r.start = qMin(neo_, con_);
+        r.length = qAbs(con_ - neo_);
+        r.format.setBackground(QColor(GiaoDien::timSang.red(), GiaoDien::timSang.green(), GiaoDien::timSang.blue(), 120));
+        chon.append(r);
+    }
+    // Only the lines in the exposed area are drawn.
+    bo(width()).draw(&p, QPointF(0, 0), chon, QRectF(e->rect()));
+}
+
+int ChuVe::viTriTai(const QPointF& p) const {
+    const QTextLayout& l = bo(width());
+    if (l.lineCount() == 0) return 0;
+    int dau = 0, cuoi = l.lineCount() - 1;
+    while (dau < cuoi) {
+        const int giua = (dau + cuoi + 1) / 2;
+        if (l.lineAt(giua).y() <= p.y())
+            dau = giua;
+        else
+            cuoi = giua - 1;
+    }
+    return l.lineAt(dau).xToCursor(p.x());
+}
+
+void ChuVe::chep(const QString& s) const {
+    if (s.isEmpty()) return;
+    if (chep_)
+        chep_(s);
+    else
+        QGuiApplication::clipboard()->setText(s);
+}
+
+void ChuVe::chepChonChinh() const {
+    // X11's primary selection: what is selected pastes with the middle button.
+    QClipboard* bang = QGuiApplication::clipboard();
+    const QString s = chuDaChon();
+    if (!s.isEmpty() && bang->supportsSelection()) bang->setText(s, QClipboard::Selection);
+}
+
+void ChuVe::mousePressEvent(QMouseEvent* e) {
+    if (!chonDuoc_ || !xuongDong_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    const int o = viTriTai(e->position());
+    if (e->modifiers() & Qt::ShiftModifier)
+        con_ = o;
+    else
+        neo_ = con_ = o;
+    dangKeo_ = true;
+    update();
+}
+
+void ChuVe::mouseMoveEvent(QMouseEvent* e) {
+    if (!dangKeo_) return QWidget::mouseMoveEvent(e);
+    con_ = viTriTai(e->position());
+    update();
+}
+
+void ChuVe::mouseReleaseEvent(QMouseEvent* e) {
+    const bool keo = std::exchange(dangKeo_, false);
+    if (!chonDuoc_ || neo_ == con_) {
+        // A plain click belongs to whatever holds the text.
+        e->ignore();
+        return;
+    }
+    if (keo) chepChonChinh();
+}
+
+void ChuVe::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!chonDuoc_ || !xuongDong_ || e->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(e);
+    const int o = viTriTai(e->position());
+    QTextBoundaryFinder tu(QTextBoundaryFinder::Word, hien_);
+    tu.setPosition(o);
+    const int dau = tu.isAtBoundary() ? o : int(tu.toPreviousBoundary());
+    tu.setPosition(o);
+    const int cuoi = int(tu.toNextBoundary());
+    neo_ = qMax(0, dau);
+    con_ = cuoi < 0 ? int(hien_.size()) : cuoi;
+    chepChonChinh();
+    update();
+}
+
+void ChuVe::keyPressEvent(QKeyEvent* e) {
+    if (!chonDuoc_ || !xuongDong_) return QWidget::keyPressEvent(e);
+    if (e == QKeySequence::Copy) {
+        chep(chuDaChon());
+        return;
+    }
+    if (e == QKeySequence::SelectAll) {
+        chonTatCa();
+        return;
+    }
+    const QTextLayout& l = bo(width());
+    int moi = -1;
+    if (e == QKeySequence::SelectNextChar)
+        moi = l.nextCursorPosition(con_);
+    else if (e == QKeySequence::SelectPreviousChar)
+        moi = l.previousCursorPosition(con_);
+    else if (e == QKeySequence::SelectNextWord)
+        moi = l.nextCursorPosition(con_, QTextLayout::SkipWords);
+    else if (e == QKeySequence::SelectPreviousWord)
+        moi = l.previousCursorPosition(con_, QTextLayout::SkipWords);
+    else if (e == QKeySequence::SelectStartOfDocument || e == QKeySequence::SelectStartOfLine)
+        moi = 0;
+    else if (e == QKeySequence::SelectEndOfDocument || e == QKeySequence::SelectEndOfLine)
+        moi = int(hien_.size());
+    if (moi < 0) return QWidget::keyPressEvent(e);
+    con_ = moi;
+    chepChonChinh();
+    update();
+}
+
+void ChuVe::contextMenuEvent(QContextMenuEvent* e) {
+    if (!chonDuoc_ || !xuongDong_) return QWidget::contextMenuEvent(e);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* chepMuc = menu->addAction(NgonNgu::chon(QStringLiteral("Chép"), QStringLiteral("Copy")));
+    chepMuc->setEnabled(neo_ != con_);
+    connect(chepMuc, &QAction::triggered, this, [this] { chep(chuDaChon()); });
+    connect(menu->addAction(NgonNgu::chon(QStringLiteral("Chọn tất cả"), QStringLiteral("Select all"))),
+            &QAction::triggered, this, &ChuVe::chonTatCa);
+    menu->popup(e->globalPos());
+}
+
+void ChuVe::focusOutEvent(QFocusEvent* e) {
+    // The context menu takes the focus for a moment; the selection stays for it.
+    if (e->reason() != Qt::PopupFocusReason && neo_ != con_) {
+        neo_ = con_;
+        update();
+    }
+    QWidget::focusOutEvent(e);
 }

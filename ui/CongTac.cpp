@@ -27,6 +27,12 @@ void CongTac::setBat(bool bat) {
 
 void CongTac::chay(bool bat) {
     hoatHinh_->stop();
+    // Only a change someone sees slides; one made while building or hidden is there at once.
+    if (!isVisible()) {
+        viTri_ = bat ? 1 : 0;
+        update();
+        return;
+    }
     hoatHinh_->setStartValue(viTri_);
     hoatHinh_->setEndValue(bat ? 1.0 : 0.0);
     hoatHinh_->start();

@@ -1,8 +1,8 @@
 #pragma once
 // The on/off switch: a 40 × 22 capsule, the horizontal brand gradient when on and the track
 // colour when off, with a white 16-point knob 3 inside its end. A click writes the negated
-// value and tells the owner (batDoi); any change, from a click or from setBat, slides the knob
-// from wherever it is (0.15 s, ease-out).
+// value and tells the owner (batDoi); a change on screen, from a click or from setBat, slides
+// the knob from wherever it is (0.15 s, ease-out); one made while hidden is there at once.
 #include <QAbstractButton>
 
 class QVariantAnimation;

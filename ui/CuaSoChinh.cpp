@@ -33,12 +33,20 @@ CuaSoChinh::CuaSoChinh(Khay& khay, DieuHuong& dh, TuyChon tuyChon)
     // A saved frame wins over the centring, so the centring only holds on the first launch.
     restoreGeometry(luu_->value(QString::fromLatin1(tenLuu)).toByteArray());
     daDat_ = true;
+    choLuu_.setSingleShot(true);
+    choLuu_.setInterval(tuyChon.choLuuMs);
+    connect(&choLuu_, &QTimer::timeout, this, &CuaSoChinh::luu);
+    // The window lives until the program ends; a quit right after a drag still keeps its place.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (choLuu_.isActive()) luu();
+    });
 
     qApp->installEventFilter(this);
 }
 
 CuaSoChinh::~CuaSoChinh() {
     qApp->removeEventFilter(this);
+    if (choLuu_.isActive()) luu();
 }
 
 QString CuaSoChinh::fileLuuMacDinh() {
@@ -79,21 +87,22 @@ bool CuaSoChinh::eventFilter(QObject* o, QEvent* e) {
 
 void CuaSoChinh::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    luu();
+    if (daDat_) choLuu_.start();
 }
 
 void CuaSoChinh::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    luu();
+    if (daDat_) choLuu_.start();
 }
 
 void CuaSoChinh::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     luu();
-    luu_->sync();
 }
 
 void CuaSoChinh::luu() {
+    choLuu_.stop();
     if (!daDat_ || !luu_) return;
     luu_->setValue(QString::fromLatin1(tenLuu), saveGeometry());
+    luu_->sync();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The program's one main window: frameless, with its own close, minimise and zoom buttons in
 // the room the top bar leaves at its leading end; moved by dragging any background and resized
-// from its edges. Closing only hides it. Its geometry is kept under "CuaSoChinh".
+// from its edges. Closing only hides it. Its geometry is kept under "CuaSoChinh", written once
+// the window has been still for a moment, when it hides and when it goes.
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +29,8 @@ public:
         bool trongSuot = false;
         // The settings file that keeps the geometry; empty: the program's own.
         QString fileLuu;
+        // How long the window stays still before its geometry is written.
+        int choLuuMs = 500;
     };
 
     CuaSoChinh(Khay& khay, DieuHuong& dh, TuyChon tuyChon);
@@ -46,9 +50,12 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // Writes the geometry to the settings file now.
     void luu();
 
     CuaSoChinhView* view_ = nullptr;
     std::unique_ptr<QSettings> luu_;
     bool daDat_ = false;
+    // A drag moves the window many times a second; the write waits for it to stop.
+    QTimer choLuu_;
 };

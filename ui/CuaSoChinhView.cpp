@@ -4,18 +4,20 @@
 #include "core/NgonNgu.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
+#include "ui/CuaSoChinh.h"
 #include "ui/GiaoDien.h"
 #include "ui/Ke.h"
 #include "ui/MucRay.h"
 #include "ui/NenKinh.h"
+#include "ui/OTaiKhoan.h"
 #include "ui/ThanhTren.h"
 #include "ui/VongDo.h"
+#include "ui/VungTrang.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -46,6 +48,10 @@ private:
 CuaSoChinhView::CuaSoChinhView(Khay& khay, DieuHuong& dh, bool khongCuon, QWidget* parent)
     : QWidget(parent), khay_(khay), dh_(dh), khongCuon_(khongCuon) {
     setAttribute(Qt::WA_StyledBackground, false);
+    // The background holds nothing a rebuild would change, so it stays through rebuilds.
+    nen_ = new NenKinh(this);
+    nen_->setGeometry(rect());
+    nen_->lower();
     dung();
     connect(&dh_, &DieuHuong::lanDoi, this, &CuaSoChinhView::dung);
     connect(&dh_, &DieuHuong::trangDoi, this, &CuaSoChinhView::doiTrang);
@@ -118,11 +124,6 @@ void CuaSoChinhView::dung() {
     hang_.clear();
     trangDaDung_.reset();
 
-    delete nen_.data();
-    nen_ = new NenKinh(this);
-    nen_->setGeometry(rect());
-    nen_->lower();
-    datTrongSuot(trongSuot_);
     noiDung_ = new QWidget(this);
     auto* goc = new QVBoxLayout(this);
     goc->setContentsMargins(0, 0, 0, 0);
@@ -178,24 +179,17 @@ void CuaSoChinhView::dung() {
     duoi->addWidget(cot);
     duoi->addWidget(new Ke(false, noiDung_));
 
-    // Without scrolling (captures) the page area still lies in the scroll area, which lays it out
-    // at its whole height and cuts what does not fit at the bottom, rather than squeezing it.
-    auto* cuon = new QScrollArea(noiDung_);
-    cuon->setFrameShape(QFrame::NoFrame);
-    cuon->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cuon->setVerticalScrollBarPolicy(khongCuon_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    cuon->setWidgetResizable(true);
-    // The glass shows through the scroll area.
-    cuon->setAutoFillBackground(false);
-    cuon->viewport()->setAutoFillBackground(false);
-    vungTrang_ = new QWidget();
-    cuon->setWidget(vungTrang_);
-    vungTrang_->setAutoFillBackground(false);
-    duoi->addWidget(cuon, 1);
-    // The page at the top leading corner; a page narrower than its column leaves the rest empty.
-    auto* trangLo = new QVBoxLayout(vungTrang_);
-    trangLo->setContentsMargins(28, 22, 28, 28);
-    trangLo->addStretch(1);
+    vungTrang_ = new VungTrang(!khongCuon_, noiDung_);
+    if (khongCuon_) {
+        duoi->addWidget(vungTrang_, 1);
+    } else {
+        // The scroll bar stays clear of the window's resize strips at the trailing and bottom
+        // edges, so it takes presses along its whole height.
+        auto* le = new QVBoxLayout();
+        le->setContentsMargins(0, 0, CuaSoChinh::canh, CuaSoChinh::canh);
+        le->addWidget(vungTrang_);
+        duoi->addLayout(le, 1);
+    }
 
     doiTrang();
     capNhat();
@@ -207,11 +201,9 @@ void CuaSoChinhView::doiTrang() {
     // The same page again keeps the page that is there; another page starts afresh.
     if (trangDaDung_ == dh_.trang() || !vungTrang_) return;
     bo(trang_);
-    trang_ = taoTrang_ ? taoTrang_(dh_.trang(), vungTrang_) : nullptr;
-    if (!trang_) trang_ = new TrangTieuDe(dh_.trang(), vungTrang_);
-    // The page column is at most 760 wide with its margins, so the page itself at most 704.
-    trang_->setMaximumWidth(trangToiDa - 56);
-    static_cast<QVBoxLayout*>(vungTrang_->layout())->insertWidget(0, trang_);
+    trang_ = taoTrang_ ? taoTrang_(dh_.trang(), vungTrang_->noi()) : nullptr;
+    if (!trang_) trang_ = new TrangTieuDe(dh_.trang(), vungTrang_->noi());
+    vungTrang_->datTrang(trang_);
     trangDaDung_ = dh_.trang();
 }
 

@@ -6,7 +6,9 @@
 #include "core/SoDo.h"
 #include "ui/DieuHuong.h"
 #include "ui/MucRay.h"
+#include "ui/OTaiKhoan.h"
 #include "ui/ThanhTren.h"
+#include "ui/VungTrang.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,11 +18,11 @@
 
 class Khay;
 
+
 class CuaSoChinhView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int rongCot = 104;
-    static constexpr int trangToiDa = 760;
 
     // Builds the view of a page; without a factory, or when it returns none, the page's title shows.
     using TaoTrang = std::function<QWidget*(Trang trang, QWidget* chua)>;
@@ -43,6 +45,7 @@ public:
     QList<MucRay*> hang() const { return hang_; }
     OTaiKhoan* oTaiKhoan() const { return oTaiKhoan_; }
     ThanhTren* thanhTren() const { return thanhTren_; }
+    VungTrang* vungTrang() const { return vungTrang_; }
 
 signals:
     void dongCuaSo();
@@ -70,7 +73,7 @@ private:
     QPointer<ThanhTren> thanhTren_;
     QList<MucRay*> hang_;
     QPointer<OTaiKhoan> oTaiKhoan_;
-    QPointer<QWidget> vungTrang_;
+    QPointer<VungTrang> vungTrang_;
     QPointer<QWidget> trang_;
     std::optional<Trang> trangDaDung_;
 };

@@ -1,5 +1,7 @@
 #include "ui/MenuMuc.h"
 
+#include "ui/MotDong.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -25,11 +27,12 @@ void dung(QMenu& menu, const QList<MucMenu>& muc) {
         }
         QAction* a = nullptr;
         if (!m.con.isEmpty()) {
-            QMenu* con = menu.addMenu(m.ten);
+            QMenu* con = menu.addMenu(MotDong::chu(m.ten));
             dung(*con, m.con);
             a = con->menuAction();
         } else {
-            a = menu.addAction(m.ten);
+            // A menu item is one line; texts from the service may hold line breaks or megabytes.
+            a = menu.addAction(MotDong::chu(m.ten));
             a->setEnabled(bool(m.viec));
             if (m.viec) QObject::connect(a, &QAction::triggered, a, [viec = m.viec] { viec(); });
         }

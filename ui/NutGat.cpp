@@ -66,15 +66,26 @@ void NutGat::paintEvent(QPaintEvent*) {
     }
 }
 
-void NutGat::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
+int NutGat::doanTai(const QPointF& diem) const {
     for (int i = 0; i < nhan_.size(); ++i) {
         // The chip's whole height and the pill's padding above and below it answer the click.
-        const QRectF o = khungDoan(i).adjusted(0, -dem, 0, dem);
-        if (!o.contains(e->position())) continue;
-        chon_ = i;
-        update();
-        emit chonDoi(i);
-        return;
+        if (khungDoan(i).adjusted(0, -dem, 0, dem).contains(diem)) return i;
     }
+    return -1;
+}
+
+void NutGat::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) doanBam_ = doanTai(e->position());
+}
+
+void NutGat::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    // As with a button, only a release on the segment the press began on chooses it.
+    const int i = doanTai(e->position());
+    const bool trung = i >= 0 && i == doanBam_;
+    doanBam_ = -1;
+    if (!trung) return;
+    chon_ = i;
+    update();
+    emit chonDoi(i);
 }

@@ -30,9 +30,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // The segment under `diem`, -1 for none.
+    int doanTai(const QPointF& diem) const;
+
     QStringList nhan_;
     int chon_;
+    // The segment the left button went down on, -1 for none.
+    int doanBam_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "ui/ThanhDo.h"
 
+#include "core/Luat.h"
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
@@ -51,9 +52,9 @@ QString ThanhDo::chuGiaTri(std::optional<double> dung, std::optional<double> ton
     dung = huuHan(dung);
     tong = huuHan(tong);
     if (!dung) return QStringLiteral("--");
-    const QString daDung = QString::number(*dung, 'f', 1);
+    const QString daDung = Luat::coDinh(*dung, 1);
     if (!tong) return daDung + QStringLiteral(" GB");
-    return daDung + QStringLiteral(" / ") + QString::number(*tong, 'f', 0) + QStringLiteral(" GB");
+    return daDung + QStringLiteral(" / ") + Luat::coDinh(*tong, 0) + QStringLiteral(" GB");
 }
 
 std::optional<qreal> ThanhDo::rongDay(std::optional<double> dung, std::optional<double> tong, qreal rong) {

@@ -51,7 +51,8 @@ ThanhTren::ThanhTren(bool nutCuaSo, QWidget* parent) : QWidget(parent), nutCuaSo
         if (bamMay) bamMay();
     });
     lo->addWidget(may_, 0, Qt::AlignVCenter);
-    lo->addWidget(new KeNgan(this), 0, Qt::AlignVCenter);
+    ke_ = new KeNgan(this);
+    lo->addWidget(ke_, 0, Qt::AlignVCenter);
 
     banh_ = new NutTron(QStringLiteral("gearshape"), coBanh, this);
     banh_->setToolTip(NgonNgu::chon(QStringLiteral("Chung"), QStringLiteral("General")));
@@ -63,15 +64,50 @@ ThanhTren::ThanhTren(bool nutCuaSo, QWidget* parent) : QWidget(parent), nutCuaSo
 
 void ThanhTren::datSuKien(const std::optional<SuKien>& suKien) {
     suKien_->setVisible(suKien.has_value());
-    if (!suKien) return;
-    suKien_->setChu(suKien->chu);
-    suKien_->setNong(suKien->nong);
+    if (suKien) {
+        suKien_->setChu(suKien->chu);
+        suKien_->setNong(suKien->nong);
+    }
+    chiaCho();
 }
 
 void ThanhTren::datMay(const QString& ten, const QString& chu2, bool dangDo) {
     may_->setTen(ten);
     may_->setChu2(chu2);
     may_->setDangDo(dangDo);
+    chiaCho();
+}
+
+void ThanhTren::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    chiaCho();
+}
+
+void ThanhTren::chiaCho() {
+    const int khoang = layout()->spacing();
+    const QMargins le = layout()->contentsMargins();
+    // The stretch after the logo takes no spacing; every item after the pills does.
+    int cho = width() - le.left() - le.right() - dauLogo_->sizeHint().width() - ke_->width() - banh_->sizeHint().width() -
+              2 * khoang;
+    const int canPc = may_->sizeHint().width();
+    if (suKien_->isHidden()) {
+        may_->setMaximumWidth(qMax(may_->minimumSizeHint().width(), cho));
+        return;
+    }
+    cho -= khoang;
+    const int canSuKien = suKien_->sizeHint().width();
+    int toiDaSuKien = QWIDGETSIZE_MAX, toiDaPc = QWIDGETSIZE_MAX;
+    if (canSuKien + canPc > cho) {
+        const int nua = cho / 2;
+        if (canSuKien <= nua)
+            toiDaPc = cho - canSuKien;
+        else if (canPc <= nua)
+            toiDaSuKien = cho - canPc;
+        else
+            toiDaSuKien = toiDaPc = nua;
+    }
+    suKien_->setMaximumWidth(qMax(suKien_->minimumSizeHint().width(), toiDaSuKien));
+    may_->setMaximumWidth(qMax(may_->minimumSizeHint().width(), toiDaPc));
 }
 
 QRectF ThanhTren::khungNut(int i) const {

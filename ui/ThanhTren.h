@@ -45,15 +45,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     int nutTai(const QPointF& p) const;
+    // When the two pills do not both fit, neither takes the other's room: each keeps at least
+    // half of what there is (or all it needs, when that is less) and cuts its text.
+    void chiaCho();
 
     bool nutCuaSo_;
     DauLogo* dauLogo_ = nullptr;
     VienSuKien* suKien_ = nullptr;
     VienPc* may_ = nullptr;
     NutTron* banh_ = nullptr;
+    QWidget* ke_ = nullptr;
     int hover_ = -1;
     int nhan_ = -1;
 };

@@ -16,7 +16,9 @@ QFont fontTieuDe() {
 }  // namespace
 
 TieuDeNho::TieuDeNho(const QString& chu, QWidget* parent) : QWidget(parent), chu_(chu) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
 }
 
 void TieuDeNho::setChu(const QString& chu) {
@@ -26,9 +28,24 @@ void TieuDeNho::setChu(const QString& chu) {
     update();
 }
 
+bool TieuDeNho::motDong(int w) const {
+    return chu_.isEmpty() || std::ceil(QFontMetricsF(fontTieuDe()).horizontalAdvance(chu_)) <= w;
+}
+
 QSize TieuDeNho::sizeHint() const {
+    const int rong = int(std::ceil(QFontMetricsF(fontTieuDe()).horizontalAdvance(chu_)));
+    return {rong, heightForWidth(rong)};
+}
+
+QSize TieuDeNho::minimumSizeHint() const {
+    return {0, int(std::ceil(tren + QFontMetricsF(fontTieuDe()).height() + duoi))};
+}
+
+int TieuDeNho::heightForWidth(int w) const {
+    // Too narrow for one line, the title wraps rather than losing letters.
     const QFontMetricsF fm(fontTieuDe());
-    return {int(std::ceil(fm.horizontalAdvance(chu_))), int(std::ceil(tren + fm.height() + duoi))};
+    const qreal cao = motDong(w) ? fm.height() : fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, chu_).height();
+    return int(std::ceil(tren + qMax(cao, fm.height()) + duoi));
 }
 
 void TieuDeNho::paintEvent(QPaintEvent*) {
@@ -36,7 +53,6 @@ void TieuDeNho::paintEvent(QPaintEvent*) {
     const QFont f = fontTieuDe();
     p.setFont(f);
     p.setPen(GiaoDien::kinh(GiaoDien::cheDo(this)).chuNhat);
-    const QFontMetricsF fm(f);
-    p.drawText(QRectF(0, tren, width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fm.elidedText(chu_, Qt::ElideRight, width()));
+    p.drawText(QRectF(0, tren, width(), height() - tren - duoi),
+               Qt::AlignLeft | Qt::AlignTop | (motDong(width()) ? Qt::TextSingleLine : Qt::TextWordWrap), chu_);
 }

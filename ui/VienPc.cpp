@@ -1,6 +1,7 @@
 #include "ui/VienPc.h"
 
 #include "ui/GiaoDien.h"
+#include "ui/MotDong.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -21,12 +22,15 @@ QFont fontChu2() {
 }  // namespace
 
 VienPc::VienPc(const QString& ten, const QString& chu2, bool dangDo, QWidget* parent)
-    : NutCoBan(parent), ten_(ten), chu2_(chu2), dangDo_(dangDo) {
+    : NutCoBan(parent), chu2_(chu2), dangDo_(dangDo) {
+    setTen(ten);
 }
 
 void VienPc::setTen(const QString& ten) {
     if (ten == ten_) return;
     ten_ = ten;
+    tenHien_ = MotDong::chu(ten);
+    rongTen_ = QFontMetricsF(fontTen()).horizontalAdvance(tenHien_);
     updateGeometry();
     update();
 }
@@ -47,6 +51,15 @@ void VienPc::setDangDo(bool dangDo) {
 }
 
 QList<QRectF> VienPc::khungMuc() const {
+    return khungMuc(qBound<qreal>(0, width() - rongCoDinh(), rongTen_));
+}
+
+qreal VienPc::rongCoDinh() const {
+    const QList<QRectF> muc = khungMuc(0);
+    return muc.last().right() + le;
+}
+
+QList<QRectF> VienPc::khungMuc(qreal rongTen) const {
     const qreal o = GiaoDien::kichKyHieu(coChu);
     const qreal giua = qMax<qreal>(height(), cao) / 2;
     QList<QRectF> ra;
@@ -57,7 +70,7 @@ QList<QRectF> VienPc::khungMuc() const {
     };
     const QFontMetricsF mTen(fontTen()), mChu2(fontChu2());
     them(o, o);
-    them(mTen.horizontalAdvance(ten_), mTen.height());
+    them(rongTen, mTen.height());
     if (chu2_.isEmpty())
         ra.append(QRectF());
     else
@@ -68,8 +81,13 @@ QList<QRectF> VienPc::khungMuc() const {
 }
 
 QSize VienPc::sizeHint() const {
-    const QList<QRectF> muc = khungMuc();
-    return {int(std::ceil(muc.last().right() + le)), int(cao)};
+    return {int(std::ceil(rongCoDinh() + rongTen_)), int(cao)};
+}
+
+QSize VienPc::minimumSizeHint() const {
+    // Room for the ellipsis at least.
+    const qreal elip = QFontMetricsF(fontTen()).horizontalAdvance(QChar(0x2026));
+    return {int(std::ceil(rongCoDinh() + qMin(rongTen_, elip))), int(cao)};
 }
 
 void VienPc::paintEvent(QPaintEvent*) {
@@ -85,7 +103,9 @@ void VienPc::paintEvent(QPaintEvent*) {
                        dangDo_ ? GiaoDien::xanhOk : k.chuNhat);
     p.setFont(fontTen());
     p.setPen(k.chu);
-    p.drawText(muc[1], Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ten_);
+    const QString ten =
+        muc[1].width() + 0.5 >= rongTen_ ? tenHien_ : QFontMetricsF(fontTen()).elidedText(tenHien_, Qt::ElideRight, muc[1].width() + 0.5);
+    p.drawText(muc[1].adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ten);
     if (!muc[2].isEmpty()) {
         p.setFont(fontChu2());
         p.setPen(k.chuPhu);

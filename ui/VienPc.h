@@ -15,17 +15,27 @@ public:
     void setChu2(const QString& chu2);
     void setDangDo(bool dangDo);
 
+    const QString& ten() const { return ten_; }
     // Each item's frame, in the widget's coordinates: pulse, name, temperatures (empty when
-    // hidden), rule, power.
+    // hidden), rule, power. A pill narrower than its content gives the name what is left, cut
+    // with an ellipsis.
     QList<QRectF> khungMuc() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QList<QRectF> khungMuc(qreal rongTen) const;
+    // Everything but the name, with the padding.
+    qreal rongCoDinh() const;
+
     QString ten_, chu2_;
+    // The name's one-line form and its width.
+    QString tenHien_;
+    qreal rongTen_ = 0;
     bool dangDo_;
 };

@@ -1,6 +1,7 @@
 #include "ui/VienSuKien.h"
 
 #include "ui/GiaoDien.h"
+#include "ui/MotDong.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,14 +16,17 @@ constexpr qreal coChu = 12;
 }  // namespace
 
 VienSuKien::VienSuKien(const QString& chu, bool nong, QWidget* parent) : NutCoBan(parent), nong_(nong) {
-    setText(chu);
+    setChu(chu);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void VienSuKien::setChu(const QString& chu) {
-    if (chu == text()) return;
-    setText(chu);
+    if (chu == chu_) return;
+    chu_ = chu;
+    setText(MotDong::chu(chu));
+    rongChu_ = QFontMetricsF(GiaoDien::font(coChu)).horizontalAdvance(text());
     updateGeometry();
+    update();
 }
 
 void VienSuKien::setNong(bool nong) {
@@ -32,7 +36,7 @@ void VienSuKien::setNong(bool nong) {
 }
 
 QSize VienSuKien::sizeHint() const {
-    const qreal rong = le + GiaoDien::kichKyHieu(coChu) + khoang + QFontMetricsF(GiaoDien::font(coChu)).horizontalAdvance(text()) + le;
+    const qreal rong = le + GiaoDien::kichKyHieu(coChu) + khoang + rongChu_ + le;
     return {int(std::ceil(rong)), int(cao)};
 }
 

@@ -10,7 +10,9 @@ class VienSuKien : public NutCoBan {
 public:
     VienSuKien(const QString& chu, bool nong, QWidget* parent = nullptr);
 
+    // The text as given; the pill draws its one-line form.
     void setChu(const QString& chu);
+    const QString& chu() const { return chu_; }
     void setNong(bool nong);
     bool nong() const { return nong_; }
 
@@ -23,4 +25,6 @@ protected:
 
 private:
     bool nong_;
+    QString chu_;
+    qreal rongChu_ = 0;
 };

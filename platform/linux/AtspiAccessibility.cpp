@@ -8,6 +8,7 @@
 #include <QCoro/QCoroDBusPendingCall>
 #include <QCoro/QCoroFuture>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -180,23 +181,121 @@ QCoro::Task<std::optional<AccessibleSelection>> AtspiAccessibility::focusedSelec
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> AtspiAccessibility::replaceSelection(AccessibleElement element, QString text) {
+qsizetype AtspiAccessibility::indexOf(const QString& text, int offset, bool codePoints) {
+    if (offset <= 0) return 0;
+    if (!codePoints) return std::min<qsizetype>(offset, text.size());
+    qsizetype i = 0;
+    for (int n = 0; n < offset && i < text.size(); ++n)
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return i;
+}
+
+int AtspiAccessibility::offsetOf(const QString& text, qsizetype index, bool codePoints) {
+    index = std::clamp<qsizetype>(index, 0, text.size());
+    if (!codePoints) return int(index);
+    int n = 0;
+    for (qsizetype i = 0; i < index; ++i)
+        if (!text.at(i).isLowSurrogate() || i == 0 || !text.at(i - 1).isHighSurrogate()) ++n;
+    return n;
+}
+
+QCoro::Task<std::optional<QVariant>> AtspiAccessibility::property(AccessibleElement e, QString iface, QString name) {
+    if (!bus_ || !bus_->isConnected()) co_return std::nullopt;
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    m.setArguments({QVariant(QStringLiteral("org.a11y.atspi.") + iface), QVariant(name)});
+    const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m);
+    if (!reply || reply->isEmpty()) co_return std::nullopt;
+    co_return reply->first().value<QDBusVariant>().variant();
+}
+
+QCoro::Task<std::optional<int>> AtspiAccessibility::textProperty(AccessibleElement e, QString name) {
+    const std::optional<QVariant> v = co_await property(e, QStringLiteral("Text"), name);
+    bool ok = false;
+    const int n = v ? v->toInt(&ok) : 0;
+    if (!ok) co_return std::nullopt;
+    co_return n;
+}
+
+QCoro::Task<bool> AtspiAccessibility::utf16Lengths(AccessibleElement e) {
     QPointer<AtspiAccessibility> self(this);
-    const QVariantList firstSelection{QVariant(0)};
-    const std::optional<QVariantList> selection = co_await call(element, QStringLiteral("Text"), QStringLiteral("GetSelection"), firstSelection);
-    if (!self || !selection || selection->size() < 2) co_return false;
-    const int start = std::min(selection->at(0).toInt(), selection->at(1).toInt());
-    const int end = std::max(selection->at(0).toInt(), selection->at(1).toInt());
-    if (end > start) {
-        const QVariantList range{QVariant(start), QVariant(end)};
-        const std::optional<QVariantList> deleted =
-            co_await call(element, QStringLiteral("EditableText"), QStringLiteral("DeleteText"), range);
-        if (!self || !deleted || deleted->isEmpty() || !deleted->first().toBool()) co_return false;
+    const auto biet = toolkitCountsUtf16_.constFind(e.service);
+    if (biet != toolkitCountsUtf16_.constEnd()) co_return *biet;
+    const AccessibleElement root{e.service, QStringLiteral("/org/a11y/atspi/accessible/root")};
+    const std::optional<QVariant> name = co_await property(root, QStringLiteral("Application"), QStringLiteral("ToolkitName"));
+    if (!self) co_return false;
+    const bool qt = name && name->toString().compare(QLatin1String("Qt"), Qt::CaseInsensitive) == 0;
+    toolkitCountsUtf16_.insert(e.service, qt);
+    co_return qt;
+}
+
+QCoro::Task<std::optional<AtspiAccessibility::Contents>> AtspiAccessibility::contents(AccessibleElement e) {
+    QPointer<AtspiAccessibility> self(this);
+    const std::optional<int> count = co_await textProperty(e, QStringLiteral("CharacterCount"));
+    if (!self || !count || *count < 0) co_return std::nullopt;
+    // The end as a number: GTK 4 answers "to the end" (-1) with nothing.
+    const QVariantList range{QVariant(0), QVariant(*count)};
+    const std::optional<QVariantList> t = co_await call(e, QStringLiteral("Text"), QStringLiteral("GetText"), range);
+    if (!self || !t || t->isEmpty()) co_return std::nullopt;
+    Contents c;
+    c.text = t->first().toString();
+    if (*count == c.text.size()) co_return c;
+    if (*count == c.text.toUcs4().size()) {
+        c.codePoints = true;
+        co_return c;
     }
-    // Offsets and lengths count characters (code points).
-    const int length = int(text.toUcs4().size());
-    const QVariantList insertArgs{QVariant(start), QVariant(text), QVariant(length)};
-    const std::optional<QVariantList> inserted =
-        co_await call(element, QStringLiteral("EditableText"), QStringLiteral("InsertText"), insertArgs);
-    co_return self && inserted && !inserted->isEmpty() && inserted->first().toBool();
+    // Offsets that match neither count cannot be mapped onto the text.
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AccessibleText>> AtspiAccessibility::textOf(AccessibleElement element) {
+    QPointer<AtspiAccessibility> self(this);
+    const std::optional<Contents> c = co_await contents(element);
+    if (!self || !c) co_return std::nullopt;
+    int start = 0, end = 0;
+    const std::optional<QVariantList> n = co_await call(element, QStringLiteral("Text"), QStringLiteral("GetNSelections"), QVariantList());
+    if (!self || !n || n->isEmpty()) co_return std::nullopt;
+    if (n->first().toInt() > 0) {
+        const QVariantList firstSelection{QVariant(0)};
+        const std::optional<QVariantList> selection =
+            co_await call(element, QStringLiteral("Text"), QStringLiteral("GetSelection"), firstSelection);
+        if (!self || !selection || selection->size() < 2) co_return std::nullopt;
+        start = std::min(selection->at(0).toInt(), selection->at(1).toInt());
+        end = std::max(selection->at(0).toInt(), selection->at(1).toInt());
+    } else {
+        const std::optional<int> caret = co_await textProperty(element, QStringLiteral("CaretOffset"));
+        if (!self) co_return std::nullopt;
+        start = end = caret.value_or(0);
+    }
+    AccessibleText t;
+    t.text = c->text;
+    t.selectionStart = indexOf(c->text, start, c->codePoints);
+    t.selectionEnd = indexOf(c->text, end, c->codePoints);
+    co_return t;
+}
+
+QCoro::Task<bool> AtspiAccessibility::replaceText(AccessibleElement element, qsizetype from, qsizetype to, QString text) {
+    QPointer<AtspiAccessibility> self(this);
+    const std::optional<Contents> c = co_await contents(element);
+    if (!self || !c || from < 0 || to < from || to > c->text.size()) co_return false;
+    const int start = offsetOf(c->text, from, c->codePoints), end = offsetOf(c->text, to, c->codePoints);
+    // The new text goes in after the old before the old goes: an insert that fails or comes late
+    // then never leaves the selection deleted.
+    if (!text.isEmpty()) {
+        // The length of the new text: Qt's bridge cuts or pads the text to it in UTF-16 units; GTK's
+        // (and every bridge over ATK) reads it as bytes of UTF-8.
+        const bool utf16 = co_await utf16Lengths(element);
+        if (!self) co_return false;
+        const int length = int(utf16 ? text.size() : text.toUtf8().size());
+        const QVariantList insertArgs{QVariant(end), QVariant(text), QVariant(length)};
+        const std::optional<QVariantList> inserted =
+            co_await call(element, QStringLiteral("EditableText"), QStringLiteral("InsertText"), insertArgs);
+        if (!self || !inserted || inserted->isEmpty() || !inserted->first().toBool()) co_return false;
+    }
+    if (end == start) co_return true;
+    const QVariantList range{QVariant(start), QVariant(end)};
+    const std::optional<QVariantList> deleted =
+        co_await call(element, QStringLiteral("EditableText"), QStringLiteral("DeleteText"), range);
+    if (!self) co_return false;
+    co_return deleted && !deleted->isEmpty() && deleted->first().toBool();
 }

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QObject>
 #include <QVariantList>
 
@@ -22,7 +23,13 @@ public:
     QCoro::Task<bool> requestTrust() override;
     bool openSettings() override { return false; }
     QCoro::Task<std::optional<AccessibleSelection>> focusedSelection() override;
-    QCoro::Task<bool> replaceSelection(AccessibleElement element, QString text) override;
+    QCoro::Task<std::optional<AccessibleText>> textOf(AccessibleElement element) override;
+    QCoro::Task<bool> replaceText(AccessibleElement element, qsizetype from, qsizetype to, QString text) override;
+
+    // Toolkits count offsets differently: GTK in code points, Qt in UTF-16 units. These map an
+    // offset of the element to an index into its text and back.
+    static qsizetype indexOf(const QString& text, int offset, bool codePoints);
+    static int offsetOf(const QString& text, qsizetype index, bool codePoints);
 
     // The element that last took the focus, as the events said; absent before the first.
     std::optional<AccessibleElement> focused() const { return focused_; }
@@ -36,8 +43,21 @@ private slots:
 private:
     // One call to an application; the reply's arguments, absent on any error.
     QCoro::Task<std::optional<QVariantList>> call(AccessibleElement e, QString iface, QString method, QVariantList args);
+    // A property of one of the element's interfaces, absent on any error.
+    QCoro::Task<std::optional<QVariant>> property(AccessibleElement e, QString iface, QString name);
+    QCoro::Task<std::optional<int>> textProperty(AccessibleElement e, QString name);
+    // Whether the element's application counts text lengths in UTF-16 units (Qt) rather than in
+    // bytes of UTF-8 (GTK and the other toolkits over ATK); asked once per application.
+    QCoro::Task<bool> utf16Lengths(AccessibleElement e);
+    // The element's whole text, and whether its offsets count code points.
+    struct Contents {
+        QString text;
+        bool codePoints = false;
+    };
+    QCoro::Task<std::optional<Contents>> contents(AccessibleElement e);
 
     std::optional<QDBusConnection> bus_;
     QString address_;
     std::optional<AccessibleElement> focused_;
+    QHash<QString, bool> toolkitCountsUtf16_;
 };

@@ -26,7 +26,10 @@ QString errorOf(archive* a, const char* fallback) {
 
 // Runs on a thread of its own whose current folder is the destination, so that every entry
 // keeps its stored (relative) name and the secure-extraction rules judge exactly that name.
-bool unpackHere(const QByteArray& archiveName, QString* failure) {
+// What an entry costs on disk at the least, whatever its size: a file system block.
+constexpr qint64 entryCost = 4096;
+
+bool unpackHere(const QByteArray& archiveName, qint64 maxBytes, QString* failure) {
     const auto fail = [failure](const QString& text) {
         *failure = text;
         return false;
@@ -41,6 +44,10 @@ bool unpackHere(const QByteArray& archiveName, QString* failure) {
 
     if (archive_read_open_filename(reader.get(), archiveName.constData(), 1 << 16) != ARCHIVE_OK)
         return fail(errorOf(reader.get(), "Cannot open the archive"));
+
+    // Counted from what the entries really bring, not from the sizes their headers claim.
+    qint64 total = 0;
+    const QString tooLarge = QStringLiteral("The archive unpacks to more than %1 bytes").arg(maxBytes);
 
     for (;;) {
         archive_entry* entry = nullptr;
@@ -65,8 +72,11 @@ bool unpackHere(const QByteArray& archiveName, QString* failure) {
             return fail(QStringLiteral("Unsupported entry type: ") + QString::fromLocal8Bit(name));
         }
 
+        total += entryCost;
+        if (total > maxBytes) return fail(tooLarge);
         if (archive_write_header(writer.get(), entry) < ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
         if (archive_entry_size(entry) > 0) {
+            qint64 entryEnd = 0;
             for (;;) {
                 const void* block = nullptr;
                 size_t size = 0;
@@ -74,6 +84,13 @@ bool unpackHere(const QByteArray& archiveName, QString* failure) {
                 const int rd = archive_read_data_block(reader.get(), &block, &size, &offset);
                 if (rd == ARCHIVE_EOF) break;
                 if (rd < ARCHIVE_WARN) return fail(errorOf(reader.get(), "Cannot read the archive"));
+                // A block placed past the end (a hole) grows the file as much as its bytes do.
+                const qint64 end = qint64(offset) + qint64(size);
+                if (end > entryEnd) {
+                    total += end - entryEnd;
+                    entryEnd = end;
+                }
+                if (total > maxBytes) return fail(tooLarge);
                 if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_OK)
                     return fail(errorOf(writer.get(), "Cannot write"));
             }
@@ -86,7 +103,8 @@ bool unpackHere(const QByteArray& archiveName, QString* failure) {
 
 }  // namespace
 
-bool LibarchiveUnpacker::unpack(const QString& archivePath, const QString& folder, QString* error) const {
+bool LibarchiveUnpacker::unpack(const QString& archivePath, const QString& folder, qint64 maxBytes,
+                                QString* error) const {
     const QByteArray archiveName = QFile::encodeName(QFileInfo(archivePath).absoluteFilePath());
     const QByteArray folderName = QFile::encodeName(folder);
     bool done = false;
@@ -98,7 +116,7 @@ bool LibarchiveUnpacker::unpack(const QString& archivePath, const QString& folde
             failure = QStringLiteral("Cannot enter the folder: ") + folder;
             return;
         }
-        done = unpackHere(archiveName, &failure);
+        done = unpackHere(archiveName, maxBytes, &failure);
     });
     worker.join();
     if (!done && error) *error = failure;

@@ -4,5 +4,5 @@
 
 class LibarchiveUnpacker final : public ArchiveUnpacker {
 public:
-    bool unpack(const QString& archive, const QString& folder, QString* error) const override;
+    bool unpack(const QString& archive, const QString& folder, qint64 maxBytes, QString* error) const override;
 };

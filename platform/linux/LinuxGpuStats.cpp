@@ -1,44 +1,13 @@
 #include "platform/linux/LinuxGpuStats.h"
 
+#include "platform/linux/PciIds.h"
 #include "platform/linux/SysfsFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
-
-namespace {
-
-// "0x1002" -> "1002", the form the PCI ID list uses.
-QString pciId(const QString& path) {
-    QString id = SysfsFile::textOf(path).toLower();
-    if (id.startsWith(QLatin1String("0x"))) id = id.mid(2);
-    return id.size() == 4 ? id : QString();
-}
-
-// The device's name in the system's PCI ID list, when one is installed.
-QString pciName(const QString& root, const QString& vendor, const QString& device) {
-    for (const char* list : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"}) {
-        QFile file(root + QLatin1String(list));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        bool inVendor = false;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine();
-            if (line.startsWith('#') || line.trimmed().isEmpty()) continue;
-            if (line[0] != '\t') {
-                if (inVendor) break;
-                inVendor = line.startsWith(vendor.toLatin1() + ' ');
-            } else if (inVendor && line.size() > 1 && line[1] != '\t' && line.mid(1).startsWith(device.toLatin1() + ' ')) {
-                return QString::fromUtf8(line.mid(1 + device.size())).trimmed();
-            }
-        }
-    }
-    return {};
-}
-
-}  // namespace
 
 LinuxGpuStats::LinuxGpuStats(const QString& r) : root_(r) {
     const QDir drm(root_ + QStringLiteral("/sys/class/drm"));
@@ -76,10 +45,10 @@ GpuStats::Usage LinuxGpuStats::usage() {
 std::optional<QString> LinuxGpuStats::name() {
     if (device_.isEmpty()) return std::nullopt;
     if (QString product = SysfsFile::textOf(device_ + QStringLiteral("/product_name")); !product.isEmpty()) return product;
-    const QString vendor = pciId(device_ + QStringLiteral("/vendor"));
-    const QString id = pciId(device_ + QStringLiteral("/device"));
-    if (!vendor.isEmpty() && !id.isEmpty())
-        if (QString known = pciName(root_, vendor, id); !known.isEmpty()) return known;
+    if (QString known = PciIds::deviceName(root_ + QStringLiteral("/usr"), PciIds::id(device_ + QStringLiteral("/vendor")),
+                                           PciIds::id(device_ + QStringLiteral("/device")));
+        !known.isEmpty())
+        return known;
     // At least the driver, which tells the maker.
     for (const QString& line : SysfsFile::textOf(device_ + QStringLiteral("/uevent")).split(u'\n'))
         if (line.startsWith(QLatin1String("DRIVER=")) && line.size() > 7) return line.mid(7);

@@ -64,6 +64,16 @@ std::optional<KeyEvent> ModifierTracker::key(quint32 code, quint32 keysym, bool 
     return e;
 }
 
+bool ModifierTracker::holdsOtherThan(quint32 code) const {
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+        if (it.key() != code) return true;
+    return false;
+}
+
+void ModifierTracker::sync(const std::function<bool(quint32 code)>& isDown) {
+    held_.removeIf([&](const auto& it) { return !isDown(it.key()); });
+}
+
 quint32 ModifierTracker::modifiers() const {
     quint32 m = 0;
     for (const quint32 b : held_) m |= b;
@@ -126,7 +136,9 @@ bool LinuxKeyWatch::openX11() {
     if (!x->display) return false;
     Display* dpy = x->display.get();
     int ev = 0, err = 0;
-    int major = 2, minor = 0;
+    // From 2.1 on raw events keep coming while another client grabs the keyboard (a switcher,
+    // an overlay, a hot key of ours): a modifier released meanwhile is seen released.
+    int major = 2, minor = 2;
     if (!XQueryExtension(dpy, "XInputExtension", &x->opcode, &ev, &err) ||
         XIQueryVersion(dpy, &major, &minor) != Success)
         return false;
@@ -167,7 +179,11 @@ void LinuxKeyWatch::readX11() {
         case XI_RawKeyPress:
         case XI_RawKeyRelease: {
             const KeySym ks = XkbKeycodeToKeysym(x11_->display.get(), KeyCode(r->detail), 0, 0);
-            ke = tracker_.key(quint32(r->detail), quint32(ks), ev.xcookie.evtype == XI_RawKeyPress);
+            const bool down = ev.xcookie.evtype == XI_RawKeyPress;
+            // A server without raw events during grabs hides releases: before a modifier press
+            // counts the others as held, the server says which really are.
+            if (down && modifierBit(quint32(ks)) && tracker_.holdsOtherThan(quint32(r->detail))) resync();
+            ke = tracker_.key(quint32(r->detail), quint32(ks), down);
             break;
         }
         case XI_RawButtonPress: ke = tracker_.button(); break;
@@ -177,6 +193,13 @@ void LinuxKeyWatch::readX11() {
         if (ke && handler_) handler_(*ke);
     }
     if (x11_ && x11_->display.lost()) notifier_->setEnabled(false);
+}
+
+void LinuxKeyWatch::resync() {
+    char keys[32] = {};
+    XQueryKeymap(x11_->display.get(), keys);
+    if (x11_->display.lost()) return;
+    tracker_.sync([&](quint32 code) { return code < 256 && (keys[code >> 3] >> (code & 7)) & 1; });
 }
 
 bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {

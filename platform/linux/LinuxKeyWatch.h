@@ -1,12 +1,14 @@
 #pragma once
 // Key watching on Linux. On X11: XInput2 raw events from the root window, which carry every key
-// and button of every window (ours included) without grabbing anything. Without X11 (a native
+// and button of every window (ours included) without grabbing anything, also while another
+// client holds a keyboard grab. Without X11 (a native
 // Wayland session, the offscreen platform): only the program's own windows, through Qt.
 #include "platform/KeyWatch.h"
 
 #include <QHash>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -20,6 +22,10 @@ public:
     KeyEvent button() const { return {KeyEvent::Type::ButtonDown, KeyEvent::Key::Other, modifiers()}; }
     quint32 modifiers() const;
     void clear() { held_.clear(); }
+    // Whether a modifier key other than `code` is held, as far as the events told.
+    bool holdsOtherThan(quint32 code) const;
+    // Forgets the keys that `isDown` says are up: a release that never reached us.
+    void sync(const std::function<bool(quint32 code)>& isDown);
 
 private:
     QHash<quint32, quint32> held_;  // code -> modifier bit (0 for Caps Lock and the like)
@@ -45,6 +51,8 @@ private:
     struct X11;
     bool openX11();
     void readX11();
+    // Takes the modifier state from the server's key state.
+    void resync();
 
     std::function<void(const KeyEvent&)> handler_;
     ModifierTracker tracker_;    // raw X11 keys

@@ -1,27 +1,63 @@
 #include "platform/linux/QtPasteboard.h"
 
+#include "platform/linux/X11ClipboardReader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QtConcurrent>
+#include <QCoro/QCoroFuture>
 
-QtPasteboard::QtPasteboard() {
-    // Our own writes are counted where they are made: the signal for them may come at once or
-    // later, depending on the platform, and must not count twice.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!QGuiApplication::clipboard()->ownsClipboard()) ++changeCount_;
-    });
+QtPasteboard::QtPasteboard(std::optional<QByteArray> x11Display) : x11Display_(std::move(x11Display)) {
+    readers_.setMaxThreadCount(2);
+    // Every change counts, our own windows' copies included: a copy asked of our own window
+    // must be seen like any other.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ++changeCount_; });
 }
 
-Pasteboard::Formats QtPasteboard::formats() {
+QtPasteboard::~QtPasteboard() {
+    // A reader ends by its deadline at the latest.
+    readers_.waitForDone();
+}
+
+bool QtPasteboard::readsThroughQt() const {
+    return !x11Display_ || QGuiApplication::clipboard()->ownsClipboard();
+}
+
+Pasteboard::Formats QtPasteboard::qtFormats() const {
     Formats result;
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();
     if (!m) return result;
-    for (const QString& f : m->formats()) result.append({f, m->data(f)});
+    for (const QString& f : m->formats()) {
+        const QByteArray data = m->data(f);
+        if (!data.isEmpty()) result.append({f, data});
+    }
     return result;
 }
 
+QCoro::Task<Pasteboard::Formats> QtPasteboard::readFormats(std::chrono::milliseconds deadline) {
+    if (readsThroughQt()) co_return qtFormats();
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    QFuture<Formats> f = QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until); });
+    Formats result = co_await f;
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> QtPasteboard::readText(std::chrono::milliseconds deadline) {
+    if (readsThroughQt()) {
+        const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+        if (!m || !m->hasText()) co_return std::nullopt;
+        co_return m->text();
+    }
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    QFuture<Formats> f =
+        QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until, true); });
+    const Formats got = co_await f;
+    if (got.isEmpty()) co_return std::nullopt;
+    co_return QString::fromUtf8(got.first().second);
+}
+
 void QtPasteboard::setFormats(const Formats& formats) {
-    ++changeCount_;
     if (formats.isEmpty()) {
         QGuiApplication::clipboard()->clear();
         return;
@@ -32,12 +68,5 @@ void QtPasteboard::setFormats(const Formats& formats) {
 }
 
 void QtPasteboard::setText(const QString& text) {
-    ++changeCount_;
     QGuiApplication::clipboard()->setText(text);
-}
-
-std::optional<QString> QtPasteboard::text() {
-    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-    if (!m || !m->hasText()) return std::nullopt;
-    return m->text();
 }

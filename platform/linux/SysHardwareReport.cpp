@@ -1,6 +1,7 @@
 #include "platform/linux/SysHardwareReport.h"
 
 #include "platform/linux/LinuxHostStats.h"
+#include "platform/linux/PciIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,8 @@ QJsonObject wrap(const QString& dataType, const QJsonArray& items) {
 
 }  // namespace
 
-SysHardwareReport::SysHardwareReport(QString sys, QString proc) : sys_(std::move(sys)), proc_(std::move(proc)) {}
+SysHardwareReport::SysHardwareReport(QString sys, QString proc, QString usr)
+    : sys_(std::move(sys)), proc_(std::move(proc)), usr_(std::move(usr)) {}
 
 QJsonObject SysHardwareReport::report(const QString& dataType) {
     if (dataType == QLatin1String("SPHardwareDataType")) return hardware();
@@ -151,7 +153,8 @@ void SysHardwareReport::graphics(QJsonObject& o) const {
         const QString device = sys_ + "/class/drm/" + t + "/device";
         if (!card.match(t).hasMatch() || !QFileInfo(device).isDir()) continue;
         const QString gpuVendor = vendors.value(readText(device + "/vendor").toLower());
-        const QString gpuName = readText(device + "/product_name");
+        QString gpuName = readText(device + "/product_name");
+        if (!meaningful(gpuName)) gpuName = PciIds::deviceName(usr_, PciIds::id(device + "/vendor"), PciIds::id(device + "/device"));
         if (!gpuVendor.isEmpty()) o["gpu_vendor"] = gpuVendor;
         if (meaningful(gpuName)) o["gpu_name"] = gpuName;
         else if (!gpuVendor.isEmpty()) o["gpu_name"] = gpuVendor + " GPU";

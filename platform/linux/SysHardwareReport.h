@@ -1,13 +1,15 @@
 #pragma once
 // The hardware report built from /sys/class/dmi/id, /proc/cpuinfo, the memory installed as the
 // sampler reads it (LinuxHostStats::installedMemory), /sys/block (NVMe drives) and /sys/class/drm
-// (the first graphics card; connected displays, eDP/LVDS/DSI being built in).
+// (the first graphics card, named as the sampler names it; connected displays, eDP/LVDS/DSI being
+// built in).
 #include "platform/HardwareReport.h"
 
 class SysHardwareReport : public HardwareReport {
 public:
-    // Roots of /sys and /proc, replaceable for tests.
-    explicit SysHardwareReport(QString sys = QStringLiteral("/sys"), QString proc = QStringLiteral("/proc"));
+    // Roots of /sys, /proc and /usr (the PCI ID list), replaceable for tests.
+    explicit SysHardwareReport(QString sys = QStringLiteral("/sys"), QString proc = QStringLiteral("/proc"),
+                               QString usr = QStringLiteral("/usr"));
 
     QJsonObject report(const QString& dataType) override;
 
@@ -20,4 +22,5 @@ private:
 
     QString sys_;
     QString proc_;
+    QString usr_;
 };

@@ -27,6 +27,7 @@ std::uint16_t coreMask(quint32 modifiers) {
 struct X11GlobalHotKey::State {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
+    std::uint32_t keysym = 0;
     QList<xcb_keycode_t> keycodes;
     std::uint16_t mask = 0;
     std::uint16_t lockMasks = XCB_MOD_MASK_LOCK;
@@ -67,22 +68,77 @@ struct X11GlobalHotKey::State {
         return result;
     }
 
-    void read() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            const std::uint8_t type = e->response_type & 0x7f;
-            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-                const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
-                const bool ours = keycodes.contains(k->detail) && (k->state & ~lockMasks & 0xff) == mask;
-                if (type == XCB_KEY_RELEASE && keycodes.contains(k->detail)) {
-                    held = false;
-                    lastRelease = k->time;
-                } else if (type == XCB_KEY_PRESS && ours) {
-                    const bool repeat = held || (lastRelease != 0 && k->time == lastRelease);
-                    held = true;
-                    if (!repeat) QMetaObject::invokeMethod(&context, pressed, Qt::QueuedConnection);
+    // Grabs the combination on every key that now gives the keysym, with every mix of the lock
+    // keys; all or nothing.
+    bool grabAll() {
+        xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c);
+        if (!syms) return false;
+        if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms, keysym)) {
+            for (const xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code)
+                if (!keycodes.contains(*code)) keycodes.append(*code);
+            std::free(codes);
+        }
+        xcb_key_symbols_free(syms);
+        if (keycodes.isEmpty()) return false;
+
+        const std::uint16_t numLock = numLockMask();
+        lockMasks = XCB_MOD_MASK_LOCK | numLock;
+        const QList<std::uint16_t> extras = numLock ? QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK, numLock,
+                                                                           std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}
+                                                    : QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK};
+        for (xcb_keycode_t code : std::as_const(keycodes)) {
+            for (std::uint16_t extra : extras) {
+                const std::uint16_t mods = mask | extra;
+                xcb_generic_error_t* err = xcb_request_check(
+                    c, xcb_grab_key_checked(c, 0, root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                if (err) {
+                    std::free(err);
+                    ungrabAll();
+                    return false;
                 }
+                grabbed.append({code, mods});
             }
-            std::free(e);
+        }
+        xcb_flush(c);
+        return true;
+    }
+
+    void ungrabAll() {
+        for (const auto& [code, mods] : std::as_const(grabbed)) xcb_ungrab_key(c, code, root, mods);
+        xcb_flush(c);
+        grabbed.clear();
+        keycodes.clear();
+        held = false;
+    }
+
+    void read() {
+        // Grabbing again waits for replies, and events that come meanwhile are read here too.
+        for (;;) {
+            bool remapped = false;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                const std::uint8_t type = e->response_type & 0x7f;
+                if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                    const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
+                    const bool ours = keycodes.contains(k->detail) && (k->state & ~lockMasks & 0xff) == mask;
+                    if (type == XCB_KEY_RELEASE && keycodes.contains(k->detail)) {
+                        held = false;
+                        lastRelease = k->time;
+                    } else if (type == XCB_KEY_PRESS && ours) {
+                        const bool repeat = held || (lastRelease != 0 && k->time == lastRelease);
+                        held = true;
+                        if (!repeat) QMetaObject::invokeMethod(&context, pressed, Qt::QueuedConnection);
+                    }
+                } else if (type == XCB_MAPPING_NOTIFY) {
+                    const auto* m = reinterpret_cast<const xcb_mapping_notify_event_t*>(e);
+                    remapped = remapped || m->request != XCB_MAPPING_POINTER;
+                }
+                std::free(e);
+            }
+            if (!remapped) return;
+            // Another layout puts the keysym on another key (and Num Lock may move): the grab
+            // follows it, once for a whole burst of changes.
+            ungrabAll();
+            grabAll();
         }
     }
 };
@@ -96,46 +152,10 @@ X11GlobalHotKey::~X11GlobalHotKey() = default;
 
 bool X11GlobalHotKey::grab(Combination combination, std::function<void()> pressed) {
     State& k = *state_;
-    if (!k.c || !k.grabbed.isEmpty()) return false;
-    xcb_key_symbols_t* syms = xcb_key_symbols_alloc(k.c);
-    if (!syms) return false;
-    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms, combination.keysym)) {
-        for (const xcb_keycode_t* c = codes; *c != XCB_NO_SYMBOL; ++c)
-            if (!k.keycodes.contains(*c)) k.keycodes.append(*c);
-        std::free(codes);
-    }
-    xcb_key_symbols_free(syms);
-    if (k.keycodes.isEmpty()) return false;
-
+    if (!k.c || k.notifier) return false;
+    k.keysym = combination.keysym;
     k.mask = coreMask(combination.modifiers);
-    const std::uint16_t numLock = k.numLockMask();
-    k.lockMasks = XCB_MOD_MASK_LOCK | numLock;
-    const QList<std::uint16_t> extras = numLock ? QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK, numLock,
-                                                                       std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}
-                                                : QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK};
-    bool ok = true;
-    for (xcb_keycode_t code : std::as_const(k.keycodes)) {
-        for (std::uint16_t extra : extras) {
-            const std::uint16_t mods = k.mask | extra;
-            xcb_generic_error_t* err = xcb_request_check(
-                k.c, xcb_grab_key_checked(k.c, 0, k.root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-            if (err) {
-                std::free(err);
-                ok = false;
-                break;
-            }
-            k.grabbed.append({code, mods});
-        }
-        if (!ok) break;
-    }
-    if (!ok) {
-        for (const auto& [code, mods] : std::as_const(k.grabbed)) xcb_ungrab_key(k.c, code, k.root, mods);
-        xcb_flush(k.c);
-        k.grabbed.clear();
-        k.keycodes.clear();
-        return false;
-    }
-    xcb_flush(k.c);
+    if (!k.grabAll()) return false;
     k.pressed = std::move(pressed);
     k.notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(k.c), QSocketNotifier::Read);
     QObject::connect(k.notifier.get(), &QSocketNotifier::activated, &k.context, [&k] { k.read(); });

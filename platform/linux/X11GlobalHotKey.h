@@ -1,6 +1,7 @@
 #pragma once
 // The hot key on X11: a passive grab of the combination on the root window, repeated with every
-// mix of Caps Lock and Num Lock so that neither stops it, read on a connection of its own.
+// mix of Caps Lock and Num Lock so that neither stops it, read on a connection of its own. A new
+// keyboard mapping (another layout) moves the grab to wherever the key now is.
 #include "platform/GlobalHotKey.h"
 
 #include <QByteArray>

@@ -2,6 +2,8 @@
 #include "KhayGia.h"
 
 #include "app/App.h"
+#include "assistant/CuaSoVessa.h"
+#include "assistant/VessaView.h"
 #include "core/NgonNgu.h"
 #include "pages/TrangChung.h"
 #include "service/TaiKhoan.h"
@@ -47,6 +49,21 @@ protected:
         return ds;
     }
 };
+
+// A capture or self-test run builds its hub with the assistant panel a normal launch gives it,
+// drawn in the run's scheme.
+TEST_F(AppDelegateThu, CaptureRunsGiveTheHubTheAssistantPanel) {
+    tao();
+    CheDoMau cheDo(nullptr);
+    cheDo.datEp(GiaoDien::CheDo::sang);
+    const Khay::PhuThuoc pt = App::moiTruongChup().phuThuoc(cheDo);
+    ASSERT_TRUE(pt.vessa);
+    const std::unique_ptr<CongVessa> panel =
+        pt.vessa(*khay->taiKhoan(), [] { return std::optional<QJsonObject>(); }, [] {});
+    auto* cuaSo = dynamic_cast<CuaSoVessa*>(panel.get());
+    ASSERT_TRUE(cuaSo);
+    EXPECT_EQ(GiaoDien::cheDo(cuaSo->view()), GiaoDien::CheDo::sang);
+}
 
 TEST_F(AppDelegateThu, TrayMenuInBothLanguages) {
     struct Truong {

@@ -1,9 +1,12 @@
 #include "app/BaoThongBao.h"
 
+#include "core/CaiDat.h"
 #include "core/Chu.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -104,20 +107,52 @@ TEST(BaoThongBao, MemoryKeepsTheLatestTwoHundred) {
 }
 
 TEST(BaoThongBao, LongSnapshotIsNotAnnouncedAgain) {
-    // More notifications than the memory holds: none of them may fall out while the service
-    // still lists them, or every read would announce them again.
+    // More notifications than the memory holds: the first ones (the latest) are weighed, the
+    // rest are neither announced nor remembered, so a second read announces nothing.
     const ThongTin dai = tin(tbs(ids("t", 0, 250)));
     const auto dau = BaoThongBao::xet(ids("c", 0, 200), dai, linkDu);
     ASSERT_TRUE(dau.daBao);
     ASSERT_TRUE(dau.banner);
-    for (const QString& m : ids("t", 0, 250)) EXPECT_TRUE(dau.daBao->contains(m)) << m.toStdString();
+    EXPECT_EQ(dau.banner->noiDung, Chu::thongBaoNhieu(200));
+    EXPECT_EQ(*dau.daBao, ids("t", 0, 200));
     const auto lai = BaoThongBao::xet(*dau.daBao, dai, linkDu);
     EXPECT_FALSE(lai.banner);
     EXPECT_FALSE(lai.daBao);
 
-    // Once the service drops them, the memory shrinks back to its size.
     const auto sau = BaoThongBao::xet(*dau.daBao, tin(tbs({"cuoi"})), linkDu);
     ASSERT_TRUE(sau.daBao);
     EXPECT_EQ(sau.daBao->size(), 200);
     EXPECT_EQ(sau.daBao->last(), "cuoi");
+}
+
+// Identifiers of 300 kB: remembered by their digest, so the settings file stays small, and
+// still recognised at the next read. A list an older copy saved with the long identifiers
+// themselves is slimmed at the next read without announcing anything.
+TEST(BaoThongBao, LongIdsAreRememberedByDigest) {
+    QStringList dai;
+    for (int i = 0; i < 250; ++i) dai.append(QString(300 * 1024, QChar(u'a' + i % 26)) + QString::number(i));
+    const ThongTin tinDai = tin(tbs(dai));
+    const QString bien = QString(BaoThongBao::daiNhat, u'x');  // exactly at the limit: kept as is
+    EXPECT_EQ(BaoThongBao::khoaNho(bien), bien);
+    EXPECT_EQ(BaoThongBao::khoaNho(bien + "y").size(), 64);
+
+    const auto dau = BaoThongBao::xet({"-"}, tinDai, linkDu);
+    ASSERT_TRUE(dau.daBao);
+    ASSERT_EQ(dau.daBao->size(), 200);
+    for (const QString& m : *dau.daBao) ASSERT_EQ(m.size(), 64);
+    EXPECT_EQ(dau.daBao->first(), BaoThongBao::khoaNho(dai.first()));
+    EXPECT_FALSE(BaoThongBao::xet(*dau.daBao, tinDai, linkDu).banner);
+
+    QTemporaryDir thu;
+    CaiDat c;
+    c.thongBaoDaBao = *dau.daBao;
+    const QString tep = thu.filePath("cai-dat.json");
+    c.luu(tep);
+    EXPECT_LT(QFileInfo(tep).size(), 20 * 1024);
+    EXPECT_EQ(CaiDat::tai(tep).thongBaoDaBao, *dau.daBao);
+
+    const auto cu = BaoThongBao::xet(dai.mid(0, 200), tinDai, linkDu);
+    EXPECT_FALSE(cu.banner);
+    ASSERT_TRUE(cu.daBao);
+    EXPECT_EQ(*cu.daBao, *dau.daBao);
 }

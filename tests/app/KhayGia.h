@@ -3,11 +3,11 @@
 // applications, players, counters and windows, and the fake service.
 #include "app/CongBang.h"
 #include "app/CongDich.h"
-#include "app/CongManHinh.h"
 #include "app/CongVessa.h"
 #include "app/Khay.h"
 #include "core/CaiDat.h"
 #include "core/Luat.h"
+#include "dashboard/model/CongManHinh.h"
 #include "service/BiMat.h"
 #include "service/CapNhat.h"
 #include "service/MayChu.h"
@@ -165,6 +165,9 @@ protected:
     std::chrono::steady_clock::time_point dongHo{std::chrono::hours(1)};
     quint16 congWeb = 0;
     int nhipMs = 3600 * 1000;
+    // The fake service answers at once, so a tick waits for its whole service step, as the
+    // schedule tests expect even on a loaded machine; the short wait has tests of its own.
+    int choMangMs = 30000;
     std::unique_ptr<Khay> khay;
 
     void SetUp() override {
@@ -219,6 +222,7 @@ protected:
         };
         pt.congWeb = congWeb;
         pt.nhipMs = nhipMs;
+        pt.choMangMs = choMangMs;
         pt.dich = [this](bool bat, const QString& dichSang) {
             auto d = std::make_unique<DichGia>();
             d->bat_ = bat;

@@ -183,6 +183,21 @@ TEST_F(KhayThu, HistoryKeepsTheLast180ReadingsWithMissingMembers) {
     EXPECT_EQ(khay->duLieuBang().lichSu, khay->lichSu());
 }
 
+// A service whose replies trickle in holds no reading: the tick waits for its service step a
+// short while only, and readings go on every second tick while the account read still runs.
+TEST_F(KhayThu, ATricklingServiceStopsNoReading) {
+    ghiToken(tokenMau);
+    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"), Reply::streams(1, 1000));
+    nhipMs = 50;
+    choMangMs = Khay::PhuThuoc{}.choMangMs;
+    tao();
+    ASSERT_TRUE(spinUntil([&] { return khay->giay() >= 12; }));
+    EXPECT_GE(kichBan->lan.load(), 5);
+    EXPECT_TRUE(khay->soDo());
+    // Still the one read, trickling; no second one started meanwhile.
+    EXPECT_EQ(fake.requests("GET", QStringLiteral("/api/thiet-bi/tai-khoan")).size(), 1);
+}
+
 // While a tick waits (here for the sampler), the timer's firings do nothing and are not queued:
 // the next executed tick is the next number.
 TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {

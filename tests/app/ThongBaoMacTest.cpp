@@ -47,3 +47,15 @@ TEST(ThongBaoMac, PostsAndOpensTheClickedBannersAddress) {
     heThong->click("n3");
     EXPECT_EQ(mo->opened.size(), 2);
 }
+
+// The desktop's notification service gets at most 1,000 characters of a body, cut whole.
+TEST(ThongBaoMac, ALongBodyIsCutTo1000Characters) {
+    auto nen = std::make_unique<testsupport::FakeNotifications>();
+    auto* heThong = nen.get();
+    ThongBaoMac tb(std::move(nen), nullptr);
+    tb.gui("dai", QString(QStringLiteral("ồ")).repeated(1 << 20), "https://velmora.test/");
+    tb.gui("vua", QStringLiteral("x").repeated(1000), "https://velmora.test/");
+    ASSERT_EQ(heThong->posted.size(), 2);
+    EXPECT_EQ(heThong->posted[0].body, QString(QStringLiteral("ồ")).repeated(1000) + QStringLiteral("…"));
+    EXPECT_EQ(heThong->posted[1].body, QStringLiteral("x").repeated(1000));
+}

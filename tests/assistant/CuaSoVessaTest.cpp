@@ -7,10 +7,12 @@
 #include "service/TaiKhoan.h"
 #include "support/ChupThu.h"
 #include "ui/KitThu.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -162,6 +164,17 @@ struct Chup {
     const char* ngonNgu;
 };
 
+// A conversation model of its own over the fake service, for the view alone.
+struct MoHinhRieng {
+    testsupport::FakeVelmora fake;
+    // The service client reads the service's address when it is made.
+    bool dung = (fake.useAsService(), true);
+    MayChu may{std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+               std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-vessa-view.txt"))};
+    TaiKhoan tk{&may, nullptr};
+    VessaModel m{tk, [] { return std::nullopt; }, [] {}};
+};
+
 }  // namespace
 
 // The view as a capture shows it, at scale 2, in both schemes and languages.
@@ -169,12 +182,8 @@ TEST(VessaView, CaptureRendering) {
     for (const Chup c : {Chup{CheDo::sang, "vi"}, Chup{CheDo::toi, "vi"}, Chup{CheDo::sang, "en"}, Chup{CheDo::toi, "en"}}) {
         SCOPED_TRACE(std::string(c.ngonNgu) + (c.cs == CheDo::sang ? " light" : " dark"));
         NgonNguTam nn(QString::fromLatin1(c.ngonNgu));
-        testsupport::FakeVelmora fake;
-        fake.useAsService();
-        MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
-                   std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-chup.txt")));
-        TaiKhoan tk(&may, nullptr);
-        VessaModel m(tk, [] { return std::nullopt; }, [] {});
+        MoHinhRieng r;
+        VessaModel& m = r.m;
         const bool vi = c.ngonNgu == std::string("vi");
         m.datDong({
             {QUuid::createUuid(), QStringLiteral("Linh"),
@@ -242,4 +251,30 @@ TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
         EXPECT_EQ(nut, QRect(486, 4, 24, 24));
         EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(nut), GiaoDien::kinh(cs).chuPhu, 30), 4);
     }
+}
+
+// An answer can be selected with the mouse and copied with the keyboard; the speaker's name is
+// not text to select, so a press on it still belongs to the panel.
+TEST(VessaView, AnswerLinesAreSelectableAndCopyable) {
+    MoHinhRieng r;
+    VessaModel& m = r.m;
+    const QString traLoi = QStringLiteral("CPU của bạn đang 82 °C — vẫn an toàn.");
+    m.datDong({{QUuid::createUuid(), QStringLiteral("Vessa"), traLoi, GiaoDien::hongNhat}});
+    VessaView view(m);
+    view.resize(520, 560);
+    view.show();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !view.dongViews().isEmpty() && view.dongViews()[0]->height() > 0; }, 5000));
+    const QList<ChuVe*> chu = view.dongViews()[0]->findChildren<ChuVe*>();
+    ASSERT_EQ(chu.size(), 2);
+    EXPECT_FALSE(chu[0]->chonDuoc());
+    ChuVe* cau = chu[1];
+    ASSERT_TRUE(cau->chonDuoc());
+    const int y = cau->height() / 2;
+    QTest::mousePress(cau, Qt::LeftButton, {}, QPoint(0, y));
+    QTest::mouseMove(cau, QPoint(cau->width() - 1, y));
+    QTest::mouseRelease(cau, Qt::LeftButton, {}, QPoint(cau->width() - 1, y));
+    EXPECT_EQ(cau->chuDaChon(), traLoi);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(cau, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), traLoi);
 }

@@ -2,11 +2,11 @@
 // image sizes.
 #include "ChayQuorvel.h"
 
-#include "app/DuLieuBang.h"
-#include "app/KieuBang.h"
 #include "capture/AnhChup.h"
 #include "core/CaiDat.h"
 #include "dashboard/BangPhuView.h"
+#include "dashboard/model/DuLieuBang.h"
+#include "dashboard/model/KieuBang.h"
 #include "support/FakeTranslate.h"
 #include "support/FakeVelmora.h"
 

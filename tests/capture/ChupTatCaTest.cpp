@@ -2,7 +2,7 @@
 // one scheme and language per test. The PNGs stay in the build folder's tests/captures to look at.
 #include "ChayQuorvel.h"
 
-#include "app/KieuBang.h"
+#include "dashboard/model/KieuBang.h"
 
 #include <gtest/gtest.h>
 

@@ -191,3 +191,36 @@ TEST(Chu, TextsIgnoreTheProcessLocale) {
     }
     QLocale::setDefault(cu);
 }
+
+// Counting and cutting stop at the limit and never split a character: a letter with its
+// combining marks, an emoji with its modifier or a flag stays whole.
+TEST(Chu, CountAndCutByCharactersAsTheReaderSeesThem) {
+    const QString dau = QStringLiteral("e\u0301");                          // e + combining acute
+    const QString co = QString::fromUtf8("\xF0\x9F\x87\xBB\xF0\x9F\x87\xB3");  // flag: two code points
+    const QString tay = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");  // thumbs up, skin tone
+    struct Ca {
+        QString chu;
+        qsizetype toiDa;
+        qsizetype dem;
+        QString cat;
+    };
+    const QList<Ca> cac{
+        {QStringLiteral("abc"), 5, 3, QStringLiteral("abc")},
+        {QStringLiteral("abcdef"), 3, 3, QStringLiteral("abc…")},
+        {dau.repeated(4), 2, 2, dau.repeated(2) + QStringLiteral("…")},
+        {co.repeated(3), 1, 1, co + QStringLiteral("…")},
+        {tay + QStringLiteral("x"), 1, 1, tay + QStringLiteral("…")},
+        {QString(), 3, 0, QString()},
+        // A character longer than the window read at first.
+        {QStringLiteral("a") + QString(QChar(0x0301)).repeated(50) + QStringLiteral("b"), 1, 1,
+         QStringLiteral("a") + QString(QChar(0x0301)).repeated(50) + QStringLiteral("…")},
+    };
+    for (const Ca& c : cac) {
+        EXPECT_EQ(Chu::soKyTu(c.chu, c.toiDa), c.dem) << c.chu.toStdString();
+        EXPECT_EQ(Chu::catKyTu(c.chu, c.toiDa), c.cat) << c.chu.toStdString();
+    }
+    // Megabytes are cut to the limit.
+    const QString dai = QString(QStringLiteral("ầ")).repeated(1 << 20);
+    EXPECT_EQ(Chu::soKyTu(dai, 300), 300);
+    EXPECT_EQ(Chu::catKyTu(dai, 1000).size(), 1001);
+}

@@ -1,4 +1,5 @@
 #include "core/Luat.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,23 @@ TEST(Luat, RoundingHalvesAwayFromZero) {
     };
     for (const Ca& c : cases) EXPECT_DOUBLE_EQ(Luat::lamTron(c.x, c.soLe), c.ketQua) << c.x << " @" << c.soLe;
     EXPECT_TRUE(std::isnan(Luat::lamTron(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(Luat, FixedFiguresAsPrintfWritesThemWithAPoint) {
+    const testsupport::CommaLocale phay;
+    const struct {
+        double x;
+        int soLe;
+        const char* chu;
+    } bang[] = {
+        // Exact halves go to the even neighbour; 0.35 is stored just below its half.
+        {16.5, 0, "16"}, {17.5, 0, "18"}, {0.5, 0, "0"}, {2.5, 0, "2"}, {-2.5, 0, "-2"},
+        {0.25, 1, "0.2"}, {0.35, 1, "0.3"}, {1.25, 1, "1.2"}, {19.4, 1, "19.4"}, {48, 0, "48"},
+        {3.4000000000000004, 1, "3.4"}, {1e21, 0, "1000000000000000000000"}, {-0.4, 0, "-0"},
+    };
+    for (const auto& c : bang) EXPECT_EQ(Luat::coDinh(c.x, c.soLe), QString::fromLatin1(c.chu)) << c.x;
+    // The longest finite value still comes out whole.
+    EXPECT_EQ(Luat::coDinh(-std::numeric_limits<double>::max(), 1).size(), 1 + 309 + 2);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using O = BangPhuView::O;
@@ -91,6 +93,10 @@ TEST(BangChu, RatesAndPlayTime) {
     const QList<std::pair<std::optional<double>, QString>> tocDo{
         {std::nullopt, "--"},        {0.0, "0 KB/s"},         {225280.0, "220 KB/s"},
         {1048575.0, "1024 KB/s"},    {1048576.0, "1.0 MB/s"}, {3565158.4, "3.4 MB/s"},
+        // printf's halves go to the even neighbour.
+        {512.0, "0 KB/s"},           {1536.0, "2 KB/s"},      {2560.0, "2 KB/s"},
+        {1310720.0, "1.2 MB/s"},
+        {std::nan(""), "--"},        {INFINITY, "--"},        {-INFINITY, "--"},
     };
     for (const auto& [r, chu] : tocDo) EXPECT_EQ(BangPhuView::tocDo(r), chu);
     const QList<std::pair<qint64, QString>> thoiGian{

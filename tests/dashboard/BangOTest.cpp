@@ -2,9 +2,11 @@
 // and the edge values, read from a paint device that records every text.
 #include "BangVe.h"
 
+#include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "ui/GiaoDien.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,6 +175,92 @@ TEST_F(BangO, MusicPausedAndGameWithoutStart) {
     EXPECT_TRUE(tim(ds, "NOW PLAYING"));
     co(ds, "0:00", 147.4595);
     EXPECT_FALSE(tim(ds, "LISTENING"));
+}
+
+TEST_F(BangO, MemoryFiguresRoundAsPrintfAndNonFiniteOnesAreMissing) {
+    DuLieuBang du = trong();
+    SoDo d;
+    d.ram = 0.25;
+    d.ramTong = 16.5;
+    d.vram = 2.5;
+    d.vramTong = 17.5;
+    du.d = d;
+    du.mangVao = 512;
+    du.mangRa = 2560;
+    std::vector<ChuDaVe> ds = ghi("toi", du, 1920, 1080);
+    EXPECT_TRUE(tim(ds, "0.2 / 16 GB"));
+    EXPECT_TRUE(tim(ds, "2.5 / 18 GB"));
+    EXPECT_TRUE(tim(ds, "↓ 0 KB/s   ↑ 2 KB/s"));
+
+    d.ram = std::nan("");
+    d.ramTong = INFINITY;
+    d.vram = 11.8;
+    d.vramTong.reset();
+    du.d = d;
+    du.mangVao = std::nan("");
+    du.mangRa = -INFINITY;
+    ds = ghi("toi", du, 1920, 1080);
+    EXPECT_EQ(dem(ds, "--"), 3);  // the two rings without temperatures, and RAM
+    EXPECT_TRUE(tim(ds, "11.8 GB"));
+    EXPECT_TRUE(tim(ds, "↓ --   ↑ --"));
+    for (const ChuDaVe& c : ds) {
+        EXPECT_FALSE(c.text.contains("nan") || c.text.contains("inf")) << c.text.toStdString();
+    }
+}
+
+namespace {
+
+// A recorded text's advance, measured as the board measures it.
+double rongChu(const ChuDaVe& c) {
+    QImage thietBi(1, 1, QImage::Format_ARGB32);
+    return QFontMetricsF(GiaoDien::font(c.co, c.dam ? QFont::Bold : QFont::Normal), &thietBi).horizontalAdvance(c.text);
+}
+
+QRectF noiDungO(const QSizeF& co, BangPhuView::O loai) {
+    for (const BangPhuView::O_& o : BangPhuView::boTri(co))
+        if (o.loai == loai) return BangPhuView::noiDung(o.r, BangPhuView::dem(co));
+    return {};
+}
+
+}  // namespace
+
+// On bar screens the play-time counter, the time, the date and the sample track are whole inside
+// their tiles; the counter keeps the size the tile gives it where that fits.
+TEST_F(BangO, BarScreensKeepTheCounterAndTheClockWhole) {
+    DuLieuBang du = DuLieuBang::mau();
+    // A Wednesday in September: the longest English date line.
+    du.bayGio = QDateTime(QDate(2026, 9, 30), QTime(23, 58));
+    du.gameBatDau = du.bayGio.addSecs(-4980);
+    for (const char* nn : {"vi", "en"}) {
+        NgonNgu::datCaiDat(QString::fromLatin1(nn));
+        for (const QSizeF& co : {QSizeF(1920, 480), QSizeF(2560, 720), QSizeF(1024, 384), QSizeF(1920, 1080)}) {
+            SCOPED_TRACE(std::string(nn) + " " + std::to_string(int(co.width())) + "x" + std::to_string(int(co.height())));
+            const std::vector<ChuDaVe> ds = ghi("toi", du, co.width(), co.height());
+            const QRectF gio = noiDungO(co, BangPhuView::O::gio);
+            const QRectF game = noiDungO(co, BangPhuView::O::game);
+            const QString bai = QStringLiteral("♪ ") + *du.nhacTen + QStringLiteral(" – ") + *du.nhacCaSi;
+            for (const auto& [text, hop] : {std::pair{QStringLiteral("23:58"), gio}, std::pair{Chu::bangNgay(du.bayGio), gio},
+                                            std::pair{bai, gio}, std::pair{QStringLiteral("1:23:00"), game}}) {
+                const std::optional<ChuDaVe> c = tim(ds, text);
+                ASSERT_TRUE(c) << text.toStdString();
+                EXPECT_GE(c->goc.x(), hop.left() - 0.05) << text.toStdString();
+                EXPECT_LE(c->goc.x() + rongChu(*c), hop.right() + 0.05) << text.toStdString();
+            }
+            // The counter fills its box's width where it had to shrink, and keeps its size elsewhere.
+            const std::optional<ChuDaVe> dem = tim(ds, "1:23:00");
+            const bool rong = game.width() > 1.7 * game.height();
+            const double f = std::min(0.09 * game.width(), 0.16 * game.height());
+            const QRectF bc = rong ? QRectF(game.left() + 0.58 * game.width(), game.top(), 0.42 * game.width(), game.height())
+                                   : QRectF(game.left(), game.top() + 3.7 * f, game.width(), game.height() - 3.7 * f);
+            const double coPhan = std::min(0.3 * bc.width(), 0.5 * bc.height());
+            if (dem->co < coPhan - 1e-6) {
+                EXPECT_GT(rongChu(*dem), 0.95 * bc.width());
+            }
+            if (co == QSizeF(1920, 1080)) {
+                EXPECT_NEAR(dem->co, coPhan, 1e-3);
+            }
+        }
+    }
 }
 
 TEST_F(BangO, TinyBoardSkipsTextsUnderFivePoints) {

@@ -1,5 +1,5 @@
 // The demonstration snapshot: the same full board on every call.
-#include "app/DuLieuBang.h"
+#include "dashboard/model/DuLieuBang.h"
 
 #include <gtest/gtest.h>
 

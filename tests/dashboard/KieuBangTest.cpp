@@ -1,8 +1,8 @@
 // The style table: lookup by code, the values that decide how a board looks, and the kit
 // colours the table repeats (the hub cannot see the kit) staying equal to the kit's.
-#include "app/KieuBang.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
+#include "dashboard/model/KieuBang.h"
 #include "ui/GiaoDien.h"
 
 #include <gtest/gtest.h>

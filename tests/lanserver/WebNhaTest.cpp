@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -161,14 +164,13 @@ protected:
         return n;
     }
 
-    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200, int choDocMs = 100) {
+    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200) {
         WebNha::CauHinh ch;
         ch.diaChi = QHostAddress::LocalHost;
         ch.cong = 0;
         ch.hanMs = hanMs;
         ch.toiDaKetNoi = toiDa;
         ch.imMs = imMs;
-        ch.choDocMs = choDocMs;
         web = std::make_unique<WebNha>(QStringLiteral("Máy Lan"), QStringLiteral("2.0.2"), nguon(), ch);
         web->bat();
         ASSERT_FALSE(web->loi().has_value()) << web->loi()->toStdString();
@@ -435,10 +437,9 @@ bool conMo(int fd) {
     return n < 0 && errno == EAGAIN;
 }
 
-// The time limit is far off here, so only a dropped connection can make room; a connection
-// not read yet may go at once.
+// The time limit is far off here, so only a dropped connection can make room.
 TEST_F(WebNhaTest, FullHouseDropsTheConnectionWaitingLongestForItsRequest) {
-    batDau(60000, 2, 200, 0);
+    batDau(60000, 2, 200);
     const int im = moKetNoi(web->cong());  // says nothing
     const int cham = moKetNoi(web->cong());
     ASSERT_GE(im, 0);
@@ -552,6 +553,71 @@ TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return biDong.load() > 0; }, 10000));
     dung = true;
     cham.join();
+}
+
+// A flood of connections that say nothing, far beyond the places and the waiting line: the
+// display's request is answered, and every silent connection is closed in the end.
+TEST_F(WebNhaTest, SilentFloodDoesNotKeepTheDisplayOut) {
+    batDau(300, 4);
+    sockaddr_in dc{};
+    dc.sin_family = AF_INET;
+    dc.sin_port = htons(web->cong());
+    dc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> im;
+    for (int i = 0; i < 400; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&dc), sizeof dc);
+        im.push_back(fd);
+    }
+    EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
+    const auto daDongHet = [&] {
+        for (int& fd : im) {
+            char c;
+            if (fd >= 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        return std::all_of(im.begin(), im.end(), [](int fd) { return fd < 0; });
+    };
+    EXPECT_TRUE(testsupport::spinUntil(daDongHet, 30000));
+    for (const int fd : im)
+        if (fd >= 0) ::close(fd);
+    EXPECT_FALSE(web->loi().has_value());
+}
+
+// Running out of descriptors is a moment of overload, not a broken listener: the connection
+// that could not be accepted is served once descriptors are free again, and no error shows.
+TEST_F(WebNhaTest, RunningOutOfDescriptorsDoesNotStopTheListener) {
+    batDau();
+    rlimit cu{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &cu), 0);
+    rlimit it = cu;
+    it.rlim_cur = std::min<rlim_t>(cu.rlim_cur, 2048);  // bounds the filling below
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &it), 0);
+    std::vector<int> day;
+    for (int f; (f = ::open("/dev/null", O_RDONLY)) >= 0;) day.push_back(f);
+    ASSERT_EQ(errno, EMFILE);
+    // The last free descriptor goes to the client; the server has none left to accept it with.
+    ::close(day.back());
+    day.pop_back();
+    const int khach = moKetNoi(web->cong());
+    const QByteArray yeuCau = "GET /do HTTP/1.1\r\n\r\n";
+    const bool guiDuoc = khach >= 0 && ::send(khach, yeuCau.constData(), size_t(yeuCau.size()), MSG_NOSIGNAL) == yeuCau.size();
+    // Time for the listener to try, and fail, to accept.
+    const bool coLoi = testsupport::spinUntil([&] { return web->loi().has_value(); }, 1000);
+    for (const int f : day) ::close(f);
+    ::setrlimit(RLIMIT_NOFILE, &cu);
+    ASSERT_TRUE(guiDuoc);
+    EXPECT_FALSE(coLoi);
+
+    QByteArray du;
+    char dem[4096];
+    for (ssize_t n; (n = ::recv(khach, dem, sizeof dem, 0)) > 0;) du.append(dem, n);
+    ::close(khach);
+    EXPECT_EQ(tach(du).dongTrangThai, "HTTP/1.1 503 ERR");
+    EXPECT_FALSE(web->loi().has_value());
 }
 
 TEST_F(WebNhaTest, ConcurrentReadersSeeWholeReadings) {

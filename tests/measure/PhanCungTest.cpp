@@ -1,5 +1,7 @@
 #include "measure/PhanCung.h"
+#include "platform/linux/SysHardwareReport.h"
 #include "support/FakeHardwareReport.h"
+#include "support/FakeSysTree.h"
 
 #include <gtest/gtest.h>
 
@@ -65,21 +67,25 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
     const Ca bang[] = {
         {pc + R"(,"machine_vendor":"Gigabyte","gpu_name":"NVIDIA GPU","gpu_vendor":"NVIDIA","chassis_portable":false)", false,
          {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "NVIDIA", "NVIDIA GPU", ""},
-          {"mainboard", "Gigabyte", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+          {"mainboard", "Gigabyte", "B550 AORUS ELITE", ""}, {"ram", "", "RAM 32 GB", ""}}},
+        {pc + R"(,"machine_model":"Rev 1.x")", false,
+         {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"mainboard", "", "B550 AORUS ELITE (Rev 1.x)", ""}, {"ram", "", "RAM 32 GB", ""}}},
         // No maker for the machine or the card: a PC's parts are never said to be Apple's.
         {pc + R"(,"gpu_name":"Radeon RX 6600","chassis_portable":"true")", false,
          {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "", "Radeon RX 6600", ""},
-          {"mainboard", "", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
-        // No graphics card found: the graphics built into the chip, by the chip's maker.
+          {"mainboard", "", "B550 AORUS ELITE", ""}, {"ram", "", "RAM 32 GB", ""}}},
+        // No graphics card found: no graphics item, rather than one named after the processor.
         {pc, false,
-         {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"gpu", "AMD", "AMD Ryzen 7 5800X GPU", ""},
-          {"mainboard", "", "B550 AORUS ELITE ()", ""}, {"ram", "", "RAM 32 GB", ""}}},
+         {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"}, {"mainboard", "", "B550 AORUS ELITE", ""}, {"ram", "", "RAM 32 GB", ""}}},
         // Nothing known of the makers (a board without firmware tables): still no Apple anywhere.
         {R"("machine_name":"Raspberry Pi 4","chip_type":"BCM2835","cpu_vendor":"","physical_memory":"8 GB")", false,
-         {{"cpu", "", "BCM2835", ""}, {"gpu", "", "BCM2835 GPU", ""}, {"mainboard", "", "Raspberry Pi 4 ()", ""}, {"ram", "", "RAM 8 GB", ""}}},
+         {{"cpu", "", "BCM2835", ""}, {"mainboard", "", "Raspberry Pi 4", ""}, {"ram", "", "RAM 8 GB", ""}}},
         // Any PC key marks a PC, even without the chip's maker.
         {R"("machine_name":"Z790","machine_vendor":"ASUS","physical_memory":"64 GB")", false,
-         {{"cpu", "", "Z790", ""}, {"gpu", "", " GPU", ""}, {"mainboard", "ASUS", "Z790 ()", ""}, {"ram", "", "RAM 64 GB", ""}}},
+         {{"cpu", "", "Z790", ""}, {"mainboard", "ASUS", "Z790", ""}, {"ram", "", "RAM 64 GB", ""}}},
+        // No firmware tables at all: nothing is called a Mac, and what has no name is left out.
+        {R"("chip_type":"Intel(R) Core(TM) i5","cpu_vendor":"Intel")", false, {{"cpu", "Intel", "Intel(R) Core(TM) i5", ""}}},
+        {R"("cpu_vendor":"")", false, {}},
         {R"("machine_name":"Blade 15","chassis_portable":true)", true, {{"laptop", "", "Blade 15", ""}}},
         {R"("machine_name":"ThinkPad X1 Carbon","machine_model":"20XW","chip_type":"Intel(R) Core(TM) i7-1165G7",
             "cpu_vendor":"Intel","machine_vendor":"LENOVO","chassis_portable":true,"physical_memory":"16 GB",
@@ -97,7 +103,8 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
 }
 
 TEST(PhanCung, MissingOrBrokenReportsGiveTheDefaults) {
-    const QList<MonCauHinh> macDinh{{"cpu", "Apple", "Mac", ""}, {"gpu", "Apple", " GPU", ""}, {"mainboard", "Apple", "Mac ()", ""}};
+    // A Mac whose report is lost: named "Mac", without a graphics item that nothing names.
+    const QList<MonCauHinh> macDinh{{"cpu", "Apple", "Mac", ""}, {"mainboard", "Apple", "Mac", ""}};
     const QByteArray bang[] = {"", "not json", R"({"SPHardwareDataType":[]})", R"({"SPHardwareDataType":{"machine_name":"MacBook"}})",
                                R"({"SPHardwareDataType":[{"machine_name":"MacBook"}, 3]})", R"({"SPHardwareDataType":[{"machine_name":1}]})"};
     for (const auto& c : bang) {
@@ -164,7 +171,49 @@ TEST(PhanCung, ItemOrderAndWireForm) {
     QStringList loai;
     for (const auto& m : kq.mon) loai << m.loai;
     EXPECT_EQ(loai, (QStringList{"cpu", "gpu", "mainboard", "ram", "o-cung", "man-hinh"}));
-    EXPECT_EQ(kq.mon[2].json(), (QJsonObject{{"loai", "mainboard"}, {"hang", "Apple"}, {"model", "Mac mini ()"}, {"ghiChu", ""}}));
+    EXPECT_EQ(kq.mon[1].model, "Apple M4 GPU");
+    EXPECT_EQ(kq.mon[2].json(), (QJsonObject{{"loai", "mainboard"}, {"hang", "Apple"}, {"model", "Mac mini"}, {"ghiChu", ""}}));
+}
+
+// The desktop card as this system's own report makes it, from firmware tables and DRM cards.
+TEST(PhanCung, PcFromItsOwnSystemTree) {
+    struct Ca {
+        const char* ten;
+        QList<QPair<QString, QByteArray>> tep;
+        QList<MonCauHinh> mon;
+    };
+    const QByteArray cpu = "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD Ryzen 5 7600\n";
+    const Ca bang[] = {
+        {"a board without a model and a named card",
+         {{"sys/class/dmi/id/board_name", "B650M PRO\n"}, {"sys/class/dmi/id/board_vendor", "MSI\n"}, {"proc/cpuinfo", cpu},
+          {"sys/class/drm/card0/device/vendor", "0x1002\n"}, {"sys/class/drm/card0/device/product_name", "Radeon RX 7600\n"}},
+         {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}, {"gpu", "AMD", "Radeon RX 7600", ""}, {"mainboard", "", "B650M PRO", ""}}},
+        {"product and board",
+         {{"sys/class/dmi/id/product_name", "MS-7D77\n"}, {"sys/class/dmi/id/board_name", "B650M PRO\n"},
+          {"sys/class/dmi/id/sys_vendor", "Micro-Star International Co., Ltd.\n"}, {"proc/cpuinfo", cpu}},
+         {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}, {"mainboard", "Micro-Star International Co., Ltd.", "MS-7D77 (B650M PRO)", ""}}},
+        {"a card named by the PCI ID list",
+         {{"sys/class/dmi/id/board_name", "B650M PRO\n"}, {"proc/cpuinfo", cpu},
+          {"sys/class/drm/card0/device/vendor", "0x10de\n"}, {"sys/class/drm/card0/device/device", "0x2484\n"},
+          {"usr/share/misc/pci.ids", "10de  NVIDIA Corporation\n\t2484  GA104 [GeForce RTX 3070]\n"}},
+         {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}, {"gpu", "NVIDIA", "GA104 [GeForce RTX 3070]", ""}, {"mainboard", "", "B650M PRO", ""}}},
+        {"no firmware tables and no card", {{"proc/cpuinfo", cpu}}, {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}}},
+    };
+    for (const auto& c : bang) {
+        SCOPED_TRACE(c.ten);
+        FakeSysTree cay;
+        for (const auto& [duong, noiDung] : c.tep) cay.write(duong, noiDung);
+        SysHardwareReport bao(cay.root() + "/sys", cay.root() + "/proc", cay.root() + "/usr");
+        const auto kq = PhanCung::doc(bao);
+        EXPECT_FALSE(kq.laptop);
+        // The memory item depends on the machine the test runs on.
+        QList<MonCauHinh> mon = kq.mon;
+        mon.removeIf([](const MonCauHinh& m) { return m.loai == "ram"; });
+        EXPECT_EQ(mon, c.mon);
+        for (const MonCauHinh& m : kq.mon) {
+            EXPECT_FALSE(m.model.contains("()") || m.model.contains("Mac")) << m.model.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The pages' small shared views: the page title, the secondary label and the key chip.
 #include "pages/Nhan.h"
-#include "pages/PhimChip.h"
+#include "ui/PhimChip.h"
 #include "pages/TieuDeTrang.h"
 #include "support/ChupThu.h"
 #include "ui/KitThu.h"

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 
 #include "TrangThu.h"
-#include "pages/HopChon.h"
 #include "pages/TrangDich.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeKeyWatch.h"
@@ -12,6 +11,7 @@
 #include "translate/DichNhanh.h"
 #include "ui/ChuVe.h"
 #include "ui/CongTac.h"
+#include "ui/HopChon.h"
 #include "ui/KyHieuVe.h"
 #include "ui/NutPhang.h"
 #include "ui/TheCaiDat.h"

@@ -14,7 +14,7 @@
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
 #include "pages/Nhan.h"
-#include "pages/NutThongBao.h"
+#include "pages/DsThongBao.h"
 #include "pages/TaoTrang.h"
 #include "pages/ThanhGame.h"
 #include "pages/TrangTaiKhoan.h"
@@ -306,11 +306,11 @@ TEST_F(TrangTaiKhoanThu, NotificationTimeIsLocalHourAndDayOrTheTextAsItCame) {
     const QByteArray cu = qgetenv("TZ");
     qputenv("TZ", "Asia/Ho_Chi_Minh");
     tzset();
-    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07Z")), QStringLiteral("12:06 · 04/03"));
-    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07.250Z")), QStringLiteral("12:06 · 04/03"));
-    EXPECT_EQ(MucThongBao::gioNgay(QStringLiteral("2025-12-31T20:30:00+00:00")), QStringLiteral("03:30 · 01/01"));
+    EXPECT_EQ(DsThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07Z")), QStringLiteral("12:06 · 04/03"));
+    EXPECT_EQ(DsThongBao::gioNgay(QStringLiteral("2025-03-04T05:06:07.250Z")), QStringLiteral("12:06 · 04/03"));
+    EXPECT_EQ(DsThongBao::gioNgay(QStringLiteral("2025-12-31T20:30:00+00:00")), QStringLiteral("03:30 · 01/01"));
     for (const char* la : {"hôm qua", "", "2025-03-04"})
-        EXPECT_EQ(MucThongBao::gioNgay(QString::fromUtf8(la)), QString::fromUtf8(la));
+        EXPECT_EQ(DsThongBao::gioNgay(QString::fromUtf8(la)), QString::fromUtf8(la));
     if (cu.isNull())
         qunsetenv("TZ");
     else
@@ -440,15 +440,18 @@ TEST_F(TrangTaiKhoanThu, LinksOpenTheProfileTheServiceAndEachNotificationsPage) 
     TrangTaiKhoan& trang = *p;
     trang.nutHoSo()->click();
     trang.nutVelmora()->click();
-    const auto& dong = trang.thongBao()->dong();
-    ASSERT_EQ(dong.size(), 4);
-    for (NutThongBao* n : dong) QTest::mouseClick(n, Qt::LeftButton, {}, QPoint(n->width() - 20, n->height() / 2));
+    DsThongBao* ds = trang.thongBao()->ds();
+    ASSERT_EQ(ds->ds().size(), 4);
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QRect o = ds->khungDong(i);
+        QTest::mouseClick(ds, Qt::LeftButton, {}, QPoint(o.right() - 20, o.center().y()));
+    }
     const QString goc = fake.url();
     EXPECT_EQ(moDiaChi->opened,
               (QList<QUrl>{QUrl(goc + "/brisneler/minh"), QUrl(goc), QUrl(goc + "/tai-khoan?muc=thong-bao"),
                            QUrl(goc + "/tai-khoan?muc=thong-bao"), QUrl(goc + "/su-kien/12"),
                            QUrl("https://x.example/n/1")}));
-    EXPECT_EQ(dong[2]->the()->tieuDe()->chu(), QStringLiteral("Tin duong"));
+    EXPECT_EQ(ds->ds()[2].noiDung, QStringLiteral("Tin duong"));
 
     // Without a handle the profile button opens the service's account page; thirty
     // notifications give thirty rows, none dropped.
@@ -459,8 +462,8 @@ TEST_F(TrangTaiKhoanThu, LinksOpenTheProfileTheServiceAndEachNotificationsPage) 
     syncWait(tk()->doc());
     trang.nutHoSo()->click();
     EXPECT_EQ(moDiaChi->opened.last(), QUrl(goc + "/tai-khoan"));
-    ASSERT_EQ(trang.thongBao()->dong().size(), 30);
-    EXPECT_EQ(trang.thongBao()->dong().last()->the()->tieuDe()->chu(), QStringLiteral("Tin 29"));
+    ASSERT_EQ(ds->ds().size(), 30);
+    EXPECT_EQ(ds->ds().last().noiDung, QStringLiteral("Tin 29"));
     // An empty list takes the whole section away.
     t.thongBao.clear();
     traLoi(t);
@@ -504,7 +507,7 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     // A long name stays on one line; the bar and the time keep their places. Minute counts
     // past 32 bits are written whole.
     ThongTin t = thongTinDu();
-    t.hoSo->theoGame.append({QString(200, QLatin1Char('W')), -5, 1, std::nullopt});
+    t.hoSo->theoGame.append({QString(200, QLatin1Char('W')), 0, 1, std::nullopt});
     t.hoSo->theoGame.append({QStringLiteral("Idle"), 3'000'000'061, 1, std::nullopt});
     traLoi(t);
     syncWait(tk()->doc());
@@ -514,7 +517,7 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     EXPECT_EQ(h->dong()[2].ten->height(), h->dong()[0].ten->height());
     EXPECT_EQ(h->dong()[2].thanh->geometry(), h->dong()[0].thanh->geometry());
     EXPECT_EQ(h->dong()[2].gio->geometry(), h->dong()[0].gio->geometry());
-    EXPECT_EQ(h->dong()[2].gio->chu(), QStringLiteral("-5m"));
+    EXPECT_EQ(h->dong()[2].gio->chu(), QStringLiteral("0m"));
 
     t.hoSo->theoGame.clear();
     traLoi(t);

@@ -59,6 +59,18 @@ TEST(ModifierTracker, TurnsPressesIntoEvents) {
                   }));
 }
 
+TEST(ModifierTracker, ForgetsAModifierTheServerSaysIsUp) {
+    ModifierTracker t;
+    t.key(64, XK_Alt_L, true);
+    t.key(50, XK_Shift_L, true);
+    EXPECT_TRUE(t.holdsOtherThan(37));
+    EXPECT_FALSE(ModifierTracker().holdsOtherThan(37));
+    // Alt went up while the events could not tell; Shift is still down.
+    t.sync([](quint32 code) { return code == 50; });
+    EXPECT_EQ(t.key(37, XK_Control_L, true), (KeyEvent{T::ModifierChanged, K::LeftControl, C | KeyModifier::Shift}));
+    EXPECT_FALSE(t.key(64, XK_Alt_L, false));
+}
+
 class X11KeyWatch : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,10 @@
+#include "XcbTestHelpers.h"
 #include "platform/linux/X11GlobalHotKey.h"
 #include "support/SyncWait.h"
 #include "support/Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -78,6 +82,60 @@ TEST_F(X11GlobalHotKeyTest, ReleaseGivesTheCombinationBack) {
     xdotool({"key", "ctrl+alt+r"});
     ASSERT_TRUE(spinUntil([&] { return laterPresses == 1; }));
     EXPECT_EQ(firstPresses, 0);
+}
+
+TEST_F(X11GlobalHotKeyTest, FollowsTheKeyToItsPlaceInANewLayout) {
+    int presses = 0;
+    X11GlobalHotKey hotKey(x.display);
+    ASSERT_TRUE(hotKey.grab(ctrlAltR, [&] { ++presses; }));
+
+    // The new layout swaps "r" and "t", in one change of the mapping.
+    xcb_connection_t* c = Xcb::connect(x.display);
+    ASSERT_TRUE(c);
+    const auto cleanup = qScopeGuard([&] { xcb_disconnect(c); });
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    Xcb::Reply<xcb_get_keyboard_mapping_reply_t> map(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr),
+        &std::free);
+    ASSERT_TRUE(map);
+    const int per = map->keysyms_per_keycode;
+    xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const auto codeOf = [&](xcb_keysym_t ks) {
+        for (int i = 0; i < count; ++i)
+            if (syms[i * per] == ks) return i;
+        return -1;
+    };
+    const int r = codeOf('r'), t = codeOf('t');
+    ASSERT_GE(r, 0);
+    ASSERT_GE(t, 0);
+    for (int j = 0; j < per; ++j) std::swap(syms[r * per + j], syms[t * per + j]);
+    const int lo = std::min(r, t), hi = std::max(r, t);
+    xcb_change_keyboard_mapping(c, std::uint8_t(hi - lo + 1), xcb_keycode_t(first + lo), std::uint8_t(per),
+                                syms + lo * per);
+    xcbtest::roundTrip(c);
+
+    // Presses made before the grab has moved go nowhere; one after it is the hot key's.
+    QDeadlineTimer deadline(20000);
+    while (presses == 0 && !deadline.hasExpired()) {
+        xdotool({"key", "ctrl+alt+r"});
+        spinUntil([&] { return presses > 0; }, 300);
+    }
+    ASSERT_GT(presses, 0);
+
+    // The key that gives "r" now is held; the one that gave it before is free again.
+    const auto taken = [&](int code) {
+        xcb_generic_error_t* err = xcb_request_check(
+            c, xcb_grab_key_checked(c, 0, xcbtest::rootOf(c), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, xcb_keycode_t(first + code),
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool refused = err != nullptr;
+        std::free(err);
+        if (!refused) xcb_ungrab_key(c, xcb_keycode_t(first + code), xcbtest::rootOf(c), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        xcbtest::roundTrip(c);
+        return refused;
+    };
+    EXPECT_TRUE(taken(t));
+    EXPECT_FALSE(taken(r));
 }
 
 TEST(X11GlobalHotKey, NoDisplayTakesNothing) {

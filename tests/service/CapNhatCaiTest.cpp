@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,6 +101,8 @@ protected:
         mt.chuKy = std::move(chuKy);
         mt.giaiNen = std::make_shared<LibarchiveUnpacker>();
         mt.thuMuc = thuMuc;
+        mt.toiDaTai = toiDaTai;
+        mt.hanTaiMs = hanTaiMs;
         return std::make_unique<CapNhat>(mt);
     }
     std::shared_ptr<const CodeSignature> theoKhoa(const QByteArray& k) {
@@ -119,6 +122,8 @@ protected:
     QString dangChay, chuongTrinh, dauVet, thuMuc;
     QProcess choTat;
     int thoat = 0;
+    qint64 toiDaTai = 256 << 20;
+    int hanTaiMs = 600'000;
 };
 
 TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
@@ -182,12 +187,54 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
         if (c.trangThai == khongKhop) {
             EXPECT_FALSE(QFile::exists(thuMuc + QStringLiteral("/bung"))) << c.ten;
         }
+        // Nothing of the failed run stays: no archive, no partial download, no unpacked files.
+        EXPECT_FALSE(QFileInfo::exists(thuMuc)) << c.ten;
         EXPECT_FALSE(QFile::exists(tam.filePath(QStringLiteral("evil.txt"))));
         EXPECT_FALSE(QFile::exists(thuMuc + QStringLiteral("/evil.txt")));
     }
     EXPECT_EQ(thoat, 0);
     EXPECT_TRUE(doc(chuongTrinh).contains("echo cu"));
     EXPECT_TRUE(QFile::exists(hopLe));
+}
+
+// Hosts that send without end, too much, too slowly, or an archive that unpacks without end:
+// each run stops at its cap or deadline and leaves nothing on disk.
+TEST_F(CapNhatCai, BoundlessDownloadsAndArchivesStopAtTheirCapsAndLeaveNothing) {
+    toiDaTai = 1 << 20;
+    hanTaiMs = 1500;
+    // 100 MiB of zeros packs into a few hundred kB; its digest is right.
+    const QByteArray bom = testsupport::taoZip(
+        {}, {{"Quorvel.app/", MucZip::Loai::ThuMuc, {}},
+             {"Quorvel.app/bin/quorvel", MucZip::Loai::Tep, QByteArray(100 << 20, '\0'), 0755}});
+    ASSERT_LT(bom.size(), 2 << 20);
+    const QString quaLon = QStringLiteral("Update failed: the download is larger than allowed");
+    struct Ca {
+        const char* ten;
+        Reply tai;
+        QString digest;
+        QString trangThai;
+    };
+    const QList<Ca> ca{
+        {"endless", Reply::streams(64 << 10, 1), QString(64, u'a'), quaLon},
+        {"states more than the cap", Reply::raw(200, QByteArray(3 << 20, 'x')), QString(64, u'a'), quaLon},
+        {"trickles past the deadline", Reply::streams(1, 100), QString(64, u'a'),
+         QStringLiteral("Update failed: The request timed out.")},
+        {"unpacks past its share", Reply::raw(200, bom), sha(bom), QStringLiteral("Update failed (zip)")},
+    };
+    for (const Ca& c : ca) {
+        fake.clearRoutes();
+        fake.reply("GET", QStringLiteral("/api/quorvel-mac"),
+                   Reply::json(200, QJsonObject{{"phienBan", "2.1.0"},
+                                                {"url", fake.url() + QStringLiteral("/tai/q.zip")},
+                                                {"sha256", c.digest}}));
+        fake.reply("GET", QStringLiteral("/tai/q.zip"), c.tai);
+        auto cn = taoCapNhat(theoKhoa(khoa.congKhai()));
+        EXPECT_FALSE(testsupport::syncWait(cn->kiem(true), 60000)) << c.ten;
+        EXPECT_EQ(cn->trangThai(), c.trangThai) << c.ten;
+        EXPECT_FALSE(cn->dangTai()) << c.ten;
+        EXPECT_FALSE(QFileInfo::exists(thuMuc)) << c.ten;
+    }
+    EXPECT_EQ(thoat, 0);
 }
 
 TEST_F(CapNhatCai, ASignedReleaseReplacesTheCopyAndStartsIt) {

@@ -209,7 +209,7 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
         const QString dich = tam.filePath(QStringLiteral("ra%1/bung").arg(i++));
         QDir().mkpath(dich);
         QString loi;
-        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, &loi), c.duoc) << c.ten;
+        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi), c.duoc) << c.ten;
         EXPECT_EQ(loi.isEmpty(), c.duoc) << c.ten << ": " << loi.toStdString();
         EXPECT_FALSE(QFileInfo::exists(tam.filePath(QStringLiteral("ngoai")))) << c.ten;
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(dich).absolutePath() + QStringLiteral("/ngoai"))) << c.ten;
@@ -218,8 +218,25 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     EXPECT_TRUE(QFileInfo(tam.filePath(QStringLiteral("ra0/bung/Quorvel.app/bin/quorvel"))).isExecutable());
 
     QString loi;
-    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), &loi));
+    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), CapNhat::toiDaBung, &loi));
     EXPECT_FALSE(loi.isEmpty());
+}
+
+// What an archive brings is counted as it is written: its bytes, and a disk block for every
+// entry, so that many empty entries weigh too.
+TEST(CapNhatGiaiNen, StopsAtTheUnpackedTotal) {
+    QTemporaryDir tam;
+    QList<MucZip> muc;
+    for (int i = 0; i < 4; ++i) muc << MucZip{"Quorvel.app/t" + QByteArray::number(i), MucZip::Loai::Tep, "ab"};
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
+    const qint64 du = 4 * (4096 + 2);
+    for (const qint64 toiDa : {du - 1, du}) {
+        const QString dich = tam.filePath(QStringLiteral("ra%1").arg(toiDa));
+        QDir().mkpath(dich);
+        QString loi;
+        EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, toiDa, &loi), toiDa == du) << loi.toStdString();
+    }
 }
 
 TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {

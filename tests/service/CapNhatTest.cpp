@@ -276,7 +276,8 @@ TEST_F(CapNhatKiem, AnUppercaseDigestIsAcceptedAndTheDownloadStarts) {
     EXPECT_EQ(giaiNen->calls.load(), 1);
     EXPECT_EQ(daThay, (QStringList{QStringLiteral("Downloading 2.0.10…"), QStringLiteral("Update failed (zip)")}));
     EXPECT_EQ(taiThay, (QList<bool>{true, false}));
-    EXPECT_TRUE(QFile::exists(tam.filePath(QStringLiteral("work/Quorvel-mac-2.0.10.zip"))));
+    // The refused archive is not kept.
+    EXPECT_FALSE(QFile::exists(tam.filePath(QStringLiteral("work/Quorvel-mac-2.0.10.zip"))));
 }
 
 TEST_F(CapNhatKiem, TextsFollowTheLanguageInForceWhenSet) {

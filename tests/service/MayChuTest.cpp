@@ -12,6 +12,7 @@
 #include "support/SyncWait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -111,7 +112,9 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
     c.datThoiHan(std::chrono::milliseconds(300));
     const QByteArray body = R"({"token":"123456789012345678901","ma":"A1B2C3"})";
     // A reply whose body never fully arrives is no reply either, whatever its head said; one that
-    // stops coming runs out of time and says so.
+    // stops coming, or trickles in, runs out of time on the request's whole deadline and says so;
+    // a body past the cap ends the request at once.
+    const QByteArray tooLarge = "The server's reply was too large.";
     const struct {
         const char* ten;
         Reply reply;
@@ -121,11 +124,17 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
         {"silent", Reply::hangs(), "The request timed out."},
         {"body stalls", Reply::cutShort(200, body, false), "The request timed out."},
         {"body cut", Reply::cutShort(200, body, true), {}},
+        {"body trickles", Reply::streams(1, 100), "The request timed out."},
+        {"body without end", Reply::streams(64 << 10, 1), tooLarge},
+        {"body too large", Reply::raw(200, QByteArray(MayChu::toiDaByte + 1, ' ')), tooLarge},
     };
     for (const auto& k : ca) {
         SCOPED_TRACE(k.ten);
         fake.reply("GET", "/x", k.reply);
+        QElapsedTimer dong;
+        dong.start();
         const MayChu::KetQua kq = syncWait(c.goiJson(QStringLiteral("/x")));
+        EXPECT_LT(dong.elapsed(), 5000);
         EXPECT_EQ(kq.ma, -1);
         ASSERT_EQ(kq.traLoi.keys(), QStringList{"error"});
         const QString loi = kq.traLoi.value("error").toString();

@@ -4,6 +4,7 @@
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
 #include "core/SoDo.h"
+#include "service/GiaiMaAnh.h"
 #include "service/BiMat.h"
 #include "service/MayChu.h"
 #include "support/AnhMau.h"
@@ -20,8 +21,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using testsupport::FakeVelmora;
 using Reply = FakeVelmora::Reply;
@@ -257,6 +262,10 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
         QString loi;
     } ca[] = {
         {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
+        {"negative unread count",
+         Reply::json(200, QJsonObject{{"ten", "x"}, {"handle", ""}, {"anh", ""}, {"chuaDoc", -5}, {"thongBao", QJsonArray()},
+                                      {"sapToi", QJsonArray()}}),
+         Chu::ttMayChuLoi(200)},
         {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
         {"no reply", Reply::drops(), "Can't reach velmora: "},
         {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},
@@ -384,15 +393,38 @@ TEST_F(TaiKhoanTest, SignOutWithoutTokenStillTellsTheHub) {
     EXPECT_FALSE(doi[0]);
 }
 
+// Only raster pictures the program names itself (PNG, JPEG, WebP, GIF), within the size cap and
+// the deadline; anything else is no picture. An SVG could read local files into the avatar.
 TEST_F(TaiKhoanTest, Avatar) {
+    QTemporaryDir thu;
+    const QString tepRieng = thu.filePath("rieng.png");
+    {
+        QFile f(tepRieng);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(anhMau(QSize(8, 8), "PNG"));
+    }
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"8\" height=\"8\"><image href=\"" + tepRieng.toUtf8() + "\" xlink:href=\"" +
+                           tepRieng.toUtf8() + "\" width=\"8\" height=\"8\"/></svg>";
     fake.reply("GET", "/a.png", Reply::raw(200, png(), "image/png"));
     fake.reply("GET", "/404.png", Reply::raw(404, "not here", "text/plain"));
     fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(3 * 1024 * 1024, 'x')), "image/png"));
     fake.reply("GET", "/cham.png", Reply::hangs());
+    fake.reply("GET", "/nho-giot.png", Reply::streams(1, 100));
+    fake.reply("GET", "/vo-tan.png", Reply::streams(64 << 10, 1));
     fake.reply("GET", "/loi-404.png", Reply::raw(404, png(), "image/png"));
+    fake.reply("GET", "/a.svg", Reply::raw(200, svg, "image/svg+xml"));
+    fake.reply("GET", "/a.bmp", Reply::raw(200, anhMau(QSize(7, 7), "BMP"), "image/bmp"));
+    fake.reply("GET", "/qua-rong.png", Reply::raw(200, anhMau(QSize(GiaiMaAnh::canhToiDa + 1, 1), "PNG"), "image/png"));
     const QByteArray webp = anhMau(QSize(4, 4), "WEBP");
     ASSERT_FALSE(webp.isEmpty()) << "Qt's WebP image plugin is missing";
     fake.reply("GET", "/a.webp", Reply::raw(200, webp, "image/webp"));
+    fake.reply("GET", "/a.jpg", Reply::raw(200, anhMau(QSize(5, 5), "JPEG"), "image/jpeg"));
+    // Qt reads GIF but cannot write it: the smallest GIF there is, one pixel.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00"
+                         "\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                         43);
+    fake.reply("GET", "/a.gif", Reply::raw(200, gif, "image/gif"));
     ghiToken(token1);
     tao();
     tk->anhToiDaMs = 500;
@@ -400,20 +432,28 @@ TEST_F(TaiKhoanTest, Avatar) {
     const struct {
         const char* ten;
         QString anh;
-        bool tai;    // a request leaves for it
-        bool coAnh;  // an image is shown afterwards
+        bool tai;  // a request leaves for it
+        QSize co;  // the image shown afterwards; none when invalid
     } ca[] = {
-        {"empty", "", false, false},
-        {"not found", fake.url() + "/404.png", true, false},
-        {"same failed address again", fake.url() + "/404.png", false, false},
-        {"too large", fake.url() + "/lon.png", true, false},
-        {"stalled", fake.url() + "/cham.png", true, false},
-        {"not a web address", "file:///etc/hostname", false, false},
-        {"WebP image", fake.url() + "/a.webp", true, true},
-        {"image with an error status", fake.url() + "/loi-404.png", true, true},
-        {"image", fake.url() + "/a.png", true, true},
-        {"same address", fake.url() + "/a.png", false, true},
-        {"empty keeps the image", "", false, true},
+        {"empty", "", false, {}},
+        {"not found", fake.url() + "/404.png", true, {}},
+        {"same failed address again", fake.url() + "/404.png", false, {}},
+        {"too large", fake.url() + "/lon.png", true, {}},
+        {"stalled", fake.url() + "/cham.png", true, {}},
+        {"trickles past the deadline", fake.url() + "/nho-giot.png", true, {}},
+        {"streams without end", fake.url() + "/vo-tan.png", true, {}},
+        {"not a web address", "file:///etc/hostname", false, {}},
+        {"SVG naming a local file", fake.url() + "/a.svg", true, {}},
+        {"BMP", fake.url() + "/a.bmp", true, {}},
+        {"too many pixels", fake.url() + "/qua-rong.png", true, {}},
+        {"WebP image", fake.url() + "/a.webp", true, {4, 4}},
+        {"JPEG image", fake.url() + "/a.jpg", true, {5, 5}},
+        {"GIF image", fake.url() + "/a.gif", true, {1, 1}},
+        {"image with an error status", fake.url() + "/loi-404.png", true, {3, 2}},
+        {"a failure keeps the image", fake.url() + "/a.svg", true, {3, 2}},
+        {"image", fake.url() + "/a.png", true, {3, 2}},
+        {"same address", fake.url() + "/a.png", false, {3, 2}},
+        {"empty keeps the image", "", false, {3, 2}},
     };
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);
@@ -421,13 +461,54 @@ TEST_F(TaiKhoanTest, Avatar) {
         const int truoc = fake.requestCount();
         testsupport::syncWait(tk->doc());
         EXPECT_EQ(fake.requestCount() - truoc, c.tai ? 2 : 1);
-        EXPECT_EQ(!tk->anh().isNull(), c.coAnh);
+        EXPECT_EQ(tk->anh().size(), c.co.isValid() ? c.co : QSize(0, 0));
     }
-    EXPECT_EQ(tk->anh().size(), QSize(3, 2));
     // Every read, the stalled one included, reached the hub.
     EXPECT_EQ(doi.size(), qsizetype(std::size(ca)));
     // The avatar goes without the account's token.
     EXPECT_FALSE(fake.requests("GET", "/a.png").first().hasHeader("authorization"));
+}
+
+// The main thread held past the avatar's deadline while its reply arrives: both the reply's end and
+// the deadline are due at once when the thread comes back. The host runs on a thread of its own so
+// that the reply really arrives meanwhile.
+TEST_F(TaiKhoanTest, AvatarSurvivesTheMainThreadHeldPastItsDeadline) {
+    QThread luong;
+    luong.start();
+    QObject oLuong;
+    oLuong.moveToThread(&luong);
+    FakeVelmora* xa = nullptr;
+    std::atomic<int> daHoi{0};
+    QMetaObject::invokeMethod(
+        &oLuong,
+        [&] {
+            xa = new FakeVelmora;
+            xa->reply("GET", "/anh.png", Reply::raw(200, png(), "image/png").after(1000));
+            QObject::connect(xa, &FakeVelmora::requestReceived, xa, [&](const FakeVelmora::Request&) { ++daHoi; });
+        },
+        Qt::BlockingQueuedConnection);
+    const QString diaChi = xa->url() + "/anh.png";
+    fake.reply("GET", duongTk, Reply::json(200, snapshot("Linh", diaChi)));
+    ghiToken(token1);
+    tao();
+    ASSERT_EQ(tk->anhToiDaMs, 15000);
+
+    auto xong = std::make_shared<bool>(false);
+    auto doc = [](TaiKhoan* t, std::shared_ptr<bool> x) -> QCoro::Task<void> {
+        co_await t->doc();
+        *x = true;
+    };
+    doc(tk.get(), xong);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return daHoi.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::seconds(17));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return *xong; }, 20000));
+    // The program goes on: a later read still works.
+    testsupport::syncWait(tk->doc());
+    EXPECT_TRUE(tk->moi().has_value());
+
+    QMetaObject::invokeMethod(&oLuong, [&] { delete xa; }, Qt::BlockingQueuedConnection);
+    luong.quit();
+    luong.wait();
 }
 
 TEST_F(TaiKhoanTest, ProfileVisibility) {

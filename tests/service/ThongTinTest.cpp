@@ -32,6 +32,8 @@ TEST(ThongTin, MinimalSnapshotHasNoOptionalParts) {
     EXPECT_FALSE(t->hang || t->level || t->kc || t->boss || t->hoSo);
     EXPECT_TRUE(t->thongBao.isEmpty());
     EXPECT_TRUE(t->sapToi.isEmpty());
+    // Zero is a count like any other.
+    EXPECT_EQ(ThongTin::doc(voi(toiThieu(), "chuaDoc", 0))->chuaDoc, 0);
 }
 
 TEST(ThongTin, FullSnapshotDecodesEveryField) {
@@ -94,6 +96,19 @@ TEST(ThongTin, OneBadValueFailsTheWholeSnapshot) {
         {"game line phut as text",
          voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":"5","lan":1}]})"))},
         {"event without luc", voi(goc, "sapToi", QJsonArray{json(R"({"ten":"A"})")})},
+        // Counts below zero are as wrong as fractions.
+        {"chuaDoc -5", voi(goc, "chuaDoc", -5)},
+        {"rank #-1", voi(goc, "hang", json(R"({"thu":-1,"tong":10})"))},
+        {"rank out of -10", voi(goc, "hang", json(R"({"thu":1,"tong":-10})"))},
+        {"level -2", voi(goc, "level", json(R"({"level":-2,"exp":0})"))},
+        {"profile of -3 days", voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":-3,"tongPhut":1,"theoGame":[]})"))},
+        {"profile of -1 minutes", voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":3,"tongPhut":-1,"theoGame":[]})"))},
+        {"game line of -5 minutes",
+         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":-5,"lan":1}]})"))},
+        {"game line played -1 times",
+         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":5,"lan":-1}]})"))},
+        {"game line at -60 fps",
+         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":5,"lan":1,"fps":-60}]})"))},
     };
     for (const auto& h : hong) {
         SCOPED_TRACE(h.ten);

@@ -8,7 +8,7 @@
 
 class FakeArchiveUnpacker : public ArchiveUnpacker {
 public:
-    bool unpack(const QString&, const QString&, QString* error) const override {
+    bool unpack(const QString&, const QString&, qint64, QString* error) const override {
         ++calls;
         if (delayMs > 0) QThread::msleep(delayMs);
         if (error) *error = QStringLiteral("refused");

@@ -53,6 +53,14 @@ FakeVelmora::Reply FakeVelmora::Reply::jsonArray(int status, const QJsonArray& a
     return r;
 }
 
+FakeVelmora::Reply FakeVelmora::Reply::streams(qsizetype chunk, int everyMs) {
+    Reply r;
+    r.streamChunk = chunk;
+    r.streamEveryMs = everyMs;
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
 FakeVelmora::Reply FakeVelmora::Reply::raw(int status, const QByteArray& bytes, const QByteArray& contentType) {
     Reply r;
     r.status = status;
@@ -236,11 +244,21 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
 void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (a.streamChunk <= 0) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
     s->write(head);
+    if (a.streamChunk > 0 && !headOnly) {
+        auto* tick = new QTimer(s);
+        const QByteArray chunk(a.streamChunk, 'z');
+        // Written only while the client keeps up, so an unread stream does not fill this side.
+        connect(tick, &QTimer::timeout, s, [s, chunk] {
+            if (s->bytesToWrite() < 4 * chunk.size() + 65536) s->write(chunk);
+        });
+        tick->start(a.streamEveryMs);
+        return;
+    }
     if (a.cutBodyAt >= 0) {
         s->write(a.body.left(a.cutBodyAt));
         if (a.drop) s->disconnectFromHost();

@@ -45,6 +45,10 @@ public:
         // Send the head and only this many bytes of the body (the head still announces all of
         // it); then the connection stays open, or closes when `drop` is set too.
         qsizetype cutBodyAt = -1;
+        // A body without end and without Content-Length: `streamChunk` bytes every
+        // `streamEveryMs` until the client goes (`body` is not sent).
+        qsizetype streamChunk = 0;
+        int streamEveryMs = 0;
 
         static Reply json(int status, const QJsonObject& o);
         static Reply jsonArray(int status, const QJsonArray& a);
@@ -55,6 +59,7 @@ public:
         static Reply drops();
         // The head and half of the body, then silence (`closes` false) or a closed connection.
         static Reply cutShort(int status, const QByteArray& body, bool closes);
+        static Reply streams(qsizetype chunk, int everyMs);
         Reply after(int ms) const;
     };
 

@@ -2,7 +2,7 @@
 // A display as the display list reports it: numbered from 1, its left edge 2000 points past the
 // one before.
 // Header-only: tests that include it link the hub.
-#include "app/ManHinh.h"
+#include "dashboard/model/ManHinh.h"
 
 #include <QRect>
 #include <QString>

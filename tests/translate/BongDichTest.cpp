@@ -3,10 +3,14 @@
 #include "support/ChupThu.h"
 #include "support/FakePasteboard.h"
 #include "translate/BongDich.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QTest>
 #include <QImage>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -87,6 +91,44 @@ TEST(BongDich, ClickCopiesATranslationWholeAndNeverAMessage) {
     NgonNgu::datCaiDat("en");
     b.hienThongBao("x");
     EXPECT_EQ(b.model().tieuDe(), "Quick translate");
+}
+
+// The body is selectable: a drag selects part of the translation and Ctrl+C copies just that;
+// a plain click on the body still copies the whole translation; a long body shows 8 lines.
+TEST(BongDich, BodySelectableWhileAClickStillCopiesTheTranslation) {
+    NgonNguTam nn("en");
+    auto banTam = std::make_shared<FakePasteboard>();
+    BongDich b(banTam);
+    const QString banDich = QStringLiteral("Chào buổi sáng, hôm nay trời đẹp quá");
+    b.hienBanDich("English → Vietnamese", banDich, "Click to copy the translation");
+    ChuVe* than = b.cuaSo().noiDung();
+    QApplication::processEvents();
+    ASSERT_GT(than->width(), 100);
+    const int y = than->height() / 2;
+    QTest::mousePress(than, Qt::LeftButton, {}, QPoint(1, y));
+    QTest::mouseMove(than, QPoint(60, y));
+    QTest::mouseRelease(than, Qt::LeftButton, {}, QPoint(60, y));
+    const QString chon = than->chuDaChon();
+    ASSERT_FALSE(chon.isEmpty());
+    EXPECT_TRUE(banDich.startsWith(chon));
+    EXPECT_LT(chon.size(), banDich.size());
+    EXPECT_EQ(banTam->writes, 0);
+    EXPECT_EQ(b.model().chuDuoi(), "Click to copy the translation");
+    veThu(b.cuaSo(), GiaoDien::CheDo::toi, QStringLiteral("bong-dich-da-chon"));
+    QTest::keyClick(than, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(banTam->text(), chon);
+
+    QTest::mouseClick(than, Qt::LeftButton, {}, QPoint(5, y));
+    EXPECT_EQ(banTam->text(), banDich);
+    EXPECT_EQ(b.model().chuDuoi(), "Translation copied");
+
+    // A megabyte of body: eight lines.
+    b.hienBanDich("English → Vietnamese", QStringLiteral("chữ\n").repeated(250'000), "f");
+    QApplication::processEvents();
+    const qreal dong = QFontMetricsF(than->fontChu()).height();
+    EXPECT_NEAR(than->heightForWidth(than->width()), 8 * dong, 8);
+    EXPECT_NEAR(than->sizeHint().height(), 8 * dong, 8);
+    EXPECT_EQ(b.cuaSo().height(), std::min(260, b.cuaSo().caoVua()));
 }
 
 TEST(BongDich, PointerOnTheBubbleKeepsItTwoSecondsOnce) {

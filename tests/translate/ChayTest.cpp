@@ -5,6 +5,7 @@
 #include "support/FakeTranslate.h"
 #include "support/SyncWait.h"
 #include "translate/BongDich.h"
+#include "translate/ClipboardCu.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -33,15 +34,25 @@ struct Canh {
         g.banTam->content = cu;
         g.cuaSo->front = FrontWindowInfo{11, 400, "gedit", false};
         d = g.tao();
-        // The copy shortcut copies what the application has selected.
+        // The copy shortcut copies what the application has selected; the paste shortcut puts
+        // the clipboard's text in place of the selection of the element that gives its text.
         g.phimGia->onPost = [this](char c) {
             if (c == 'c' && chonTrongApp) g.banTam->copy(*chonTrongApp);
-            if (c == 'v') dan.append(g.banTam->text().value_or("?"));
+            if (c != 'v') return;
+            const QString chu = g.banTam->text().value_or("?");
+            dan.append(chu);
+            std::optional<AccessibleText>& o = g.truyCap->content;
+            if (!o || !danVao) return;
+            const QString vao = danVao(chu);
+            o->text.replace(o->selectionStart, o->selectionEnd - o->selectionStart, vao);
+            o->selectionStart = o->selectionEnd = o->selectionStart + vao.size();
         };
     }
 
-    void coChon(const QString& text, std::optional<bool> sua = true) {
+    // The selected text of an element that gives it, with the element's whole text around it.
+    void coChon(const QString& text, std::optional<bool> sua = true, const QString& truoc = {}, const QString& sau = {}) {
         g.truyCap->selection = AccessibleSelection{text, sua, oNhap};
+        g.truyCap->content = AccessibleText{truoc + text + sau, truoc.size(), truoc.size() + text.size()};
     }
     // The text selected where accessibility reads it, or only where the copy shortcut finds it.
     void chon(bool quaTruyCap, const QString& text) {
@@ -58,55 +69,96 @@ struct Canh {
     std::unique_ptr<DichNhanh> d;
     std::optional<QString> chonTrongApp;
     QStringList dan;
+    // What a paste puts in the element; nothing lands without it.
+    std::function<QString(const QString&)> danVao = [](const QString& chu) { return chu; };
     std::function<void()> khiDich;
 };
 
 struct ChayTest : ::testing::Test, Canh {};
 
-TEST_F(ChayTest, AccessibleSelectionIsReplacedKeepingItsOuterWhiteSpace) {
-    coChon("  Hello there\n");
+TEST_F(ChayTest, AccessibleSelectionIsPastedOverKeepingItsOuterWhiteSpace) {
+    coChon("  Hello there\n", true, "Say: ", "!");
     syncWait(d->chay());
-    ASSERT_EQ(g.truyCap->replaced.size(), 1) << bong().noiDung().toStdString() << bong().chuDuoi().toStdString();
-    EXPECT_EQ(g.truyCap->replaced.first().first, oNhap);
-    EXPECT_EQ(g.truyCap->replaced.first().second, "  [vi] Hello there\n");
+    // One paste: one step for the editor's undo, and the element's text checked afterwards.
+    EXPECT_EQ(g.phimGia->posted, QList<char>{'v'});
+    EXPECT_TRUE(g.truyCap->replaced.isEmpty());
+    EXPECT_EQ(g.truyCap->content->text, "Say:   [vi] Hello there\n!");
     EXPECT_EQ(bong().tieuDe(), "English → Vietnamese");
     EXPECT_EQ(bong().noiDung(), "  [vi] Hello there\n");
     EXPECT_EQ(bong().chuDuoi(), thay);
     EXPECT_TRUE(bong().coBanDich());
-    EXPECT_TRUE(g.phimGia->posted.isEmpty());
-    EXPECT_EQ(g.banTam->writes, 0);
     EXPECT_EQ(g.banTam->content, cu);
+    // Put back as soon as the paste showed, not after a fixed pause.
+    EXPECT_FALSE(g.daCho.contains(700));
     EXPECT_FALSE(d->dangChay());
 }
 
 TEST_F(ChayTest, CopyPathPastesAndPutsTheClipboardBack) {
     chonTrongApp = "Good morning";
     syncWait(d->chay());
-    EXPECT_EQ(g.phimGia->posted, (QList<char>{'c', 'v'}));
+    // Copied again before the paste, to see the selection is still there.
+    EXPECT_EQ(g.phimGia->posted, (QList<char>{'c', 'c', 'v'}));
     EXPECT_EQ(dan, QStringList{"[vi] Good morning"});
     EXPECT_EQ(g.banTam->content, cu);  // every format of it
     EXPECT_EQ(bong().chuDuoi(), thay);
     EXPECT_TRUE(g.daCho.contains(700));
 }
 
-TEST_F(ChayTest, ElementWithUnreadableTextGetsTheCopiedTextReplacedInPlace) {
-    coChon("", std::nullopt);
+TEST_F(ChayTest, ElementWithUnreadableSelectionGetsTheCopiedTextReplacedInPlace) {
+    coChon("Good night", std::nullopt, "1. ");
+    g.truyCap->selection->text.clear();
     chonTrongApp = "Good night";
     syncWait(d->chay());
-    ASSERT_EQ(g.truyCap->replaced.size(), 1);
-    EXPECT_EQ(g.truyCap->replaced.first().second, "[vi] Good night");
-    EXPECT_EQ(g.phimGia->posted, QList<char>{'c'});
+    EXPECT_EQ(g.phimGia->posted, (QList<char>{'c', 'v'}));
+    EXPECT_EQ(g.truyCap->content->text, "1. [vi] Good night");
+    EXPECT_EQ(bong().chuDuoi(), thay);
     EXPECT_EQ(g.banTam->content, cu);
 }
 
-TEST_F(ChayTest, ElementThatRefusesTheTextGetsAPaste) {
-    coChon("Hello");
-    g.truyCap->replaceWorks = false;
+TEST_F(ChayTest, WithoutKeysTheElementTakesItThroughAccessibility) {
+    coChon("Hello", true, "<", ">");
+    g.phimGia->works = false;
     syncWait(d->chay());
-    EXPECT_EQ(g.phimGia->posted, QList<char>{'v'});
-    EXPECT_EQ(dan, QStringList{"[vi] Hello"});
-    EXPECT_EQ(g.banTam->content, cu);
+    ASSERT_EQ(g.truyCap->replaced.size(), 1);
+    EXPECT_EQ(g.truyCap->replaced.first(), qMakePair(oNhap, QString("[vi] Hello")));
+    EXPECT_EQ(g.truyCap->content->text, "<[vi] Hello>");
     EXPECT_EQ(bong().chuDuoi(), thay);
+    EXPECT_EQ(g.banTam->content, cu);
+}
+
+TEST_F(ChayTest, AReplacementThatDoesNotStandIsUndoneAndOnlyShown) {
+    const struct {
+        const char* ten;
+        std::function<void(Canh&)> datRa;
+    } ca[] = {
+        {"the paste lands cut short", [](Canh& t) { t.danVao = [](const QString& chu) { return chu.left(4); }; }},
+        {"the paste never lands", [](Canh& t) { t.danVao = nullptr; }},
+        {"no keys, the element keeps part of the text", [](Canh& t) {
+             t.g.phimGia->works = false;
+             t.g.truyCap->keeps = [](const QString& chu) { return chu.left(4); };
+         }},
+        {"no keys, the element inserts but will not delete", [](Canh& t) {
+             t.g.phimGia->works = false;
+             t.g.truyCap->deleteWorks = false;
+         }},
+        {"no keys, the element refuses", [](Canh& t) {
+             t.g.phimGia->works = false;
+             t.g.truyCap->replaceWorks = false;
+         }},
+    };
+    for (const auto& c : ca) {
+        Canh t;
+        t.coChon("Hello", true, "a ", " b");
+        c.datRa(t);
+        syncWait(t.d->chay());
+        EXPECT_EQ(t.g.truyCap->content->text, "a Hello b") << c.ten;
+        EXPECT_EQ(t.bong().noiDung(), "[vi] Hello") << c.ten;
+        EXPECT_EQ(t.bong().chuDuoi(), chiChep) << c.ten;
+        EXPECT_EQ(t.g.banTam->content, cu) << c.ten;
+        // A paste that never shows is waited for two seconds, not longer.
+        EXPECT_LE(t.g.daCho.count(50), DichNhanh::choDanToiDaMs / 50) << c.ten;
+        EXPECT_FALSE(t.d->dangChay()) << c.ten;
+    }
 }
 
 TEST_F(ChayTest, ShownOnlyWhenItCannotOrMustNotBeReplaced) {
@@ -143,10 +195,13 @@ TEST_F(ChayTest, ShownOnlyWhenItCannotOrMustNotBeReplaced) {
              t.chonTrongApp = "Hello";
              t.khiDich = [&t] { t.g.cuaSo->front->window = 13; };
          }},
-        {"the paste keys could not be posted", [](Canh& t) {
-             t.coChon("Hello");
-             t.g.truyCap->replaceWorks = false;
-             t.khiDich = [&t] { t.g.phimGia->works = false; };
+        {"copied text, the user clicked where nothing is selected", [](Canh& t) {
+             t.chonTrongApp = "Hello";
+             t.khiDich = [&t] { t.chonTrongApp.reset(); };
+         }},
+        {"copied text, the user selected something else in the same window", [](Canh& t) {
+             t.chonTrongApp = "Hello";
+             t.khiDich = [&t] { t.chonTrongApp = "Bye"; };
          }},
     };
     for (const auto& c : ca) {
@@ -245,13 +300,35 @@ TEST_F(ChayTest, ACopyTheUserMakesMeanwhileIsKept) {
 
     Canh t;
     t.coChon("Hello");
-    t.g.truyCap->replaceWorks = false;
+    t.danVao = nullptr;
     t.g.khiCho = [&t](int ms) {
-        if (ms == 700) t.g.banTam->copy("mine too");
+        if (ms == 50) t.g.banTam->copy("mine too");
     };
     syncWait(t.d->chay());
     EXPECT_EQ(t.dan, QStringList{"[vi] Hello"});
     EXPECT_EQ(t.g.banTam->text(), "mine too");
+}
+
+TEST_F(ChayTest, TheRunsOwnCopyGoesBackWithoutTextOrWhenLate) {
+    // The selection was a picture: the copy brought no text.
+    g.phimGia->onPost = [this](char c) {
+        if (c == 'c') g.banTam->copyFormats({{"image/png", QByteArray("\x89PNG", 4)}});
+    };
+    syncWait(d->chay());
+    EXPECT_EQ(bong().noiDung(), chuaChon);
+    EXPECT_EQ(g.banTam->content, cu);
+    EXPECT_EQ(g.banTam->readDeadlines.first(), std::chrono::milliseconds(ClipboardCu::hanMs));
+
+    // The application copied only after the wait had given up.
+    Canh t;
+    t.chonTrongApp.reset();
+    int lan = 0;
+    t.g.khiCho = [&](int ms) {
+        if (ms == 30 && ++lan == 25) t.g.banTam->copy("late");
+    };
+    syncWait(t.d->chay());
+    EXPECT_EQ(t.bong().noiDung(), chuaChon);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return t.g.banTam->content == cu; }));
 }
 
 TEST_F(ChayTest, GameRunningOrARunGoingDoesNothing) {
@@ -266,7 +343,7 @@ TEST_F(ChayTest, GameRunningOrARunGoingDoesNothing) {
     khiDich = [this] { d->chay(); };  // a double tap while the first run waits for the service
     syncWait(d->chay());
     EXPECT_EQ(fake.requests().size(), 1);
-    EXPECT_EQ(g.truyCap->replaced.size(), 1);
+    EXPECT_EQ(dan.size(), 1);
 }
 
 TEST_F(ChayTest, WaitsForTheModifiersAtMostHalfASecond) {
@@ -274,7 +351,7 @@ TEST_F(ChayTest, WaitsForTheModifiersAtMostHalfASecond) {
     g.phimGia->held = KeyModifier::Control;
     syncWait(d->chay());
     EXPECT_EQ(g.daCho.count(25), 20);
-    EXPECT_EQ(g.truyCap->replaced.size(), 1);
+    EXPECT_EQ(dan.size(), 1);
 
     Canh t;
     t.coChon("Hello");

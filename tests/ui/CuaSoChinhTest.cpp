@@ -5,15 +5,23 @@
 
 #include "core/NgonNgu.h"
 #include "support/ChupThu.h"
+#include "support/SyncWait.h"
 #include "service/TaiKhoan.h"
 #include "ui/CheDoMau.h"
 #include "ui/CuaSoChinh.h"
+#include "ui/ChuVe.h"
 #include "ui/CuaSoChinhView.h"
 #include "ui/NutTron.h"
 #include "ui/VienPc.h"
 #include "ui/VienSuKien.h"
+#include "ui/VungTrang.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,15 +43,41 @@ protected:
         KhayThu::TearDown();
     }
 
-    std::unique_ptr<CuaSoChinh> taoCuaSo() {
+    std::unique_ptr<CuaSoChinh> taoCuaSo(int choLuuMs = 500) {
         CuaSoChinh::TuyChon tc;
         tc.fileLuu = thuMuc.filePath("cua-so.ini");
+        tc.choLuuMs = choLuuMs;
         auto w = std::make_unique<CuaSoChinh>(*khay, dh, tc);
         cheDo.ganVao(w.get());
         return w;
     }
 
     static QImage chup(QWidget& w) { return testsupport::veThu(w, GiaoDien::CheDo::toi); }
+
+    // A page of many long wrapped paragraphs, far taller than the window.
+    static QWidget* trangDai(QWidget* chua) {
+        auto* t = new QWidget(chua);
+        auto* lo = new QVBoxLayout(t);
+        lo->setContentsMargins(0, 0, 0, 0);
+        lo->setSpacing(12);
+        for (int i = 0; i < 14; ++i) {
+            auto* c = new ChuVe(QStringLiteral("Một đoạn giải thích dài để xuống dòng nhiều lần. ").repeated(6), 12);
+            c->setXuongDong(true);
+            lo->addWidget(c);
+        }
+        return t;
+    }
+
+    // Every paragraph of the page has the height its width needs and lies below the one before.
+    static void kiemDoan(const QWidget* trang) {
+        int truoc = -1;
+        for (const ChuVe* c : trang->findChildren<ChuVe*>()) {
+            EXPECT_GE(c->height(), c->heightForWidth(c->width()));
+            EXPECT_GT(c->y(), truoc);
+            truoc = c->geometry().bottom();
+        }
+        EXPECT_LE(truoc, trang->height());
+    }
 };
 
 TEST(CuaSoChinhView, MachinePillTexts) {
@@ -69,6 +103,18 @@ TEST(CuaSoChinhView, MachinePillTexts) {
     EXPECT_EQ(CuaSoChinhView::chuNhiet(std::nullopt), QString());
     EXPECT_EQ(CuaSoChinhView::tenMayNgan(QStringLiteral("Mac Mac mini")), QStringLiteral("mini"));
     EXPECT_EQ(CuaSoChinhView::tenMayNgan(QStringLiteral("Mac Bàn của Lan")), QStringLiteral("Bàn của Lan"));
+}
+
+TEST(MucRay, LabelShrinksOnlyWhenWiderThanTheRow) {
+    const QFontMetricsF fm(GiaoDien::font(11, QFont::DemiBold));
+    // A label just over 88 wide still fits the 92-point row at its own size.
+    QString vua = QStringLiteral("Màn phụ");
+    while (fm.horizontalAdvance(vua) <= 88) vua += QLatin1Char('i');
+    ASSERT_LE(fm.horizontalAdvance(vua), MucRay::rong);
+    EXPECT_EQ(MucRay::coChu(vua), 11);
+    const QString dai = QStringLiteral("A much too long row label");
+    EXPECT_NEAR(MucRay::coChu(dai), std::max(8.8, 11 * MucRay::rong / fm.horizontalAdvance(dai)), 1e-9);
+    EXPECT_DOUBLE_EQ(MucRay::coChu(dai + dai), 8.8);
 }
 
 TEST_F(CuaSoThu, SidebarRowsSelectTheirPagesAndOneIsMarked) {
@@ -224,6 +270,116 @@ TEST_F(CuaSoThu, WindowSizePageColumnAndRememberedGeometry) {
     }
     auto lai = taoCuaSo();
     EXPECT_EQ(lai->geometry(), QRect(40, 50, 1000, 600));
+}
+
+// A drag is many moves: the geometry is written once the window has been still, and at once when
+// it hides or goes.
+TEST_F(CuaSoThu, GeometryIsWrittenWhenTheWindowRestsHidesOrGoes) {
+    tao();
+    const QString file = thuMuc.filePath("cua-so.ini");
+    // What the file on disk holds, read through a copy: another settings object on the same
+    // path would see the window's unwritten values.
+    const auto daLuu = [&] {
+        const QString banSao = thuMuc.filePath("ban-sao.ini");
+        QFile::remove(banSao);
+        if (!QFile::copy(file, banSao)) return QByteArray();
+        return QSettings(banSao, QSettings::IniFormat).value(CuaSoChinh::tenLuu).toByteArray();
+    };
+    const auto keo = [](CuaSoChinh& w) {
+        for (int i = 0; i < 20; ++i) {
+            w.move(100 + 10 * i, 80);
+            QCoreApplication::processEvents();
+        }
+    };
+    {
+        // A window that never rests writes nothing while it moves.
+        auto w = taoCuaSo(std::numeric_limits<int>::max());
+        w->show();
+        keo(*w);
+        EXPECT_FALSE(QFile::exists(file));
+        w->hide();
+        QFile::remove(file);
+    }
+    auto w = taoCuaSo();
+    w->show();
+    keo(*w);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return daLuu() == w->saveGeometry(); }, 10000));
+
+    w->move(300, 90);
+    w->resize(1000, 600);
+    w->hide();
+    EXPECT_EQ(daLuu(), w->saveGeometry());
+
+    w->show();
+    w->move(320, 100);
+    QCoreApplication::processEvents();
+    const QByteArray cuoi = w->saveGeometry();
+    w.reset();
+    EXPECT_EQ(daLuu(), cuoi);
+}
+
+TEST_F(CuaSoThu, PageLaidOutWholeAtItsWidthAndScrolledToItsEnd) {
+    tao();
+    auto w = taoCuaSo();
+    CuaSoChinhView* v = w->view();
+    v->datTaoTrang([](Trang, QWidget* chua) { return trangDai(chua); });
+    w->resize(900, 540);
+    w->show();
+    QCoreApplication::processEvents();
+    VungTrang* vung = v->vungTrang();
+    QWidget* trang = v->trangHien();
+    EXPECT_EQ(trang->width(), 704);
+    kiemDoan(trang);
+    // Taller than the area: it scrolls down to the page's end and its bottom margin.
+    QScrollBar* thanh = vung->verticalScrollBar();
+    ASSERT_TRUE(thanh->isVisible());
+    thanh->setValue(thanh->maximum());
+    const int day = trang->mapTo(vung->viewport(), QPoint(0, trang->height())).y();
+    EXPECT_EQ(day, vung->viewport()->height() - 28);
+
+    // The scroll bar lies clear of the window's resize strips and takes presses at its very end.
+    const QRect khung(thanh->mapTo(w.get(), QPoint()), thanh->size());
+    for (const QPoint& p : {khung.topLeft(), khung.topRight(), khung.bottomLeft(), khung.bottomRight()})
+        EXPECT_EQ(w->canhTai(p), Qt::Edges()) << p.x() << "," << p.y();
+    thanh->setValue(0);
+    QTest::mouseClick(thanh, Qt::LeftButton, {}, QPoint(thanh->width() / 2, thanh->height() - 4));
+    EXPECT_GT(thanh->value(), 0);
+
+    // A page that grows later is laid out again at its new height.
+    const int truoc = trang->height();
+    trang->findChildren<ChuVe*>().first()->setChu(QStringLiteral("Dòng thêm. ").repeated(80));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trang->height() > truoc; }));
+    kiemDoan(trang);
+
+    // For a capture the page is laid out at its whole height too, without a scroll bar.
+    CuaSoChinhView chup(*khay, dh, true);
+    chup.datTaoTrang([](Trang, QWidget* chua) { return trangDai(chua); });
+    chup.setAttribute(Qt::WA_DontShowOnScreen);
+    chup.resize(1080, 700);
+    chup.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chup.vungTrang()->verticalScrollBar()->isVisible());
+    EXPECT_GT(chup.trangHien()->height(), 700);
+    kiemDoan(chup.trangHien());
+}
+
+TEST_F(CuaSoThu, BackgroundStaysThroughARebuildOfAShownWindow) {
+    tao();
+    auto w = taoCuaSo();
+    cheDo.datEp(GiaoDien::CheDo::toi);
+    w->show();
+    QCoreApplication::processEvents();
+    const QPoint o(600, 400);
+    const QColor truoc = chup(*w).pixelColor(o * 2);
+    ASSERT_EQ(truoc.alpha(), 255);
+    // A language change (or the same language chosen again) rebuilds everything in the window.
+    for (const char* ngon : {"en", "en"}) {
+        NgonNgu::datCaiDat(QString::fromLatin1(ngon));
+        dh.tangLan();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(chup(*w).pixelColor(o * 2), truoc);
+    }
 }
 
 TEST_F(CuaSoThu, RenderedInBothSchemesAndLanguages) {

@@ -154,6 +154,9 @@ TEST(ThanhDo, ValueTextAndFillWidths) {
         {khong, 16.0, "--", std::nullopt},
         {std::nan(""), 16.0, "--", std::nullopt},
         {3.0, vc, "3.0 GB", std::nullopt},
+        // printf's rounding of the exact value: halves to even, 0.25 and 0.35 as stored.
+        {0.25, 16.5, "0.2 / 16 GB", 8},
+        {0.35, 17.5, "0.3 / 18 GB", 8},
     };
     for (const auto& c : bang) {
         SCOPED_TRACE(c.chu);

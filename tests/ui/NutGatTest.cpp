@@ -73,6 +73,30 @@ TEST(NutGat, ClicksWriteTheIndexEvenWhenChosenOrOutOfRange) {
     EXPECT_EQ(doi.size(), 3);
 }
 
+TEST(NutGat, OnlyAPressAndReleaseOnTheSameSegmentChooses) {
+    NutGat gat({"A", "B", "C"}, 0);
+    kitthu::datTuNhien(gat);
+    gat.show();
+    QSignalSpy doi(&gat, &NutGat::chonDoi);
+    const auto tam = [&](int i) { return gat.khungDoan(i).center().toPoint(); };
+    // A drag from one segment to another, from outside onto one, from one to outside.
+    const QPoint ngoai(gat.width() + 20, gat.height() / 2);
+    for (const auto& [tu, den] : {std::pair{tam(0), tam(2)}, std::pair{ngoai, tam(1)}, std::pair{tam(1), ngoai}}) {
+        QTest::mousePress(&gat, Qt::LeftButton, {}, tu);
+        QTest::mouseRelease(&gat, Qt::LeftButton, {}, den);
+    }
+    EXPECT_EQ(doi.size(), 0);
+    EXPECT_EQ(gat.chon(), 0);
+    // Within one segment the press may move before the release.
+    QTest::mousePress(&gat, Qt::LeftButton, {}, gat.khungDoan(2).topLeft().toPoint() + QPoint(2, 2));
+    QTest::mouseRelease(&gat, Qt::LeftButton, {}, tam(2));
+    ASSERT_EQ(doi.size(), 1);
+    EXPECT_EQ(doi[0].at(0).toInt(), 2);
+    // A release without a press of its own (the press went to another widget) chooses nothing.
+    QTest::mouseRelease(&gat, Qt::LeftButton, {}, tam(1));
+    EXPECT_EQ(doi.size(), 1);
+}
+
 TEST(NutGat, NoLabelsIsABarePill) {
     NutGat gat({}, 0);
     kitthu::datTuNhien(gat);
@@ -94,5 +118,14 @@ TEST(TieuDeNho, ShowsItsTextUnchangedInTheFaintColour) {
         // Nothing in the 6 above the line (the circumflex of "Cấu" stays within the line).
         for (qreal x = 0; x < td.width(); x += 0.5) EXPECT_EQ(diem(anh, x, 1).alpha(), 0);
         EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 6, td.width(), fm.height()), GiaoDien::kinh(cs).chuNhat, 16), 10);
+
+        // Narrower than its text, the title keeps every letter: the rest goes on a second line.
+        TieuDeNho hep(QStringLiteral("CẤU HÌNH MÁY ĐANG CHẠY"));
+        const int rong = int(fm.horizontalAdvance(QStringLiteral("CẤU HÌNH MÁY")) + 4);
+        kitthu::datRong(hep, rong);
+        EXPECT_GE(hep.height(), int(6 + 2 * fm.height()));
+        const QImage anhHep = veThu(hep, cs, "tieu-de-nho-hep");
+        EXPECT_GT(kitthu::soDiemTrong(anhHep, QRectF(0, 6 + fm.height(), rong, fm.height()), GiaoDien::kinh(cs).chuNhat, 16),
+                  10);
     }
 }

@@ -181,6 +181,29 @@ TEST(CongTac, ClickWritesTheNegationAndTheKnobSlidesFromWhereItIs) {
     EXPECT_EQ(doi.size(), 2);
 }
 
+TEST(CongTac, StateSetWhileBuildingOrHiddenIsDrawnAtOnce) {
+    const GiaoDien::Kinh& k = GiaoDien::kinh(CheDo::toi);
+    // Built off and set on before anyone sees it, as a page does: on at once, and so drawn.
+    QWidget cha;
+    auto* ct = new CongTac(false, &cha);
+    ct->setBat(true);
+    EXPECT_EQ(ct->viTri(), 1);
+    cha.resize(40, 22);
+    cha.show();
+    EXPECT_EQ(ct->viTri(), 1);
+    const QImage anh = veThu(*ct, CheDo::toi);
+    EXPECT_TRUE(gan(diem(anh, 29, 11), Qt::white));
+    EXPECT_FALSE(gan(diem(anh, 6, 11), k.ranh, 6));
+
+    // On screen the change slides; hidden again, it is there at once.
+    ct->setBat(false);
+    EXPECT_GT(ct->viTri(), 0.5);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ct->viTri() == 0; }, 2000));
+    cha.hide();
+    ct->setBat(true);
+    EXPECT_EQ(ct->viTri(), 1);
+}
+
 TEST(NutPhang, DimsWhilePressed) {
     NutPhang nut(QStringLiteral("Sign in"), true);
     kitthu::datTuNhien(nut);

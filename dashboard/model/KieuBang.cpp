@@ -1,4 +1,4 @@
-#include "app/KieuBang.h"
+#include "dashboard/model/KieuBang.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "pages/BoSat.h"
+#include "pages/BoKhongLe.h"
 
-inline QWidget* cotChu(QVBoxLayout*& bo, int khoang) {
+inline QWidget* cotCaoTheoRong(QVBoxLayout*& bo, int khoang) {
     auto* w = new QWidget;
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     w->setSizePolicy(sp);
-    bo = boSat<QVBoxLayout>(w, khoang);
+    bo = boKhongLe<QVBoxLayout>(w, khoang);
     return w;
 }

@@ -1,4 +1,4 @@
-#include "pages/PhimChip.h"
+#include "ui/PhimChip.h"
 
 #include "ui/GiaoDien.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 template <class Bo>
-Bo* boSat(QWidget* w, int khoang) {
+Bo* boKhongLe(QWidget* w, int khoang) {
     auto* bo = new Bo(w);
     bo->setContentsMargins(0, 0, 0, 0);
     bo->setSpacing(khoang);

@@ -1,6 +1,6 @@
 // The display list: order, numbering, identifiers, menu names and the preview's choice.
-#include "app/ManHinhQt.h"
 #include "core/NgonNgu.h"
+#include "dashboard/model/ManHinhQt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ManHinhQt.h"
+#include "dashboard/model/ManHinhQt.h"
 
 #include <QGuiApplication>
 #include <QScreen>

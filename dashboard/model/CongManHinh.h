@@ -1,6 +1,6 @@
 #pragma once
 // The hub's view of the displays that are present.
-#include "app/ManHinh.h"
+#include "dashboard/model/ManHinh.h"
 
 #include <QList>
 

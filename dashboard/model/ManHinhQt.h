@@ -1,7 +1,7 @@
 #pragma once
 // The displays as the windowing system lists them: the primary one first, then left to right,
 // a lower display before a higher one at the same left edge.
-#include "app/CongManHinh.h"
+#include "dashboard/model/CongManHinh.h"
 
 #include <QRect>
 

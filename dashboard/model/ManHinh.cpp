@@ -1,4 +1,4 @@
-#include "app/ManHinh.h"
+#include "dashboard/model/ManHinh.h"
 
 #include "core/NgonNgu.h"
 

@@ -1,4 +1,4 @@
-#include "app/DuLieuBang.h"
+#include "dashboard/model/DuLieuBang.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,8 +39,9 @@ DuLieuBang DuLieuBang::mau() {
     // From the snapshot's own time: a second reading of the clock, a few microseconds later,
     // would make the counter read 1:22:59.
     b.gameBatDau = b.bayGio.addSecs(-4980);
-    b.nhacTen = QStringLiteral("Lanterns Over the Harbour");
-    b.nhacCaSi = QStringLiteral("The Quiet Static");
+    // Short enough for the clock's last line on a bar screen (1920 × 480), where a longer one is cut.
+    b.nhacTen = QStringLiteral("Paper Harbour");
+    b.nhacCaSi = QStringLiteral("Oda Brenn");
     b.mangVao = 3565158.4;
     b.mangRa = 225280.0;
 

@@ -1,4 +1,4 @@
-#include "pages/HopChon.h"
+#include "ui/HopChon.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,0 +1,226 @@
+// The main window itself with the real pages, on an X server of the test's own: every page at the
+// window's smallest, first and a large size, in both languages (each reached by a language change
+// in the shown window) and both schemes, signed in with long texts. No text is shorter than its
+// height for its width, nothing overlaps, switches open in their state, the page scrolls to its
+// last card and bottom margin, and the glass stays behind it all.
+#include <QGuiApplication>
+#include <QLayout>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "TrangSongThu.h"
+#include "pages/TaoTrang.h"
+#include "support/Xvfb.h"
+#include "ui/CongTac.h"
+#include "ui/CuaSoChinh.h"
+#include "ui/CuaSoChinhView.h"
+#include "ui/VungTrang.h"
+
+namespace {
+
+using testsupport::spinUntil;
+
+// An account whose every text runs long.
+ThongTin thongTinDai() {
+    const QString dai = QStringLiteral("Nguyễn Hoàng Minh Anh của đội Brisnel Phương Nam số một");
+    ThongTin t;
+    t.ten = dai;
+    t.handle = QStringLiteral("minh_anh_brisnel_phuong_nam_doi_so_mot_2026");
+    t.hang = ThongTin::Hang{1234, 98765};
+    t.level = ThongTin::Level{87, 0.66};
+    t.kc = 98765432.5;
+    t.chuaDoc = 3;
+    for (int i = 0; i < 4; ++i)
+        t.thongBao.append(
+            {QString::number(i),
+             QStringLiteral("Sự kiện mùa đông đã mở: đăng nhập mỗi ngày để nhận quà, đánh boss cùng đội và "
+                            "leo hạng trước khi mùa giải khép lại vào cuối tháng này. ")
+                 .repeated(i % 2 + 1),
+             QStringLiteral("2026-12-16T05:06:07Z"), std::nullopt});
+    t.boss =
+        ThongTin::Boss{QStringLiteral("Ignis, Chúa tể Lửa Vĩnh Hằng của Vực Sâu Phương Bắc"), true,
+                       QStringLiteral("2026-12-16T05:00:00Z"), QStringLiteral("2026-12-17T05:00:00Z"), std::nullopt};
+    t.sapToi = {{QStringLiteral("Giải đấu mùa đông toàn quốc dành cho mọi cấp độ người chơi"),
+                 QStringLiteral("2026-12-20T12:00:00Z"), std::nullopt},
+                {dai, QStringLiteral("2026-12-24T12:00:00Z"), std::nullopt}};
+    ThongTin::HoSo h;
+    h.congKhai = true;
+    h.ngay = 30;
+    h.tongPhut = 9000;
+    h.theoGame = {{QStringLiteral("The Elder Scrolls V: Skyrim Special Edition Anniversary Upgrade"), 6000, 40, 144},
+                  {QStringLiteral("Hades"), 3000, 12, std::nullopt}};
+    t.hoSo = h;
+    return t;
+}
+
+class CuaSoTrangCon : public trangthu::TrangSongThu {
+protected:
+    QTemporaryDir thuMuc;
+
+    // Lets layouts and posted work settle, as the event loop does between two frames.
+    static void lang() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // No two widgets of one layout (its nested layouts included) overlap.
+    static void kiemChong(QLayout* lo, const QString& ten) {
+        QList<QWidget*> ds;
+        const std::function<void(QLayout*)> gom = [&](QLayout* l) {
+            for (int i = 0; i < l->count(); ++i) {
+                QLayoutItem* it = l->itemAt(i);
+                if (QWidget* w = it->widget(); w && !w->isHidden())
+                    ds.append(w);
+                else if (QLayout* con = it->layout())
+                    gom(con);
+            }
+        };
+        gom(lo);
+        for (int i = 0; i < ds.size(); ++i)
+            for (int j = i + 1; j < ds.size(); ++j)
+                EXPECT_FALSE(ds[i]->geometry().intersects(ds[j]->geometry()))
+                    << ten.toStdString() << ": " << ds[i]->metaObject()->className() << " over "
+                    << ds[j]->metaObject()->className();
+    }
+
+    // Every visible widget under `goc` is at least as high as its width needs, lies inside its
+    // parent, and the widgets of one layout do not overlap.
+    static void kiemCay(QWidget* goc, const QString& ten) {
+        for (QWidget* d : goc->findChildren<QWidget*>()) {
+            if (!d->isVisibleTo(goc) || d->isWindow()) continue;
+            const int can = d->hasHeightForWidth() ? d->heightForWidth(d->width()) : d->minimumSizeHint().height();
+            EXPECT_GE(d->height(), can) << ten.toStdString() << ": " << d->metaObject()->className() << " "
+                                        << d->width() << " wide";
+            if (QWidget* cha = d->parentWidget(); cha && cha->layout() && cha->layout()->indexOf(d) >= 0)
+                EXPECT_TRUE(cha->rect().contains(d->geometry()))
+                    << ten.toStdString() << ": " << d->metaObject()->className() << " outside "
+                    << cha->metaObject()->className();
+            if (d->layout()) kiemChong(d->layout(), ten);
+        }
+    }
+
+    // The page at its width and whole height, scrolled to its end.
+    static void kiemTrang(CuaSoChinh& w, const QString& ten) {
+        VungTrang* vung = w.view()->vungTrang();
+        QWidget* trang = vung->trang();
+        ASSERT_TRUE(trang);
+        const QSize khung = vung->viewport()->size();
+        EXPECT_EQ(trang->width(), VungTrang::rongTrang(khung.width())) << ten.toStdString();
+        EXPECT_LE(trang->width(), 704);
+        EXPECT_EQ(trang->pos(), QPoint(28, 22)) << ten.toStdString();
+        kiemCay(trang, ten);
+        // A page opens with its switches already showing their state, not sliding to it.
+        for (const CongTac* ct : trang->findChildren<CongTac*>())
+            EXPECT_EQ(ct->viTri(), ct->bat() ? 1 : 0) << ten.toStdString();
+        // The last card ends inside the page.
+        int day = 0;
+        for (QWidget* c : trang->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(trang)) day = std::max(day, c->geometry().bottom() + 1);
+        EXPECT_LE(day, trang->height()) << ten.toStdString();
+
+        const int caoNoi = 22 + trang->height() + 28;
+        EXPECT_EQ(vung->widget()->height(), std::max(caoNoi, khung.height())) << ten.toStdString();
+        QScrollBar* thanh = vung->verticalScrollBar();
+        EXPECT_EQ(thanh->isVisible(), caoNoi > khung.height()) << ten.toStdString();
+        thanh->setValue(thanh->maximum());
+        const int duoi = trang->mapTo(vung->viewport(), QPoint(0, trang->height())).y();
+        if (caoNoi > khung.height()) {
+            EXPECT_EQ(duoi, khung.height() - 28) << ten.toStdString();
+        }
+        thanh->setValue(0);
+    }
+};
+
+TEST_F(CuaSoTrangCon, DISABLED_EveryPageWhole) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    phucVuAnh();
+    traLoi(thongTinDai());
+    khaythu::ghiToken(khaythu::tokenMau);
+    tao();
+    ASSERT_TRUE(spinUntil([&] { return khay->taiKhoan()->moi() && !khay->taiKhoan()->anh().isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
+    chayDen(2);
+
+    CuaSoChinh::TuyChon tc;
+    tc.fileLuu = thuMuc.filePath("cua-so.ini");
+    CuaSoChinh w(*khay, dh, tc);
+    cheDo.ganVao(&w);
+    w.view()->datTaoTrang(nhaMayTrang(*khay, boiCanh()));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    const QSize coCuaSo[] = {{900, 540}, {1080, 640}, {1400, 900}};
+    const Trang moiTrang[] = {Trang::tongQuan, Trang::doMay, Trang::dich, Trang::bang, Trang::taiKhoan, Trang::chung};
+    const QString thuMucAnh = qEnvironmentVariable("QUORVEL_PNG_DIR");
+    for (const char* ngon : {"vi", "en"}) {
+        // The language changes in the shown window, which rebuilds its whole content.
+        NgonNgu::datCaiDat(QString::fromLatin1(ngon));
+        dh.tangLan();
+        lang();
+        for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
+            cheDo.datEp(cs);
+            for (const QSize& co : coCuaSo) {
+                w.resize(co);
+                ASSERT_TRUE(spinUntil([&] { return w.size() == co; }));
+                for (const Trang t : moiTrang) {
+                    dh.datTrang(t);
+                    lang();
+                    const QString ten = QStringLiteral("%1-%2-%3x%4-%5")
+                                            .arg(QLatin1String(ngon), cs == GiaoDien::CheDo::sang ? "sang" : "toi")
+                                            .arg(co.width())
+                                            .arg(co.height())
+                                            .arg(int(t));
+                    SCOPED_TRACE(ten.toStdString());
+                    kiemTrang(w, ten);
+                    // The window's own parts too: the top bar and the sidebar.
+                    kiemCay(w.view()->thanhTren(), ten);
+                    const QImage anh = w.grab().toImage();
+                    // Glass behind the page column's empty side: light in the light scheme.
+                    const QWidget* trang = w.view()->trangHien();
+                    const QPoint canh = trang->mapTo(&w, QPoint(trang->width() + 10, 0));
+                    const QColor nen = anh.pixelColor(canh.x(), w.height() / 2);
+                    EXPECT_EQ(nen.lightness() > 128, cs == GiaoDien::CheDo::sang) << ten.toStdString();
+                    if (!thuMucAnh.isEmpty())
+                        anh.save(thuMucAnh + QStringLiteral("/cua-so-") + ten + QStringLiteral(".png"));
+                }
+            }
+        }
+    }
+}
+
+TEST(CuaSoTrang, EveryPageWholeInTheRealWindowAtEverySize) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "no Xvfb";
+    testsupport::Xvfb x;
+    ASSERT_TRUE(x.batDau(QStringLiteral("1600x1000x24")));
+    QProcess con;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    con.setProcessEnvironment(env);
+    con.setProcessChannelMode(QProcess::MergedChannels);
+    con.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=CuaSoTrangCon.DISABLED_EveryPageWhole", "-display",
+               QString::fromLatin1(x.display)});
+    ASSERT_TRUE(con.waitForStarted());
+    QByteArray ra;
+    const bool xong = spinUntil(
+        [&] {
+            ra += con.readAll();
+            return con.state() == QProcess::NotRunning;
+        },
+        170000);
+    if (!xong) {
+        con.kill();
+        con.waitForFinished(5000);
+    }
+    ra += con.readAll();
+    ASSERT_TRUE(xong) << ra.toStdString();
+    EXPECT_EQ(con.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(con.exitCode(), 0) << ra.toStdString();
+    EXPECT_TRUE(ra.contains("[  PASSED  ] 1 test")) << ra.toStdString();
+}
+
+}  // namespace
