@@ -57,6 +57,8 @@
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -181,6 +183,11 @@ static bool moDuocX() {
 }
 
 int main(int argc, char** argv) {
+    // Large blocks (the dashboard's frames, a few megabytes each, drawn on pool threads) go back
+    // to the system when freed rather than staying in a heap per thread, and the threads share
+    // two heaps: a resident program keeps what it does not use small.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 2);
     QStringList thamSo;
     for (int i = 0; i < argc; ++i) thamSo.append(QString::fromLocal8Bit(argv[i]));
     // Without a display the program still measures and serves, and captures still draw; it
@@ -223,7 +230,9 @@ int main(int argc, char** argv) {
                            (QGuiApplication::platformName() == QStringLiteral("xcb") && X11Compositor::runs());
     int ma = 0;
     {
-        AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot);
+        // Qt's offscreen platform stands for no display at all.
+        const bool coManHinh = QGuiApplication::platformName() != QStringLiteral("offscreen");
+        AppDelegate delegate(phuThuocMacDinh(), std::make_unique<PortalColorScheme>(), trongSuot, coManHinh);
         QObject::connect(motBan.get(), &SingleInstance::activated, &delegate, &AppDelegate::moCuaSo);
         delegate.khoiDong();
         ma = QApplication::exec();
@@ -233,12 +242,14 @@ int main(int argc, char** argv) {
 
 }  // namespace App
 
-AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot, QObject* parent)
+AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot,
+                         bool coManHinh, QObject* parent)
     : QObject(parent),
       phuThuoc_(std::move(phuThuoc)),
       desktop_(std::move(desktop)),
       cheDoMau_(std::make_unique<CheDoMau>(desktop_.get())),
-      trongSuot_(trongSuot) {}
+      trongSuot_(trongSuot),
+      coManHinh_(coManHinh) {}
 
 AppDelegate::~AppDelegate() {
     delete cuaSo_.data();
@@ -259,6 +270,7 @@ void AppDelegate::khoiDong() {
         self->dh_.datTrang(Trang::taiKhoan);
         self->moCuaSo();
     };
+    if (!coManHinh_) return;
 
     statusItem_ = new QSystemTrayIcon(this);
     statusItem_->setToolTip(QStringLiteral("Quorvel"));
@@ -285,7 +297,7 @@ void AppDelegate::khoiDong() {
 }
 
 void AppDelegate::moCuaSo() {
-    if (!khay_) return;
+    if (!khay_ || !coManHinh_) return;
     if (!cuaSo_) {
         CuaSoChinh::TuyChon tc;
         tc.trongSuot = trongSuot_;

@@ -48,9 +48,11 @@ class AppDelegate : public QObject {
     Q_OBJECT
 public:
     // `desktop` is the desktop's colour-scheme preference, none where there is none to ask;
-    // `trongSuot`: a compositor runs, so the main window may let the desktop through.
+    // `trongSuot`: a compositor runs, so the main window may let the desktop through;
+    // `coManHinh`: there is a display. Without one the program only measures and serves: no tray
+    // icon, main window or dashboard is made, since nobody could see them.
     AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop = nullptr, bool trongSuot = false,
-                QObject* parent = nullptr);
+                bool coManHinh = true, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch, in order: the hub, the saved appearance, the open-account hook, the tray icon
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<ColorScheme> desktop_;
     std::unique_ptr<CheDoMau> cheDoMau_;
     bool trongSuot_ = false;
+    bool coManHinh_ = true;
     std::unique_ptr<Khay> khay_;
     DieuHuong dh_;
     QPointer<CuaSoChinh> cuaSo_;

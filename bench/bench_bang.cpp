@@ -3,10 +3,13 @@
 // Every frame gets a new snapshot (the time, the readings and the history move on), so only
 // what truly stays between frames is reused.
 #include "dashboard/BangPhuView.h"
+#include "ui/GiaoDien.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +71,39 @@ void BM_BangKhungKieu(benchmark::State& state) {
     veKhung(state, kieu, QSizeF(1920, 480), 2);
 }
 
+// Every style at 1920 × 480, scale 2, and the medium layout at 2560 × 1440, drawn as the
+// dashboard window draws them: on a worker of the shared pool, where the painter fills on one
+// thread. The time is the frame's whole time; the CPU time is the whole process's.
+void BM_BangKhungLuong(benchmark::State& state) {
+    const int kieu = static_cast<int>(state.range(0));
+    const KieuBang& k = KieuBang::tatCa().at(kieu < 0 ? 0 : kieu);
+    const QSizeF co = kieu < 0 ? QSizeF(2560, 1440) : QSizeF(1920, 480);
+    state.SetLabel((k.ma + (kieu < 0 ? QStringLiteral(" 2560x1440") : QString())).toStdString());
+    QImage dich = dichVe(co, 2);
+    const DuLieuBang goc = DuLieuBang::mau();
+    BangPhuView bang(k, goc);
+    GiaoDien::caiFont();
+    // Waited for on a semaphore: a future's wait would take a task not yet started back onto this
+    // thread.
+    QSemaphore xong;
+    const auto trenLuong = [&xong](std::function<void()> viec) {
+        QThreadPool::globalInstance()->start([&xong, viec = std::move(viec)] {
+            viec();
+            xong.release();
+        });
+        xong.acquire();
+    };
+    trenLuong([&] { veMotKhung(bang, dich, co); });
+    int i = 0;
+    for (auto _ : state) {
+        trenLuong([&] {
+            bang.datDuLieu(khung(goc, ++i));
+            veMotKhung(bang, dich, co);
+        });
+        benchmark::DoNotOptimize(dich.constBits());
+    }
+}
+
 // The empty board (no reading, no game, no history): the floor of a frame.
 void BM_BangTrong(benchmark::State& state) {
     const QSizeF co(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
@@ -94,6 +130,12 @@ BENCHMARK(BM_BangKhung)
     ->Args({2560, 1440, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BangKhungKieu)->ArgName("style")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BangKhungLuong)
+    ->ArgName("style")
+    ->DenseRange(-1, 4)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

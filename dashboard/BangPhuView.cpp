@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -40,6 +41,34 @@ void net(QPainter& p, const QPainterPath& path, const QBrush& mau, double day, Q
     QPen but(mau, day, Qt::SolidLine, dau, noi);
     but.setMiterLimit(10);
     p.strokePath(path, but);
+}
+
+// A polyline stroked with round joins and flat ends, in an opaque colour. A round join is the
+// union of the two segments' round ends, so each segment is stroked on its own: the same pixels
+// at a fraction of the work of one stroke that works a round join out at every point.
+void duongNoi(QPainter& p, const QPolygonF& diem, const QColor& mau, double day) {
+    const qsizetype n = diem.size();
+    const QPen tron(mau, day, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen bang(mau, day, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    p.save();
+    for (qsizetype j = 1; j < n; ++j) {
+        if (j == 1 || j == n - 1) {
+            // The first and last segments end flat at the polyline's ends; the round end at their
+            // inner point comes from the neighbouring segment, or, with only two segments, from a
+            // dot at the join.
+            p.setPen(bang);
+            p.drawLine(diem.at(j - 1), diem.at(j));
+        } else {
+            p.setPen(tron);
+            p.drawLine(diem.at(j - 1), diem.at(j));
+        }
+    }
+    if (n == 3) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(mau);
+        p.drawEllipse(diem.at(1), day / 2, day / 2);
+    }
+    p.restore();
 }
 
 QPainterPath theBo(const QRectF& r, double banKinh) {
@@ -153,7 +182,70 @@ QString BangPhuView::thoiGian(qint64 n) {
 
 // ---- Drawing ----
 
-void BangPhuView::ve(QPainter& p, const QSizeF& size) {
+QList<BangPhuView::O> BangPhuView::oDoi(const DuLieuBang& a, const DuLieuBang& b, qint64 phutChayA,
+                                         qint64 phutChayB) {
+    QList<O> doi;
+    const auto phut = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmm")); };
+    const bool gioDoi = phut(a.bayGio) != phut(b.bayGio);
+    if (gioDoi || a.nhacTen != b.nhacTen || a.nhacCaSi != b.nhacCaSi || (!a.nhacTen && phutChayA != phutChayB))
+        doi.append(O::gio);
+    const auto vong = [](const std::optional<SoDo>& d, bool gpu) {
+        if (!d) return std::make_tuple(false, QString(), std::optional<double>(), std::optional<double>());
+        return gpu ? std::make_tuple(true, d->gpuTen, d->gpuDo, d->gpuTai)
+                   : std::make_tuple(true, d->cpuTen, d->cpuDo, d->cpuTai);
+    };
+    if (vong(a.d, true) != vong(b.d, true)) doi.append(O::gpu);
+    if (vong(a.d, false) != vong(b.d, false)) doi.append(O::cpu);
+    const auto boNho = [](const DuLieuBang& x) {
+        const std::optional<SoDo>& d = x.d;
+        return std::make_tuple(d.has_value(), d ? d->ram : std::nullopt, d ? d->ramTong : std::nullopt,
+                               d ? d->vram : std::nullopt, d ? d->vramTong : std::nullopt, x.mangVao, x.mangRa);
+    };
+    if (boNho(a) != boNho(b)) doi.append(O::boNho);
+    // The play time counts whole seconds from the snapshot's time.
+    const auto game = [](const DuLieuBang& x) {
+        const qint64 giay = x.gameTen ? x.gameBatDau.value_or(x.bayGio).secsTo(x.bayGio) : 0;
+        return std::make_tuple(x.gameTen, giay, x.gameTen ? std::nullopt : x.nhacTen,
+                               x.gameTen ? std::nullopt : x.nhacCaSi);
+    };
+    if (game(a) != game(b)) doi.append(O::game);
+    if (a.lichSu != b.lichSu) doi.append(O::bieuDo);
+    return doi;
+}
+
+QRectF BangPhuView::tamVe(const O_& o, double pad) const {
+    QRectF tam = o.r.adjusted(-2, -2, 2, 2);
+    if ((o.loai == O::gpu || o.loai == O::cpu)) {
+        const Vong g = hinhVong(noiDung(o.r, pad));
+        // The widest glow and the stroke's own half width around the ring's square.
+        const double ra = 1.6 * g.lw + g.lw / 2 + 2;
+        if (g.u > 0) tam |= g.S.adjusted(-ra, -ra, ra, ra);
+    }
+    return tam;
+}
+
+QRegion BangPhuView::vungVeLai(const QSizeF& size, const QList<O>& doi) const {
+    const QList<O_> ds = boTri(size);
+    const double pad = dem(size);
+    const auto ngoai = [](const QRectF& r) { return r.toAlignedRect(); };
+    QRegion vung;
+    for (const O_& o : ds)
+        if (doi.contains(o.loai)) vung += ngoai(tamVe(o, pad));
+    // A tile that reaches into the region is drawn again too, and widens it.
+    for (bool them = true; them;) {
+        them = false;
+        for (const O_& o : ds) {
+            const QRect t = ngoai(tamVe(o, pad));
+            if (vung.intersects(t) && !vung.contains(t) && (vung & t) != QRegion(t)) {
+                vung += t;
+                them = true;
+            }
+        }
+    }
+    return vung;
+}
+
+void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
     dpi_ = p.device()->logicalDpiY();
     if (fonts_.size() > 256) fonts_.clear();
     const QList<O_> ds = boTri(size);
@@ -176,23 +268,39 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size) {
         }
         p.save();
         p.scale(1 / dpr, 1 / dpr);
-        p.drawImage(QPointF(0, 0), tinh_);
+        if (vung.isEmpty()) {
+            p.drawImage(QPointF(0, 0), tinh_);
+        } else {
+            for (const QRect& r : vung) {
+                const QRectF thietBi(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+                p.drawImage(thietBi, tinh_, thietBi);
+            }
+        }
         p.restore();
     } else {
         veNen(p, size);
         veTinh(p, size, ds);
     }
     if (ds.isEmpty()) return;
+    const bool motPhan = giu && !vung.isEmpty();
+    if (motPhan) {
+        p.save();
+        p.setClipRegion(vung, Qt::IntersectClip);
+    }
 
-    // Kept texts not drawn in the previous frame are dropped, so the store holds about one frame.
-    ++theHe_;
-    for (auto it = chuGiu_.begin(); it != chuGiu_.end();)
-        it = it->theHe + 1 < theHe_ ? chuGiu_.erase(it) : std::next(it);
+    // Kept texts not drawn in a whole frame are dropped, so the store holds about one frame;
+    // a partial frame draws only some of them and drops none.
+    if (!motPhan) {
+        ++theHe_;
+        for (auto it = chuGiu_.begin(); it != chuGiu_.end();)
+            it = it->theHe + 1 < theHe_ ? chuGiu_.erase(it) : std::next(it);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const double pad = dem(size);
     const std::optional<SoDo>& d = du_.d;
     for (const O_& o : ds) {
+        if (motPhan && !vung.intersects(tamVe(o, pad).toAlignedRect())) continue;
         const QRectF r = noiDung(o.r, pad);
         switch (o.loai) {
         case O::gio: veGio(p, r); break;
@@ -209,6 +317,9 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size) {
         case O::bieuDo: veBieuDo(p, r); break;
         }
     }
+    if (motPhan) p.restore();
+    // The store is kept from growing without bound by partial frames alone.
+    if (chuGiu_.size() > 128) chuGiu_.clear();
 }
 
 void BangPhuView::veNen(QPainter& p, const QSizeF& size) const {
@@ -247,17 +358,24 @@ void BangPhuView::veTinh(QPainter& p, const QSizeF& size, const QList<O_>& ds) {
 void BangPhuView::veLogoChim(QPainter& p, double w, double h) {
     const QImage& logo = GiaoDien::logoChim();
     if (logo.isNull() || logo.height() <= 0) return;
-    // One tinted copy per light/dark board, for the life of the process.
+    // One tinted copy per light/dark board, for the life of the process. Boards draw on several
+    // threads (the dashboard's frames on a worker, the page's previews on the main thread).
+    static QMutex khoa;
     static QHash<bool, QImage> logoCache;
-    auto it = logoCache.constFind(k_.sangNen);
-    if (it == logoCache.constEnd()) {
-        QImage mau(logo.size(), QImage::Format_ARGB32_Premultiplied);
-        mau.fill(k_.sangNen ? QColor(17, 19, 28) : QColor(Qt::white));
-        QPainter q(&mau);
-        q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        q.drawImage(QPointF(0, 0), logo);
-        q.end();
-        it = logoCache.insert(k_.sangNen, mau);
+    QImage mauLogo;
+    {
+        const QMutexLocker giu(&khoa);
+        auto it = logoCache.constFind(k_.sangNen);
+        if (it == logoCache.constEnd()) {
+            QImage mau(logo.size(), QImage::Format_ARGB32_Premultiplied);
+            mau.fill(k_.sangNen ? QColor(17, 19, 28) : QColor(Qt::white));
+            QPainter q(&mau);
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(QPointF(0, 0), logo);
+            q.end();
+            it = logoCache.insert(k_.sangNen, mau);
+        }
+        mauLogo = *it;
     }
     const double hL = std::min(0.34 * w, 0.62 * h);
     const double wL = hL * logo.width() / logo.height();
@@ -266,7 +384,7 @@ void BangPhuView::veLogoChim(QPainter& p, double w, double h) {
     p.translate(w - 0.3 * wL, h - 0.22 * hL);
     p.rotate(16);
     p.setOpacity(k_.sangNen ? 0.06 : 0.075);
-    p.drawImage(QRectF(-wL / 2, -hL / 2, wL, hL), *it);
+    p.drawImage(QRectF(-wL / 2, -hL / 2, wL, hL), mauLogo);
     p.restore();
 }
 
@@ -638,32 +756,37 @@ void BangPhuView::veBieuDo(QPainter& p, const QRectF& r) {
     const double buoc = P.width() / 179;
     for (const bool laGpu : {false, true}) {
         const QColor mau = laGpu ? k_.gpu : k_.cpu;
-        QPainterPath duong;
-        int soDiem = 0;
-        QPointF dau, cuoi;
+        QPolygonF diem;
+        diem.reserve(n + 2);
         for (qsizetype j = 0; j < n; ++j) {
             const CapNhiet& c = du_.lichSu.at(j);
             const std::optional<double> v = laGpu ? c.gpu : c.cpu;
             if (!v || !std::isfinite(*v)) continue;
-            const QPointF diem(P.right() - static_cast<double>(n - 1 - j) * buoc, P.bottom() - q(*v) * P.height());
-            if (soDiem == 0) {
-                duong.moveTo(diem);
-                dau = diem;
-            } else {
-                duong.lineTo(diem);
-            }
-            cuoi = diem;
-            ++soDiem;
+            diem.append(QPointF(P.right() - static_cast<double>(n - 1 - j) * buoc, P.bottom() - q(*v) * P.height()));
         }
-        if (soDiem < 2) continue;
-        QPainterPath vung = duong;
-        vung.lineTo(cuoi.x(), P.bottom());
-        vung.lineTo(dau.x(), P.bottom());
+        if (diem.size() < 2) continue;
+        const double day = std::max(1.5, 0.16 * fs);
+        const bool dac = mau.alpha() == 255;
+        QPainterPath vung;
+        vung.addPolygon(diem);
+        vung.lineTo(diem.last().x(), P.bottom());
+        vung.lineTo(diem.first().x(), P.bottom());
         vung.closeSubpath();
         QLinearGradient g(P.topLeft(), P.bottomLeft());
         g.setColorAt(0, voiAlpha(mau, 70));
         g.setColorAt(1, voiAlpha(mau, 0));
+        // The area's upper edge runs down the middle of the opaque line drawn over it, so its
+        // smoothing would never show.
+        p.save();
+        if (dac) p.setRenderHint(QPainter::Antialiasing, false);
         p.fillPath(vung, g);
-        net(p, duong, mau, std::max(1.5, 0.16 * fs), Qt::FlatCap, Qt::RoundJoin);
+        p.restore();
+        if (dac) {
+            duongNoi(p, diem, mau, day);
+        } else {
+            QPainterPath duong;
+            duong.addPolygon(diem);
+            net(p, duong, mau, day, Qt::FlatCap, Qt::RoundJoin);
+        }
     }
 }

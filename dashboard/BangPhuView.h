@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 
 #include <functional>
@@ -38,8 +39,16 @@ public:
     // Whole seconds since the computer started, read at every drawing; the system's by default.
     void datGioChay(std::function<qint64()> gioChay) { gioChay_ = std::move(gioChay); }
 
-    // Draws the board filling (0, 0, size).
-    void ve(QPainter& p, const QSizeF& size);
+    // Draws the board filling (0, 0, size). With a region (in points), only that part is drawn
+    // again, over a target that holds this board's previous frame at this size and scale.
+    void ve(QPainter& p, const QSizeF& size, const QRegion& vung = {});
+
+    // The tiles whose drawing differs between two snapshots; `phutChay` are the uptime minutes
+    // the clock tile would show with each.
+    static QList<O> oDoi(const DuLieuBang& a, const DuLieuBang& b, qint64 phutChayA, qint64 phutChayB);
+    // What must be drawn again when these tiles change, in points, whole points outwards: each
+    // tile with whatever reaches beyond its card (a ring's glow), and every tile that reaches in.
+    QRegion vungVeLai(const QSizeF& size, const QList<O>& doi) const;
 
     // The layout: tiles in drawing order; empty when the canvas is under 50 points either way.
     static QList<O_> boTri(const QSizeF& size);
@@ -73,6 +82,8 @@ private:
 
     void veNen(QPainter& p, const QSizeF& size) const;
     Vong hinhVong(const QRectF& r) const;
+    // How far a tile's drawing may reach, its card included.
+    QRectF tamVe(const O_& o, double pad) const;
     void veRanhVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau) const;
     void veTinh(QPainter& p, const QSizeF& size, const QList<O_>& ds);
     void veLogoChim(QPainter& p, double w, double h);

@@ -3,6 +3,7 @@
 #include "app/Khay.h"
 #include "dashboard/model/KieuBang.h"
 #include "platform/WindowStates.h"
+#include "ui/GiaoDien.h"
 #include "ui/MenuMuc.h"
 
 #include <QGuiApplication>
@@ -12,23 +13,106 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
-BangSong::BangSong(Khay& khay, QWidget* cha) : QWidget(cha), khay_(&khay) {
+BangSong::BangSong(Khay& khay, QWidget* cha) : QWidget(cha), khay_(&khay), ve_(std::make_shared<BangPhuView>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     // Clicks belong to the window, which decides what they do.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&khay, &Khay::duLieuBangDoi, this, qOverload<>(&QWidget::update));
-    connect(&khay, &Khay::caiDatDoi, this, qOverload<>(&QWidget::update));
+    // The fonts are set up here, on the main thread, before a worker asks for one.
+    GiaoDien::caiFont();
+    connect(&khay, &Khay::duLieuBangDoi, this, [this] { can(false); });
+    connect(&khay, &Khay::caiDatDoi, this, [this] { can(true); });
+    connect(&xong_, &QFutureWatcher<QImage>::finished, this, &BangSong::daXong);
 }
 
-void BangSong::paintEvent(QPaintEvent*) {
+BangSong::~BangSong() {
+    // The frame being drawn reads the fonts the application owns; it ends before anything goes.
+    xong_.waitForFinished();
+}
+
+void BangSong::can(bool toanBo) {
+    canVe_ = true;
+    // A new style, size or language: every frame kept so far is of another board.
+    if (toanBo) ++theHe_;
+    if (isVisible() && !dangVe_) batDau();
+}
+
+void BangSong::batDau() {
+    const QSizeF co = size();
+    const qreal tiLe = devicePixelRatioF();
+    if (co.isEmpty()) return;
+    canVe_ = false;
+    const DuLieuBang truoc = du_;
     if (khay_) {
-        bang_.datKieu(KieuBang::theoMa(khay_->caiDat().bangMau));
-        bang_.datDuLieu(khay_->duLieuBang());
+        kieu_ = KieuBang::theoMa(khay_->caiDat().bangMau);
+        du_ = khay_->duLieuBang();
     }
+    const qint64 phut = BangPhuView::gioChayHeThong() / 60;
+    const QSize diem(qCeil(co.width() * tiLe), qCeil(co.height() * tiLe));
+    // The buffer drawn over holds the frame before the one on screen: when both are of this
+    // board, it is brought up to date in what the frame on screen changed and in what this one
+    // changes; otherwise it is drawn whole.
+    const bool cuaBangNay = khungTheHe_ == theHe_ && cuTheHe_ == theHe_ && khung_.size() == diem && cu_.size() == diem;
+    const QRegion moi = khungTheHe_ == theHe_ ? ve_->vungVeLai(co, BangPhuView::oDoi(truoc, du_, phutChay_, phut))
+                                               : QRegion(QRect(QPoint(0, 0), co.toSize()));
+    phutChay_ = phut;
+    // Nothing that shows has changed.
+    if (khungTheHe_ == theHe_ && moi.isEmpty()) return;
+    const QRegion vung = cuaBangNay ? moi + vungTruoc_ : QRegion();
+    vungTruoc_ = moi;
+    vungVe_ = cuaBangNay ? vung : QRegion(rect());
+    theHeVe_ = theHe_;
+    dangVe_ = true;
+    const auto ve = [](std::shared_ptr<BangPhuView> bang, KieuBang k, DuLieuBang du, QSizeF co, qreal tiLe,
+                       QImage anh, QRegion vung) {
+        const QSize diem(qCeil(co.width() * tiLe), qCeil(co.height() * tiLe));
+        if (anh.size() != diem) {
+            anh = QImage(diem, QImage::Format_RGB32);
+            vung = QRegion();
+        }
+        anh.setDevicePixelRatio(tiLe);
+        bang->datKieu(k);
+        bang->datDuLieu(std::move(du));
+        QPainter p(&anh);
+        bang->ve(p, co, vung);
+        p.end();
+        return anh;
+    };
+    xong_.setFuture(QtConcurrent::run(ve, ve_, kieu_, du_, co, tiLe, std::exchange(cu_, QImage()), vung));
+}
+
+void BangSong::daXong() {
+    dangVe_ = false;
+    QImage moi = xong_.result();
+    cu_ = std::exchange(khung_, std::move(moi));
+    cuTheHe_ = std::exchange(khungTheHe_, theHeVe_);
+    update(vungVe_);
+    emit daVeDoi();
+    if (canVe_) batDau();
+}
+
+void BangSong::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    bang_.ve(p, size());
+    const QRect r = e->rect();
+    if (khung_.isNull()) {
+        // Until the first frame is done: the style's background.
+        p.fillRect(r, kieu_.nen);
+        return;
+    }
+    const qreal tiLe = khung_.devicePixelRatio();
+    p.drawImage(QRectF(r), khung_, QRectF(r.x() * tiLe, r.y() * tiLe, r.width() * tiLe, r.height() * tiLe));
+}
+
+void BangSong::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    can(true);
+}
+
+void BangSong::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    can(true);
 }
 
 CuaSoBang::CuaSoBang(Khay& khay, std::shared_ptr<WindowStates> trangThai)

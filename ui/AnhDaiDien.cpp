@@ -15,11 +15,13 @@ AnhDaiDien::AnhDaiDien(const QImage& anh, const QString& ten, qreal co, QWidget*
 }
 
 void AnhDaiDien::setAnh(const QImage& anh) {
+    if (anh.cacheKey() == anh_.cacheKey() || (anh.isNull() && anh_.isNull())) return;
     anh_ = anh;
     update();
 }
 
 void AnhDaiDien::setTen(const QString& ten) {
+    if (ten == ten_) return;
     ten_ = ten;
     update();
 }

@@ -10,16 +10,19 @@ KyHieuVe::KyHieuVe(const QString& ten, qreal co, int trongLuong, QColor GiaoDien
 }
 
 void KyHieuVe::setTen(const QString& ten) {
+    if (ten == ten_) return;
     ten_ = ten;
     update();
 }
 
 void KyHieuVe::setMau(QColor GiaoDien::Kinh::*mau) {
+    if (mau == mau_) return;
     mau_ = mau;
     update();
 }
 
 void KyHieuVe::setMauRieng(std::optional<QColor> mau) {
+    if (mau == mauRieng_) return;
     mauRieng_ = mau;
     update();
 }

@@ -2,8 +2,12 @@
 
 #include "ui/GiaoDien.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
+
+#include <cmath>
 
 namespace {
 
@@ -31,22 +35,47 @@ NenKinh::NenKinh(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void NenKinh::paintEvent(QPaintEvent*) {
-    const GiaoDien::CheDo cs = GiaoDien::cheDo(this);
+void NenKinh::ve(QPainter& p, const QSizeF& size, GiaoDien::CheDo cs) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
     const bool sang = cs == GiaoDien::CheDo::sang;
-    const qreal W = width(), H = height();
-    QPainter p(this);
+    const qreal W = size.width(), H = size.height();
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient nen(QPointF(0.15 * W, 0), QPointF(0.85 * W, H));
     nen.setColorAt(0, k.nenTren);
     nen.setColorAt(1, k.nenDuoi);
-    p.fillRect(rect(), nen);
+    p.fillRect(QRectF(QPointF(0, 0), size), nen);
 
     veQuang(p, khungQuang(W, H, 0.95, 1.15, 0.90, 0.02), sang ? QColor(120, 150, 255, 110) : QColor(52, 120, 245, 120));
     QColor b = sang ? GiaoDien::hong : GiaoDien::tim;
     b.setAlpha(sang ? 60 : 80);
     veQuang(p, khungQuang(W, H, 0.75, 1.00, 0.08, 0.90), b);
     veQuang(p, khungQuang(W, H, 0.55, 0.95, 0.68, 0.78), sang ? QColor(255, 255, 255, 140) : QColor(2, 6, 22, 150));
+    p.restore();
+}
+
+void NenKinh::paintEvent(QPaintEvent* e) {
+    const GiaoDien::CheDo cs = GiaoDien::cheDo(this);
+    QPainter p(this);
+    // The scale of what is really drawn on: the window's, or a capture's image.
+    const QPaintDevice* dich = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal tiLe = dich ? dich->devicePixelRatio() : devicePixelRatioF();
+    const QSize co(int(std::ceil(width() * tiLe)), int(std::ceil(height() * tiLe)));
+    // Only where the kept pixels match the target one for one; anything else is drawn as it is.
+    if (p.worldTransform().type() > QTransform::TxTranslate || co.isEmpty()) {
+        ve(p, size(), cs);
+        return;
+    }
+    if (giu_.size() != co || giu_.devicePixelRatio() != tiLe || giuCheDo_ != cs) {
+        giu_ = QImage(co, QImage::Format_ARGB32_Premultiplied);
+        giu_.setDevicePixelRatio(tiLe);
+        giu_.fill(Qt::transparent);
+        QPainter q(&giu_);
+        ve(q, size(), cs);
+        giuCheDo_ = cs;
+        ++soLanVe_;
+    }
+    const QRect r = e->rect();
+    p.drawImage(QRectF(r), giu_, QRectF(r.x() * tiLe, r.y() * tiLe, r.width() * tiLe, r.height() * tiLe));
 }

@@ -18,17 +18,20 @@ NutPhang::NutPhang(const QString& chu, bool chinh, const QString& icon, QWidget*
 }
 
 void NutPhang::setChu(const QString& chu) {
+    if (chu == text()) return;
     setText(chu);
     updateGeometry();
 }
 
 void NutPhang::setChinh(bool chinh) {
+    if (chinh == chinh_) return;
     chinh_ = chinh;
     updateGeometry();
     update();
 }
 
 void NutPhang::setIcon(const QString& icon) {
+    if (icon == icon_) return;
     icon_ = icon;
     updateGeometry();
     update();

@@ -43,19 +43,22 @@ OTaiKhoan::OTaiKhoan(std::function<void()> bam, QWidget* parent)
 }
 
 void OTaiKhoan::datTaiKhoan(bool coToken, const std::optional<QString>& ten, const QImage& anh) {
+    QString nhan;
+    QString tenAnh;
     if (!coToken) {
-        nhan_ = NgonNgu::chon(QStringLiteral("Đăng nhập"), QStringLiteral("Sign in"));
-        tenAnh_.clear();
+        nhan = NgonNgu::chon(QStringLiteral("Đăng nhập"), QStringLiteral("Sign in"));
     } else if (!ten) {
-        nhan_ = NgonNgu::chon(QStringLiteral("Tài khoản"), QStringLiteral("Account"));
-        tenAnh_.clear();
+        nhan = NgonNgu::chon(QStringLiteral("Tài khoản"), QStringLiteral("Account"));
     } else {
-        nhan_ = *ten;
-        tenAnh_ = *ten;
+        nhan = *ten;
+        tenAnh = *ten;
     }
-    nhanHien_ = MotDong::chu(nhan_);
     anh_->setAnh(anh);
-    anh_->setTen(tenAnh_);
+    anh_->setTen(tenAnh);
+    if (nhan == nhan_ && tenAnh == tenAnh_ && !nhanHien_.isEmpty()) return;
+    nhan_ = nhan;
+    tenAnh_ = tenAnh;
+    nhanHien_ = MotDong::chu(nhan_);
     update();
 }
 

@@ -30,15 +30,21 @@ ThanhDo::ThanhDo(const QString& ten, std::optional<double> dung, std::optional<d
 }
 
 void ThanhDo::setTen(const QString& ten) {
+    if (ten == ten_) return;
     ten_ = ten;
     updateGeometry();
     update();
 }
 
 void ThanhDo::setGiaTri(std::optional<double> dung, std::optional<double> tong) {
-    dung_ = huuHan(dung);
-    tong_ = huuHan(tong);
-    updateGeometry();
+    dung = huuHan(dung);
+    tong = huuHan(tong);
+    if (dung == dung_ && tong == tong_) return;
+    const QSize truoc = sizeHint();
+    dung_ = dung;
+    tong_ = tong;
+    // A new figure of the same width leaves the page's layout as it is.
+    if (sizeHint() != truoc) updateGeometry();
     update();
 }
 

@@ -22,6 +22,7 @@ void The::setNoi(QWidget* noi) {
 }
 
 void The::setNhan(bool nhan) {
+    if (nhan == nhan_) return;
     nhan_ = nhan;
     update();
 }

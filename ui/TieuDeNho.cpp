@@ -22,6 +22,7 @@ TieuDeNho::TieuDeNho(const QString& chu, QWidget* parent) : QWidget(parent), chu
 }
 
 void TieuDeNho::setChu(const QString& chu) {
+    if (chu == chu_) return;
     chu_ = chu;
     updateGeometry();
     update();

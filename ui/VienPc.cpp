@@ -36,12 +36,16 @@ void VienPc::setTen(const QString& ten) {
 }
 
 void VienPc::setChu2(const QString& chu2) {
+    if (chu2 == chu2_) return;
+    const QSize truoc = sizeHint();
     chu2_ = chu2;
-    updateGeometry();
+    // New temperatures of the same width leave the top bar's layout as it is.
+    if (sizeHint() != truoc) updateGeometry();
     update();
 }
 
 void VienPc::setDangDo(bool dangDo) {
+    if (dangDo == dangDo_) return;
     dangDo_ = dangDo;
     update();
 }

@@ -30,6 +30,7 @@ void VienSuKien::setChu(const QString& chu) {
 }
 
 void VienSuKien::setNong(bool nong) {
+    if (nong == nong_) return;
     nong_ = nong;
     update();
 }

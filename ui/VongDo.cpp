@@ -77,12 +77,14 @@ QString VongDo::dongTai(std::optional<double> tai) {
 }
 
 void VongDo::setTen(const QString& ten) {
+    if (ten == ten_) return;
     ten_ = ten;
     updateGeometry();
     update();
 }
 
 void VongDo::setTenPhu(const QString& tenPhu) {
+    if (tenPhu == tenPhu_) return;
     tenPhu_ = tenPhu;
     updateGeometry();
     update();
@@ -90,20 +92,34 @@ void VongDo::setTenPhu(const QString& tenPhu) {
 
 void VongDo::setDoC(std::optional<double> doC) {
     doC = hopLe(doC);
-    const double cu = doC_.value_or(0), moi = doC.value_or(0);
+    const bool giongChu = chuSo(doC) == chuSo(doC_) && mauDonVi(doC) == mauDonVi(doC_);
     doC_ = doC;
-    // Only the fill moves; the number and colours change at once.
-    if (cu != moi) {
+    // Only the fill moves; the number and colours change at once. A move of the fill's end by
+    // less than half a point would not show, so the fill stays where it is drawn until the
+    // changes add up to one that shows (sensors wander by fractions of a degree all day).
+    const double dich = phanDay(doC_);
+    // Nobody sees a hidden ring slide (the main window closed to the tray): it takes its place.
+    if (!isVisible()) {
+        hoatHinh_->stop();
+        dangVe_ = dich;
+        return;
+    }
+    const double diem = std::abs(dich - dangVe_) * 2 * M_PI * kich_ / 2;
+    if (hoatHinh_->state() == QAbstractAnimation::Running ? hoatHinh_->endValue().toDouble() != dich : diem >= 0.5) {
         hoatHinh_->stop();
         hoatHinh_->setStartValue(dangVe_);
-        hoatHinh_->setEndValue(phanDay(doC_));
+        hoatHinh_->setEndValue(dich);
         hoatHinh_->start();
     }
-    update();
+    if (!giongChu) update();
 }
 
 void VongDo::setTai(std::optional<double> tai) {
-    tai_ = hopLe(tai);
+    tai = hopLe(tai);
+    // The load shows as a whole percentage: a change below that shows nothing new.
+    const bool giongChu = dongTai(tai) == dongTai(tai_);
+    tai_ = tai;
+    if (giongChu) return;
     update();
 }
 

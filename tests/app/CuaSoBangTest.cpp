@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
 
@@ -69,10 +71,10 @@ TEST_F(CuaSoBangThu, CoversTheDisplayAndFollowsTheStyle) {
     EXPECT_TRUE(khay->bangDangHien());
 
     khay->datMauBang(QStringLiteral("neon"));
-    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->bang().k().ma == QStringLiteral("neon"); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->kieu().ma == QStringLiteral("neon"); }, 5000));
     // A new snapshot reaches the board.
     testsupport::syncWait(khay->nhip());
-    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->bang().du() == khay->duLieuBang(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->du() == khay->duLieuBang(); }, 5000));
 
     // Shown on another display while up: the one window moves there.
     ManHinh khac = man;
@@ -93,6 +95,29 @@ TEST_F(CuaSoBangThu, CoversTheDisplayAndFollowsTheStyle) {
     hien();
     EXPECT_EQ(cuaSo, truoc);
     EXPECT_EQ(trangThai->lan, 2);
+}
+
+TEST_F(CuaSoBangThu, ShowsTheFrameItsWorkerDrew) {
+    taoVoiCuaSo();
+    hien();
+    BangSong* song = cuaSo->bangSong();
+    QSignalSpy daVe(song, &BangSong::daVeDoi);
+    khay->datMauBang(QStringLiteral("neon"));
+    ASSERT_TRUE(spinUntil([&] { return daVe.count() >= 1 && !song->dangVe(); }, 10000));
+    ASSERT_EQ(song->kieu().ma, QStringLiteral("neon"));
+    QImage cuaSoVe(song->size(), QImage::Format_RGB32);
+    song->render(&cuaSoVe);
+    // The same board drawn here, directly, from what the window was given.
+    BangPhuView bang(song->kieu(), song->du());
+    QImage truc(song->size(), QImage::Format_RGB32);
+    QPainter p(&truc);
+    bang.ve(p, song->size());
+    p.end();
+    int khac = 0;
+    for (int y = 0; y < truc.height(); ++y)
+        for (int x = 0; x < truc.width(); ++x) khac += truc.pixel(x, y) != cuaSoVe.pixel(x, y);
+    // Nothing differs but, across a minute's turn, the uptime line.
+    EXPECT_LT(khac, truc.width() * truc.height() / 100);
 }
 
 TEST_F(CuaSoBangThu, KeysAndClicks) {

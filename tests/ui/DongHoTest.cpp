@@ -122,6 +122,11 @@ TEST(VongDo, TheFillSweepsFromTheLowerLeftClockwise) {
 
 TEST(VongDo, OnlyTheFillIsAnimated) {
     VongDo v(QStringLiteral("GPU"), QString(), 20.0, khong, 92);
+    // Hidden, the fill takes its new place at once.
+    v.setDoC(40.0);
+    EXPECT_NEAR(v.phanDangVe(), 0.3, 1e-12);
+    v.setDoC(20.0);
+    v.show();
     EXPECT_NEAR(v.phanDangVe(), 0.15, 1e-12);
     v.setDoC(80.0);
     EXPECT_LT(v.phanDangVe(), 0.6);

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# What the resident program costs at rest, measured from outside on the real program: CPU (share
+# of one core), private dirty memory and thread wakeups over a quiet window. Several builds can be
+# measured side by side in one run, so every one of them sees the same load on the machine.
+#
+#   bench/resident.sh [-m headless|window|tray|board] [-t seconds] [-s settle] [-k style] label=program ...
+#
+#   headless  no display: the program as it runs on a server
+#   window    under Xvfb with the main window open
+#   tray      under Xvfb, the main window opened and then closed with its own close button
+#   board     under Xvfb, the main window closed and the second-screen board on a 1920 × 480 display
+#
+# Every program gets its own home and XDG folders, its own session bus (dbus-run-session) and,
+# with a display, its own Xvfb. The local server listens on a free port (QUORVEL_WEB_CONG=0) and
+# the service address points at a closed local port, so nothing touches port 3696, the real home
+# or a real host.
+set -euo pipefail
+
+mode=headless
+secs=120
+settle=20
+style=toi
+while getopts "m:t:s:k:" o; do
+  case $o in
+    m) mode=$OPTARG ;;
+    t) secs=$OPTARG ;;
+    s) settle=$OPTARG ;;
+    k) style=$OPTARG ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 1 ] || { sed -n '2,17p' "$0"; exit 2; }
+case $mode in headless | window | tray | board) ;; *) echo "unknown mode $mode" >&2; exit 2 ;; esac
+
+work=$(mktemp -d)
+pids_to_stop=()
+# A process and everything it started (the session bus starts the accessibility bus).
+tree() {
+  local c
+  for c in $(pgrep -P "$1" || true); do tree "$c"; done
+  echo "$1"
+}
+cleanup() {
+  local all=() p
+  for p in "${pids_to_stop[@]}"; do all+=($(tree "$p")); done
+  for p in "${all[@]}"; do kill "$p" 2>/dev/null || true; done
+  sleep 0.5
+  for p in "${all[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A local port nobody listens on: the service address points there.
+closed_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+free_display() {
+  local n=$((100 + RANDOM % 800))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  echo "$n"
+}
+
+# The sum of every thread's time on a CPU, in nanoseconds.
+cpu_ns() {
+  local sum=0 t v
+  for t in /proc/"$1"/task/*/schedstat; do
+    read -r v _ < "$t" 2>/dev/null || continue
+    sum=$((sum + v))
+  done
+  echo "$sum"
+}
+
+# One line per thread: id, name, voluntary context switches (each is one sleep, so one wakeup).
+# Involuntary ones are the machine's load taking the CPU away, not the thread's doing.
+switches() {
+  local t id name v
+  for t in /proc/"$1"/task/*; do
+    id=${t##*/}
+    name=$(tr ' ' '_' < "$t/comm" 2>/dev/null) || continue
+    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null) || continue
+    echo "$id $name $v"
+  done
+}
+
+labels=()
+declare -A prog pid home disp
+for arg in "$@"; do
+  label=${arg%%=*}
+  program=$(readlink -f "${arg#*=}")
+  [ -x "$program" ] || { echo "not a program: $program" >&2; exit 2; }
+  labels+=("$label")
+  prog[$label]=$program
+done
+
+start() {
+  local label=$1 h="$work/$1"
+  mkdir -p "$h"/{home,config,data,cache,state,run}
+  chmod 700 "$h/run"
+  home[$label]=$h
+  local env=(HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_DATA_HOME="$h/data" XDG_CACHE_HOME="$h/cache"
+    XDG_STATE_HOME="$h/state" XDG_RUNTIME_DIR="$h/run" QUORVEL_WEB_CONG=0
+    BRISNEL_TEVRIK_URL="http://127.0.0.1:$closed_port" LANG=C.UTF-8 LANGUAGE=en)
+  # Qt picks its platform from these; the program's own rule decides without them.
+  local unset=(-u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE)
+  if [ "$mode" = headless ]; then
+    unset+=(-u DISPLAY)
+  else
+    local n
+    n=$(free_display)
+    # The board's display: the size the board bench measures.
+    local screen=1920x1080x24
+    [ "$mode" = board ] && screen=1920x480x24
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+    pids_to_stop+=($!)
+    disp[$label]=":$n"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    env+=(DISPLAY=":$n")
+  fi
+  if [ "$mode" = board ]; then
+    mkdir -p "$h/data/Quorvel"
+    # Xvfb's one screen, as the program names it.
+    printf '{"bangBat":true,"bangMan":"%s","bangMau":"%s"}\n' "${BOARD_SCREEN:-screen 1920x480}" "$style" \
+      > "$h/data/Quorvel/cai-dat.json"
+  fi
+  env "${unset[@]}" "${env[@]}" dbus-run-session -- "${prog[$label]}" \
+    > "$h/stdout" 2> "$h/stderr" &
+  local runner=$!
+  pids_to_stop+=($runner)
+  local p=""
+  for _ in $(seq 100); do
+    p=$(pgrep -P "$runner" -f "^${prog[$label]}" || true)
+    [ -n "$p" ] && break
+    sleep 0.1
+  done
+  [ -n "$p" ] || { echo "$label did not start" >&2; cat "$h/stderr" >&2; exit 1; }
+  pid[$label]=$p
+}
+
+close_window() {
+  local label=$1 w x y
+  w=$(DISPLAY=${disp[$label]} xdotool search --sync --onlyvisible --pid "${pid[$label]}" 2>/dev/null | head -1)
+  [ -n "$w" ] || { echo "$label: no window to close" >&2; return; }
+  eval "$(DISPLAY=${disp[$label]} xdotool getwindowgeometry --shell "$w")"
+  # The close button, the first of the three round buttons at the top bar's leading end.
+  DISPLAY=${disp[$label]} xdotool mousemove $((X + 20)) $((Y + 20)) click 1
+  sleep 0.5
+  DISPLAY=${disp[$label]} xdotool mousemove 0 0
+}
+
+for l in "${labels[@]}"; do start "$l"; done
+echo "mode $mode, settling ${settle}s, then measuring ${secs}s; programs run side by side:"
+for l in "${labels[@]}"; do echo "  $l: ${prog[$l]} (pid ${pid[$l]})"; done
+if [ "$mode" = tray ] || [ "$mode" = board ]; then
+  sleep 5
+  for l in "${labels[@]}"; do close_window "$l"; done
+fi
+sleep "$settle"
+
+declare -A cpu0 wall0
+for l in "${labels[@]}"; do
+  switches "${pid[$l]}" > "$work/$l.sw0"
+  cpu0[$l]=$(cpu_ns "${pid[$l]}")
+  wall0[$l]=$(date +%s%N)
+done
+sleep "$secs"
+for l in "${labels[@]}"; do
+  cpu1=$(cpu_ns "${pid[$l]}")
+  wall1=$(date +%s%N)
+  switches "${pid[$l]}" > "$work/$l.sw1"
+  dirty=$(awk '/^Private_Dirty/ {print $2}' /proc/"${pid[$l]}"/smaps_rollup)
+  rss=$(awk '/^Rss/ {print $2}' /proc/"${pid[$l]}"/smaps_rollup)
+  span=$((wall1 - wall0[$l]))
+  echo
+  awk -v l="$l" -v c=$((cpu1 - cpu0[$l])) -v s="$span" -v d="$dirty" -v r="$rss" 'BEGIN {
+    printf "%s: CPU %.3f %% of one core, private dirty %.1f MB, RSS %.1f MB\n", l, 100 * c / s, d / 1024, r / 1024 }'
+  # Wakeups a second per thread over the window (threads present at both ends).
+  join <(sort "$work/$l.sw0") <(sort "$work/$l.sw1") |
+    awk -v s="$span" '{ r = ($5 - $3) * 1e9 / s; printf "    %-16s %6.2f wakeups/s\n", $2, r }' | sort -k2 -rn
+  # The session bus writes there too; its lines are not the program's.
+  grep -v '^dbus-daemon\[' "${home[$l]}/stderr" > "$work/$l.err" || true
+  if [ -s "$work/$l.err" ]; then
+    echo "    standard error:"
+    sort "$work/$l.err" | uniq -c | sed 's/^/     /' | head -20
+  else
+    echo "    standard error: nothing"
+  fi
+done
