@@ -228,5 +228,6 @@ void TrangTaiKhoan::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     // Each time the page comes on screen the account is read again, unless it was just read;
     // the model itself does nothing without a link.
-    if (tk()->docLuc().msecsTo(QDateTime::currentDateTimeUtc()) >= docLaiSauMs) tk()->doc();
+    const qint64 da = tk()->msTuLanDoc();
+    if (da < 0 || da >= docLaiSauMs) tk()->doc();
 }

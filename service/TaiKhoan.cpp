@@ -85,6 +85,7 @@ QCoro::Task<void> TaiKhoan::doc() {
     if (token.isEmpty()) co_return;
     QPointer<TaiKhoan> self(this);
     docLuc_ = QDateTime::currentDateTimeUtc();
+    docDem_.start();
     const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/tai-khoan"), std::nullopt, token);
     // A reply to a token no longer held (signed out, or signed in anew meanwhile) is stale.
     if (!self || mayChu_->token() != token) co_return;

@@ -4,6 +4,7 @@
 #include "service/ThongTin.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -61,6 +62,9 @@ public:
     const QString& anhDaTai() const { return anhDaTai_; }
     // When the last account read began; the distant past before the first.
     const QDateTime& docLuc() const { return docLuc_; }
+    // Milliseconds since the last account read began, on the steady clock, so setting the
+    // computer's clock neither hastens nor holds back a page's re-read; -1 before the first.
+    qint64 msTuLanDoc() const { return docDem_.isValid() ? docDem_.elapsed() : -1; }
 
     // The longest pairing wait, in ticks.
     qint64 choToiDaGiay = 900;
@@ -123,4 +127,5 @@ private:
     qint64 docCuoi_ = -100000;
     QString anhDaTai_;
     QDateTime docLuc_ = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);  // the distant past
+    QElapsedTimer docDem_;
 };

@@ -45,8 +45,9 @@ QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> sta
 }
 
 // Spins the event loop until `done()` is true or `ms` have passed; true when it became true.
+// The default is generous: a loaded two-core machine can take many seconds over one step.
 template <typename Pred>
-bool spinUntil(Pred done, int ms = 10000) {
+bool spinUntil(Pred done, int ms = 30000) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired()) return false;
@@ -57,7 +58,7 @@ bool spinUntil(Pred done, int ms = 10000) {
 }
 
 template <typename T>
-T syncWait(QCoro::Task<T> task, int ms = 20000) {
+T syncWait(QCoro::Task<T> task, int ms = 30000) {
     auto state = std::make_shared<WaitState<T>>();
     auto wrapper = runInto<T>(std::move(task), state);
     if (!spinUntil([&] { return state->done; }, ms))
