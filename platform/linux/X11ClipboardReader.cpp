@@ -59,7 +59,8 @@ struct Reader {
                 if (wanted(ev.get())) return ev;
             }
             if (xcb_connection_has_error(c)) return {nullptr, &std::free};
-            // Rounded up: a wait that ends early would let one more format be asked past the deadline.
+            // Rounded up: a wait that ended in the last millisecond would let one more format be asked
+            // then, and its answer kept though it came after the deadline.
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return {nullptr, &std::free};
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
