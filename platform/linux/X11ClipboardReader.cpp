@@ -59,7 +59,9 @@ struct Reader {
                 if (wanted(ev.get())) return ev;
             }
             if (xcb_connection_has_error(c)) return {nullptr, &std::free};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Rounded up: a wait that ended in the last millisecond would let one more format be asked
+            // then, and its answer kept though it came after the deadline.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return {nullptr, &std::free};
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&p, 1, int(std::min<long long>(left, 1000)));

@@ -95,13 +95,20 @@ TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameW
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(10);
+    // Long enough that the text and the HTML come even on a loaded machine; the picture takes
+    // the rest of it.
+    constexpr auto deadline = 3000ms;
     QElapsedTimer t;
     t.start();
-    const Pasteboard::Formats got = syncWait(b.readFormats(600ms));
+    const Pasteboard::Formats got = syncWait(b.readFormats(deadline));
+    const qint64 elapsed = t.elapsed();
     EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", "kept"}, {"text/html", "<p>kept</p>"}}));
     // The main thread went on meanwhile.
     EXPECT_GT(ticks, 5);
-    EXPECT_GE(t.elapsed(), 550);
+    // The hung picture was waited for until the deadline and not a moment past it; the slack is
+    // only for handing the result back on a loaded machine.
+    EXPECT_GE(elapsed, deadline.count());
+    EXPECT_LT(elapsed, 2 * deadline.count());
 
     xcbtest::TestClipboardOwner silent(x.display, {{"UTF8_STRING", "never", true}});
     EXPECT_FALSE(syncWait(b.readText(300ms)));
