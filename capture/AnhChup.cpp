@@ -1,10 +1,11 @@
 #include "capture/AnhChup.h"
 
+#include "capture/GhiTep.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cmath>
@@ -70,17 +71,5 @@ std::optional<QString> AnhChup::ghi(const QImage& anh, const QString& duong) {
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     if (!anh.save(&buf, "PNG")) return QStringLiteral("PNG encoding failed");
-    return ghiTep(png, duong);
-}
-
-std::optional<QString> AnhChup::ghiTep(const QByteArray& du, const QString& duong) {
-    QSaveFile f(duong);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    if (f.write(du) != du.size()) {
-        const QString loi = f.errorString();
-        f.cancelWriting();
-        return loi;
-    }
-    if (!f.commit()) return f.errorString();
-    return std::nullopt;
+    return GhiTep::ghi(png, duong);
 }

@@ -32,7 +32,4 @@ public:
     // Writes the image as PNG to `duong`, replacing the file whole; the error's description on
     // failure.
     static std::optional<QString> ghi(const QImage& anh, const QString& duong);
-    // Writes `du` to `duong` whole or not at all: a failed write leaves what was there. The
-    // error's description on failure.
-    static std::optional<QString> ghiTep(const QByteArray& du, const QString& duong);
 };

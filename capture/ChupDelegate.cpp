@@ -4,6 +4,7 @@
 #include "assistant/VessaModel.h"
 #include "assistant/VessaView.h"
 #include "capture/AnhChup.h"
+#include "capture/GhiTep.h"
 #include "capture/TuyChonChup.h"
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
@@ -147,7 +148,7 @@ QCoro::Task<int> ChupDelegate::dichThu(QStringList tuyChon) {
 
 bool ChupDelegate::ghiBaoCao(const QString& baoCao) {
     // The console shows the report either way; a failed write only changes the exit status.
-    return !AnhChup::ghiTep(baoCao.toUtf8(), duongRa_);
+    return !GhiTep::ghi(baoCao.toUtf8(), duongRa_);
 }
 
 // ---- Captures ----

@@ -299,4 +299,13 @@ qsizetype soKyTu(const QString& chu) {
     return n;
 }
 
+QString phuDe(const QString& ten) {
+    for (const QString& dau : {QStringLiteral("RTX"), QStringLiteral("GTX"), QStringLiteral("RX "), QStringLiteral("Arc")}) {
+        const qsizetype i = ten.indexOf(dau);
+        if (i >= 0) return ten.mid(i);
+    }
+    QString kq = ten;
+    return kq.remove(QStringLiteral("Apple "));
+}
+
 }  // namespace Chu

@@ -49,6 +49,8 @@ QString bangXemTruoc(int rong, int cao);
 QString phienBan(const QString& phienBan);
 QString bangTenMau(const QString& ma);
 QString bangNgay(const QDateTime& luc);
+// The short processor name under a ring: the model from its series on, or without "Apple ".
+QString phuDe(const QString& ten);
 
 bool cungTieng(const QString& a, const QString& b);
 QString tenNgonNgu(const QString& ma);

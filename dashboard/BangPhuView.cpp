@@ -160,12 +160,7 @@ QRectF BangPhuView::noiDung(const QRectF& the, double p) {
 }
 
 QString BangPhuView::phuDe(const QString& ten) {
-    for (const QString& dau : {QStringLiteral("RTX"), QStringLiteral("GTX"), QStringLiteral("RX "), QStringLiteral("Arc")}) {
-        const qsizetype i = ten.indexOf(dau);
-        if (i >= 0) return ten.mid(i);
-    }
-    QString kq = ten;
-    return kq.remove(QStringLiteral("Apple "));
+    return Chu::phuDe(ten);
 }
 
 QString BangPhuView::tocDo(std::optional<double> r) {

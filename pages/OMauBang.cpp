@@ -1,5 +1,7 @@
 #include "pages/OMauBang.h"
 
+#include "ui/ChuVe.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,6 +82,5 @@ void OMauBang::paintEvent(QPaintEvent*) {
     const QRectF dong(le, bang.bottom() + khoang, rong_ - 2 * le, fm.height());
     p.setFont(f);
     p.setPen(chon_ ? k.chu : k.chuPhu);
-    p.drawText(dong, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-               fm.elidedText(ten(), Qt::ElideRight, dong.width()));
+    ChuVe::veCat(p, dong, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, ten(), f, dong.width());
 }

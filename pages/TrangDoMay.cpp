@@ -6,7 +6,6 @@
 
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
-#include "dashboard/BangPhuView.h"
 #include "pages/BoKhongLe.h"
 #include "pages/CotCaoTheoRong.h"
 #include "pages/Nhan.h"
@@ -157,7 +156,7 @@ QWidget* TrangDoMay::taoSong() {
 void TrangDoMay::capNhatSoDo() {
     const std::optional<SoDo>& d = bc_.khay->soDo();
     // The same short name as under the dashboard's GPU ring.
-    vongGpu_->setTenPhu(d ? BangPhuView::phuDe(d->gpuTen) : QString());
+    vongGpu_->setTenPhu(d ? Chu::phuDe(d->gpuTen) : QString());
     vongGpu_->setDoC(d ? d->gpuDo : std::nullopt);
     vongGpu_->setTai(d ? d->gpuTai : std::nullopt);
     vongCpu_->setTenPhu(d ? d->cpuTen : QString());

@@ -1,44 +1,21 @@
 #include "translate/DichNhanh.h"
 
 #include "core/Chu.h"
-#include "core/GoiMang.h"
 #include "core/NgonNgu.h"
 #include "platform/FrontWindow.h"
 #include "platform/KeyPoster.h"
 #include "platform/Pasteboard.h"
 #include "translate/BongDich.h"
 #include "translate/ClipboardCu.h"
+#include "translate/DichMay.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QUrl>
-#include <QtConcurrent>
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
 
 namespace {
-
-struct XoaSau {
-    void operator()(QObject* o) const { o->deleteLater(); }
-};
-
-// Keeps no cookie from the service and sends none.
-class KhongCookie : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 QString giaoDienMa() { return NgonNgu::laViet() ? QStringLiteral("vi") : QStringLiteral("en"); }
 
@@ -51,50 +28,7 @@ qint64 dongHoDon() {
         .count();
 }
 
-QNetworkRequest yeuCau(const QUrl& url) {
-    QNetworkRequest req(url);
-    req.setRawHeader("User-Agent", DichNhanh::userAgent);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // The user's text must not be posted again to whatever host a redirect names.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    return req;
-}
-
-// The body of a whole reply with status 200, within the request's deadline and the translation's;
-// absent for anything else.
-QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkRequest req,
-                                           std::optional<QByteArray> than, QDeadlineTimer han) {
-    const qint64 conLai = han.isForever() ? DichNhanh::hanYeuCauMs : han.remainingTime();
-    if (conLai <= 0) co_return std::nullopt;
-    const GoiMang::GioiHan gioiHan{std::chrono::milliseconds(std::min<qint64>(DichNhanh::hanYeuCauMs, conLai)),
-                                   DichNhanh::toiDaByte};
-    const QByteArray phuong = than ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
-    GoiMang::KetQua kq = co_await GoiMang::goi(nam, req, phuong, than, gioiHan);
-    if (!kq.duoc() || kq.http != 200) co_return std::nullopt;
-    co_return std::move(kq.than);
-}
-
 QString chuSach(const QString& s) { return s.trimmed(); }
-
-// The environment's value of `ten`, or `macDinh` when it has none.
-QString bienHoac(const char* ten, const QString& macDinh) {
-    const QString h = qEnvironmentVariable(ten);
-    return h.isEmpty() ? macDinh : h;
-}
-
-// A reply body read off the main thread; what it says is text from outside, kept free of controls.
-QCoro::Task<std::optional<DichNhanh::CapDich>> docNgoai(QByteArray body,
-                                                       std::optional<DichNhanh::CapDich> (*doc)(const QByteArray&)) {
-    QFuture<std::optional<DichNhanh::CapDich>> f =
-        QtConcurrent::run([b = std::move(body), doc]() -> std::optional<DichNhanh::CapDich> {
-            std::optional<DichNhanh::CapDich> kq = doc(b);
-            if (!kq) return std::nullopt;
-            return DichNhanh::CapDich{DichNhanh::boDieuKhien(kq->chu), DichNhanh::boDieuKhien(kq->tu)};
-        });
-    const std::optional<DichNhanh::CapDich> kq = co_await f;
-    co_return kq;
-}
 
 // Stores the value, tells of a change, then runs the save hook.
 template <typename T, typename Bao>
@@ -196,179 +130,28 @@ QCoro::Task<void> DichNhanh::hoiQuyen(Hoi hoi) {
 }
 
 void DichNhanh::batPhim(const KeyEvent& e) {
-    const qint64 t = mt_.dongHoMs();
-    // Anything else pressed: neither the press under way nor a waiting first tap counts.
-    const auto huy = [this] {
-        ctrlMotMinh_ = false;
-        nhaMotMinhLuc_.reset();
-    };
-    switch (e.type) {
-    case KeyEvent::Type::KeyDown:
-        huy();
-        return;
-    case KeyEvent::Type::ButtonDown:
-        // A Control-click is no tap.
-        if (ctrlXuong_) huy();
-        return;
-    case KeyEvent::Type::ModifierChanged:
-        break;
-    }
-    if (e.key == KeyEvent::Key::Other) {
-        huy();
-        return;
-    }
-    if (e.modifiers & KeyModifier::Control) {
-        // The second Control key pressed while one is held changes nothing.
-        if (ctrlXuong_) return;
-        ctrlXuong_ = true;
-        ctrlMotMinh_ = !(e.modifiers & (KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super));
-        ctrlXuongLuc_ = t;
-        return;
-    }
-    ctrlXuong_ = false;
-    if (!ctrlMotMinh_ || t - ctrlXuongLuc_ > giuCtrlToiDaMs) {
-        nhaMotMinhLuc_.reset();
-        return;
-    }
-    if (!nhaMotMinhLuc_ || t - *nhaMotMinhLuc_ > giuaHaiLanMs) {
-        nhaMotMinhLuc_ = t;
-        return;
-    }
-    nhaMotMinhLuc_.reset();
-    if (bat_) chay();
+    if (phimDup_.nhan(e, mt_.dongHoMs()) && bat_) chay();
 }
 
 // ---- translation ----
 
-QString DichNhanh::hostChinh() {
-    return bienHoac("QUORVEL_DICH_URL", QStringLiteral("https://translate.googleapis.com"));
-}
-
-QString DichNhanh::hostPhu() {
-    return bienHoac("QUORVEL_DICH_PHU_URL", QStringLiteral("https://clients5.google.com"));
-}
-
-bool DichNhanh::laMaNgonNgu(const QString& ma) {
-    if (ma.isEmpty()) return false;
-    for (const QChar c : ma)
-        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-')))) return false;
-    return true;
-}
-
 QString DichNhanh::dichSangThuc() const {
     const QString ui = giaoDienMa();
-    if (laMaNgonNgu(dichSang_) && !Chu::cungTieng(dichSang_, ui)) return dichSang_;
+    if (DichMay::laMaNgonNgu(dichSang_) && !Chu::cungTieng(dichSang_, ui)) return dichSang_;
     return NgonNgu::laViet() ? QStringLiteral("en") : QStringLiteral("vi");
-}
-
-QString DichNhanh::maHoaPhu(const QString& chu) {
-    QString kq;
-    const QList<uint> ma = chu.toUcs4();
-    for (const uint c : ma) {
-        const auto loai = QChar::category(char32_t(c));
-        const bool giu = (loai >= QChar::Mark_NonSpacing && loai <= QChar::Number_Other) ||
-                         (loai >= QChar::Letter_Uppercase && loai <= QChar::Letter_Other);
-        const QString kyTu = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        if (giu) {
-            kq += kyTu;
-        } else {
-            for (const char b : kyTu.toUtf8())
-                kq += QLatin1Char('%') + QString::number(uchar(b), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        }
-    }
-    return kq;
-}
-
-std::optional<DichNhanh::CapDich> DichNhanh::docChinh(const QByteArray& body) {
-    const QJsonDocument d = QJsonDocument::fromJson(body);
-    if (!d.isArray()) return std::nullopt;
-    const QJsonArray a = d.array();
-    if (a.isEmpty() || !a.at(0).isArray()) return std::nullopt;
-    QString chu;
-    for (const QJsonValue& doan : a.at(0).toArray()) {
-        if (!doan.isArray()) return std::nullopt;
-        const QJsonArray x = doan.toArray();
-        if (!x.isEmpty() && x.at(0).isString()) chu += x.at(0).toString();
-    }
-    if (chu.isEmpty()) return std::nullopt;
-    const QString tu = a.size() >= 3 && a.at(2).isString() ? a.at(2).toString() : QString();
-    return CapDich{chu, tu};
-}
-
-std::optional<DichNhanh::CapDich> DichNhanh::docPhu(const QByteArray& body) {
-    const QJsonDocument d = QJsonDocument::fromJson(body);
-    if (!d.isArray() || d.array().isEmpty()) return std::nullopt;
-    const QJsonValue a0 = d.array().at(0);
-    if (a0.isString()) return CapDich{a0.toString(), QString()};
-    if (!a0.isArray()) return std::nullopt;
-    const QJsonArray x = a0.toArray();
-    if (x.isEmpty()) return std::nullopt;
-    for (const QJsonValue& v : x)
-        if (!v.isString()) return std::nullopt;
-    return CapDich{x.at(0).toString(), x.size() >= 2 ? x.at(1).toString() : QString()};
-}
-
-QNetworkAccessManager* DichNhanh::http() {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
-        nam->setCookieJar(new KhongCookie(nam));
-        nam->setCache(nullptr);
-    }
-    return nam;
-}
-
-QString DichNhanh::boDieuKhien(const QString& s) {
-    QString kq;
-    kq.reserve(s.size());
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        const bool dieuKhien = u < 0x20 || (u >= 0x7f && u <= 0x9f);
-        if (!dieuKhien || u == '\t' || u == '\n' || u == '\r') kq += c;
-    }
-    return kq;
-}
-
-QCoro::Task<std::optional<DichNhanh::CapDich>> DichNhanh::google(QString chu, QString sang, QDeadlineTimer han) {
-    // The target goes into the address as it is, so it must be a language code.
-    if (!laMaNgonNgu(sang)) co_return std::nullopt;
-    QNetworkAccessManager* nam = http();
-
-    const QUrl chinh(hostChinh() + QStringLiteral("/translate_a/single?client=gtx&sl=auto&tl=") + sang +
-                     QStringLiteral("&dt=t"));
-    if (chinh.isValid() && !chinh.host().isEmpty()) {
-        QNetworkRequest req = yeuCau(chinh);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        // Everything but the unreserved characters is encoded: a bare "+" would arrive as a blank.
-        const QByteArray than = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(chu);
-        const std::optional<QByteArray> body = co_await gui(nam, req, than, han);
-        if (body) {
-            const std::optional<CapDich> kq = co_await docNgoai(*body, &docChinh);
-            if (kq) co_return kq;
-        }
-    }
-
-    if (Chu::soKyTu(chu) > daiToiDaPhu) co_return std::nullopt;
-    const QUrl phu(hostPhu() + QStringLiteral("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=") + sang +
-                   QStringLiteral("&q=") + maHoaPhu(chu));
-    if (!phu.isValid() || phu.host().isEmpty()) co_return std::nullopt;
-    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt, han);
-    if (!body) co_return std::nullopt;
-    const std::optional<CapDich> kq = co_await docNgoai(*body, &docPhu);
-    co_return kq;
 }
 
 QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
     QPointer<DichNhanh> self(this);
     // One deadline for the whole translation, however many calls it takes.
-    const QDeadlineTimer han(hanDichMs);
+    const QDeadlineTimer han(DichMay::hanDichMs);
     const QString s1 = dichSangThuc();
-    const std::optional<CapDich> r = co_await google(chu, s1, han);
+    const std::optional<DichMay::CapDich> r = co_await DichMay::google(chu, s1, han);
     if (!r || !self) co_return std::nullopt;
     const QString ui = giaoDienMa();
     std::optional<KetQua> kq;
     if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
-        const std::optional<CapDich> r2 = co_await google(chu, ui, han);
+        const std::optional<DichMay::CapDich> r2 = co_await DichMay::google(chu, ui, han);
         if (!r2) co_return std::nullopt;
         kq = KetQua{r2->chu, r2->tu, ui};
     } else {

@@ -4,8 +4,8 @@
 #include "app/CongDich.h"
 #include "platform/Accessibility.h"
 #include "platform/KeyWatch.h"
+#include "translate/PhimDup.h"
 
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QCoro/QCoroTask>
@@ -19,7 +19,6 @@ class ClipboardCu;
 class FrontWindow;
 class KeyPoster;
 class Pasteboard;
-class QNetworkAccessManager;
 
 class DichNhanh : public QObject, public CongDich {
     Q_OBJECT
@@ -41,26 +40,9 @@ public:
         std::function<QCoro::Task<void>(int ms)> cho;
     };
 
-    // The answer of one call to the service.
-    struct CapDich {
-        QString chu;
-        QString tu;
-        bool operator==(const CapDich&) const = default;
-    };
-
-    static constexpr qint64 giuaHaiLanMs = 450;
-    static constexpr qint64 giuCtrlToiDaMs = 400;
     static constexpr int daiToiDa = 5000;
-    static constexpr int daiToiDaPhu = 1500;
-    // Each request's whole deadline, the whole translation's (every call and endpoint), and the
-    // largest reply body taken.
-    static constexpr int hanYeuCauMs = 8000;
-    static constexpr int hanDichMs = 20000;
-    static constexpr qint64 toiDaByte = 1024 * 1024;
     // How long a paste may take to show up in the element.
     static constexpr int choDanToiDaMs = 2000;
-    static constexpr const char* userAgent =
-        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
 
     DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QObject* parent = nullptr);
     ~DichNhanh() override;
@@ -89,21 +71,10 @@ public:
     // The language the translation goes into.
     QString dichSangThuc() const override;
     QCoro::Task<std::optional<KetQua>> dich(QString chu) override;
-    // One call to the service (primary endpoint, then the fallback) within `han`; absent on
-    // failure.
-    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang,
-                                                      QDeadlineTimer han = QDeadlineTimer(hanDichMs));
 
     // One quick-translate run on the current selection.
     QCoro::Task<void> chay();
 
-    static std::optional<CapDich> docChinh(const QByteArray& body);
-    static std::optional<CapDich> docPhu(const QByteArray& body);
-    // Letters, marks and numbers of every script stay; everything else is percent-encoded.
-    static QString maHoaPhu(const QString& chu);
-    // Without control characters, except tab and line ends: a translation is outside text that
-    // goes into other applications' fields and onto consoles.
-    static QString boDieuKhien(const QString& s);
     // The source's outer white space around the trimmed translation.
     static QString dauCuoi(const QString& goc, const QString& dich);
 
@@ -115,13 +86,7 @@ signals:
     void chayXong();
 
 private:
-    // The service's two hosts; the environment replaces each.
-    static QString hostChinh();
-    static QString hostPhu();
-    // Letters, digits and "-" only.
-    static bool laMaNgonNgu(const QString& ma);
-
-    // The detector, given one event as it happens.
+    // Each key event goes to the detector; a double tap starts a run.
     void batPhim(const KeyEvent& e);
     void batMoc();
     void tatMoc();
@@ -136,7 +101,6 @@ private:
     // comes, within `chepMuonMs`, unless a new run has started.
     QCoro::Task<void> choChepMuon(std::unique_ptr<ClipboardCu> snap);
     static constexpr int chepMuonMs = 1500;
-    static QNetworkAccessManager* http();
     // Puts the translation in place of the element's selection and sees that it stands there;
     // when it does not, the element's text goes back as it was. True when replaced.
     QCoro::Task<bool> thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
@@ -154,11 +118,7 @@ private:
     QString dichSang_;
     std::function<void()> luu_;
     std::function<bool()> dangChoiGame_ = [] { return false; };
-    bool ctrlXuong_ = false;
-    bool ctrlMotMinh_ = false;
+    PhimDup phimDup_;
     bool dangChay_ = false;
-    qint64 ctrlXuongLuc_ = 0;
-    // The release that ended a first tap; none while no first tap waits.
-    std::optional<qint64> nhaMotMinhLuc_;
     std::unique_ptr<BongDich> bong_;
 };

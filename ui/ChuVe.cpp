@@ -202,6 +202,10 @@ int ChuVe::heightForWidth(int w) const {
     return caoTheoRong_.value(w);
 }
 
+void ChuVe::veCat(QPainter& p, const QRectF& khung, int co, const QString& chu, const QFont& font, qreal rong) {
+    p.drawText(khung, co, QFontMetricsF(font).elidedText(chu, Qt::ElideRight, rong));
+}
+
 void ChuVe::paintEvent(QPaintEvent* e) {
     if (hien_.isEmpty()) return;
     QPainter p(this);
@@ -209,8 +213,7 @@ void ChuVe::paintEvent(QPaintEvent* e) {
     p.setFont(font_);
     p.setPen(mauHienTai());
     if (!xuongDong_) {
-        const QString hien = QFontMetricsF(font_).elidedText(hien_, Qt::ElideRight, width());
-        p.drawText(QRectF(rect()), int(canh_) | Qt::TextSingleLine, hien);
+        veCat(p, QRectF(rect()), int(canh_) | Qt::TextSingleLine, hien_, font_, width());
         return;
     }
     QList<QTextLayout::FormatRange> chon;

@@ -47,6 +47,9 @@ public:
     QString chuDaChon() const;
     void chonTatCa();
 
+    // Draws `chu` in `khung` with `font`, cut with an ellipsis where it is wider than `rong`.
+    static void veCat(QPainter& p, const QRectF& khung, int co, const QString& chu, const QFont& font, qreal rong);
+
     QFont fontChu() const { return font_; }
     QColor mauHienTai() const;
     // What the view draws: the one-line form of the text, or the text with its line breaks.

@@ -1,5 +1,7 @@
 #include "ui/HopChon.h"
 
+#include "ui/ChuVe.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,8 +54,7 @@ void HopChon::paintEvent(QPaintEvent*) {
     const QRectF chu(khung.left() + le, khung.top(), x - 6 - khung.left() - le, khung.height());
     p.setFont(font());
     p.setPen(k.chu);
-    const QString s = QFontMetricsF(font()).elidedText(currentText(), Qt::ElideRight, chu.width());
-    p.drawText(chu, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
+    ChuVe::veCat(p, chu, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText(), font(), chu.width());
 }
 
 void HopChon::wheelEvent(QWheelEvent* e) { e->ignore(); }

@@ -1,5 +1,6 @@
 #include "ui/MucRay.h"
 
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
@@ -34,5 +35,5 @@ void MucRay::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(mau);
     const QRectF khungChu(0, y0 + kh + 6, cho, caoChu);
-    p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(chu_, Qt::ElideRight, cho));
+    ChuVe::veCat(p, khungChu, Qt::AlignHCenter | Qt::AlignTop, chu_, f, cho);
 }

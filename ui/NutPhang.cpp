@@ -1,5 +1,6 @@
 #include "ui/NutPhang.h"
 
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
@@ -86,6 +87,6 @@ void NutPhang::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(mau);
     const qreal conLai = khung.right() - le - x;
-    p.drawText(QRectF(x, khung.top(), qMax<qreal>(0, conLai) + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fm.elidedText(text(), Qt::ElideRight, conLai + 0.5));
+    ChuVe::veCat(p, QRectF(x, khung.top(), qMax<qreal>(0, conLai) + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                 text(), f, conLai + 0.5);
 }

@@ -2,6 +2,7 @@
 
 #include "core/NgonNgu.h"
 #include "ui/AnhDaiDien.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 #include "ui/MotDong.h"
 
@@ -90,6 +91,5 @@ void OTaiKhoan::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(chon() ? k.chu : k.chuNhat);
     const QRectF khungChu((rong - 86) / 2.0, a.bottom() + 6, 86, QFontMetricsF(f).height());
-    p.drawText(khungChu, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               QFontMetricsF(f).elidedText(nhanHien_, Qt::ElideRight, 86));
+    ChuVe::veCat(p, khungChu, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, nhanHien_, f, 86);
 }

@@ -1,6 +1,7 @@
 #include "ui/ThanhDo.h"
 
 #include "core/Luat.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
@@ -91,8 +92,8 @@ void ThanhDo::paintEvent(QPaintEvent*) {
     p.setFont(fontTen());
     p.setPen(k.chu);
     const qreal choTen = qMax<qreal>(0, width() - rongGt - khoangNgang);
-    p.drawText(QRectF(0, 0, choTen, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetricsF(fontTen()).elidedText(ten_, Qt::ElideRight, choTen));
+    ChuVe::veCat(p, QRectF(0, 0, choTen, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ten_, fontTen(),
+                 choTen);
     p.setFont(fontGiaTri());
     p.setPen(k.chuPhu);
     p.drawText(QRectF(width() - rongGt - 1, 0, rongGt + 1, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, giaTri);

@@ -1,5 +1,6 @@
 #include "ui/VienSuKien.h"
 
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 #include "ui/MotDong.h"
 
@@ -68,6 +69,6 @@ void VienSuKien::paintEvent(QPaintEvent*) {
     const qreal rong = qMax<qreal>(0, width() - le - x);
     p.setFont(f);
     p.setPen(k.chu);
-    p.drawText(QRectF(x, khung.top(), rong + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetricsF(f).elidedText(text(), Qt::ElideRight, rong + 0.5));
+    ChuVe::veCat(p, QRectF(x, khung.top(), rong + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text(), f,
+                 rong + 0.5);
 }

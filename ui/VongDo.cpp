@@ -2,6 +2,7 @@
 
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
 #include <QFontMetricsF>
@@ -197,6 +198,6 @@ void VongDo::paintEvent(QPaintEvent*) {
     y += mTen.height() + khoangDoc;
     p.setFont(fontTenPhu());
     p.setPen(k.chuNhat);
-    p.drawText(QRectF(0, y, width(), mPhu.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-               mPhu.elidedText(tenPhu_, Qt::ElideRight, width()));
+    ChuVe::veCat(p, QRectF(0, y, width(), mPhu.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, tenPhu_,
+                 fontTenPhu(), width());
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxKeyWatch.h"
 
+#include "platform/linux/X11Modifiers.h"
 #include "platform/linux/XlibDisplay.h"
 
 #include <QCoreApplication>
@@ -15,38 +16,8 @@
 #undef KeyPress
 #undef KeyRelease
 
-namespace {
-
-// The modifier bit of a modifier key; 0 for modifier keys outside the four (Caps Lock, AltGr,
-// Num Lock); nothing for other keys.
-std::optional<quint32> modifierBit(quint32 keysym) {
-    switch (keysym) {
-    case XK_Shift_L:
-    case XK_Shift_R: return KeyModifier::Shift;
-    case XK_Control_L:
-    case XK_Control_R: return KeyModifier::Control;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R: return KeyModifier::Alt;
-    case XK_Super_L:
-    case XK_Super_R:
-    case XK_Hyper_L:
-    case XK_Hyper_R: return KeyModifier::Super;
-    case XK_Caps_Lock:
-    case XK_Shift_Lock:
-    case XK_Num_Lock:
-    case XK_Mode_switch:
-    case XK_ISO_Level3_Shift:
-    case XK_ISO_Level5_Shift: return 0u;
-    default: return std::nullopt;
-    }
-}
-
-}  // namespace
-
 std::optional<KeyEvent> ModifierTracker::key(quint32 code, quint32 keysym, bool down) {
-    const std::optional<quint32> bit = modifierBit(keysym);
+    const std::optional<quint32> bit = X11Modifiers::fromKeysym(keysym);
     if (!bit) {
         if (!down) return std::nullopt;
         return KeyEvent{KeyEvent::Type::KeyDown, KeyEvent::Key::Other, modifiers()};
@@ -182,7 +153,7 @@ void LinuxKeyWatch::readX11() {
             const bool down = ev.xcookie.evtype == XI_RawKeyPress;
             // A server without raw events during grabs hides releases: before a modifier press
             // counts the others as held, the server says which really are.
-            if (down && modifierBit(quint32(ks)) && tracker_.holdsOtherThan(quint32(r->detail))) resync();
+            if (down && X11Modifiers::fromKeysym(quint32(ks)) && tracker_.holdsOtherThan(quint32(r->detail))) resync();
             ke = tracker_.key(quint32(r->detail), quint32(ks), down);
             break;
         }
@@ -214,7 +185,7 @@ bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {
         if (ks == 0 && k->key() == Qt::Key_Alt) ks = XK_Alt_L;
         if (ks == 0 && k->key() == Qt::Key_Meta) ks = XK_Super_L;
         const quint32 code = k->nativeScanCode() ? k->nativeScanCode() : ks;
-        if (!k->isAutoRepeat() || !modifierBit(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
+        if (!k->isAutoRepeat() || !X11Modifiers::fromKeysym(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
     } else if (e->type() == QEvent::MouseButtonPress) {
         ke = trackerQt_.button();
     }

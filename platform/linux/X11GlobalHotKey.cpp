@@ -1,5 +1,6 @@
 #include "platform/linux/X11GlobalHotKey.h"
 
+#include "platform/linux/X11Modifiers.h"
 #include "platform/linux/XcbHelpers.h"
 
 #include <QList>
@@ -12,15 +13,6 @@
 namespace {
 
 constexpr std::uint32_t keysymNumLock = 0xff7f;
-
-std::uint16_t coreMask(quint32 modifiers) {
-    std::uint16_t m = 0;
-    if (modifiers & KeyModifier::Shift) m |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & KeyModifier::Control) m |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & KeyModifier::Alt) m |= XCB_MOD_MASK_1;
-    if (modifiers & KeyModifier::Super) m |= XCB_MOD_MASK_4;
-    return m;
-}
 
 }  // namespace
 
@@ -154,7 +146,7 @@ bool X11GlobalHotKey::grab(Combination combination, std::function<void()> presse
     State& k = *state_;
     if (!k.c || k.notifier) return false;
     k.keysym = combination.keysym;
-    k.mask = coreMask(combination.modifiers);
+    k.mask = X11Modifiers::toMask(combination.modifiers);
     if (!k.grabAll()) return false;
     k.pressed = std::move(pressed);
     k.notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(k.c), QSocketNotifier::Read);

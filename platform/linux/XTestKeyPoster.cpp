@@ -1,8 +1,13 @@
 #include "platform/linux/XTestKeyPoster.h"
 
+#include "platform/linux/X11Modifiers.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+static_assert(X11Modifiers::toMask(KeyModifier::Shift | KeyModifier::Control | KeyModifier::Alt | KeyModifier::Super) ==
+              (ShiftMask | ControlMask | Mod1Mask | Mod4Mask));
 
 XTestKeyPoster::XTestKeyPoster() = default;
 
@@ -42,10 +47,5 @@ quint32 XTestKeyPoster::heldModifiers() {
     unsigned int mask = 0;
     if (!XQueryPointer(x->get(), DefaultRootWindow(x->get()), &root, &child, &rx, &ry, &wx, &wy, &mask) && x->lost())
         return 0;
-    quint32 m = 0;
-    if (mask & ShiftMask) m |= KeyModifier::Shift;
-    if (mask & ControlMask) m |= KeyModifier::Control;
-    if (mask & Mod1Mask) m |= KeyModifier::Alt;
-    if (mask & Mod4Mask) m |= KeyModifier::Super;
-    return m;
+    return X11Modifiers::fromMask(mask);
 }

@@ -5,7 +5,6 @@
 #include "TrangSongThu.h"
 #include "core/Chu.h"
 #include "core/NgonNguTam.h"
-#include "dashboard/BangPhuView.h"
 #include "lanserver/WebNha.h"
 #include "pages/Nhan.h"
 #include "pages/NutDangNhap.h"
@@ -120,7 +119,7 @@ TEST(TrangDoMayChu, ShortGpuName) {
         {"", ""},
     };
     for (const auto& c : bang)
-        EXPECT_EQ(BangPhuView::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
+        EXPECT_EQ(Chu::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
 }
 
 TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {

@@ -4,6 +4,7 @@
 #include "core/NgonNguTam.h"
 #include "support/FakeTranslate.h"
 #include "support/SyncWait.h"
+#include "translate/DichMay.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -24,7 +25,7 @@ TEST(DichBien, OneDeadlineCoversBothEndpoints) {
     fake.fallback(Reply::streams(1, 300));
     QElapsedTimer dong;
     dong.start();
-    EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi", QDeadlineTimer(1500))));
+    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi", QDeadlineTimer(1500))));
     EXPECT_LT(dong.elapsed(), 5000);
     EXPECT_GE(fake.requests().size(), 1);
 }
@@ -33,7 +34,7 @@ TEST(DichBien, OneDeadlineCoversBothEndpoints) {
 // a failed primary still leaves the fallback.
 TEST(DichBien, RepliesOverOneMegabyteFail) {
     const QByteArray lon = FakeTranslate::primaryReply({QString(1100 * 1024, QLatin1Char('a'))}, "en").body;
-    ASSERT_GT(lon.size(), DichNhanh::toiDaByte);
+    ASSERT_GT(lon.size(), DichMay::toiDaByte);
     const struct {
         const char* ten;
         Reply chinh;
@@ -48,7 +49,7 @@ TEST(DichBien, RepliesOverOneMegabyteFail) {
         FakeTranslate fake;
         fake.primary(c.chinh);
         fake.fallback(c.phu);
-        const auto kq = syncWait(DichNhanh::google("Hello", "vi"));
+        const auto kq = syncWait(DichMay::google("Hello", "vi"));
         EXPECT_EQ(kq.has_value(), c.duoc) << c.ten;
         EXPECT_EQ(fake.requests().size(), 2) << c.ten;
     }
@@ -61,7 +62,7 @@ TEST(DichBien, RedirectsToAnotherHostAreNotFollowed) {
     FakeTranslate fake;
     fake.primary(Reply::redirect(khac.url() + QStringLiteral("/translate_a/single"), 307));
     fake.fallback(Reply::redirect(khac.url() + QStringLiteral("/translate_a/t"), 302));
-    EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi")));
     EXPECT_EQ(khac.requestCount(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "core/NgonNguTam.h"
 #include "support/FakeTranslate.h"
 #include "support/SyncWait.h"
+#include "translate/DichMay.h"
 #include "support/UnreachableUrl.h"
 
 #include <QJsonArray>
@@ -13,7 +14,7 @@ namespace {
 
 using testsupport::FakeTranslate;
 using testsupport::syncWait;
-using CapDich = DichNhanh::CapDich;
+using CapDich = DichMay::CapDich;
 
 struct CaDich {
     const char* giaoDien;
@@ -53,7 +54,7 @@ TEST(DichNhanhMay, PrimaryReplyShapes) {
         {R"({"a":1})", std::nullopt},
         {R"(not json)", std::nullopt},
     };
-    for (const auto& c : ca) EXPECT_EQ(DichNhanh::docChinh(c.body), c.kq) << c.body;
+    for (const auto& c : ca) EXPECT_EQ(DichMay::docChinh(c.body), c.kq) << c.body;
 }
 
 TEST(DichNhanhMay, FallbackReplyShapes) {
@@ -71,21 +72,21 @@ TEST(DichNhanhMay, FallbackReplyShapes) {
         {R"([5])", std::nullopt},
         {R"("Hello")", std::nullopt},
     };
-    for (const auto& c : ca) EXPECT_EQ(DichNhanh::docPhu(c.body), c.kq) << c.body;
+    for (const auto& c : ca) EXPECT_EQ(DichMay::docPhu(c.body), c.kq) << c.body;
 }
 
 TEST(DichNhanhMay, FallbackEncoding) {
-    EXPECT_EQ(DichNhanh::maHoaPhu("a b&c"), "a%20b%26c");
-    EXPECT_EQ(DichNhanh::maHoaPhu("Tiếng Việt"), "Tiếng%20Việt");
-    EXPECT_EQ(DichNhanh::maHoaPhu("中文+1=2"), "中文%2B1%3D2");
-    EXPECT_EQ(DichNhanh::maHoaPhu("e\u0301!"), "e\u0301%21");
-    EXPECT_EQ(DichNhanh::maHoaPhu("😀"), "%F0%9F%98%80");
+    EXPECT_EQ(DichMay::maHoaPhu("a b&c"), "a%20b%26c");
+    EXPECT_EQ(DichMay::maHoaPhu("Tiếng Việt"), "Tiếng%20Việt");
+    EXPECT_EQ(DichMay::maHoaPhu("中文+1=2"), "中文%2B1%3D2");
+    EXPECT_EQ(DichMay::maHoaPhu("e\u0301!"), "e\u0301%21");
+    EXPECT_EQ(DichMay::maHoaPhu("😀"), "%F0%9F%98%80");
 }
 
 TEST(DichNhanhMay, PrimaryRequestOnTheWire) {
     FakeTranslate fake;
     fake.primary(FakeTranslate::primaryReply({"Hello ", "world"}, "vi"));
-    const auto kq = syncWait(DichNhanh::google("a+b & c=d ờ", "zh-CN"));
+    const auto kq = syncWait(DichMay::google("a+b & c=d ờ", "zh-CN"));
     ASSERT_TRUE(kq);
     EXPECT_EQ(*kq, (CapDich{"Hello world", "vi"}));
     ASSERT_EQ(fake.requests().size(), 1);
@@ -94,7 +95,7 @@ TEST(DichNhanhMay, PrimaryRequestOnTheWire) {
     EXPECT_EQ(r.raw.method, "POST");
     EXPECT_EQ(r.raw.target, "/translate_a/single?client=gtx&sl=auto&tl=zh-CN&dt=t");
     EXPECT_EQ(r.raw.header("content-type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(r.raw.header("user-agent"), DichNhanh::userAgent);
+    EXPECT_EQ(r.raw.header("user-agent"), DichMay::userAgent);
     EXPECT_FALSE(r.raw.hasHeader("cookie"));
     // "+", "&" and "=" arrive as themselves, not as a blank or a new field.
     EXPECT_EQ(r.text, "a+b & c=d ờ");
@@ -113,7 +114,7 @@ TEST(DichNhanhMay, FallbackAfterAnyPrimaryFailure) {
         FakeTranslate fake;
         fake.primary(h);
         fake.fallback(FakeTranslate::fallbackReply(QJsonArray{QJsonArray{"Xin chào", "en"}}));
-        const auto kq = syncWait(DichNhanh::google("Hello there & you", "vi"));
+        const auto kq = syncWait(DichMay::google("Hello there & you", "vi"));
         ASSERT_TRUE(kq);
         EXPECT_EQ(*kq, (CapDich{"Xin chào", "en"}));
         const auto rs = fake.requests();
@@ -123,7 +124,7 @@ TEST(DichNhanhMay, FallbackAfterAnyPrimaryFailure) {
         EXPECT_TRUE(rs.last().raw.target.startsWith("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=vi&q="));
         EXPECT_TRUE(rs.last().raw.target.endsWith("Hello%20there%20%26%20you"));
         EXPECT_EQ(rs.last().text, "Hello there & you");
-        EXPECT_EQ(rs.last().raw.header("user-agent"), DichNhanh::userAgent);
+        EXPECT_EQ(rs.last().raw.header("user-agent"), DichMay::userAgent);
     }
 }
 
@@ -133,8 +134,8 @@ TEST(DichNhanhMay, FallbackOnlyUpTo1500Characters) {
     fake.fallback(FakeTranslate::fallbackReply(QJsonArray{"ok"}));
     // Grapheme clusters, not code units: "e" with a combining accent counts once.
     const QString e = QStringLiteral("e\u0301");
-    EXPECT_TRUE(syncWait(DichNhanh::google(e.repeated(1500), "vi")));
-    EXPECT_FALSE(syncWait(DichNhanh::google(e.repeated(1501), "vi")));
+    EXPECT_TRUE(syncWait(DichMay::google(e.repeated(1500), "vi")));
+    EXPECT_FALSE(syncWait(DichMay::google(e.repeated(1501), "vi")));
     const auto rs = fake.requests();
     ASSERT_EQ(rs.size(), 3);
     EXPECT_FALSE(rs.at(1).primary);
@@ -145,13 +146,13 @@ TEST(DichNhanhMay, BothEndpointsFailingGiveNothing) {
     FakeTranslate fake;
     fake.primary(FakeTranslate::Reply::raw(500, "x"));
     fake.fallback(FakeTranslate::Reply::raw(200, "[[]]"));
-    EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi")));
     // An unreachable service is a failure too.
     qputenv("QUORVEL_DICH_URL", testsupport::unreachableUrl);
     qputenv("QUORVEL_DICH_PHU_URL", testsupport::unreachableUrl);
-    EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi")));
     // A target that is no language code never reaches the address.
-    EXPECT_FALSE(syncWait(DichNhanh::google("Hello", "vi&q=x")));
+    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi&q=x")));
 }
 
 struct CaHuong {
