@@ -1,9 +1,12 @@
 #include "Chu.h"
 
+#include "Luat.h"
 #include "NgonNgu.h"
 
 #include <QLocale>
 #include <QTextBoundaryFinder>
+
+#include <cmath>
 
 namespace {
 
@@ -297,6 +300,13 @@ qsizetype soKyTu(const QString& chu) {
     qsizetype n = 0;
     while (tim.toNextBoundary() != -1) ++n;
     return n;
+}
+
+QString boNho(std::optional<double> dung, std::optional<double> tong) {
+    if (!dung || !std::isfinite(*dung)) return QStringLiteral("--");
+    const QString daDung = Luat::coDinh(*dung, 1);
+    if (!tong || !std::isfinite(*tong)) return daDung + QStringLiteral(" GB");
+    return daDung + QStringLiteral(" / ") + Luat::coDinh(*tong, 0) + QStringLiteral(" GB");
 }
 
 QString phuDe(const QString& ten) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QList>
 
+#include <optional>
+
 namespace Chu {
 
 struct NgonNguDich {
@@ -51,6 +53,9 @@ QString bangTenMau(const QString& ma);
 QString bangNgay(const QDateTime& luc);
 // The short processor name under a ring: the model from its series on, or without "Apple ".
 QString phuDe(const QString& ten);
+// A memory figure in GB: "--" without a finite amount in use, "%.1f GB" without a finite total,
+// "%.1f / %.0f GB" with both (printf's rounding, always a point).
+QString boNho(std::optional<double> dung, std::optional<double> tong);
 
 bool cungTieng(const QString& a, const QString& b);
 QString tenNgonNgu(const QString& ma);

@@ -604,11 +604,8 @@ void BangPhuView::veBoNho(QPainter& p, const QRectF& r) {
         if (T && !std::isfinite(*T)) T.reset();
         const double yi = r.top() + i * rh;
         viet(p, nhan, {f, QFont::Bold}, k_.chu, QRectF(r.left(), yi, 0.5 * w, 1.4 * f), Ngang::trai, Doc::tren);
-        QString so = QStringLiteral("--");
-        if (d && v) {
-            so = !T || *T == 0 ? Luat::coDinh(*v, 1) + QStringLiteral(" GB")
-                               : Luat::coDinh(*v, 1) + QStringLiteral(" / ") + Luat::coDinh(*T, 0) + QStringLiteral(" GB");
-        }
+        // The board counts a zero total as none, as the bar beneath draws no fill for it.
+        const QString so = Chu::boNho(d ? v : std::nullopt, T && *T == 0 ? std::nullopt : T);
         viet(p, so, {0.92 * f}, k_.chuPhu, QRectF(r.center().x(), yi, 0.5 * w, 1.4 * f), Ngang::phai, Doc::tren);
         const double yb = yi + 1.55 * f;
         p.fillPath(theBo(QRectF(r.left(), yb, w, bh), bh / 2), mau ? voiAlpha(*mau, 48) : k_.ranh);

@@ -1,6 +1,6 @@
 #include "ui/ThanhDo.h"
 
-#include "core/Luat.h"
+#include "core/Chu.h"
 #include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 
@@ -50,12 +50,7 @@ void ThanhDo::setGiaTri(std::optional<double> dung, std::optional<double> tong) 
 }
 
 QString ThanhDo::chuGiaTri(std::optional<double> dung, std::optional<double> tong) {
-    dung = huuHan(dung);
-    tong = huuHan(tong);
-    if (!dung) return QStringLiteral("--");
-    const QString daDung = Luat::coDinh(*dung, 1);
-    if (!tong) return daDung + QStringLiteral(" GB");
-    return daDung + QStringLiteral(" / ") + Luat::coDinh(*tong, 0) + QStringLiteral(" GB");
+    return Chu::boNho(dung, tong);
 }
 
 std::optional<qreal> ThanhDo::rongDay(std::optional<double> dung, std::optional<double> tong, qreal rong) {
