@@ -82,11 +82,12 @@ QPointF diemVong(const QPointF& c, double r, double goc) {
     return {c.x() + r * std::cos(a), c.y() + r * std::sin(a)};
 }
 
-QPainterPath duongHao(const QRectF& S, double a0, double quet) {
+// From piece `tu` on: the pieces it shares with the whole arc are the very same curves.
+QPainterPath duongHao(const QRectF& S, double a0, double quet, int tu = 0) {
     const QPointF c = S.center();
     const double r = S.width() / 2;
-    QPainterPath path(diemVong(c, r, a0));
-    for (double b = 0; b < quet; b += buocHao) {
+    QPainterPath path(diemVong(c, r, a0 + tu * buocHao));
+    for (double b = tu * buocHao; b < quet; b += buocHao) {
         const double e = std::min(quet, b + buocHao);
         const double x0 = qDegreesToRadians(a0 + b);
         const double x1 = qDegreesToRadians(a0 + e);
@@ -643,6 +644,7 @@ bool BangPhuView::veHao(QPainter& p, const Vong& g, const QColor& mau, double qu
                      h.mau != mau.rgba();
     if (moi || h.quet != quet) {
         QRegion vung;
+        int tu = 0;
         if (moi) {
             if (h.anh.size() != co) h.anh = QImage(co, QImage::Format_ARGB32_Premultiplied);
             vung = QRect(QPoint(0, 0), co);
@@ -669,6 +671,13 @@ bool BangPhuView::veHao(QPainter& p, const Vong& g, const QColor& mau, double qu
                 vung += tf.mapRect(QRectF(QPointF(x0 - m, y0 - m), QPointF(x1 + m, y1 + m))).toAlignedRect();
             }
             vung &= QRect(QPoint(0, 0), co);
+            // The pieces well before the region are left out: stroking them only to clip them
+            // away costs as much as the rest. Left out are only pieces whose strokes, their new
+            // round end included, stay clear of the region by a point, also round a full ring.
+            const double xa = 2 * (ra + 1) + 2;
+            int truoc = 1;
+            while (truoc < dau && 2 * r * std::sin(qDegreesToRadians(truoc * buocHao / 2)) <= xa) ++truoc;
+            if (truoc < dau && (cuoi + truoc) * buocHao <= 360) tu = dau - truoc;
         }
         QPainter q(&h.anh);
         q.setClipRegion(vung);
@@ -677,7 +686,7 @@ bool BangPhuView::veHao(QPainter& p, const Vong& g, const QColor& mau, double qu
         q.setCompositionMode(QPainter::CompositionMode_SourceOver);
         q.setRenderHint(QPainter::Antialiasing);
         q.setTransform(tf);
-        veLopHao(q, duongHao(g.S, g.a0, quet), mau, g.lw);
+        veLopHao(q, duongHao(g.S, g.a0, quet, tu), mau, g.lw);
         q.end();
         h.tf = tf;
         h.S = g.S;
