@@ -14,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,39 @@ void duongNoi(QPainter& p, const QPolygonF& diem, const QColor& mau, double day)
         p.drawEllipse(diem.at(1), day / 2, day / 2);
     }
     p.restore();
+}
+
+// The glow's arc is made of cubic pieces on a fixed grid of angles from its start, so an arc and a
+// longer one share every whole piece exactly, and a layer holding one can be brought to the other
+// by stroking again only around the pieces that differ.
+constexpr double buocHao = 15;
+
+QPointF diemVong(const QPointF& c, double r, double goc) {
+    const double a = qDegreesToRadians(goc);
+    return {c.x() + r * std::cos(a), c.y() + r * std::sin(a)};
+}
+
+// From piece `tu` on: the pieces it shares with the whole arc are the very same curves.
+QPainterPath duongHao(const QRectF& S, double a0, double quet, int tu = 0) {
+    const QPointF c = S.center();
+    const double r = S.width() / 2;
+    QPainterPath path(diemVong(c, r, a0 + tu * buocHao));
+    for (double b = tu * buocHao; b < quet; b += buocHao) {
+        const double e = std::min(quet, b + buocHao);
+        const double x0 = qDegreesToRadians(a0 + b);
+        const double x1 = qDegreesToRadians(a0 + e);
+        const double kk = 4.0 / 3.0 * std::tan((x1 - x0) / 4) * r;
+        const QPointF p1 = path.currentPosition() + QPointF(-std::sin(x0) * kk, std::cos(x0) * kk);
+        const QPointF p3 = diemVong(c, r, a0 + e);
+        const QPointF p2 = p3 - QPointF(-std::sin(x1) * kk, std::cos(x1) * kk);
+        path.cubicTo(p1, p2, p3);
+    }
+    return path;
+}
+
+// Four widening translucent strokes of the arc.
+void veLopHao(QPainter& p, const QPainterPath& arc, const QColor& mau, double lw) {
+    for (int i = 4; i >= 1; --i) net(p, arc, mau, (0.55 * i + 1) * lw, Qt::RoundCap);
 }
 
 QPainterPath theBo(const QRectF& r, double banKinh) {
@@ -301,11 +335,11 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
         case O::gio: veGio(p, r); break;
         case O::gpu:
             veVong(p, r, k_.vongGpu, QStringLiteral("GPU"), phuDe(d ? d->gpuTen : QString()),
-                   d ? d->gpuDo : std::nullopt, d ? d->gpuTai : std::nullopt);
+                   d ? d->gpuDo : std::nullopt, d ? d->gpuTai : std::nullopt, 0);
             break;
         case O::cpu:
             veVong(p, r, k_.vongCpu, QStringLiteral("CPU"), phuDe(d ? d->cpuTen : QString()),
-                   d ? d->cpuDo : std::nullopt, d ? d->cpuTai : std::nullopt);
+                   d ? d->cpuDo : std::nullopt, d ? d->cpuTai : std::nullopt, 1);
             break;
         case O::boNho: veBoNho(p, r); break;
         case O::game: veGame(p, r); break;
@@ -520,7 +554,7 @@ void BangPhuView::veRanhVong(QPainter& p, const QRectF& r, const std::optional<Q
 // The ring's track depends only on the style and the size, so it is part of the kept image
 // (veRanhVong); everything drawn here follows the readings.
 void BangPhuView::veVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau, const QString& ten,
-                         const QString& phu, std::optional<double> t, std::optional<double> l) {
+                         const QString& phu, std::optional<double> t, std::optional<double> l, int so) {
     const double w = r.width();
     const Vong g = hinhVong(r);
     if (!(g.u > 0)) return;
@@ -538,10 +572,11 @@ void BangPhuView::veVong(QPainter& p, const QRectF& r, const std::optional<QColo
     p.save();
     // Temperature arc.
     if (t && *t > 0.5) {
-        const QPainterPath arc = cung(S, a0, std::min(*t, 100.0) * A / 100);
+        const double quet = std::min(*t, 100.0) * A / 100;
+        const QPainterPath arc = cung(S, a0, quet);
         if (k_.phatSang) {
             const QColor hao = voiAlpha(mau ? *mau : GiaoDien::timSang, 16);
-            for (int i = 4; i >= 1; --i) net(p, arc, hao, (0.55 * i + 1) * lw, Qt::RoundCap);
+            if (!veHao(p, g, hao, quet, so)) veLopHao(p, duongHao(S, a0, quet), hao, lw);
         }
         if (mau) {
             net(p, arc, *mau, lw, Qt::RoundCap);
@@ -585,6 +620,82 @@ void BangPhuView::veVong(QPainter& p, const QRectF& r, const std::optional<QColo
     const double Sf = std::min(0.06 * w, 0.3 * v);
     viet(p, ten, {Lf, QFont::Bold}, k_.chu, QRectF(r.left(), y1, w, 1.3 * Lf), Ngang::giua, Doc::tren);
     viet(p, phu, {Sf}, k_.chuNhat, QRectF(r.left(), y1 + 1.25 * Lf, w, 1.4 * Sf), Ngang::giua, Doc::tren);
+}
+
+bool BangPhuView::veHao(QPainter& p, const Vong& g, const QColor& mau, double quet, int so) {
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+        p.worldTransform().type() > QTransform::TxTranslate)
+        return false;
+    const qreal dpr = p.device()->devicePixelRatio();
+    // Half the widest stroke and room for its smoothing.
+    const double ra = 1.6 * g.lw + 2;
+    const QRectF khung = g.S.adjusted(-ra, -ra, ra, ra);
+    const QPointF tb = p.worldTransform().map(khung.topLeft()) * dpr;
+    const QPoint goc(qFloor(tb.x()), qFloor(tb.y()));
+    const QTransform tf = p.worldTransform() * QTransform::fromScale(dpr, dpr) * QTransform::fromTranslate(-goc.x(), -goc.y());
+    const QSize co(qCeil(khung.width() * dpr) + 2, qCeil(khung.height() * dpr) + 2);
+    HaoGiu& h = hao_[so];
+    const bool moi = h.anh.size() != co || h.tf != tf || h.S != g.S || h.lw != g.lw || h.a0 != g.a0 ||
+                     h.mau != mau.rgba();
+    if (moi || h.quet != quet) {
+        QRegion vung;
+        int tu = 0;
+        if (moi) {
+            if (h.anh.size() != co) h.anh = QImage(co, QImage::Format_ARGB32_Premultiplied);
+            vung = QRect(QPoint(0, 0), co);
+        } else {
+            // The pieces between the two arcs' ends, and one more each side for the joins.
+            const double thap = std::min(h.quet, quet);
+            const double cao = std::max(h.quet, quet);
+            const int dau = std::max(0, int(std::floor(thap / buocHao)) - 1);
+            const int cuoi = int(std::ceil(cao / buocHao)) + 1;
+            const QPointF c = g.S.center();
+            const double r = g.S.width() / 2;
+            for (int k = dau; k < cuoi; ++k) {
+                const QPointF d0 = diemVong(c, r, g.a0 + k * buocHao);
+                double x0 = d0.x(), x1 = d0.x(), y0 = d0.y(), y1 = d0.y();
+                for (int j = 1; j <= 6; ++j) {
+                    const QPointF d = diemVong(c, r, g.a0 + (k + j / 6.0) * buocHao);
+                    x0 = std::min(x0, d.x());
+                    x1 = std::max(x1, d.x());
+                    y0 = std::min(y0, d.y());
+                    y1 = std::max(y1, d.y());
+                }
+                // The arc bulges past its sampled points by far less than a point.
+                const double m = ra + 1;
+                vung += tf.mapRect(QRectF(QPointF(x0 - m, y0 - m), QPointF(x1 + m, y1 + m))).toAlignedRect();
+            }
+            vung &= QRect(QPoint(0, 0), co);
+            // The pieces well before the region are left out: stroking them only to clip them
+            // away costs as much as the rest. Left out are only pieces whose strokes, their new
+            // round end included, stay clear of the region by a point, also round a full ring.
+            const double xa = 2 * (ra + 1) + 2;
+            int truoc = 1;
+            while (truoc < dau && 2 * r * std::sin(qDegreesToRadians(truoc * buocHao / 2)) <= xa) ++truoc;
+            if (truoc < dau && (cuoi + truoc) * buocHao <= 360) tu = dau - truoc;
+        }
+        QPainter q(&h.anh);
+        q.setClipRegion(vung);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(h.anh.rect(), Qt::transparent);
+        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setTransform(tf);
+        veLopHao(q, duongHao(g.S, g.a0, quet, tu), mau, g.lw);
+        q.end();
+        h.tf = tf;
+        h.S = g.S;
+        h.lw = g.lw;
+        h.a0 = g.a0;
+        h.mau = mau.rgba();
+        h.quet = quet;
+    }
+    p.save();
+    p.resetTransform();
+    p.scale(1 / dpr, 1 / dpr);
+    p.drawImage(goc, h.anh);
+    p.restore();
+    return true;
 }
 
 // ---- Memory and network ----

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QSizeF>
+#include <QTransform>
 
 #include <functional>
 #include <optional>
@@ -89,7 +90,10 @@ private:
     void veLogoChim(QPainter& p, double w, double h);
     void veGio(QPainter& p, const QRectF& r);
     void veVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau, const QString& ten,
-                const QString& phu, std::optional<double> t, std::optional<double> l);
+                const QString& phu, std::optional<double> t, std::optional<double> l, int so);
+    // The glow under ring `so`'s temperature arc of `quet` degrees, through its kept layer; false
+    // where the painter cannot take the layer (then the glow is stroked directly).
+    bool veHao(QPainter& p, const Vong& g, const QColor& mau, double quet, int so);
     void veBoNho(QPainter& p, const QRectF& r);
     void veGame(QPainter& p, const QRectF& r);
     void veBieuDo(QPainter& p, const QRectF& r);
@@ -125,5 +129,15 @@ private:
         quint64 theHe;
     };
     QHash<QString, ChuGiu> chuGiu_;
+    // Each ring's glow on a layer of its own, on whole device pixels of the target; a new
+    // reading strokes again only the part of the arc that moved.
+    struct HaoGiu {
+        QImage anh;
+        QTransform tf;
+        QRectF S;
+        double lw = 0, a0 = 0, quet = 0;
+        QRgb mau = 0;
+    };
+    HaoGiu hao_[2];
     quint64 theHe_ = 0;
 };

@@ -88,4 +88,50 @@ TEST(BangVeLai, PartialFrameEqualsWholeFrame) {
     }
 }
 
+// A glowing ring keeps its glow between frames and strokes again only around the part of the arc
+// that moved: each step of a walk of readings, up and down, across quarters and round to the full
+// ring, gives the pixels of the glow drawn afresh (the board drawn at another size in between,
+// which the kept glow does not fit).
+TEST(BangVeLai, KeptGlowEqualsFreshGlow) {
+    const QSizeF co(1920, 480);
+    const auto khung = [](const QSizeF& c) {
+        QImage anh((c * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        anh.setDevicePixelRatio(2);
+        return anh;
+    };
+    const DuLieuBang a = DuLieuBang::mau();
+    BangPhuView bang(KieuBang::theoMa(QStringLiteral("neon")), a);
+    bang.datGioChay([] { return qint64(3600); });
+    QImage dan = khung(co);
+    QImage ca = khung(co);
+    QImage khac = khung(QSizeF(1280, 800));
+    const auto ve = [&bang](QImage& anh, const QSizeF& c) {
+        QPainter p(&anh);
+        bang.ve(p, c);
+    };
+    ve(dan, co);
+    for (const auto& [cpu, gpu] : {std::pair{41.3, 66.0}, std::pair{41.9, 66.4}, std::pair{12.0, 99.7},
+                                   std::pair{88.2, 100.0}, std::pair{87.6, 3.1}, std::pair{24.9, 50.2}}) {
+        SCOPED_TRACE(cpu);
+        DuLieuBang du = a;
+        SoDo d = *du.d;
+        d.cpuDo = cpu;
+        d.gpuDo = gpu;
+        du.d = d;
+        bang.datDuLieu(du);
+        ve(dan, co);
+        ve(khac, QSizeF(1280, 800));
+        ve(ca, co);
+        // The rings' tiles, where the glow is.
+        int sai = 0;
+        for (const BangPhuView::O_& o : BangPhuView::boTri(co)) {
+            if (o.loai != O::gpu && o.loai != O::cpu) continue;
+            const QRect t(o.r.x() * 2, o.r.y() * 2, o.r.width() * 2, o.r.height() * 2);
+            for (int y = t.top(); y <= t.bottom(); ++y)
+                for (int x = t.left(); x <= t.right(); ++x) sai += ca.pixel(x, y) != dan.pixel(x, y);
+        }
+        EXPECT_EQ(sai, 0);
+    }
+}
+
 }  // namespace
