@@ -6,6 +6,7 @@
 #include "app/CongPhimTat.h"
 #include "app/CongVessa.h"
 #include "app/ThongBaoMac.h"
+#include "core/ChayNen.h"
 #include "core/ChoToiDa.h"
 #include "core/Chu.h"
 #include "core/Luat.h"
@@ -25,7 +26,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 #include <QCoro/QCoroFuture>
 #include <QTimer>
 
@@ -245,14 +246,16 @@ QCoro::Task<void> Khay::buocMang(QPromise<void> xong) {
 QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
     // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
     const std::function<SoDo()> doc = mayDo_.doc;
-    QFuture<std::optional<SoDo>> viec = QtConcurrent::run([doc]() -> std::optional<SoDo> {
+    // Named, not a temporary of the co_await: the compiler would destroy the latter twice.
+    auto viec = [doc]() -> std::optional<SoDo> {
         try {
             return doc();
         } catch (...) {
             return std::nullopt;
         }
-    });
-    std::optional<SoDo> d = co_await viec;
+    };
+    ChayNen chay(QThreadPool::globalInstance(), std::move(viec));
+    std::optional<SoDo> d = co_await chay;
     co_return d;
 }
 
@@ -322,7 +325,15 @@ QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
     if (!dangDocLanIp_) {
         dangDocLanIp_ = true;
         const QPointer<Khay> self(this);
-        const QString ip = co_await QtConcurrent::run(mayChu_->docLanIp());
+        auto viec = [doc = mayChu_->docLanIp()] {
+            try {
+                return doc();
+            } catch (...) {
+                return QString();
+            }
+        };
+        ChayNen chay(QThreadPool::globalInstance(), std::move(viec));
+        const QString ip = co_await chay;
         if (!conSong(self)) co_return;
         dangDocLanIp_ = false;
         dat(lanIp_, ip, &Khay::lanIpDoi);

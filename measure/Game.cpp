@@ -1,11 +1,9 @@
 #include "measure/Game.h"
 
+#include "core/ChayNen.h"
 #include "core/ViecCham.h"
 
-#include <QFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -70,15 +68,16 @@ QCoro::Task<bool> Game::quet() {
     const std::function<QDateTime()> bayGio = bayGio_;
     const std::optional<qint32> pid = chung->dangChoi ? std::optional<qint32>(chung->dangChoi->pid) : std::nullopt;
     chung->dangQuet = true;
-    QFuture<Nhin> viec = QtConcurrent::run(ViecCham::ho(), [apps, pid]() -> Nhin {
+    auto viec = [apps, pid]() -> Nhin {
         try {
             return nhin(*apps, pid);
         } catch (...) {
             // Nothing could be read: the game run goes on, and no new one starts.
             return Nhin{pid.has_value(), std::nullopt};
         }
-    });
-    const Nhin thay = co_await viec;
+    };
+    ChayNen chay(ViecCham::ho(), std::move(viec));
+    const Nhin thay = co_await chay;
     chung->dangQuet = false;
 
     bool doi = false;

@@ -1,5 +1,6 @@
 #include "measure/Nhac.h"
 
+#include "core/ChayNen.h"
 #include "core/ViecCham.h"
 
 #include <QFuture>
@@ -43,14 +44,15 @@ QCoro::Task<void> Nhac::doc() {
     const std::shared_ptr<Chung> chung = chung_;
     const std::shared_ptr<MusicPlayers> players = players_;
     chung->dangDoc = true;
-    QFuture<std::optional<Bai>> viec = QtConcurrent::run(ViecCham::ho(), [players]() -> std::optional<Bai> {
+    auto viec = [players]() -> std::optional<Bai> {
         try {
             return hoi(*players);
         } catch (...) {
             return std::nullopt;
         }
-    });
-    std::optional<Bai> bai = co_await viec;
+    };
+    ChayNen chay(ViecCham::ho(), std::move(viec));
+    std::optional<Bai> bai = co_await chay;
     chung->dangDoc = false;
     const std::lock_guard khoa(chung->khoa);
     chung->hienTai = std::move(bai);

@@ -22,6 +22,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 namespace {
@@ -159,6 +161,10 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
 }
 
 void MayChu::napLaiToken() {
+    // Called every second while unlinked, when the file is usually absent: one look at the path
+    // is all that costs then.
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileToken_).constData(), &st) != 0) return;
     QFile f(fileToken_);
     if (!f.open(QIODevice::ReadOnly)) return;
     QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -2,33 +2,88 @@
 
 #include "platform/linux/PhysicalInterface.h"
 
-#include <ifaddrs.h>
-#include <linux/if_link.h>
-#include <sys/socket.h>
+#include <QFile>
 
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <utility>
 
-LinuxNetworkCounters::LinuxNetworkCounters(QString sysNet) : sysNet_(std::move(sysNet)) {}
+namespace {
+
+// The whole table in one go: it is a few hundred bytes per interface, read once a second, so a
+// plain read beats anything that lists the interfaces through a socket.
+std::optional<QByteArray> readTable(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    QByteArray text;
+    char chunk[8192];
+    // A kernel table cannot be asked its size; a cap keeps a strange file from growing without end.
+    constexpr qsizetype cap = 4 * 1024 * 1024;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() + n > cap) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(chunk, n);
+    }
+    ::close(fd);
+    return text;
+}
+
+bool parseCount(QByteArrayView field, quint64& out) {
+    const char* end = field.data() + field.size();
+    const auto [at, ec] = std::from_chars(field.data(), end, out);
+    return ec == std::errc() && at == end;
+}
+
+}  // namespace
+
+LinuxNetworkCounters::LinuxNetworkCounters(QString sysNet, QString devTable)
+    : sysNet_(std::move(sysNet)), devTable_(QFile::encodeName(devTable)) {}
 
 std::optional<std::vector<InterfaceCount>> LinuxNetworkCounters::read() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0 || list == nullptr) return std::nullopt;
-    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owned(list, &freeifaddrs);
+    const std::optional<QByteArray> table = readTable(devTable_);
+    if (!table) return std::nullopt;
 
     std::vector<InterfaceCount> result;
     QHash<QString, bool> isCardNow;
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_name == nullptr || entry->ifa_addr == nullptr || entry->ifa_data == nullptr) continue;
-        if (entry->ifa_addr->sa_family != AF_PACKET) continue;
-        const QString name = QString::fromLocal8Bit(entry->ifa_name);
+    // After two heading lines, one line per interface: "name:" then 8 receive and 8 transmit
+    // columns, the bytes first in each group.
+    const QByteArrayView all(*table);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) end = all.size();
+        const QByteArrayView line = all.sliced(start, end - start);
+        start = end + 1;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArrayView rawName = line.first(colon).trimmed();
+        if (rawName.isEmpty() || rawName.contains("|")) continue;
+        std::array<QByteArrayView, 9> fields;
+        qsizetype count = 0;
+        const QByteArrayView rest = line.sliced(colon + 1);
+        for (qsizetype i = 0; i < rest.size() && count < qsizetype(fields.size());) {
+            while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+            const qsizetype from = i;
+            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') ++i;
+            if (i > from) fields[count++] = rest.sliced(from, i - from);
+        }
+        quint64 received = 0;
+        quint64 sent = 0;
+        if (count < qsizetype(fields.size()) || !parseCount(fields[0], received) || !parseCount(fields[8], sent))
+            continue;
+        const QString name = QString::fromLocal8Bit(rawName);
         const auto known = isCard_.constFind(name);
         const bool card = known != isCard_.cend() ? *known : PhysicalInterface::is(sysNet_, name);
         isCardNow.insert(name, card);
-        if (!card) continue;
-        // The link entries carry the 32-bit statistics record.
-        const auto* stats = static_cast<const rtnl_link_stats*>(entry->ifa_data);
-        result.push_back(InterfaceCount{name, stats->rx_bytes, stats->tx_bytes});
+        if (card) result.push_back(InterfaceCount{name, received, sent});
     }
     // Only the interfaces listed now are remembered, so one that goes and comes back is judged afresh.
     isCard_ = std::move(isCardNow);
