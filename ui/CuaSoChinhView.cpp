@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -55,12 +56,27 @@ CuaSoChinhView::CuaSoChinhView(Khay& khay, DieuHuong& dh, bool khongCuon, QWidge
     dung();
     connect(&dh_, &DieuHuong::lanDoi, this, &CuaSoChinhView::dung);
     connect(&dh_, &DieuHuong::trangDoi, this, &CuaSoChinhView::doiTrang);
-    connect(&khay_, &Khay::thayDoi, this, &CuaSoChinhView::capNhat);
+    connect(&khay_, &Khay::thayDoi, this, &CuaSoChinhView::doi);
     if (TaiKhoan* tk = khay_.taiKhoan()) {
-        connect(tk, &TaiKhoan::moiDoi, this, &CuaSoChinhView::capNhat);
-        connect(tk, &TaiKhoan::anhDoi, this, &CuaSoChinhView::capNhat);
+        connect(tk, &TaiKhoan::moiDoi, this, &CuaSoChinhView::doi);
+        connect(tk, &TaiKhoan::anhDoi, this, &CuaSoChinhView::doi);
     }
-    if (MayChu* mc = khay_.mayChu()) connect(mc, &MayChu::tokenDoi, this, &CuaSoChinhView::capNhat);
+    if (MayChu* mc = khay_.mayChu()) connect(mc, &MayChu::tokenDoi, this, &CuaSoChinhView::doi);
+}
+
+void CuaSoChinhView::doi() {
+    // Closed to the tray, the window measures and lays out nothing nobody sees: the top bar and
+    // the account box catch up when it shows again.
+    if (!isVisible()) {
+        cu_ = true;
+        return;
+    }
+    capNhat();
+}
+
+void CuaSoChinhView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (std::exchange(cu_, false)) capNhat();
 }
 
 void CuaSoChinhView::bo(QWidget* w) {

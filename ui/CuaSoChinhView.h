@@ -54,6 +54,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
@@ -62,6 +63,8 @@ private:
     void dung();
     void doiTrang();
     void capNhat();
+    // A change the hub or the account reports: shown now, or when the window shows again.
+    void doi();
 
     Khay& khay_;
     DieuHuong& dh_;
@@ -76,4 +79,6 @@ private:
     QPointer<VungTrang> vungTrang_;
     QPointer<QWidget> trang_;
     std::optional<Trang> trangDaDung_;
+    // A change came while the window was hidden.
+    bool cu_ = false;
 };

@@ -41,6 +41,14 @@ void ThanhDo::setGiaTri(std::optional<double> dung, std::optional<double> tong) 
     dung = huuHan(dung);
     tong = huuHan(tong);
     if (dung == dung_ && tong == tong_) return;
+    // Nobody sees a hidden bar (the main window closed to the tray): its figure is measured when
+    // it shows again, as the layout is made anew then.
+    if (!isVisible()) {
+        dung_ = dung;
+        tong_ = tong;
+        updateGeometry();
+        return;
+    }
     const QSize truoc = sizeHint();
     dung_ = dung;
     tong_ = tong;

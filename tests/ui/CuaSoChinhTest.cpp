@@ -242,6 +242,23 @@ TEST_F(CuaSoThu, AccountBoxLabelAndUnreadDot) {
     EXPECT_EQ(o->khungCham().width(), 11);
 }
 
+TEST_F(CuaSoThu, WindowClosedToTheTrayCatchesUpWhenShownAgain) {
+    NgonNgu::datCaiDat(QStringLiteral("en"));
+    tao();
+    auto w = taoCuaSo();
+    w->show();
+    w->hide();
+    OTaiKhoan* o = w->view()->oTaiKhoan();
+    const QPointF cham = o->khungCham().center();
+    ThongTin tt;
+    tt.chuaDoc = 3;
+    khay->taiKhoanDoi(tt);
+    // Nobody sees it: left as it was.
+    EXPECT_NE(chup(*o).pixelColor((cham * 2).toPoint()), GiaoDien::hong);
+    w->show();
+    EXPECT_EQ(chup(*o).pixelColor((cham * 2).toPoint()), GiaoDien::hong);
+}
+
 TEST_F(CuaSoThu, WindowSizePageColumnAndRememberedGeometry) {
     tao();
     {
