@@ -65,8 +65,9 @@ void BangSong::batDau() {
     vungVe_ = cuaBangNay ? vung : QRegion(rect());
     theHeVe_ = theHe_;
     dangVe_ = true;
-    const auto ve = [](std::shared_ptr<BangPhuView> bang, KieuBang k, DuLieuBang du, QSizeF co, qreal tiLe,
-                       QImage anh, QRegion vung) {
+    // Everything travels inside the job and is moved, never copied, on the way: a second
+    // reference to the buffer would make the painter copy the whole frame before drawing on it.
+    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, anh = std::exchange(cu_, QImage()), vung = QRegion(vung)]() mutable {
         const QSize diem(qCeil(co.width() * tiLe), qCeil(co.height() * tiLe));
         if (anh.size() != diem) {
             anh = QImage(diem, QImage::Format_RGB32);
@@ -78,9 +79,9 @@ void BangSong::batDau() {
         QPainter p(&anh);
         bang->ve(p, co, vung);
         p.end();
-        return anh;
+        return std::move(anh);
     };
-    xong_.setFuture(QtConcurrent::run(ve, ve_, kieu_, du_, co, tiLe, std::exchange(cu_, QImage()), vung));
+    xong_.setFuture(QtConcurrent::run(std::move(ve)));
 }
 
 void BangSong::daXong() {
