@@ -137,10 +137,25 @@ start() {
 }
 
 close_window() {
-  local label=$1 w x y
-  w=$(DISPLAY=${disp[$label]} xdotool search --sync --onlyvisible --pid "${pid[$label]}" 2>/dev/null | head -1)
+  local label=$1 w="" c X Y WIDTH HEIGHT
+  local screen
+  screen=$(DISPLAY=${disp[$label]} xdotool getdisplaygeometry)
+  # The main window, not the board that covers the whole display.
+  for c in $(DISPLAY=${disp[$label]} xdotool search --sync --onlyvisible --pid "${pid[$label]}" 2>/dev/null); do
+    eval "$(DISPLAY=${disp[$label]} xdotool getwindowgeometry --shell "$c")"
+    [ "$WIDTH $HEIGHT" = "$screen" ] && continue
+    w=$c
+    break
+  done
   [ -n "$w" ] || { echo "$label: no window to close" >&2; return; }
-  eval "$(DISPLAY=${disp[$label]} xdotool getwindowgeometry --shell "$w")"
+  # On the board's short display the window reaches above the top and lies under the board: it
+  # is brought where its close button can be clicked.
+  if [ "$Y" -lt 0 ]; then
+    DISPLAY=${disp[$label]} xdotool windowmove --sync "$w" "$X" 0
+    Y=0
+  fi
+  DISPLAY=${disp[$label]} xdotool windowraise "$w"
+  sleep 0.3
   # The close button, the first of the three round buttons at the top bar's leading end.
   DISPLAY=${disp[$label]} xdotool mousemove $((X + 20)) $((Y + 20)) click 1
   sleep 0.5
