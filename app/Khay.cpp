@@ -224,7 +224,7 @@ QCoro::Task<void> Khay::nhip() {
     // waits for the step a short while only, and a step still running when the next tick comes
     // is not started again. A slow service stretches the account model's counts and the report's
     // interval as before; the readings go on every second tick.
-    if (!dangMang_) {
+    if (mangXong_.isFinished()) {
         QPromise<void> xongMang;
         mangXong_ = xongMang.future();
         xongMang.start();
@@ -236,10 +236,8 @@ QCoro::Task<void> Khay::nhip() {
 
 QCoro::Task<void> Khay::buocMang(QPromise<void> xong) {
     const QPointer<Khay> self(this);
-    dangMang_ = true;
     co_await taiKhoan_->nhip();
     if (conSong(self)) co_await baoCao();
-    if (conSong(self)) dangMang_ = false;
     xong.finish();
 }
 

@@ -309,8 +309,7 @@ private:
     // is not asked again on every tick.
     bool canhBaoGap_ = false;
     bool dangBan_ = false;
-    // A service step runs; a tick meanwhile starts none, and `mangXong_` finishes with it.
-    bool dangMang_ = false;
+    // The last service step; a tick starts none while it is unfinished (a fresh future counts as finished).
     QFuture<void> mangXong_;
     bool dangHuy_ = false;
     int tamDung_ = 0;
