@@ -6,7 +6,6 @@
 #include "app/CongPhimTat.h"
 #include "app/CongVessa.h"
 #include "app/ThongBaoMac.h"
-#include "core/ChayNen.h"
 #include "core/ChoToiDa.h"
 #include "core/Chu.h"
 #include "core/Luat.h"
@@ -219,6 +218,7 @@ QCoro::Task<void> Khay::nhip() {
 
     docMang();
     dat(duLieuBang_, taoDuLieuBang(), &Khay::duLieuBangDoi);
+    batTruoc();
 
     // The service step in the tick's order, but the readings never wait on the service: the tick
     // waits for the step a short while only, and a step still running when the next tick comes
@@ -242,19 +242,37 @@ QCoro::Task<void> Khay::buocMang(QPromise<void> xong) {
 }
 
 QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
-    // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
-    const std::function<SoDo()> doc = mayDo_.doc;
+    // A reading started ahead that has waited past the tick it was for (the ticks were paused,
+    // the machine slept) is too old to show: a new one is taken.
+    if (pt_.dongHo() - docTruocLuc_ > std::chrono::milliseconds(2 * pt_.nhipMs)) docTruoc_.boKetQua();
+    batDoc();
     // Named, not a temporary of the co_await: the compiler would destroy the latter twice.
-    auto viec = [doc]() -> std::optional<SoDo> {
+    auto cho = docTruoc_.lay();
+    std::optional<SoDo> d = co_await cho;
+    co_return d;
+}
+
+void Khay::batDoc() {
+    if (docTruoc_.daBat()) return;
+    docTruocLuc_ = pt_.dongHo();
+    // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
+    docTruoc_.bat(QThreadPool::globalInstance(), [doc = mayDo_.doc]() -> std::optional<SoDo> {
         try {
             return doc();
         } catch (...) {
             return std::nullopt;
         }
-    };
-    ChayNen chay(QThreadPool::globalInstance(), std::move(viec));
-    std::optional<SoDo> d = co_await chay;
-    co_return d;
+    });
+}
+
+void Khay::batTruoc() {
+    const qint64 tiep = giay_ + 1;
+    if (tiep % 2 == 0) batDoc();
+    if (tiep % 5 == 0) {
+        game_->batTruoc();
+        nhac_->batTruoc();
+        batLanIp();
+    }
 }
 
 QCoro::Task<void> Khay::nhipNam() {
@@ -321,22 +339,28 @@ QCoro::Task<void> Khay::quetNhac(QPromise<void> xong) {
 
 QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
     if (!dangDocLanIp_) {
+        batLanIp();
         dangDocLanIp_ = true;
         const QPointer<Khay> self(this);
-        auto viec = [doc = mayChu_->docLanIp()] {
-            try {
-                return doc();
-            } catch (...) {
-                return QString();
-            }
-        };
-        ChayNen chay(QThreadPool::globalInstance(), std::move(viec));
-        const QString ip = co_await chay;
+        auto cho = lanTruoc_.lay();
+        const QString ip = co_await cho;
         if (!conSong(self)) co_return;
         dangDocLanIp_ = false;
         dat(lanIp_, ip, &Khay::lanIpDoi);
     }
     if (xong) xong->finish();
+}
+
+void Khay::batLanIp() {
+    // Not while a read is being waited for: one read at a time.
+    if (dangDocLanIp_) return;
+    lanTruoc_.bat(QThreadPool::globalInstance(), [doc = mayChu_->docLanIp()] {
+        try {
+            return doc();
+        } catch (...) {
+            return QString();
+        }
+    });
 }
 
 int Khay::congWeb() const {

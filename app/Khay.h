@@ -5,6 +5,7 @@
 #include "app/DongSuKien.h"
 #include "app/MucMenu.h"
 #include "core/CaiDat.h"
+#include "core/ChayTruoc.h"
 #include "core/SoDo.h"
 #include "dashboard/model/DuLieuBang.h"
 #include "dashboard/model/ManHinh.h"
@@ -251,8 +252,14 @@ private:
     QCoro::Task<void> baoCao();
     // The tick's service step: the account model, then the report when due.
     QCoro::Task<void> buocMang(QPromise<void> xong);
-    // One reading on a worker; none when the sampler failed.
+    // One reading on a worker; none when the sampler failed. The one started ahead by the tick
+    // before is taken when it is fresh.
     QCoro::Task<std::optional<SoDo>> doTrenLuong();
+    // The next tick's blocking work (its reading, its polls), started now on workers so that the
+    // next tick finds it done and the main thread wakes only for the tick itself.
+    void batTruoc();
+    void batDoc();
+    void batLanIp();
     // The fifth tick's step: the game, music and address polls, then the local server's state.
     QCoro::Task<void> nhipNam();
     QCoro::Task<void> quetGame(QPromise<void> xong);
@@ -296,6 +303,10 @@ private:
     std::optional<QString> webLoi_;
     QString lanIp_;
     bool dangDocLanIp_ = false;
+    // Work started ahead of the tick that takes it.
+    ChayTruoc<std::optional<SoDo>> docTruoc_;
+    std::chrono::steady_clock::time_point docTruocLuc_;
+    ChayTruoc<QString> lanTruoc_;
     bool daDongTevrikCu_ = false;
     qint64 giay_ = 0;
     DuLieuBang duLieuBang_;

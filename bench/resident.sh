@@ -70,15 +70,17 @@ cpu_ns() {
   echo "$sum"
 }
 
-# One line per thread: id, name, voluntary context switches (each is one sleep, so one wakeup).
-# Involuntary ones are the machine's load taking the CPU away, not the thread's doing.
+# One line per thread: id, name, voluntary context switches (each is one sleep, so one wakeup)
+# and time on a CPU in nanoseconds. Involuntary switches are the machine's load taking the CPU
+# away, not the thread's doing.
 switches() {
-  local t id name v
+  local t id name v c
   for t in /proc/"$1"/task/*; do
     id=${t##*/}
     name=$(tr ' ' '_' < "$t/comm" 2>/dev/null) || continue
     v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null) || continue
-    echo "$id $name $v"
+    read -r c _ < "$t/schedstat" 2>/dev/null || continue
+    echo "$id $name $v $c"
   done
 }
 
@@ -188,9 +190,10 @@ for l in "${labels[@]}"; do
   echo
   awk -v l="$l" -v c=$((cpu1 - cpu0[$l])) -v s="$span" -v d="$dirty" -v r="$rss" 'BEGIN {
     printf "%s: CPU %.3f %% of one core, private dirty %.1f MB, RSS %.1f MB\n", l, 100 * c / s, d / 1024, r / 1024 }'
-  # Wakeups a second per thread over the window (threads present at both ends).
+  # Wakeups a second and share of a core per thread over the window (threads present at both ends).
   join <(sort "$work/$l.sw0") <(sort "$work/$l.sw1") |
-    awk -v s="$span" '{ r = ($5 - $3) * 1e9 / s; printf "    %-16s %6.2f wakeups/s\n", $2, r }' | sort -k2 -rn
+    awk -v s="$span" '{ r = ($6 - $3) * 1e9 / s; c = 100 * ($7 - $4) / s
+      printf "    %-16s %6.2f wakeups/s %7.4f %% CPU\n", $2, r, c }' | sort -k2 -rn
   # The session bus writes there too; its lines are not the program's.
   grep -v '^dbus-daemon\[' "${home[$l]}/stderr" > "$work/$l.err" || true
   if [ -s "$work/$l.err" ]; then

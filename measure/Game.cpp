@@ -1,6 +1,6 @@
 #include "measure/Game.h"
 
-#include "core/ChayNen.h"
+#include "core/ChayTruoc.h"
 #include "core/ViecCham.h"
 
 #include <QHash>
@@ -60,24 +60,34 @@ Game::Nhin Game::nhin(RunningApps& apps, std::optional<qint32> pid) {
     return n;
 }
 
-QCoro::Task<bool> Game::quet() {
-    if (chung_->dangQuet) co_return false;
-    // Only these copies are used once the wait has begun.
-    const std::shared_ptr<Chung> chung = chung_;
+bool Game::batNhin() {
+    if (chung_->dangQuet) return false;
     const std::shared_ptr<RunningApps> apps = apps_;
-    const std::function<QDateTime()> bayGio = bayGio_;
-    const std::optional<qint32> pid = chung->dangChoi ? std::optional<qint32>(chung->dangChoi->pid) : std::nullopt;
-    chung->dangQuet = true;
-    auto viec = [apps, pid]() -> Nhin {
+    const std::optional<qint32> pid = chung_->dangChoi ? std::optional<qint32>(chung_->dangChoi->pid) : std::nullopt;
+    chung_->dangQuet = true;
+    truoc_.bat(ViecCham::ho(), [apps, pid]() -> Nhin {
         try {
             return nhin(*apps, pid);
         } catch (...) {
             // Nothing could be read: the game run goes on, and no new one starts.
             return Nhin{pid.has_value(), std::nullopt};
         }
-    };
-    ChayNen chay(ViecCham::ho(), std::move(viec));
-    const Nhin thay = co_await chay;
+    });
+    return true;
+}
+
+void Game::batTruoc() {
+    batNhin();
+}
+
+QCoro::Task<bool> Game::quet() {
+    if (!truoc_.daBat() && !batNhin()) co_return false;
+    // Only these copies are used once the wait has begun.
+    const std::shared_ptr<Chung> chung = chung_;
+    const std::function<QDateTime()> bayGio = bayGio_;
+    // Named, not a temporary of the co_await: the compiler would destroy the latter twice.
+    auto cho = truoc_.lay();
+    const Nhin thay = co_await cho;
     chung->dangQuet = false;
 
     bool doi = false;

@@ -3,6 +3,7 @@
 // program). The applications are looked at on a worker, since reading another process's
 // details can block; the poll's task keeps what it needs alive itself, so the Game may be
 // destroyed while a poll still waits.
+#include "core/ChayTruoc.h"
 #include "platform/RunningApps.h"
 
 #include <QDateTime>
@@ -33,6 +34,10 @@ public:
     // for while one still runs does nothing and reports no change.
     QCoro::Task<bool> quet();
 
+    // Starts the next poll's look at the applications now, so that the poll finds it done. The
+    // same rule as `quet()`: nothing while a poll still runs.
+    void batTruoc();
+
     // "ten", "exe", "batDau" (UTC, whole seconds, "Z"); nothing without a game run.
     std::optional<QJsonObject> json() const;
 
@@ -53,9 +58,12 @@ private:
     // Blocks while the applications are read. `pid`: the game run's process, if there is one;
     // the frontmost application is looked at only when that one has gone.
     static Nhin nhin(RunningApps& apps, std::optional<qint32> pid);
+    // Starts a look on a worker unless a poll still runs; true when it started.
+    bool batNhin();
     static std::optional<Phien> nhanDien(const RunningApp& app, const QDateTime& luc);
 
     std::shared_ptr<RunningApps> apps_;
     std::function<QDateTime()> bayGio_;
     std::shared_ptr<Chung> chung_ = std::make_shared<Chung>();
+    ChayTruoc<Nhin> truoc_;
 };

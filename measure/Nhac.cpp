@@ -1,6 +1,5 @@
 #include "measure/Nhac.h"
 
-#include "core/ChayNen.h"
 #include "core/ViecCham.h"
 
 #include <QFuture>
@@ -34,25 +33,33 @@ std::optional<Nhac::Bai> Nhac::hoi(MusicPlayers& players) {
     return std::nullopt;
 }
 
-QCoro::Task<void> Nhac::doc() {
-    if (chung_->dangDoc) co_return;
+bool Nhac::batHoi() {
+    if (chung_->dangDoc) return false;
     const auto bayGio = dongHo_();
-    if (lanCuoi_ && bayGio - *lanCuoi_ < khoang - chenhLech) co_return;
+    if (lanCuoi_ && bayGio - *lanCuoi_ < khoang - chenhLech) return false;
     lanCuoi_ = bayGio;
-
-    // Only these copies are used once the wait has begun.
-    const std::shared_ptr<Chung> chung = chung_;
-    const std::shared_ptr<MusicPlayers> players = players_;
-    chung->dangDoc = true;
-    auto viec = [players]() -> std::optional<Bai> {
+    chung_->dangDoc = true;
+    truoc_.bat(ViecCham::ho(), [players = players_]() -> std::optional<Bai> {
         try {
             return hoi(*players);
         } catch (...) {
             return std::nullopt;
         }
-    };
-    ChayNen chay(ViecCham::ho(), std::move(viec));
-    std::optional<Bai> bai = co_await chay;
+    });
+    return true;
+}
+
+void Nhac::batTruoc() {
+    batHoi();
+}
+
+QCoro::Task<void> Nhac::doc() {
+    if (!truoc_.daBat() && !batHoi()) co_return;
+    // Only this copy is used once the wait has begun.
+    const std::shared_ptr<Chung> chung = chung_;
+    // Named, not a temporary of the co_await: the compiler would destroy the latter twice.
+    auto cho = truoc_.lay();
+    std::optional<Bai> bai = co_await cho;
     chung->dangDoc = false;
     const std::lock_guard khoa(chung->khoa);
     chung->hienTai = std::move(bai);

@@ -6,6 +6,7 @@
 // hangs holds up only the worker that asked it; a poll asked for while one still runs does
 // nothing. The tasks keep what they need alive themselves, so the Nhac may be destroyed while
 // one still waits for a player.
+#include "core/ChayTruoc.h"
 #include "platform/MusicPlayers.h"
 
 #include <QJsonObject>
@@ -37,6 +38,10 @@ public:
     // answered and the current track is replaced; at once when no poll is due or one still runs.
     QCoro::Task<void> doc();
 
+    // Starts the next poll's question to the players now, so that the poll finds the answer
+    // ready. The same rule as `doc()`: nothing when no poll is due or one still runs.
+    void batTruoc();
+
     // "next", "prev", anything else toggles play/pause; sent to the current track's player.
     // True when carried out; false without a track.
     QCoro::Task<bool> lenh(QString lenh);
@@ -57,9 +62,13 @@ private:
 
     // The first running player with a track, in polling order. Blocks while the players answer.
     static std::optional<Bai> hoi(MusicPlayers& players);
+    // Starts a question to the players on a worker when a poll is due and none runs; true when
+    // it started.
+    bool batHoi();
 
     std::shared_ptr<MusicPlayers> players_;
     DongHo dongHo_;
     std::optional<std::chrono::steady_clock::time_point> lanCuoi_;
     std::shared_ptr<Chung> chung_ = std::make_shared<Chung>();
+    ChayTruoc<std::optional<Bai>> truoc_;
 };

@@ -147,7 +147,10 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
     return std::unique_ptr<HwmonSmc>(new HwmonSmc(std::move(sensors)));
 }
 
-HwmonSmc::HwmonSmc(std::vector<Sensor> s) : sensors_(std::move(s)) {}
+HwmonSmc::HwmonSmc(std::vector<Sensor> s) : sensors_(std::move(s)) {
+    files_.reserve(sensors_.size());
+    for (const Sensor& sensor : sensors_) files_.emplace_back(sensor.path);
+}
 
 std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request) {
     using namespace smcrecord;
@@ -177,7 +180,7 @@ std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request
             reply[result] = noKey;
             break;
         }
-        const auto milli = SysfsFile::readInt(sensor->path);
+        const auto milli = files_[static_cast<std::size_t>(sensor - sensors_.begin())].readInt();
         if (!milli) {
             reply[result] = readFailed;
             break;

@@ -5,6 +5,7 @@
 // a GPU's "edge" (else its first sensor); a CPU's "Tdie", else "Tctl", else its "Package id"
 // sensors, else all its sensors (the hottest core).
 #include "platform/SmcTransport.h"
+#include "platform/linux/SysfsFile.h"
 
 #include <QString>
 
@@ -29,4 +30,6 @@ private:
     explicit HwmonSmc(std::vector<Sensor> sensors);
 
     std::vector<Sensor> sensors_;
+    // Each sensor's file, kept open: read a few times every other second all day.
+    std::vector<SysfsFile::Kept> files_;
 };

@@ -30,15 +30,15 @@ LinuxGpuStats::LinuxGpuStats(const QString& r) : root_(r) {
     if (reports != devices.end()) device_ = *reports;
     else if (!devices.isEmpty()) device_ = devices.front();
     if (device_.isEmpty()) return;
-    busyPath_ = (device_ + QStringLiteral("/gpu_busy_percent")).toStdString();
-    vramPath_ = (device_ + QStringLiteral("/mem_info_vram_used")).toStdString();
+    busy_.emplace((device_ + QStringLiteral("/gpu_busy_percent")).toStdString());
+    vram_.emplace((device_ + QStringLiteral("/mem_info_vram_used")).toStdString());
 }
 
 GpuStats::Usage LinuxGpuStats::usage() {
     Usage u;
     if (device_.isEmpty()) return u;
-    if (auto busy = SysfsFile::readInt(busyPath_); busy && *busy >= 0) u.load = static_cast<double>(*busy);
-    if (auto used = SysfsFile::readInt(vramPath_); used && *used >= 0) u.memoryInUse = static_cast<double>(*used);
+    if (auto busy = busy_->readInt(); busy && *busy >= 0) u.load = static_cast<double>(*busy);
+    if (auto used = vram_->readInt(); used && *used >= 0) u.memoryInUse = static_cast<double>(*used);
     return u;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The first graphics card's load, memory in use and name from DRM sysfs, where its driver gives them.
 #include "platform/GpuStats.h"
+#include "platform/linux/SysfsFile.h"
+
+#include <optional>
 
 #include <QString>
 
@@ -17,6 +20,7 @@ public:
 private:
     QString root_;
     QString device_;  // the chosen card's device folder; empty without a card
-    std::string busyPath_;
-    std::string vramPath_;
+    // Read every other second all day: kept open.
+    std::optional<SysfsFile::Kept> busy_;
+    std::optional<SysfsFile::Kept> vram_;
 };

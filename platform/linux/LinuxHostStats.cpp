@@ -78,12 +78,12 @@ std::optional<std::uint64_t> onlineBlockBytes(const QString& folder) {
 }  // namespace
 
 LinuxHostStats::LinuxHostStats(const QString& r)
-    : root_(r), statPath_((r + QStringLiteral("/proc/stat")).toStdString()),
-      meminfoPath_((r + QStringLiteral("/proc/meminfo")).toStdString()) {}
+    : root_(r), stat_((r + QStringLiteral("/proc/stat")).toStdString()),
+      meminfo_((r + QStringLiteral("/proc/meminfo")).toStdString()) {}
 
 std::optional<std::vector<HostStats::CpuTicks>> LinuxHostStats::cpuTicks() {
     char buf[head];
-    auto n = SysfsFile::readInto(statPath_.c_str(), buf, sizeof buf);
+    auto n = stat_.readInto(buf, sizeof buf);
     if (!n) return std::nullopt;
     // The aggregate line also counts processors that have since gone offline, so its totals never drop.
     const std::string_view line = lineStarting(std::string_view(buf, *n), "cpu ");
@@ -100,7 +100,7 @@ std::optional<std::vector<HostStats::CpuTicks>> LinuxHostStats::cpuTicks() {
 
 std::optional<std::uint64_t> LinuxHostStats::memoryInUse() {
     char buf[head];
-    auto n = SysfsFile::readInto(meminfoPath_.c_str(), buf, sizeof buf);
+    auto n = meminfo_.readInto(buf, sizeof buf);
     if (!n) return std::nullopt;
     const std::string_view text(buf, *n);
     const auto total = memField(text, "MemTotal:");

@@ -1,6 +1,7 @@
 #pragma once
 // Host statistics from procfs (/proc/stat, /proc/meminfo, /proc/cpuinfo) and the memory blocks in sysfs.
 #include "platform/HostStats.h"
+#include "platform/linux/SysfsFile.h"
 
 #include <QString>
 
@@ -22,6 +23,7 @@ public:
 
 private:
     QString root_;
-    std::string statPath_;
-    std::string meminfoPath_;
+    // Read every other second all day: kept open.
+    SysfsFile::Kept stat_;
+    SysfsFile::Kept meminfo_;
 };

@@ -4,38 +4,14 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <utility>
 
 namespace {
 
-// The whole table in one go: it is a few hundred bytes per interface, read once a second, so a
-// plain read beats anything that lists the interfaces through a socket.
-std::optional<QByteArray> readTable(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    QByteArray text;
-    char chunk[8192];
-    // A kernel table cannot be asked its size; a cap keeps a strange file from growing without end.
-    constexpr qsizetype cap = 4 * 1024 * 1024;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + n > cap) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(chunk, n);
-    }
-    ::close(fd);
-    return text;
-}
+// A kernel table cannot be asked its size; a cap keeps a strange file from growing without end.
+constexpr std::size_t cap = 4 * 1024 * 1024;
 
 bool parseCount(QByteArrayView field, quint64& out) {
     const char* end = field.data() + field.size();
@@ -46,10 +22,12 @@ bool parseCount(QByteArrayView field, quint64& out) {
 }  // namespace
 
 LinuxNetworkCounters::LinuxNetworkCounters(QString sysNet, QString devTable)
-    : sysNet_(std::move(sysNet)), devTable_(QFile::encodeName(devTable)) {}
+    : sysNet_(std::move(sysNet)), devTable_(QFile::encodeName(devTable).toStdString()) {}
 
 std::optional<std::vector<InterfaceCount>> LinuxNetworkCounters::read() {
-    const std::optional<QByteArray> table = readTable(devTable_);
+    // The whole table in one go: it is a few hundred bytes per interface, read once a second, so
+    // a plain read beats anything that lists the interfaces through a socket.
+    const std::optional<std::string> table = devTable_.readAll(cap);
     if (!table) return std::nullopt;
 
     std::vector<InterfaceCount> result;

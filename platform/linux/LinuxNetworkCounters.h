@@ -1,9 +1,12 @@
 #pragma once
 // Interface byte counters from the kernel's device table ("/proc/net/dev"), physical interfaces only.
 #include "platform/NetworkCounters.h"
+#include "platform/linux/SysfsFile.h"
 
 #include <QByteArray>
 #include <QHash>
+
+#include <optional>
 
 class LinuxNetworkCounters : public NetworkCounters {
 public:
@@ -15,7 +18,7 @@ public:
 
 private:
     QString sysNet_;
-    QByteArray devTable_;
+    SysfsFile::Kept devTable_;
     // Whether each interface of the last list is a card: the answer takes a few file reads and
     // does not change while the interface stays, so it is not asked again on every count.
     QHash<QString, bool> isCard_;

@@ -33,7 +33,12 @@ QDBusConnection MprisPlayers::bus() const {
     return connectionName_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connectionName_);
 }
 
-QStringList MprisPlayers::busNames(const QString& app) const {
+QStringList MprisPlayers::allNames() const {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        const std::lock_guard lock(namesLock_);
+        if (namesAt_ && now - *namesAt_ < std::chrono::seconds(1)) return names_;
+    }
     const QDBusConnection connection = bus();
     if (!connection.isConnected()) return {};
     const auto request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -42,6 +47,14 @@ QStringList MprisPlayers::busNames(const QString& app) const {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     QStringList names = reply.arguments().first().toStringList();
     names.sort();
+    const std::lock_guard lock(namesLock_);
+    namesAt_ = now;
+    names_ = names;
+    return names;
+}
+
+QStringList MprisPlayers::busNames(const QString& app) const {
+    const QStringList names = allNames();
     QStringList result;
     for (const QString& t : names) {
         // playerctld only mirrors whichever real player was active last.

@@ -8,6 +8,8 @@
 #include <QDBusConnection>
 #include <QStringList>
 
+#include <chrono>
+#include <mutex>
 #include <optional>
 
 class MprisPlayers : public MusicPlayers {
@@ -21,6 +23,9 @@ public:
 
 private:
     QDBusConnection bus() const;
+    // Every name on the bus, sorted. One poll asks about both players and then one of them, all
+    // within a moment: the bus is asked once a second at most, so an idle poll is one round trip.
+    QStringList allNames() const;
     // The bus names of the players standing for `app`, in order.
     QStringList busNames(const QString& app) const;
     // The current track of the player at `service`; nothing when it has none or does not answer.
@@ -28,4 +33,7 @@ private:
 
     QString connectionName_;
     int timeoutMs_;
+    mutable std::mutex namesLock_;
+    mutable std::optional<std::chrono::steady_clock::time_point> namesAt_;
+    mutable QStringList names_;
 };

@@ -198,6 +198,42 @@ TEST_F(KhayThu, ATricklingServiceStopsNoReading) {
     EXPECT_EQ(fake.requests("GET", QStringLiteral("/api/thiet-bi/tai-khoan")).size(), 1);
 }
 
+// A tick's blocking work is started on the tick before, so the tick finds it done: tick 2 shows
+// the reading tick 1 started, with the sampler shut meanwhile, and the fifth tick the track asked
+// about on the fourth. A reading that waited past its tick is not shown; a new one is taken.
+TEST_F(KhayThu, TheNextTicksWorkIsStartedAheadAndAStaleReadingIsTakenAgain) {
+    kichBan->tao = [](int lan) {
+        SoDo d = KichBanDo::docMau();
+        d.gpuDo = lan;
+        return d;
+    };
+    nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    tao();
+    ASSERT_TRUE(spinUntil([&] { return kichBan->lan == 1; }));
+    EXPECT_EQ(khay->giay(), 1);
+    kichBan->cong.dong();
+    chayDen(2);
+    ASSERT_TRUE(khay->soDo());
+    EXPECT_EQ(khay->soDo()->gpuDo, 1.0);
+    kichBan->cong.mo();
+
+    chayDen(4);
+    ASSERT_TRUE(spinUntil([&] { return nhac->trackQuestions == 1; }));
+    EXPECT_EQ(khay->giay(), 4);
+    EXPECT_FALSE(khay->nhacDong());
+    nhac->gate.dong();
+    chayDen(5);
+    EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Blue"), QStringLiteral("Yung Kai")));
+    nhac->gate.mo();
+
+    // Tick 5 started reading 3; then the ticks stop for longer than two of their intervals.
+    ASSERT_TRUE(spinUntil([&] { return kichBan->lan == 3; }));
+    dongHo += 2 * std::chrono::milliseconds(nhipMs) + std::chrono::seconds(1);
+    chayDen(6);
+    EXPECT_EQ(kichBan->lan, 4);
+    EXPECT_EQ(khay->soDo()->gpuDo, 4.0);
+}
+
 // While a tick waits (here for the sampler), the timer's firings do nothing and are not queued:
 // the next executed tick is the next number.
 TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {
@@ -206,8 +242,8 @@ TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {
     tao();
     QList<qint64> daThay;
     QObject::connect(khay.get(), &Khay::giayDoi, khay.get(), [&] { daThay.append(khay->giay()); });
-    ASSERT_TRUE(spinUntil([&] { return kichBan->cong.dangCho == 1; }));
-    EXPECT_EQ(khay->giay(), 2);
+    // Tick 2 waits for the reading that tick 1 started for it.
+    ASSERT_TRUE(spinUntil([&] { return kichBan->cong.dangCho == 1 && khay->giay() == 2 && khay->dangBan(); }));
     // Many firings come and go while tick 2 is held open.
     int soLanBan = 0;
     QTimer* nhip = nhipTimer();

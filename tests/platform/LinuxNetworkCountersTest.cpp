@@ -10,9 +10,15 @@ namespace {
 
 TEST(LinuxNetworkCounters, ReadsTheMachinesInterfaceList) {
     // The real list always exists; loopback never counts.
-    const std::optional<std::vector<InterfaceCount>> counts = LinuxNetworkCounters().read();
+    LinuxNetworkCounters counters;
+    const std::optional<std::vector<InterfaceCount>> counts = counters.read();
     ASSERT_TRUE(counts.has_value());
     for (const InterfaceCount& c : *counts) EXPECT_NE(c.name, QStringLiteral("lo"));
+    // Read again from the file kept open: the same interfaces.
+    const std::optional<std::vector<InterfaceCount>> again = counters.read();
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->size(), counts->size());
+    for (size_t i = 0; i < counts->size(); ++i) EXPECT_EQ((*again)[i].name, (*counts)[i].name);
 }
 
 // A made-up /sys/class/net holding two cards, and a device table beside it.
@@ -61,6 +67,14 @@ TEST(LinuxNetworkCounters, TakesTheCardsBytesFromTheDeviceTable) {
     EXPECT_EQ((*counts)[1].name, QStringLiteral("wlp2s0"));
     EXPECT_EQ((*counts)[1].received, 123u);
     EXPECT_EQ((*counts)[1].sent, 456u);
+
+    // Every read sees the table as it is now.
+    t.write(heading + "enp3s0: 20 7 0 0 0 0 0 0 30 3 0 0 0 0 0 0\n");
+    const std::optional<std::vector<InterfaceCount>> again = counters.read();
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->size(), 1u);
+    EXPECT_EQ((*again)[0].received, 20u);
+    EXPECT_EQ((*again)[0].sent, 30u);
 
     // A table that cannot be read gives nothing rather than an empty list.
     ASSERT_TRUE(QFile::remove(t.table()));
