@@ -104,6 +104,55 @@ void BM_BangKhungLuong(benchmark::State& state) {
     }
 }
 
+// Frames as the dashboard window draws them once a second after its first: on a worker, into
+// the older of its two RGB32 buffers, over what this frame changes and what the frame on screen
+// changed. Every snapshot here moves everything on (time, readings, history), so every tile that
+// shows them is drawn again; only what lies between the tiles is left as it was.
+void BM_BangKhungSong(benchmark::State& state) {
+    const int kieu = static_cast<int>(state.range(0));
+    const KieuBang& k = KieuBang::tatCa().at(kieu < 0 ? 0 : kieu);
+    const QSizeF co = kieu < 0 ? QSizeF(2560, 1440) : QSizeF(1920, 480);
+    state.SetLabel((k.ma + (kieu < 0 ? QStringLiteral(" 2560x1440") : QString())).toStdString());
+    const QSize diem = (co * 2).toSize();
+    QImage dem[2] = {QImage(diem, QImage::Format_RGB32), QImage(diem, QImage::Format_RGB32)};
+    DuLieuBang du = DuLieuBang::mau();
+    const DuLieuBang goc = du;
+    BangPhuView bang(k, du);
+    GiaoDien::caiFont();
+    QSemaphore xong;
+    const auto trenLuong = [&xong](std::function<void()> viec) {
+        QThreadPool::globalInstance()->start([&xong, viec = std::move(viec)] {
+            viec();
+            xong.release();
+        });
+        xong.acquire();
+    };
+    const auto ve = [&](QImage& anh, const QRegion& vung) {
+        anh.setDevicePixelRatio(2);
+        QPainter p(&anh);
+        bang.ve(p, co, vung);
+    };
+    // Both buffers hold a whole frame, as after the window's first two.
+    trenLuong([&] {
+        ve(dem[0], QRegion());
+        ve(dem[1], QRegion());
+    });
+    const qint64 phut = BangPhuView::gioChayHeThong() / 60;
+    QRegion truoc;
+    int i = 0;
+    for (auto _ : state) {
+        trenLuong([&] {
+            DuLieuBang moi = khung(goc, ++i);
+            const QRegion doi = bang.vungVeLai(co, BangPhuView::oDoi(du, moi, phut, phut));
+            bang.datDuLieu(moi);
+            du = std::move(moi);
+            ve(dem[i % 2], doi + truoc);
+            truoc = doi;
+        });
+        benchmark::DoNotOptimize(dem[i % 2].constBits());
+    }
+}
+
 // The empty board (no reading, no game, no history): the floor of a frame.
 void BM_BangTrong(benchmark::State& state) {
     const QSizeF co(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
@@ -131,6 +180,13 @@ BENCHMARK(BM_BangKhung)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BangKhungKieu)->ArgName("style")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BangKhungLuong)
+    ->ArgName("style")
+    ->DenseRange(-1, 4)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_BangKhungSong)
     ->ArgName("style")
     ->DenseRange(-1, 4)
     ->UseRealTime()

@@ -3,6 +3,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QThread>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -27,7 +29,24 @@ QStringList toList(const QVariant& v) {
 
 }  // namespace
 
-MprisPlayers::MprisPlayers(QString connectionName, int timeoutMs) : connectionName_(std::move(connectionName)), timeoutMs_(timeoutMs) {}
+MprisPlayers::MprisPlayers(QString connectionName, int timeoutMs)
+    : connectionName_(std::move(connectionName)), timeoutMs_(timeoutMs) {
+    const QDBusConnection connection = bus();
+    if (!connection.isConnected()) return;
+    watcher_ = std::make_unique<QDBusServiceWatcher>(QStringLiteral("org.mpris.MediaPlayer2*"), connection,
+                                                     QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     [names = names_](const QString& name, const QString&, const QString& newOwner) {
+                         const std::lock_guard lock(names->lock);
+                         if (newOwner.isEmpty()) names->set.remove(name);
+                         else names->set.insert(name);
+                     });
+}
+
+MprisPlayers::~MprisPlayers() {
+    // The poll that held the last reference may end on a worker: the watch goes on its own thread.
+    if (watcher_ && watcher_->thread() != QThread::currentThread()) watcher_.release()->deleteLater();
+}
 
 QDBusConnection MprisPlayers::bus() const {
     return connectionName_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connectionName_);
@@ -36,8 +55,12 @@ QDBusConnection MprisPlayers::bus() const {
 QStringList MprisPlayers::allNames() const {
     const auto now = std::chrono::steady_clock::now();
     {
-        const std::lock_guard lock(namesLock_);
-        if (namesAt_ && now - *namesAt_ < std::chrono::seconds(1)) return names_;
+        const std::lock_guard lock(names_->lock);
+        if (names_->at && now - *names_->at < std::chrono::minutes(1)) {
+            QStringList names(names_->set.cbegin(), names_->set.cend());
+            names.sort();
+            return names;
+        }
     }
     const QDBusConnection connection = bus();
     if (!connection.isConnected()) return {};
@@ -45,11 +68,14 @@ QStringList MprisPlayers::allNames() const {
                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
     const QDBusMessage reply = connection.call(request, QDBus::Block, timeoutMs_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-    QStringList names = reply.arguments().first().toStringList();
+    QStringList names;
+    for (const QString& name : reply.arguments().first().toStringList())
+        if (name.startsWith(prefix)) names << name;
     names.sort();
-    const std::lock_guard lock(namesLock_);
-    namesAt_ = now;
-    names_ = names;
+    const std::lock_guard lock(names_->lock);
+    // Without a watch the list is asked for at every poll.
+    if (watcher_) names_->at = now;
+    names_->set = QSet<QString>(names.cbegin(), names.cend());
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/linux/MprisPlayers.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/SyncWait.h"
 
 #include <QDBusConnection>
 #include <gtest/gtest.h>
@@ -66,6 +67,22 @@ TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
     EXPECT_TRUE(sent[0] && sent[1] && sent[2]);
     EXPECT_EQ(spotify.calls(), (QStringList{"Next", "PlayPause"}));
     EXPECT_EQ(other.calls(), (QStringList{"Previous"}));
+}
+
+// Players that start or quit after the first poll are seen at the polls after the bus has told of
+// them, without the whole list being asked for again.
+TEST(MprisPlayers, PlayersThatComeAndGoAreSeen) {
+    MprisPlayers p;
+    EXPECT_FALSE(p.isRunning("Spotify"));
+    {
+        FakeMprisPlayer spotify("spotify");
+        ASSERT_TRUE(spotify.ok());
+        spotify.setTrack("Song", {"A"}, "Playing");
+        ASSERT_TRUE(testsupport::spinUntil([&] { return p.isRunning("Spotify"); }));
+        EXPECT_EQ(p.currentTrack("Spotify"), (MusicTrack{"Song", "A", true}));
+        EXPECT_FALSE(p.isRunning("Music"));
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !p.isRunning("Spotify"); }));
 }
 
 TEST(MprisPlayers, AHungPlayerIsGivenUp) {
