@@ -59,7 +59,7 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
 
     // Missing, unreadable or undecodable settings give the defaults; nothing is written now.
     caiDat_ = CaiDat::tai();
-    duLieuBang_.bayGio = QDateTime::currentDateTime();
+    duLieuBang_.bayGio = QDateTime::currentDateTimeUtc();
     soDoNen_ = std::make_shared<BanSao<SoDo>>();
     gameNen_ = std::make_shared<BanSao<QJsonObject>>();
     nhacNen_ = std::make_shared<BanSao<QJsonObject>>();
@@ -252,26 +252,44 @@ QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
     co_return d;
 }
 
-void Khay::batDoc() {
-    if (docTruoc_.daBat()) return;
+void Khay::batDoc(bool kemLanIp) {
+    std::optional<ChayTruoc<std::optional<SoDo>>::Giao> giao = docTruoc_.hua();
+    if (!giao) {
+        if (kemLanIp) batLanIp();
+        return;
+    }
     docTruocLuc_ = pt_.dongHo();
+    std::optional<ChayTruoc<QString>::Giao> giaoLan;
+    std::function<QString()> docLan;
+    if (kemLanIp && !dangDocLanIp_) {
+        giaoLan = lanTruoc_.hua();
+        if (giaoLan) docLan = mayChu_->docLanIp();
+    }
     // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
-    docTruoc_.bat(QThreadPool::globalInstance(), [doc = mayDo_.doc]() -> std::optional<SoDo> {
+    QThreadPool::globalInstance()->start([doc = mayDo_.doc, giao = std::move(*giao), giaoLan = std::move(giaoLan),
+                                          docLan = std::move(docLan)]() mutable {
         try {
-            return doc();
+            giao(doc());
         } catch (...) {
-            return std::nullopt;
+            giao(std::nullopt);
+        }
+        if (!giaoLan) return;
+        try {
+            (*giaoLan)(docLan());
+        } catch (...) {
+            (*giaoLan)(QString());
         }
     });
 }
 
 void Khay::batTruoc() {
     const qint64 tiep = giay_ + 1;
-    if (tiep % 2 == 0) batDoc();
+    // The address read due on a fifth tick rides on the last reading started before it, so that
+    // it wakes no worker of its own.
+    if (tiep % 2 == 0) batDoc(tiep % 5 == 0 || (tiep + 1) % 5 == 0);
     if (tiep % 5 == 0) {
         game_->batTruoc();
         nhac_->batTruoc();
-        batLanIp();
     }
 }
 
@@ -412,7 +430,8 @@ DuLieuBang Khay::taoDuLieuBang() const {
     b.mangVao = mangVao_;
     b.mangRa = mangRa_;
     b.lichSu = lichSu_;
-    b.bayGio = QDateTime::currentDateTime();
+    // In UTC: the local time zone is looked up (a file read) only by a board that shows the clock.
+    b.bayGio = QDateTime::currentDateTimeUtc();
     return b;
 }
 

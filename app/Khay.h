@@ -258,7 +258,8 @@ private:
     // The next tick's blocking work (its reading, its polls), started now on workers so that the
     // next tick finds it done and the main thread wakes only for the tick itself.
     void batTruoc();
-    void batDoc();
+    // Starts the reading for the next tick on a worker, with the address read when `kemLanIp`.
+    void batDoc(bool kemLanIp = false);
     void batLanIp();
     // The fifth tick's step: the game, music and address polls, then the local server's state.
     QCoro::Task<void> nhipNam();

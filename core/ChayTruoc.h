@@ -53,22 +53,39 @@ public:
     // ended with its result not yet taken. True when it started now.
     template <typename F>
     bool bat(QThreadPool* ho, F viec) {
-        if (chung_) return false;
-        auto chung = std::make_shared<Chung>();
-        chung_ = chung;
-        ho->start([chung, viec = std::move(viec)]() mutable {
-            T kq = viec();
+        std::optional<Giao> giao = hua();
+        if (!giao) return false;
+        ho->start([giao = std::move(*giao), viec = std::move(viec)]() mutable { giao(viec()); });
+        return true;
+    }
+
+    // What hands the work's result over, from whatever thread does the work.
+    class Giao {
+    public:
+        explicit Giao(std::shared_ptr<Chung> chung) : chung_(std::move(chung)) {}
+        void operator()(T kq) {
             std::coroutine_handle<> tiep;
             {
-                const std::lock_guard khoa(chung->khoa);
-                chung->ketQua.emplace(std::move(kq));
-                tiep = std::exchange(chung->cho, {});
+                const std::lock_guard khoa(chung_->khoa);
+                chung_->ketQua.emplace(std::move(kq));
+                tiep = std::exchange(chung_->cho, {});
             }
             // The application object lives on the main thread and outlives every tick.
             if (tiep)
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [tiep] { tiep.resume(); }, Qt::QueuedConnection);
-        });
-        return true;
+        }
+
+    private:
+        std::shared_ptr<Chung> chung_;
+    };
+
+    // Counts work as started and gives what hands its result over, for a job that does several
+    // pieces of work in one go (one thread woken rather than several); nothing when work is
+    // started already. The result must be handed over exactly once.
+    std::optional<Giao> hua() {
+        if (chung_) return std::nullopt;
+        chung_ = std::make_shared<Chung>();
+        return Giao(chung_);
     }
 
     // Work started and its result not yet taken.

@@ -515,7 +515,7 @@ void BangPhuView::veGio(QPainter& p, const QRectF& r) {
     const double y0 = r.top() + std::max(0.0, (h - 1.95 * s) / 2);
     const auto hop = [&](double tren, double cao) { return QRectF(r.left(), tren, w, cao); };
     // The time and the date are made smaller rather than cut where a narrow tile cannot hold them.
-    const QString gio = du_.bayGio.toString(QStringLiteral("HH:mm"));
+    const QString gio = du_.bayGio.toLocalTime().toString(QStringLiteral("HH:mm"));
     viet(p, gio, vua(p, gio, {s, QFont::Bold}, w), k_.chu, hop(y0, 1.15 * s), Ngang::trai, Doc::tren);
     const QString ngay = ::Chu::bangNgay(du_.bayGio);
     viet(p, ngay, vua(p, ngay, {0.3 * s}, w), k_.chuPhu, hop(y0 + 1.12 * s, 0.42 * s), Ngang::trai, Doc::tren);

@@ -27,6 +27,7 @@ struct DuLieuBang {
     std::optional<double> mangRa;
     // Oldest first, at most 180 entries.
     QList<CapNhiet> lichSu;
+    // The snapshot's time, in any time spec; the board shows it in local time.
     QDateTime bayGio;
     bool operator==(const DuLieuBang&) const = default;
 
