@@ -10,6 +10,7 @@
 #include "core/Chu.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "core/ViecDo.h"
 #include "lanserver/BanSao.h"
 #include "lanserver/WebNha.h"
 #include "measure/Game.h"
@@ -266,7 +267,7 @@ void Khay::batDoc(bool kemLanIp) {
         if (giaoLan) docLan = mayChu_->docLanIp();
     }
     // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
-    QThreadPool::globalInstance()->start([doc = mayDo_.doc, giao = std::move(*giao), giaoLan = std::move(giaoLan),
+    ViecDo::ho()->start([doc = mayDo_.doc, giao = std::move(*giao), giaoLan = std::move(giaoLan),
                                           docLan = std::move(docLan)]() mutable {
         try {
             giao(doc());
@@ -372,7 +373,7 @@ QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
 void Khay::batLanIp() {
     // Not while a read is being waited for: one read at a time.
     if (dangDocLanIp_) return;
-    lanTruoc_.bat(QThreadPool::globalInstance(), [doc = mayChu_->docLanIp()] {
+    lanTruoc_.bat(ViecDo::ho(), [doc = mayChu_->docLanIp()] {
         try {
             return doc();
         } catch (...) {
