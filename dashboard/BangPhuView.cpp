@@ -260,18 +260,8 @@ QRegion BangPhuView::vungVeLai(const QSizeF& size, const QList<O>& doi) const {
     QRegion vung;
     for (const O_& o : ds)
         if (doi.contains(o.loai)) vung += ngoai(tamVe(o, pad));
-    // A tile that reaches into the region is drawn again too, and widens it.
-    for (bool them = true; them;) {
-        them = false;
-        for (const O_& o : ds) {
-            const QRect t = ngoai(tamVe(o, pad));
-            // (QRegion::contains(QRect) only tells whether the two overlap.)
-            if (vung.intersects(t) && (vung & t) != QRegion(t)) {
-                vung += t;
-                them = true;
-            }
-        }
-    }
+    // A tile that reaches into the region is drawn again there too, clipped to it (see ve), so the
+    // region need not grow to hold it: drawing it whole would cost more than the clip.
     return vung;
 }
 
@@ -313,6 +303,10 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
     }
     if (ds.isEmpty()) return;
     const bool motPhan = giu && !vung.isEmpty();
+    if (motPhan) {
+        p.save();
+        p.setClipRegion(vung, Qt::IntersectClip);
+    }
 
     // Kept texts not drawn in a whole frame are dropped, so the store holds about one frame;
     // a partial frame draws only some of them and drops none.
@@ -326,17 +320,7 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
     const double pad = dem(size);
     const std::optional<SoDo>& d = du_.d;
     for (const O_& o : ds) {
-        // A partial frame clips each tile to its own bounds: a region of many pieces slows every
-        // fill, a rectangle does not. A region from vungVeLai holds every tile it touches whole,
-        // so the rectangle is all there is to clip to; any other is clipped to as it is.
-        const QRect tam = tamVe(o, pad).toAlignedRect();
-        if (motPhan && !vung.intersects(tam)) continue;
-        if (motPhan) {
-            p.save();
-            const QRegion trong = vung & tam;
-            if (trong == QRegion(tam)) p.setClipRect(tam, Qt::IntersectClip);
-            else p.setClipRegion(trong, Qt::IntersectClip);
-        }
+        if (motPhan && !vung.intersects(tamVe(o, pad).toAlignedRect())) continue;
         const QRectF r = noiDung(o.r, pad);
         switch (o.loai) {
         case O::gio: veGio(p, r); break;
@@ -352,8 +336,8 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
         case O::game: veGame(p, r); break;
         case O::bieuDo: veBieuDo(p, r); break;
         }
-        if (motPhan) p.restore();
     }
+    if (motPhan) p.restore();
     // The store is kept from growing without bound by partial frames alone.
     if (chuGiu_.size() > 128) chuGiu_.clear();
 }

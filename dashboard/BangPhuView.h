@@ -48,7 +48,8 @@ public:
     // the clock tile would show with each.
     static QList<O> oDoi(const DuLieuBang& a, const DuLieuBang& b, qint64 phutChayA, qint64 phutChayB);
     // What must be drawn again when these tiles change, in points, whole points outwards: each
-    // tile with whatever reaches beyond its card (a ring's glow), and every tile that reaches in.
+    // tile with whatever reaches beyond its card (a ring's glow). Tiles that reach into it are
+    // drawn again inside it by `ve`.
     QRegion vungVeLai(const QSizeF& size, const QList<O>& doi) const;
 
     // The layout: tiles in drawing order; empty when the canvas is under 50 points either way.
