@@ -274,14 +274,11 @@ TEST_F(TrangDoMayThu, TicksMoveTheTextsInPlace) {
         return moTa->chu().contains(QStringLiteral("gửi velmora cách đây 1 giây"));
     }));
 
-    // The hub reads the address again on the fifth tick and the line follows; a track comes in
-    // place on a fifth tick too.
-    mangNha->entries.clear();
-    mangNha->add(QStringLiteral("wlan0"), QStringLiteral("10.0.0.7"));
-    QSignalSpy lanDoi(khay.get(), &Khay::lanIpDoi);
-    chayDen((khay->giay() / 5 + 1) * 5);
-    ASSERT_TRUE(spinUntil([&] { return !lanDoi.isEmpty(); }));
-    EXPECT_TRUE(trang.dongBoDoc()->chu().contains(diaChiDoc("10.0.0.7")));
+    // The hub reads the address again for every fifth tick (the read may have started for the
+    // next one already) and the line follows; a track comes in place on a fifth tick too.
+    mangNha->replaceWith(QStringLiteral("wlan0"), QStringLiteral("10.0.0.7"));
+    chayDen((khay->giay() / 5 + 2) * 5);
+    ASSERT_TRUE(spinUntil([&] { return trang.dongBoDoc()->chu().contains(diaChiDoc("10.0.0.7")); }));
     EXPECT_FALSE(trang.dongNhac()->isVisible());
     {
         const std::lock_guard k(nhac->mutex);
