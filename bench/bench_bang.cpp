@@ -71,6 +71,17 @@ void BM_BangKhungKieu(benchmark::State& state) {
     veKhung(state, kieu, QSizeF(1920, 480), 2);
 }
 
+// Runs `viec` on a worker of the shared pool, as the dashboard window draws, and waits for it on
+// a semaphore: a future's wait would take a task not yet started back onto this thread.
+void trenLuong(const std::function<void()>& viec) {
+    QSemaphore xong;
+    QThreadPool::globalInstance()->start([&xong, &viec] {
+        viec();
+        xong.release();
+    });
+    xong.acquire();
+}
+
 // Every style at 1920 × 480, scale 2, and the medium layout at 2560 × 1440, drawn as the
 // dashboard window draws them: on a worker of the shared pool, where the painter fills on one
 // thread. The time is the frame's whole time; the CPU time is the whole process's.
@@ -83,16 +94,6 @@ void BM_BangKhungLuong(benchmark::State& state) {
     const DuLieuBang goc = DuLieuBang::mau();
     BangPhuView bang(k, goc);
     GiaoDien::caiFont();
-    // Waited for on a semaphore: a future's wait would take a task not yet started back onto this
-    // thread.
-    QSemaphore xong;
-    const auto trenLuong = [&xong](std::function<void()> viec) {
-        QThreadPool::globalInstance()->start([&xong, viec = std::move(viec)] {
-            viec();
-            xong.release();
-        });
-        xong.acquire();
-    };
     trenLuong([&] { veMotKhung(bang, dich, co); });
     int i = 0;
     for (auto _ : state) {
@@ -119,14 +120,6 @@ void BM_BangKhungSong(benchmark::State& state) {
     const DuLieuBang goc = du;
     BangPhuView bang(k, du);
     GiaoDien::caiFont();
-    QSemaphore xong;
-    const auto trenLuong = [&xong](std::function<void()> viec) {
-        QThreadPool::globalInstance()->start([&xong, viec = std::move(viec)] {
-            viec();
-            xong.release();
-        });
-        xong.acquire();
-    };
     const auto ve = [&](QImage& anh, const QRegion& vung) {
         anh.setDevicePixelRatio(2);
         QPainter p(&anh);
