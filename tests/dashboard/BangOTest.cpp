@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 
 using namespace bangthu;
 
@@ -42,6 +43,22 @@ DuLieuBang trong() {
 }
 
 }  // namespace
+
+// The hub gives the snapshot's time in UTC; the clock shows it in local time (a POSIX zone, so no
+// zone database is needed).
+TEST_F(BangO, TheClockShowsAUtcTimeInLocalTime) {
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "ICT-7");
+    tzset();
+    DuLieuBang du = trong();
+    du.bayGio = QDateTime(QDate(2026, 3, 1), QTime(3, 7), Qt::UTC);
+    const std::vector<ChuDaVe> ds = ghi("toi", du, 1920, 1080);
+    if (tz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", tz);
+    tzset();
+    EXPECT_TRUE(tim(ds, QStringLiteral("10:07")));
+    EXPECT_FALSE(tim(ds, QStringLiteral("03:07")));
+}
 
 TEST_F(BangO, DemoBoardTextsAndSizes) {
     const DuLieuBang du = DuLieuBang::mau();
