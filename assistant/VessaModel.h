@@ -46,7 +46,8 @@ public:
     const QString& hoi() const { return hoi_; }
     void datHoi(const QString& hoi);
     bool dangHoi() const { return dangHoi_; }
-    const QString& nhanDuoi() const { return nhanDuoi_; }
+    // The line under the field, in the language in force now.
+    QString nhanDuoi() const;
 
     // Sends the typed question. Does nothing while one is on its way or when the question is
     // shorter than two characters; opens the account page instead when the computer is not linked.
@@ -60,13 +61,17 @@ signals:
 
 private:
     void themDong(const QString& ai, const QString& chu, const QColor& mauTen);
-    void datNhanDuoi(const QString& chu);
+    // What the line under the field says; its words are made when asked, so a language change
+    // shows at the panel's next showing.
+    enum class Chan { phim, dangNghi, conLai };
+    void datNhanDuoi(Chan chan, int conLai = 0);
     void datDangHoi(bool dangHoi);
 
     QList<Dong> dong_;
     QString hoi_;
     bool dangHoi_ = false;
-    QString nhanDuoi_;
+    Chan chan_ = Chan::phim;
+    int conLai_ = 0;
     QList<QPair<QString, QString>> lichSu_;
     TaiKhoan& taiKhoan_;
     std::function<std::optional<QJsonObject>()> layPc_;
