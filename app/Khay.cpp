@@ -37,6 +37,15 @@
 
 namespace {
 
+// The home-network address, or none when the read throws.
+QString docLanIp(const std::function<QString()>& doc) {
+    try {
+        return doc();
+    } catch (...) {
+        return QString();
+    }
+}
+
 // The local server's music command. The player is driven on a worker; this only starts it.
 QCoro::Task<bool> lenhNhac(QPointer<Khay> khay, QString lenh) {
     if (!Khay::conSong(khay)) co_return false;
@@ -268,18 +277,13 @@ void Khay::batDoc(bool kemLanIp) {
     }
     // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
     ViecDo::ho()->start([doc = mayDo_.doc, giao = std::move(*giao), giaoLan = std::move(giaoLan),
-                                          docLan = std::move(docLan)]() mutable {
+                         docLan = std::move(docLan)]() mutable {
         try {
             giao(doc());
         } catch (...) {
             giao(std::nullopt);
         }
-        if (!giaoLan) return;
-        try {
-            (*giaoLan)(docLan());
-        } catch (...) {
-            (*giaoLan)(QString());
-        }
+        if (giaoLan) (*giaoLan)(docLanIp(docLan));
     });
 }
 
@@ -373,13 +377,7 @@ QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
 void Khay::batLanIp() {
     // Not while a read is being waited for: one read at a time.
     if (dangDocLanIp_) return;
-    lanTruoc_.bat(ViecDo::ho(), [doc = mayChu_->docLanIp()] {
-        try {
-            return doc();
-        } catch (...) {
-            return QString();
-        }
-    });
+    lanTruoc_.bat(ViecDo::ho(), [doc = mayChu_->docLanIp()] { return docLanIp(doc); });
 }
 
 int Khay::congWeb() const {

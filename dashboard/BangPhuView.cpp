@@ -22,6 +22,12 @@
 
 namespace {
 
+// How far a ring's glow reaches beyond its stroke's middle line: half the widest glow stroke and
+// room for its smoothing. The glow layer and the region drawn again both keep to it.
+double haoRa(double lw) {
+    return 1.6 * lw + 2;
+}
+
 constexpr double nhoNhat = 50;
 
 QColor voiAlpha(QColor c, int a) {
@@ -247,7 +253,7 @@ QRectF BangPhuView::tamVe(const O_& o, double pad) const {
     if ((o.loai == O::gpu || o.loai == O::cpu)) {
         const Vong g = hinhVong(noiDung(o.r, pad));
         // The widest glow and the stroke's own half width around the ring's square.
-        const double ra = 1.6 * g.lw + g.lw / 2 + 2;
+        const double ra = haoRa(g.lw) + g.lw / 2;
         if (g.u > 0) tam |= g.S.adjusted(-ra, -ra, ra, ra);
     }
     return tam;
@@ -618,8 +624,7 @@ bool BangPhuView::veHao(QPainter& p, const Vong& g, const QColor& mau, double qu
         p.worldTransform().type() > QTransform::TxTranslate)
         return false;
     const qreal dpr = p.device()->devicePixelRatio();
-    // Half the widest stroke and room for its smoothing.
-    const double ra = 1.6 * g.lw + 2;
+    const double ra = haoRa(g.lw);
     const QRectF khung = g.S.adjusted(-ra, -ra, ra, ra);
     const QPointF tb = p.worldTransform().map(khung.topLeft()) * dpr;
     const QPoint goc(qFloor(tb.x()), qFloor(tb.y()));

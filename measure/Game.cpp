@@ -60,7 +60,7 @@ Game::Nhin Game::nhin(RunningApps& apps, std::optional<qint32> pid) {
     return n;
 }
 
-bool Game::batNhin() {
+bool Game::batTruoc() {
     if (chung_->dangQuet) return false;
     const std::shared_ptr<RunningApps> apps = apps_;
     const std::optional<qint32> pid = chung_->dangChoi ? std::optional<qint32>(chung_->dangChoi->pid) : std::nullopt;
@@ -76,12 +76,8 @@ bool Game::batNhin() {
     return true;
 }
 
-void Game::batTruoc() {
-    batNhin();
-}
-
 QCoro::Task<bool> Game::quet() {
-    if (!truoc_.daBat() && !batNhin()) co_return false;
+    if (!truoc_.daBat() && !batTruoc()) co_return false;
     // Only these copies are used once the wait has begun.
     const std::shared_ptr<Chung> chung = chung_;
     const std::function<QDateTime()> bayGio = bayGio_;

@@ -34,9 +34,9 @@ public:
     // for while one still runs does nothing and reports no change.
     QCoro::Task<bool> quet();
 
-    // Starts the next poll's look at the applications now, so that the poll finds it done. The
-    // same rule as `quet()`: nothing while a poll still runs.
-    void batTruoc();
+    // Starts the next poll's look at the applications now, on a worker, so that the poll finds it
+    // done. The same rule as `quet()`: nothing while a poll still runs. True when it started.
+    bool batTruoc();
 
     // "ten", "exe", "batDau" (UTC, whole seconds, "Z"); nothing without a game run.
     std::optional<QJsonObject> json() const;
@@ -58,8 +58,6 @@ private:
     // Blocks while the applications are read. `pid`: the game run's process, if there is one;
     // the frontmost application is looked at only when that one has gone.
     static Nhin nhin(RunningApps& apps, std::optional<qint32> pid);
-    // Starts a look on a worker unless a poll still runs; true when it started.
-    bool batNhin();
     static std::optional<Phien> nhanDien(const RunningApp& app, const QDateTime& luc);
 
     std::shared_ptr<RunningApps> apps_;

@@ -33,7 +33,7 @@ std::optional<Nhac::Bai> Nhac::hoi(MusicPlayers& players) {
     return std::nullopt;
 }
 
-bool Nhac::batHoi() {
+bool Nhac::batTruoc() {
     if (chung_->dangDoc) return false;
     const auto bayGio = dongHo_();
     if (lanCuoi_ && bayGio - *lanCuoi_ < khoang - chenhLech) return false;
@@ -49,12 +49,8 @@ bool Nhac::batHoi() {
     return true;
 }
 
-void Nhac::batTruoc() {
-    batHoi();
-}
-
 QCoro::Task<void> Nhac::doc() {
-    if (!truoc_.daBat() && !batHoi()) co_return;
+    if (!truoc_.daBat() && !batTruoc()) co_return;
     // Only this copy is used once the wait has begun.
     const std::shared_ptr<Chung> chung = chung_;
     // Named, not a temporary of the co_await: the compiler would destroy the latter twice.

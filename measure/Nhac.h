@@ -38,9 +38,10 @@ public:
     // answered and the current track is replaced; at once when no poll is due or one still runs.
     QCoro::Task<void> doc();
 
-    // Starts the next poll's question to the players now, so that the poll finds the answer
-    // ready. The same rule as `doc()`: nothing when no poll is due or one still runs.
-    void batTruoc();
+    // Starts the next poll's question to the players now, on a worker, so that the poll finds the
+    // answer ready. The same rule as `doc()`: nothing when no poll is due or one still runs. True
+    // when it started.
+    bool batTruoc();
 
     // "next", "prev", anything else toggles play/pause; sent to the current track's player.
     // True when carried out; false without a track.
@@ -62,9 +63,6 @@ private:
 
     // The first running player with a track, in polling order. Blocks while the players answer.
     static std::optional<Bai> hoi(MusicPlayers& players);
-    // Starts a question to the players on a worker when a poll is due and none runs; true when
-    // it started.
-    bool batHoi();
 
     std::shared_ptr<MusicPlayers> players_;
     DongHo dongHo_;

@@ -212,10 +212,14 @@ void DsThongBao::paintEvent(QPaintEvent* e) {
         do_[i].rong = rong;
         if (do_[i].cao != cu) {
             doi = true;
-            tinhLaiViTri();
+            // The next row moves now; the rest once, after the rows in view are measured.
+            if (i + 1 < ds_.size()) tren_[i + 1] = tren_[i] + do_[i].cao + khoang;
         }
     }
-    if (doi) updateGeometry();
+    if (doi) {
+        tinhLaiViTri();
+        updateGeometry();
+    }
 
     // The stamps draw in this list's colour scheme.
     QVariant cheDo;

@@ -1,5 +1,6 @@
 #include "translate/DichMay.h"
 
+#include "core/ChayNen.h"
 #include "core/Chu.h"
 #include "core/GoiMang.h"
 
@@ -13,8 +14,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
-#include <QtConcurrent>
-#include <QCoro/QCoroFuture>
+#include <QThreadPool>
 
 #include <chrono>
 
@@ -61,13 +61,18 @@ QString bienHoac(const char* ten, const QString& macDinh) {
 // A reply body read off the main thread; what it says is text from outside, kept free of controls.
 QCoro::Task<std::optional<DichMay::CapDich>> docNgoai(QByteArray body,
                                                        std::optional<DichMay::CapDich> (*doc)(const QByteArray&)) {
-    QFuture<std::optional<DichMay::CapDich>> f =
-        QtConcurrent::run([b = std::move(body), doc]() -> std::optional<DichMay::CapDich> {
+    auto viec = [b = std::move(body), doc]() -> std::optional<DichMay::CapDich> {
+        try {
             std::optional<DichMay::CapDich> kq = doc(b);
             if (!kq) return std::nullopt;
             return DichMay::CapDich{DichMay::boDieuKhien(kq->chu), DichMay::boDieuKhien(kq->tu)};
-        });
-    const std::optional<DichMay::CapDich> kq = co_await f;
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    // Named, not a temporary of the co_await: the compiler would destroy the latter twice.
+    ChayNen chay(QThreadPool::globalInstance(), std::move(viec));
+    std::optional<DichMay::CapDich> kq = co_await chay;
     co_return kq;
 }
 

@@ -150,12 +150,12 @@ QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
     if (!r || !self) co_return std::nullopt;
     const QString ui = giaoDienMa();
     std::optional<KetQua> kq;
-    if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
+    if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(s1, ui)) {
         const std::optional<DichMay::CapDich> r2 = co_await DichMay::google(chu, ui, han);
         if (!r2) co_return std::nullopt;
         kq = KetQua{r2->chu, r2->tu, ui};
     } else {
-        kq = KetQua{r->chu, r->tu, dichSangThuc()};
+        kq = KetQua{r->chu, r->tu, s1};
     }
     // A blank translation would put nothing in place of the text: it is a failure, for the run
     // and the self-test alike.
@@ -224,7 +224,9 @@ QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText t
         mt.banTam->setText(ketQua);
         snap->ghiNhan();
         daDan = mt.phimGia->postControlChord('v');
-        for (int w = 0; daDan && w < choDanToiDaMs; w += 50) {
+        // Counted in steps, and bounded whole too: each look at the field can itself take a while.
+        const QDeadlineTimer han(choDanToiDaMs);
+        for (int w = 0; daDan && w < choDanToiDaMs && !han.hasExpired(); w += 50) {
             co_await mt.cho(50);
             if (!self) co_return false;
             const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);

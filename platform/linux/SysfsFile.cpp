@@ -12,23 +12,8 @@
 namespace SysfsFile {
 
 std::optional<std::size_t> readInto(const char* path, char* buf, std::size_t cap) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::size_t got = 0;
-    bool ok = true;
-    while (got < cap) {
-        const ssize_t n = ::read(fd, buf + got, cap - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return got;
+    // Opened for this one read, closed when it goes.
+    return Kept(path).readInto(buf, cap);
 }
 
 std::optional<std::string> readText(const std::string& path) {
@@ -56,11 +41,7 @@ std::optional<std::int64_t> parseInt(std::string_view text) {
 }
 
 std::optional<std::int64_t> readInt(const std::string& path) {
-    char buf[64];
-    auto n = readInto(path.c_str(), buf, sizeof buf);
-    // A value that fills the buffer is not one number.
-    if (!n || *n == sizeof buf) return std::nullopt;
-    return parseInt(std::string_view(buf, *n));
+    return Kept(path).readInt();
 }
 
 Kept::Kept(std::string path) : path_(std::move(path)) {}

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -483,7 +484,7 @@ TEST_F(TaiKhoanTest, AvatarSurvivesTheMainThreadHeldPastItsDeadline) {
         &oLuong,
         [&] {
             xa = new FakeVelmora;
-            xa->reply("GET", "/anh.png", Reply::raw(200, png(), "image/png").after(1000));
+            xa->reply("GET", "/anh.png", Reply::raw(200, png(), "image/png").after(200));
             QObject::connect(xa, &FakeVelmora::requestReceived, xa, [&](const FakeVelmora::Request&) { ++daHoi; });
         },
         Qt::BlockingQueuedConnection);
@@ -491,7 +492,7 @@ TEST_F(TaiKhoanTest, AvatarSurvivesTheMainThreadHeldPastItsDeadline) {
     fake.reply("GET", duongTk, Reply::json(200, snapshot("Linh", diaChi)));
     ghiToken(token1);
     tao();
-    ASSERT_EQ(tk->anhToiDaMs, 15000);
+    tk->anhToiDaMs = 300;
 
     auto xong = std::make_shared<bool>(false);
     auto doc = [](TaiKhoan* t, std::shared_ptr<bool> x) -> QCoro::Task<void> {
@@ -500,8 +501,10 @@ TEST_F(TaiKhoanTest, AvatarSurvivesTheMainThreadHeldPastItsDeadline) {
     };
     doc(tk.get(), xong);
     ASSERT_TRUE(testsupport::spinUntil([&] { return daHoi.load() == 1; }));
-    std::this_thread::sleep_for(std::chrono::seconds(17));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return *xong; }, 20000));
+    // Busy past the deadline and the wait's own second beyond it; the reply comes meanwhile.
+    const QDeadlineTimer ban(tk->anhToiDaMs + 1000 + 300);
+    while (!ban.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return *xong; }));
     // The program goes on: a later read still works.
     testsupport::syncWait(tk->doc());
     EXPECT_TRUE(tk->moi().has_value());
