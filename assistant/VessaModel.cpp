@@ -15,6 +15,7 @@ const QString VessaModel::phim = QStringLiteral("⌃⌥R");
 VessaModel::VessaModel(TaiKhoan& taiKhoan, std::function<std::optional<QJsonObject>()> layPc,
                        std::function<void()> moTaiKhoan, QObject* parent)
     : QObject(parent),
+      nhanDuoi_(Chu::vessaPhim(phim)),
       taiKhoan_(taiKhoan),
       layPc_(std::move(layPc)),
       moTaiKhoan_(std::move(moTaiKhoan)) {
@@ -49,7 +50,7 @@ QCoro::Task<void> VessaModel::gui() {
     datHoi(QString());
     const auto& moi = taiKhoan_.moi();
     themDong(moi ? moi->ten : NgonNgu::chon(QStringLiteral("Bạn"), QStringLiteral("You")), q, GiaoDien::timNhat);
-    datNhanDuoi(Chan::dangNghi);
+    datNhanDuoi(NgonNgu::chon(QStringLiteral("Vessa đang nghĩ…"), QStringLiteral("Vessa is thinking…")));
 
     const QList<QPair<QString, QString>> lichSu = lichSu_.mid(qMax<qsizetype>(0, lichSu_.size() - lichSuGui));
     std::optional<QJsonObject> pc;
@@ -75,8 +76,7 @@ QCoro::Task<void> VessaModel::gui() {
     // A count that does not fit is no count.
     const bool coConLai = tl.conLai && *tl.conLai >= std::numeric_limits<int>::min() &&
                           *tl.conLai <= std::numeric_limits<int>::max();
-    if (coConLai) datNhanDuoi(Chan::conLai, int(*tl.conLai));
-    else datNhanDuoi(Chan::phim);
+    datNhanDuoi(coConLai ? Chu::vessaConLai(int(*tl.conLai)) : Chu::vessaPhim(phim));
     datDangHoi(false);
 }
 
@@ -89,19 +89,9 @@ void VessaModel::themDong(const QString& ai, const QString& chu, const QColor& m
     emit dongDoi();
 }
 
-QString VessaModel::nhanDuoi() const {
-    switch (chan_) {
-    case Chan::dangNghi: return NgonNgu::chon(QStringLiteral("Vessa đang nghĩ…"), QStringLiteral("Vessa is thinking…"));
-    case Chan::conLai: return Chu::vessaConLai(conLai_);
-    case Chan::phim: break;
-    }
-    return Chu::vessaPhim(phim);
-}
-
-void VessaModel::datNhanDuoi(Chan chan, int conLai) {
-    if (chan_ == chan && conLai_ == conLai) return;
-    chan_ = chan;
-    conLai_ = conLai;
+void VessaModel::datNhanDuoi(const QString& chu) {
+    if (nhanDuoi_ == chu) return;
+    nhanDuoi_ = chu;
     emit nhanDuoiDoi();
 }
 

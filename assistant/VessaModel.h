@@ -46,8 +46,7 @@ public:
     const QString& hoi() const { return hoi_; }
     void datHoi(const QString& hoi);
     bool dangHoi() const { return dangHoi_; }
-    // The line under the field, in the language in force now.
-    QString nhanDuoi() const;
+    const QString& nhanDuoi() const { return nhanDuoi_; }
 
     // Sends the typed question. Does nothing while one is on its way or when the question is
     // shorter than two characters; opens the account page instead when the computer is not linked.
@@ -61,17 +60,13 @@ signals:
 
 private:
     void themDong(const QString& ai, const QString& chu, const QColor& mauTen);
-    // What the line under the field says; its words are made when asked, so a language change
-    // shows at the panel's next showing.
-    enum class Chan { phim, dangNghi, conLai };
-    void datNhanDuoi(Chan chan, int conLai = 0);
+    void datNhanDuoi(const QString& chu);
     void datDangHoi(bool dangHoi);
 
     QList<Dong> dong_;
     QString hoi_;
     bool dangHoi_ = false;
-    Chan chan_ = Chan::phim;
-    int conLai_ = 0;
+    QString nhanDuoi_;
     QList<QPair<QString, QString>> lichSu_;
     TaiKhoan& taiKhoan_;
     std::function<std::optional<QJsonObject>()> layPc_;

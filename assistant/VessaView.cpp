@@ -232,7 +232,6 @@ void VessaView::capNhatChu() {
     phuDe_->setChu(NgonNgu::chon(QStringLiteral("Hỏi về Velmora, game, cấu hình… Vessa thấy cả nhiệt độ máy bạn."),
                                  QStringLiteral("Ask about Velmora, games, your rig… Vessa can see your Mac's temps.")));
     oNhap_->setPlaceholderText(chuO());
-    chan_->setChu(m_.nhanDuoi());
 }
 
 void VessaView::capNhatDong() {

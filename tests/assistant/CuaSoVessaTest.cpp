@@ -4,8 +4,6 @@
 #include "assistant/VessaModel.h"
 #include "assistant/VessaView.h"
 #include "core/NgonNguTam.h"
-#include <algorithm>
-#include "core/NgonNgu.h"
 #include "service/TaiKhoan.h"
 #include "support/ChupThu.h"
 #include "ui/KitThu.h"
@@ -104,17 +102,11 @@ TEST_F(CuaSoVessaHub, ToggleEscAndReopen) {
     QTest::keyClick(p->view()->oNhap(), Qt::Key_Escape);
     EXPECT_FALSE(p->isVisible());
 
-    // Shown again after a language change: the hint under the field follows it too.
-    NgonNgu::datCaiDat(QStringLiteral("vi"));
     dongHo += std::chrono::milliseconds(500);
     khay->moVessa();
     EXPECT_EQ(panel(), p);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->view()->oNhap()->text(), QStringLiteral("xin chao"));
-    const QList<ChuVe*> chu = p->view()->findChildren<ChuVe*>();
-    EXPECT_TRUE(std::any_of(chu.begin(), chu.end(), [](const ChuVe* c) {
-        return c->chu() == QStringLiteral("Bấm ⌃⌥R ở bất kỳ đâu để mở · Enter gửi · Esc đóng");
-    }));
 
     // Enter while signed out opens the account page through the hub's hook; the text stays.
     int moLan = 0;
