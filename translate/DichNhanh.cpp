@@ -150,12 +150,12 @@ QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
     if (!r || !self) co_return std::nullopt;
     const QString ui = giaoDienMa();
     std::optional<KetQua> kq;
-    if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(s1, ui)) {
+    if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
         const std::optional<DichMay::CapDich> r2 = co_await DichMay::google(chu, ui, han);
         if (!r2) co_return std::nullopt;
         kq = KetQua{r2->chu, r2->tu, ui};
     } else {
-        kq = KetQua{r->chu, r->tu, s1};
+        kq = KetQua{r->chu, r->tu, dichSangThuc()};
     }
     // A blank translation would put nothing in place of the text: it is a failure, for the run
     // and the self-test alike.
