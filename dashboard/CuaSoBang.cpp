@@ -60,14 +60,14 @@ void BangSong::batDau() {
     phutChay_ = phut;
     // Nothing that shows has changed.
     if (khungTheHe_ == theHe_ && moi.isEmpty()) return;
-    const QRegion vung = cuaBangNay ? moi + vungTruoc_ : QRegion();
+    const QRegion doi = cuaBangNay ? moi + vungTruoc_ : QRegion();
     vungTruoc_ = moi;
-    vungVe_ = cuaBangNay ? vung : QRegion(rect());
+    vungVe_ = cuaBangNay ? doi : QRegion(rect());
     theHeVe_ = theHe_;
     dangVe_ = true;
     // Everything travels inside the job and is moved, never copied, on the way: a second
     // reference to the buffer would make the painter copy the whole frame before drawing on it.
-    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, anh = std::exchange(cu_, QImage()), vung = QRegion(vung)]() mutable {
+    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, anh = std::exchange(cu_, QImage()), vung = QRegion(doi)]() mutable {
         const QSize diem(qCeil(co.width() * tiLe), qCeil(co.height() * tiLe));
         if (anh.size() != diem) {
             anh = QImage(diem, QImage::Format_RGB32);

@@ -27,9 +27,9 @@ void dung(QMenu& menu, const QList<MucMenu>& muc) {
         }
         QAction* a = nullptr;
         if (!m.con.isEmpty()) {
-            QMenu* con = menu.addMenu(MotDong::chu(m.ten));
-            dung(*con, m.con);
-            a = con->menuAction();
+            QMenu* menuCon = menu.addMenu(MotDong::chu(m.ten));
+            dung(*menuCon, m.con);
+            a = menuCon->menuAction();
         } else {
             // A menu item is one line; texts from the service may hold line breaks or megabytes.
             a = menu.addAction(MotDong::chu(m.ten));
