@@ -1,6 +1,7 @@
 #include "CaiDat.h"
 
 #include "Luat.h"
+#include "NhatKy.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,8 @@ CaiDat CaiDat::tai(const QString& duongDan) {
     QJsonParseError loi;
     const QJsonDocument doc = QJsonDocument::fromJson(du, &loi);
     if (loi.error != QJsonParseError::NoError || !doc.isObject()) {
+        qCWarning(nhatKyCore) << "Settings:" << duongDan << "is not a JSON object (" << loi.errorString()
+                              << "); kept as .bad, defaults used";
         datSangBen(duongDan);
         return CaiDat();
     }
@@ -100,7 +103,9 @@ void CaiDat::luu(const QString& duongDan) const {
     QDir().mkpath(QFileInfo(duongDan).absolutePath());
     // QJsonObject keeps its members sorted by key, so the indented text lists them in that order.
     QSaveFile f(duongDan);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(QJsonDocument(json()).toJson(QJsonDocument::Indented));
-    f.commit();
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(json()).toJson(QJsonDocument::Indented));
+        if (f.commit()) return;
+    }
+    qCWarning(nhatKyCore) << "Settings: cannot write" << duongDan << f.errorString();
 }

@@ -1,6 +1,7 @@
 #include "core/GoiMang.h"
 
 #include "core/ChoToiDa.h"
+#include "core/NhatKy.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
@@ -86,7 +87,10 @@ QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByt
     if (r->isFinished()) cong.mo();
     co_await cong.cho();
 
+    // Only the host: a query or body may carry a token or a text to translate.
+    const QString may = yeuCau.url().host();
     if (!giu.r || !r->isFinished()) {
+        qCInfo(nhatKyCore) << "Request to" << may << (giu.r ? "would not stop at its deadline" : "lost its manager");
         // The manager went, or the reply would not stop: nothing whole came.
         kq.loi = giu.r ? KetQua::Loi::hetGio : KetQua::Loi::mang;
         kq.maLoi = QNetworkReply::OperationCanceledError;
@@ -98,6 +102,8 @@ QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByt
     kq.moTa = r->errorString();
     if (chay->dung != KetQua::Loi::khong) {
         kq.loi = chay->dung;
+        qCInfo(nhatKyCore) << "Request to" << may
+                           << (kq.loi == KetQua::Loi::hetGio ? "ran past its deadline" : "brought more than its cap");
         co_return kq;
     }
     // A connection that fails after the head came still brought no whole reply. A redirect left
@@ -106,6 +112,7 @@ QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByt
                      kq.maLoi != QNetworkReply::InsecureRedirectError;
     if (dut) {
         kq.loi = KetQua::Loi::mang;
+        qCDebug(nhatKyCore) << "Request to" << may << "failed, error" << kq.maLoi;  // its text may hold the whole URL
         co_return kq;
     }
     const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,6 +1,7 @@
 #include "measure/CamBien.h"
 
 #include "core/Luat.h"
+#include "measure/NhatKy.h"
 
 #include <algorithm>
 
@@ -31,6 +32,12 @@ CamBien::CamBien(std::unique_ptr<SmcTransport> smc, std::unique_ptr<HostStats> h
     std::optional<QString> gpuTen;
     if (gpu_) gpuTen = gpu_->name();
     ten_.gpu = gpuTen ? *gpuTen : ten_.cpu;
+    // The one place a missing sensor shows: the reading simply has no temperature.
+    if (!nhiet_.coSmc())
+        qCInfo(nhatKyMeasure) << "Sampler: no temperature sensors, so the readings carry no temperatures";
+    else
+        qCInfo(nhatKyMeasure) << "Sampler: CPU temperature keys" << nhiet_.khoaCpu() << "GPU temperature keys"
+                              << nhiet_.khoaGpu();
 }
 
 SoDo CamBien::doc() {

@@ -2,6 +2,7 @@
 
 #include "core/ChayTruoc.h"
 #include "core/ViecCham.h"
+#include "measure/NhatKy.h"
 
 #include <QHash>
 
@@ -70,6 +71,7 @@ bool Game::batTruoc() {
             return nhin(*apps, pid);
         } catch (...) {
             // Nothing could be read: the game run goes on, and no new one starts.
+            qCWarning(nhatKyMeasure) << "Game: reading the running applications failed";
             return Nhin{pid.has_value(), std::nullopt};
         }
     });

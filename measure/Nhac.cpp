@@ -1,6 +1,7 @@
 #include "measure/Nhac.h"
 
 #include "core/ViecCham.h"
+#include "measure/NhatKy.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -43,6 +44,7 @@ bool Nhac::batTruoc() {
         try {
             return hoi(*players);
         } catch (...) {
+            qCWarning(nhatKyMeasure) << "Music: asking the players failed";
             return std::nullopt;
         }
     });
@@ -63,7 +65,10 @@ QCoro::Task<void> Nhac::doc() {
 
 QCoro::Task<bool> Nhac::lenh(QString lenh) {
     const std::optional<Bai> bai = hienTai();
-    if (!bai) co_return false;
+    if (!bai) {
+        qCDebug(nhatKyMeasure) << "Music: no player for the command" << lenh;
+        co_return false;
+    }
     MusicPlayers::Command viec = MusicPlayers::Command::PlayPause;
     if (lenh == QLatin1String("next")) viec = MusicPlayers::Command::Next;
     else if (lenh == QLatin1String("prev")) viec = MusicPlayers::Command::Previous;
@@ -71,10 +76,12 @@ QCoro::Task<bool> Nhac::lenh(QString lenh) {
         try {
             return players->send(app, viec);
         } catch (...) {
+            qCWarning(nhatKyMeasure) << "Music: sending the command failed";
             return false;
         }
     });
     const bool ok = co_await gui;
+    if (!ok) qCInfo(nhatKyMeasure) << "Music:" << bai->app << "did not take the command" << lenh;
     co_return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "measure/SMC.h"
 
 #include "core/Luat.h"
+#include "measure/NhatKy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,8 @@ NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> conn) : smc_(SMC::mo(std::move(
     };
     tham(cpu_, "Tp", "TC");
     tham(gpu_, "Tg", "TG");
+    qCDebug(nhatKyMeasure) << "Temperature controller:" << keys.size() << "keys," << cpu_.size() << "CPU and"
+                           << gpu_.size() << "GPU temperature keys kept";
 }
 
 std::optional<double> NhietSMC::max(const QStringList& khoa) {

@@ -1,5 +1,7 @@
 #include "platform/linux/AtspiAccessibility.h"
 
+#include "platform/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -25,7 +27,10 @@ const QString launcherPath = QStringLiteral("/org/a11y/bus");
 QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDBusMessage m) {
     QDBusPendingCall c = bus.asyncCall(m, timeoutMs);
     const QDBusMessage r = co_await c;
-    if (r.type() != QDBusMessage::ReplyMessage) co_return std::nullopt;
+    if (r.type() != QDBusMessage::ReplyMessage) {
+        qCDebug(logPlatform) << "AT-SPI:" << m.interface() << m.member() << "failed:" << r.errorName() << r.errorMessage();
+        co_return std::nullopt;
+    }
     co_return r.arguments();
 }
 
@@ -63,7 +68,10 @@ QCoro::Task<bool> AtspiAccessibility::trusted() {
     const std::optional<QVariantList> enabled =
         co_await callLauncher(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), question);
     if (!self || !enabled || enabled->isEmpty()) co_return false;
-    if (!enabled->first().value<QDBusVariant>().variant().toBool()) co_return false;
+    if (!enabled->first().value<QDBusVariant>().variant().toBool()) {
+        qCDebug(logPlatform) << "AT-SPI: toolkit accessibility is off";
+        co_return false;
+    }
     const bool listening = co_await listen();
     co_return listening;
 }
@@ -85,7 +93,10 @@ QCoro::Task<bool> AtspiAccessibility::listen() {
     const std::optional<QVariantList> addressReply = co_await callLauncher(launcherName, QStringLiteral("GetAddress"), QVariantList());
     if (!self || !addressReply || addressReply->isEmpty()) co_return false;
     const QString address = addressReply->first().toString();
-    if (address.isEmpty()) co_return false;
+    if (address.isEmpty()) {
+        qCInfo(logPlatform) << "AT-SPI: the accessibility bus gives no address";
+        co_return false;
+    }
     if (bus_ && bus_->isConnected() && address == address_) co_return true;
 
     // Connecting waits for the bus's handshake: done on a worker.
@@ -98,6 +109,7 @@ QCoro::Task<bool> AtspiAccessibility::listen() {
         co_return false;
     }
     if (!connected) {
+        qCWarning(logPlatform) << "AT-SPI: cannot connect to the accessibility bus";
         QDBusConnection::disconnectFromBus(name);
         co_return false;
     }

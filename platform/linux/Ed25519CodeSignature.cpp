@@ -1,6 +1,7 @@
 #include "platform/linux/Ed25519CodeSignature.h"
 
 #include "platform/linux/LinkInsideTree.h"
+#include "platform/Log.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -77,20 +78,28 @@ std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) 
 }
 
 bool Ed25519CodeSignature::verify(const QString& bundle) const {
-    if (key_.size() != keySize) return false;
+    if (key_.size() != keySize) {
+        qCInfo(logPlatform) << "Update signature: this build carries no update key, so no bundle verifies";
+        return false;
+    }
 
     const QString signaturePath = bundle + '/' + QLatin1String(signatureFile);
     struct stat st {};
     if (::lstat(QFile::encodeName(signaturePath).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size != signatureSize)
+        st.st_size != signatureSize) {
+        qCWarning(logPlatform) << "Update signature: the bundle has no signature file of the right size";
         return false;
+    }
     QFile f(signaturePath);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray signature = f.readAll();
     if (signature.size() != signatureSize) return false;
 
     const auto content = manifest(bundle);
-    if (!content) return false;
+    if (!content) {
+        qCWarning(logPlatform) << "Update signature: the bundle's files cannot be listed (a link leaves it, or a file is unreadable)";
+        return false;
+    }
 
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
@@ -99,6 +108,9 @@ bool Ed25519CodeSignature::verify(const QString& bundle) const {
     if (!pkey) return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), signature.size(),
-                            reinterpret_cast<const unsigned char*>(content->constData()), content->size()) == 1;
+    const bool good = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                                       signature.size(), reinterpret_cast<const unsigned char*>(content->constData()),
+                                       content->size()) == 1;
+    if (!good) qCWarning(logPlatform) << "Update signature: the bundle's signature does not verify";
+    return good;
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/FreedesktopNotifications.h"
 
+#include "platform/Log.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QPointer>
@@ -30,7 +32,11 @@ QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities()
     const QDBusMessage call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("GetCapabilities"));
     QDBusPendingCall pending = bus_.asyncCall(call, callTimeoutMs);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
-    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCInfo(logPlatform) << "Notifications: no notification service:" << reply.errorName() << reply.errorMessage();
+        co_return std::nullopt;
+    }
     caps_ = reply.arguments().constFirst().toStringList();
     std::optional<QStringList> fresh = caps_;
     co_return fresh;
@@ -61,7 +67,11 @@ QCoro::Task<void> FreedesktopNotifications::send(Notice notice) {
          << QStringList{QStringLiteral("default"), notice.actionLabel} << hints << int(-1);
     QDBusPendingCall pending = bus_.asyncCall(call, callTimeoutMs);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
-    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return;
+    if (!self) co_return;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCWarning(logPlatform) << "Notifications: Notify failed:" << reply.errorName() << reply.errorMessage();
+        co_return;
+    }
     const uint id = reply.arguments().constFirst().toUInt();
     if (!keys_.contains(id)) order_.append(id);
     keys_.insert(id, notice.key);

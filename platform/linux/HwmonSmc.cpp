@@ -1,6 +1,7 @@
 #include "platform/linux/HwmonSmc.h"
 
 #include "platform/linux/SysfsFile.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QSet>
@@ -110,7 +111,10 @@ QStringList sortedByNumber(QStringList names, int from) {
 
 std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
     const QDir hwmon(root + QStringLiteral("/sys/class/hwmon"));
-    if (!hwmon.exists()) return nullptr;
+    if (!hwmon.exists()) {
+        qCInfo(logPlatform) << "Temperatures:" << hwmon.path() << "does not exist";
+        return nullptr;
+    }
     std::vector<std::string> cpu;
     std::vector<std::string> gpu;
     const QStringList chips = sortedByNumber(
@@ -124,6 +128,7 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
             name = SysfsFile::textOf(folder + QStringLiteral("/name"));
         }
         const Kind kind = kindOf(name);
+        qCDebug(logPlatform) << "Temperatures:" << chip << "is" << name << (kind == Kind::none ? "(not used)" : "");
         if (kind == Kind::none) continue;
         // Listed, not read: a sensor that cannot be read now (a graphics chip asleep) is kept.
         std::vector<Input> inputs;
@@ -132,7 +137,10 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
             const QString path = folder + u'/' + input;
             inputs.push_back({path, SysfsFile::textOf(path.left(path.size() - 5) + QStringLiteral("label"))});
         }
-        for (std::string& path : chosen(kind, inputs)) (kind == Kind::cpu ? cpu : gpu).push_back(std::move(path));
+        for (std::string& path : chosen(kind, inputs)) {
+            qCDebug(logPlatform) << "Temperatures:" << (kind == Kind::cpu ? "CPU" : "GPU") << "sensor" << path.c_str();
+            (kind == Kind::cpu ? cpu : gpu).push_back(std::move(path));
+        }
     }
     std::vector<Sensor> sensors;
     auto add = [&](const std::vector<std::string>& paths, char second) {
@@ -143,7 +151,10 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
     };
     add(cpu, 'C');
     add(gpu, 'g');
-    if (sensors.empty()) return nullptr;
+    if (sensors.empty()) {
+        qCInfo(logPlatform) << "Temperatures: no CPU or GPU temperature sensor in" << hwmon.path();
+        return nullptr;
+    }
     return std::unique_ptr<HwmonSmc>(new HwmonSmc(std::move(sensors)));
 }
 

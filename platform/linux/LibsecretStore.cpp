@@ -2,6 +2,7 @@
 #include <libsecret/secret.h>
 
 #include "platform/linux/LibsecretStore.h"
+#include "platform/Log.h"
 
 #include <memory>
 
@@ -54,7 +55,10 @@ bool noService(const GError* e) {
 Own<SecretService> open() {
     GError* err = nullptr;
     Own<SecretService> s(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &err));
-    if (err) g_error_free(err);
+    if (err) {
+        qCInfo(logPlatform) << "Secret Service: not reachable:" << err->message;
+        g_error_free(err);
+    }
     return s;
 }
 
@@ -71,6 +75,7 @@ SecretStore::Read LibsecretStore::read(const QString& service, const QString& ac
                                             nullptr, &err);
     if (err) {
         Own<GError> owned(err);
+        qCInfo(logPlatform) << "Secret Service: search failed:" << err->message;
         return {noService(err) ? State::NoStore : State::Locked, {}};
     }
     if (!items.list) return {State::NotFound, {}};
@@ -93,20 +98,30 @@ bool LibsecretStore::write(const QString& service, const QString& account, const
     ItemList items;
     items.list = secret_service_search_sync(s.get(), schema(), attrs.get(), SECRET_SEARCH_UNLOCK, nullptr, &err);
     if (err) {
+        qCWarning(logPlatform) << "Secret Service: search before storing failed:" << err->message;
         g_error_free(err);
         return false;
     }
     if (items.list) {
         // An existing item keeps its label; only its value changes.
         auto* item = static_cast<SecretItem*>(items.list->data);
-        if (secret_item_get_locked(item)) return false;
+        if (secret_item_get_locked(item)) {
+            qCInfo(logPlatform) << "Secret Service: the item is locked";
+            return false;
+        }
         const gboolean ok = secret_item_set_secret_sync(item, secret.get(), nullptr, &err);
-        if (err) g_error_free(err);
+        if (err) {
+            qCWarning(logPlatform) << "Secret Service: replacing the value failed:" << err->message;
+            g_error_free(err);
+        }
         return ok;
     }
     const QByteArray labelUtf8 = label.toUtf8();
     const gboolean ok = secret_service_store_sync(s.get(), schema(), attrs.get(), SECRET_COLLECTION_DEFAULT,
                                                   labelUtf8.constData(), secret.get(), nullptr, &err);
-    if (err) g_error_free(err);
+    if (err) {
+        qCWarning(logPlatform) << "Secret Service: storing failed:" << err->message;
+        g_error_free(err);
+    }
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/X11Modifiers.h"
 #include "platform/linux/XlibDisplay.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -111,8 +112,10 @@ bool LinuxKeyWatch::openX11() {
     // an overlay, a hot key of ours): a modifier released meanwhile is seen released.
     int major = 2, minor = 2;
     if (!XQueryExtension(dpy, "XInputExtension", &x->opcode, &ev, &err) ||
-        XIQueryVersion(dpy, &major, &minor) != Success)
+        XIQueryVersion(dpy, &major, &minor) != Success) {
+        qCInfo(logPlatform) << "Key watch: the X server has no XInput 2; quick translate sees no double tap";
         return false;
+    }
     unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawKeyPress);
     XISetMask(mask, XI_RawKeyRelease);

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxMachineIdentity.h"
 
+#include "platform/Log.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -43,6 +45,7 @@ QByteArray LinuxMachineIdentity::machineId() const {
         const QByteArray id = readSmall(root.filePath(QLatin1String(p))).trimmed();
         if (!id.isEmpty()) return id;
     }
+    qCWarning(logPlatform) << "Machine identity: no machine id in" << root.filePath(QStringLiteral("etc/machine-id"));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/MprisPlayers.h"
 
+#include "platform/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -63,11 +65,17 @@ QStringList MprisPlayers::allNames() const {
         }
     }
     const QDBusConnection connection = bus();
-    if (!connection.isConnected()) return {};
+    if (!connection.isConnected()) {
+        qCDebug(logPlatform) << "MPRIS: no session bus";
+        return {};
+    }
     const auto request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
     const QDBusMessage reply = connection.call(request, QDBus::Block, timeoutMs_);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCDebug(logPlatform) << "MPRIS: listing the bus names failed:" << reply.errorName() << reply.errorMessage();
+        return {};
+    }
     QStringList names;
     for (const QString& name : reply.arguments().first().toStringList())
         if (name.startsWith(prefix)) names << name;
@@ -95,7 +103,10 @@ std::optional<MusicTrack> MprisPlayers::trackOf(const QString& service) const {
     auto request = QDBusMessage::createMethodCall(service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     request << playerInterface;
     const QDBusMessage reply = bus().call(request, QDBus::Block, timeoutMs_);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCDebug(logPlatform) << "MPRIS:" << service << "did not give its state:" << reply.errorName() << reply.errorMessage();
+        return std::nullopt;
+    }
     const QVariantMap properties = toMap(reply.arguments().first());
     const QVariantMap meta = toMap(properties.value(QStringLiteral("Metadata")));
     MusicTrack track;
@@ -134,5 +145,7 @@ bool MprisPlayers::send(const QString& app, Command command) {
     else if (command == Command::Previous) method = QStringLiteral("Previous");
     const auto request = QDBusMessage::createMethodCall(service, objectPath, playerInterface, method);
     const QDBusMessage reply = bus().call(request, QDBus::Block, timeoutMs_);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (reply.type() == QDBusMessage::ReplyMessage) return true;
+    qCWarning(logPlatform) << "MPRIS:" << service << "refused" << method << reply.errorName() << reply.errorMessage();
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/PortalColorScheme.h"
 
+#include "platform/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -29,6 +31,8 @@ PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qCDebug(logPlatform) << "Settings portal: no colour scheme:" << reply.errorName() << reply.errorMessage();
         if (heardSignal_ || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
         set(fromPortal(reply.arguments().constFirst()));
     });

@@ -1,9 +1,12 @@
 #include "platform/linux/PortalGlobalHotKey.h"
 
+#include "platform/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusObjectPath>
 #include <QRandomGenerator>
 
@@ -36,6 +39,18 @@ namespace {
 
 QString newToken() {
     return QStringLiteral("quorvel%1").arg(QRandomGenerator::global()->generate());
+}
+
+// A desktop whose portal lacks global shortcuts answers the first call with an error, and the
+// hot key then works only inside the program's windows: worth a line in the log.
+void logIfRefused(const QDBusPendingCall& call, const char* what, QObject* parent) {
+    auto* watcher = new QDBusPendingCallWatcher(call, parent);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, parent, [watcher, what] {
+        if (watcher->isError())
+            qCInfo(logPlatform) << "Global shortcuts portal:" << what << "failed:" << watcher->error().name()
+                                << watcher->error().message();
+        watcher->deleteLater();
+    });
 }
 
 }  // namespace
@@ -85,14 +100,17 @@ bool PortalGlobalHotKey::grab(Combination combination, std::function<void()> pre
                                                        QString::fromLatin1(interface), QStringLiteral("CreateSession"));
     call << QVariantMap{{QStringLiteral("handle_token"), token},
                         {QStringLiteral("session_handle_token"), newToken()}};
-    bus_.asyncCall(call);
+    logIfRefused(bus_.asyncCall(call), "CreateSession", this);
     return true;
 }
 
 void PortalGlobalHotKey::onSessionCreated(uint response, const QVariantMap& results) {
     bus_.disconnect(QString::fromLatin1(service), sessionRequest_, QStringLiteral("org.freedesktop.portal.Request"),
                     QStringLiteral("Response"), this, SLOT(onSessionCreated(uint, QVariantMap)));
-    if (response != 0) return;
+    if (response != 0) {
+        qCInfo(logPlatform) << "Global shortcuts portal: no session (response" << response << ")";
+        return;
+    }
     // Older portals give the handle as a string, newer ones as an object path.
     const QVariant handle = results.value(QStringLiteral("session_handle"));
     session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
@@ -106,7 +124,7 @@ void PortalGlobalHotKey::onSessionCreated(uint response, const QVariantMap& resu
                                                        QString::fromLatin1(interface), QStringLiteral("BindShortcuts"));
     bind << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(QList<Shortcut>{s}) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), newToken()}};
-    bus_.asyncCall(bind);
+    logIfRefused(bus_.asyncCall(bind), "BindShortcuts", this);
 }
 
 void PortalGlobalHotKey::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,

@@ -2,6 +2,7 @@
 
 #include "platform/linux/X11Modifiers.h"
 #include "platform/linux/XcbHelpers.h"
+#include "platform/Log.h"
 
 #include <QList>
 #include <QObject>
@@ -71,7 +72,10 @@ struct X11GlobalHotKey::State {
             std::free(codes);
         }
         xcb_key_symbols_free(syms);
-        if (keycodes.isEmpty()) return false;
+        if (keycodes.isEmpty()) {
+            qCInfo(logPlatform) << "X11 hot key: no key gives keysym" << Qt::hex << keysym;
+            return false;
+        }
 
         const std::uint16_t numLock = numLockMask();
         lockMasks = XCB_MOD_MASK_LOCK | numLock;
@@ -84,6 +88,9 @@ struct X11GlobalHotKey::State {
                 xcb_generic_error_t* err = xcb_request_check(
                     c, xcb_grab_key_checked(c, 0, root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
                 if (err) {
+                    // Usually another program holds the combination already.
+                    qCInfo(logPlatform) << "X11 hot key: grabbing key code" << code << "with modifiers" << mods
+                                        << "refused, error" << err->error_code;
                     std::free(err);
                     ungrabAll();
                     return false;

@@ -1,5 +1,7 @@
 #include "platform/linux/XdgLoginItem.h"
 
+#include "platform/Log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,7 +45,10 @@ bool XdgLoginItem::setEnabled(bool on) {
     if (exec.isEmpty()) return false;
     if (!QDir().mkpath(folder_)) return false;
     QSaveFile f(path());
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly)) {
+        qCWarning(logPlatform) << "Login item: cannot write" << path() << f.errorString();
+        return false;
+    }
     const QString content = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Quorvel\n"
@@ -51,7 +56,9 @@ bool XdgLoginItem::setEnabled(bool on) {
                                            "Terminal=false\n"
                                            "X-GNOME-Autostart-enabled=true\n");
     f.write(content.toUtf8());
-    return f.commit();
+    if (f.commit()) return true;
+    qCWarning(logPlatform) << "Login item: cannot write" << path() << f.errorString();
+    return false;
 }
 
 bool XdgLoginItem::enabled() {

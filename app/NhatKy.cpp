@@ -1,0 +1,3 @@
+#include "app/NhatKy.h"
+
+Q_LOGGING_CATEGORY(nhatKyApp, "quorvel.app", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "core/NhatKy.h"
+
+Q_LOGGING_CATEGORY(nhatKyCore, "quorvel.core", QtWarningMsg)

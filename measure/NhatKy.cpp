@@ -1,0 +1,3 @@
+#include "measure/NhatKy.h"
+
+Q_LOGGING_CATEGORY(nhatKyMeasure, "quorvel.measure", QtWarningMsg)

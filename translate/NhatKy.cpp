@@ -1,0 +1,3 @@
+#include "translate/NhatKy.h"
+
+Q_LOGGING_CATEGORY(nhatKyTranslate, "quorvel.translate", QtWarningMsg)
