@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Quorvel needs on Debian 12 (skipping what is present) and builds it.
 #   scripts/setup.sh [build-dir] [extra cmake options...]
+#   scripts/setup.sh --packages      only installs what is missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,7 @@ packages=(
   fonts-noto-core fonts-material-design-icons-iconfont qt6-image-formats-plugins
   xvfb xdotool xclip dbus dbus-x11 curl ccache at-spi2-core locales
   python3-gi gir1.2-gtk-3.0 gir1.2-gtk-4.0 gir1.2-gtksource-4
+  clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +27,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "${1:-}" = "--packages" ] && exit 0
 
 build="${1:-build}"
 shift || true

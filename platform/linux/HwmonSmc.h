@@ -1,5 +1,8 @@
 #pragma once
-// The machine's hwmon temperature sensors presented as a System Management Controller:
+// The machine's hwmon temperature sensors presented as a System Management Controller. The
+// measuring code (measure/SMC) reads temperatures the way a Mac gives them, as key records of its
+// sensor controller; so that it stays one path, the readings are packed here into such records
+// and unpacked again there. The records:
 // "#KEY" counts the keys, CPU sensors are keys "TC..", GPU sensors keys "Tg..", all of type "flt ".
 // Of each chip only the sensors that stand for its temperature become keys, chosen by their labels:
 // a GPU's "edge" (else its first sensor); a CPU's "Tdie", else "Tctl", else its "Package id"
