@@ -89,8 +89,8 @@ struct X11GlobalHotKey::State {
                     c, xcb_grab_key_checked(c, 0, root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
                 if (err) {
                     // Usually another program holds the combination already.
-                    qCInfo(logPlatform) << "X11 hot key: grabbing key code" << code << "with modifiers" << mods
-                                        << "refused, error" << err->error_code;
+                    qCInfo(logPlatform) << "X11 hot key: grabbing key code" << int(code) << "with modifiers" << int(mods)
+                                        << "refused, error" << int(err->error_code);
                     std::free(err);
                     ungrabAll();
                     return false;
