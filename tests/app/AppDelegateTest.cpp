@@ -70,7 +70,7 @@ TEST_F(AppDelegateThu, TrayMenuInBothLanguages) {
         QString ngonNgu;
         QStringList tieuDe;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacTruong{
         {QStringLiteral("en"),
          {"Open Quorvel…", "Starting…", "—", "Ask Vessa  ⌃⌥R", "Select + double Control to translate", "2nd screen", "—",
           "Open velmora", "Quit Quorvel"}},
@@ -78,7 +78,7 @@ TEST_F(AppDelegateThu, TrayMenuInBothLanguages) {
          {"Mở Quorvel…", "Đang khởi động…", "—", "Hỏi Vessa  ⌃⌥R", "Bôi đen + Control hai lần để dịch", "Màn phụ", "—",
           "Mở velmora", "Thoát Quorvel"}},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacTruong) {
         chay(t.ngonNgu);
         ASSERT_NE(app->menu(), nullptr);
         EXPECT_EQ(app->statusItem()->contextMenu(), app->menu());
