@@ -126,58 +126,10 @@ VessaView::VessaView(VessaModel& m, QWidget* parent) : QWidget(parent), m_(m) {
     cot->setContentsMargins(0, 0, 0, 0);
     cot->setSpacing(0);
 
-    auto* dau = new QHBoxLayout;
-    dau->setContentsMargins(18, 30, 18, 12);
-    dau->setSpacing(12);
-    if (!GiaoDien::vessa().isNull()) dau->addWidget(new AnhVessa(this), 0, Qt::AlignVCenter);
-    auto* chuDau = new QVBoxLayout;
-    chuDau->setSpacing(2);
-    tieuDe_ = new ChuVe(QString(), 15, QFont::DemiBold, &GiaoDien::Kinh::chu, this);
-    phuDe_ = new ChuVe(QString(), 11, QFont::Normal, &GiaoDien::Kinh::chuPhu, this);
-    phuDe_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    chuDau->addWidget(tieuDe_);
-    chuDau->addWidget(phuDe_);
-    dau->addLayout(chuDau, 1);
-    cot->addLayout(dau);
+    taoDau(cot);
     cot->addWidget(new Ke(true, this));
-
-    cuon_ = new QScrollArea(this);
-    cuon_->setFrameShape(QFrame::NoFrame);
-    cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cuon_->setWidgetResizable(true);
-    cuon_->setAutoFillBackground(false);
-    noiDung_ = new QWidget;
-    boDong_ = new QVBoxLayout(noiDung_);
-    boDong_->setContentsMargins(18, 18, 18, 18);
-    boDong_->setSpacing(14);
-    boDong_->addStretch(1);
-    cuon_->setWidget(noiDung_);
-    // The glass shows through the list: the scroll area fills its content unless told not to.
-    noiDung_->setAutoFillBackground(false);
-    cuon_->viewport()->setAutoFillBackground(false);
-    // A slim indicator that reads on both palettes.
-    cuon_->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 128, 150, 110); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    cot->addWidget(cuon_, 1);
-
-    auto* duoi = new QVBoxLayout;
-    duoi->setContentsMargins(16, 16, 16, 16);
-    duoi->setSpacing(6);
-    thanhNhap_ = new ThanhNhap(this);
-    auto* hang = new QHBoxLayout(thanhNhap_);
-    hang->setContentsMargins(14, 0, 8, 0);
-    hang->setSpacing(8);
-    oNhap_ = new ONhap(thanhNhap_);
-    hang->addWidget(oNhap_, 1, Qt::AlignVCenter);
-    nutGui_ = new NutGui(thanhNhap_);
-    hang->addWidget(nutGui_, 0, Qt::AlignVCenter);
-    duoi->addWidget(thanhNhap_);
-    chan_ = new ChuVe(m_.nhanDuoi(), 10.5, QFont::Normal, &GiaoDien::Kinh::chuNhat, this);
-    duoi->addWidget(chan_);
-    cot->addLayout(duoi);
+    taoDanhSach(cot);
+    taoDuoi(cot);
 
     nutGui_->setFocusPolicy(Qt::NoFocus);
 
@@ -204,6 +156,67 @@ VessaView::VessaView(VessaModel& m, QWidget* parent) : QWidget(parent), m_(m) {
     capNhatChu();
     capNhatDong();
     resize(sizeHint());
+}
+
+// Vessa's picture, the title and the subtitle.
+void VessaView::taoDau(QVBoxLayout* cot) {
+    auto* dau = new QHBoxLayout;
+    dau->setContentsMargins(18, 30, 18, 12);
+    dau->setSpacing(12);
+    if (!GiaoDien::vessa().isNull()) dau->addWidget(new AnhVessa(this), 0, Qt::AlignVCenter);
+    auto* chuDau = new QVBoxLayout;
+    chuDau->setSpacing(2);
+    tieuDe_ = new ChuVe(QString(), 15, QFont::DemiBold, &GiaoDien::Kinh::chu, this);
+    phuDe_ = new ChuVe(QString(), 11, QFont::Normal, &GiaoDien::Kinh::chuPhu, this);
+    phuDe_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    chuDau->addWidget(tieuDe_);
+    chuDau->addWidget(phuDe_);
+    dau->addLayout(chuDau, 1);
+    cot->addLayout(dau);
+}
+
+// The chat lines, scrolling.
+void VessaView::taoDanhSach(QVBoxLayout* cot) {
+    cuon_ = new QScrollArea(this);
+    cuon_->setFrameShape(QFrame::NoFrame);
+    cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cuon_->setWidgetResizable(true);
+    cuon_->setAutoFillBackground(false);
+    noiDung_ = new QWidget;
+    boDong_ = new QVBoxLayout(noiDung_);
+    boDong_->setContentsMargins(18, 18, 18, 18);
+    boDong_->setSpacing(14);
+    boDong_->addStretch(1);
+    cuon_->setWidget(noiDung_);
+    // The glass shows through the list: the scroll area fills its content unless told not to.
+    noiDung_->setAutoFillBackground(false);
+    cuon_->viewport()->setAutoFillBackground(false);
+    // A slim indicator that reads on both palettes.
+    cuon_->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 150, 110); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    cot->addWidget(cuon_, 1);
+}
+
+// The input bar with its send button, and the footer line under it.
+void VessaView::taoDuoi(QVBoxLayout* cot) {
+    auto* duoi = new QVBoxLayout;
+    duoi->setContentsMargins(16, 16, 16, 16);
+    duoi->setSpacing(6);
+    thanhNhap_ = new ThanhNhap(this);
+    auto* hang = new QHBoxLayout(thanhNhap_);
+    hang->setContentsMargins(14, 0, 8, 0);
+    hang->setSpacing(8);
+    oNhap_ = new ONhap(thanhNhap_);
+    hang->addWidget(oNhap_, 1, Qt::AlignVCenter);
+    nutGui_ = new NutGui(thanhNhap_);
+    hang->addWidget(nutGui_, 0, Qt::AlignVCenter);
+    duoi->addWidget(thanhNhap_);
+    chan_ = new ChuVe(m_.nhanDuoi(), 10.5, QFont::Normal, &GiaoDien::Kinh::chuNhat, this);
+    duoi->addWidget(chan_);
+    cot->addLayout(duoi);
 }
 
 VessaView::~VessaView() = default;

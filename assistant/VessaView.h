@@ -50,6 +50,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    // The panel's three parts, top to bottom, each built and added to its column.
+    void taoDau(QVBoxLayout* cot);
+    void taoDanhSach(QVBoxLayout* cot);
+    void taoDuoi(QVBoxLayout* cot);
+
     void capNhatChu();
     void capNhatDong();
     void gui();

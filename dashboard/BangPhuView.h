@@ -3,23 +3,24 @@
 // logo and six kinds of tile, laid out in one of three layouts by the canvas's proportions and
 // scaled with its size. It never asks a service for anything; it draws the style and snapshot
 // it was given. What does not change between frames (background, cards, watermark) is kept in
-// an image per size and style; fonts and brushes are kept across frames.
+// an image per size and style; fonts and brushes are kept across frames. The board owns the
+// layout, the cards and the watermark; each tile's contents are drawn by its painter (OGio,
+// OVong, OBoNho, OGame, OBieuDo).
+#include "dashboard/ChuBang.h"
+#include "dashboard/OGame.h"
+#include "dashboard/OVong.h"
 #include "dashboard/model/DuLieuBang.h"
 #include "dashboard/model/KieuBang.h"
 
-#include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QRegion>
 #include <QSizeF>
-#include <QTransform>
 
 #include <functional>
 #include <optional>
 
-class QFontMetricsF;
 class QPainter;
 
 class BangPhuView {
@@ -67,48 +68,12 @@ public:
     // Seconds since the computer started.
     static qint64 gioChayHeThong();
 
-    enum class Ngang { trai, giua, phai };
-    enum class Doc { tren, giua, duoi };
-
 private:
-    struct KieuChu {
-        qreal co;
-        QFont::Weight dam = QFont::Normal;
-    };
-
-    // A ring's geometry inside its content rectangle.
-    struct Vong {
-        double u = 0, lw = 0, v = 0, s = 0, a0 = 0, A = 0;
-        QRectF S;
-    };
-
     void veNen(QPainter& p, const QSizeF& size) const;
-    Vong hinhVong(const QRectF& r) const;
     // How far a tile's drawing may reach, its card included.
     QRectF tamVe(const O_& o, double pad) const;
-    void veRanhVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau) const;
     void veTinh(QPainter& p, const QSizeF& size, const QList<O_>& ds);
     void veLogoChim(QPainter& p, double w, double h);
-    void veGio(QPainter& p, const QRectF& r);
-    void veVong(QPainter& p, const QRectF& r, const std::optional<QColor>& mau, const QString& ten,
-                const QString& phu, std::optional<double> t, std::optional<double> l, int so);
-    // The glow under ring `so`'s temperature arc of `quet` degrees, through its kept layer; false
-    // where the painter cannot take the layer (then the glow is stroked directly).
-    bool veHao(QPainter& p, const Vong& g, const QColor& mau, double quet, int so);
-    void veBoNho(QPainter& p, const QRectF& r);
-    void veGame(QPainter& p, const QRectF& r);
-    void veBieuDo(QPainter& p, const QRectF& r);
-
-    // The board text rule: under 5 points nothing; otherwise measured, aligned in the box and
-    // cut at its sides (and 2 points beyond its top and bottom).
-    void viet(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QRectF& b, Ngang ngang,
-              Doc doc);
-    // `c` made smaller until `text` is at most `rong` wide (unchanged when it is already).
-    KieuChu vua(QPainter& p, const QString& text, KieuChu c, double rong);
-    // Draws one line of text with its top-left corner at `goc`.
-    void veDong(QPainter& p, const QString& text, const KieuChu& c, const QColor& mau, const QPointF& goc,
-                const QFontMetricsF& fm);
-    QFont font(const KieuChu& c);
 
     KieuBang k_;
     DuLieuBang du_;
@@ -119,26 +84,9 @@ private:
     QSizeF tinhCo_;
     QString tinhMa_;
     qreal tinhTiLe_ = 0;
-    // The small logo filled with the brand gradient, for one size and scale.
-    QImage logoTo_;
-    QSizeF logoCo_;
-    qreal dpi_ = 96;
-    QHash<quint64, QFont> fonts_;
-    // Large texts as images, with the frame that last drew them.
-    struct ChuGiu {
-        QImage anh;
-        quint64 theHe;
-    };
-    QHash<QString, ChuGiu> chuGiu_;
-    // Each ring's glow on a layer of its own, on whole device pixels of the target; a new
-    // reading strokes again only the part of the arc that moved.
-    struct HaoGiu {
-        QImage anh;
-        QTransform tf;
-        QRectF S;
-        double lw = 0, a0 = 0, quet = 0;
-        QRgb mau = 0;
-    };
-    HaoGiu hao_[2];
-    quint64 theHe_ = 0;
+    ChuBang chu_;
+    // The painters that keep something between frames: each ring its glow, the game tile its logo.
+    OVong vongGpu_;
+    OVong vongCpu_;
+    OGame game_;
 };

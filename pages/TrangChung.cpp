@@ -58,34 +58,9 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
 
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Chung", "General")));
 
-    gatGiaoDien_ =
-        new NutGat({NgonNgu::chon("Tự động", "Auto"), NgonNgu::chon("Sáng", "Light"), NgonNgu::chon("Tối", "Dark")},
-                   viTri(giaTriGiaoDien(), khay->caiDat().giaoDien));
-    goc->addWidget(new TheCaiDat(
-        NgonNgu::chon("Giao diện", "Appearance"),
-        NgonNgu::chon("Tự động theo chế độ sáng / tối của macOS", "Follows macOS light / dark mode when set to Auto"),
-        QStringLiteral("circle.lefthalf.filled"), {}, gatGiaoDien_));
-    connect(gatGiaoDien_, &NutGat::chonDoi, this, &TrangChung::chonGiaoDien);
-
-    gatNgonNgu_ =
-        new NutGat({NgonNgu::chon("Tự động", "Auto"), QStringLiteral("Tiếng Việt"), QStringLiteral("English")},
-                   viTri(giaTriNgonNgu(), khay->caiDat().ngonNgu));
-    goc->addWidget(
-        new TheCaiDat(NgonNgu::chon("Ngôn ngữ", "Language"),
-                      NgonNgu::chon("Mặc định theo ngôn ngữ macOS", "Follows your macOS language by default"),
-                      QStringLiteral("globe"), {}, gatNgonNgu_));
-    connect(gatNgonNgu_, &NutGat::chonDoi, this, &TrangChung::chonNgonNgu);
-
-    nutThongBao_ = new NutPhang(NgonNgu::chon("Mở cài đặt thông báo", "Open notification settings"));
-    // Without a settings panel on this desktop there is nothing to open.
-    nutThongBao_->setEnabled(bool(bc_.moCaiDatThongBao));
-    connect(nutThongBao_, &NutPhang::bam, this, [this] {
-        if (bc_.moCaiDatThongBao) bc_.moCaiDatThongBao();
-    });
-    theThongBao_ =
-        new TheCaiDat(NgonNgu::chon("Chuông Velmora thành thông báo macOS", "Velmora bell as macOS notifications"),
-                      QString(), QStringLiteral("bell"), {}, nutThongBao_);
-    goc->addWidget(theThongBao_);
+    taoTheGiaoDien(goc);
+    taoTheNgonNgu(goc);
+    taoTheThongBao(goc);
 
     goc->addWidget(new TieuDeNho(NgonNgu::chon("Phím tắt", "Shortcuts")));
     goc->addWidget(new TheCaiDat(NgonNgu::chon("Hỏi Vessa", "Ask Vessa"),
@@ -100,7 +75,61 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     goc->addWidget(tuChay);
 
     goc->addWidget(new TieuDeNho(QStringLiteral("QUORVEL")));
+    taoTheGioiThieu(goc);
+    // Extra height (a window taller than the page) goes below the last card.
+    goc->addStretch(1);
 
+    // In place between rebuilds: the values follow their owners.
+    connect(khay, &Khay::caiDatDoi, this, [this] {
+        gatGiaoDien_->setChon(viTri(giaTriGiaoDien(), bc_.khay->caiDat().giaoDien));
+        gatNgonNgu_->setChon(viTri(giaTriNgonNgu(), bc_.khay->caiDat().ngonNgu));
+    });
+    if (ThongBaoMac* tb = khay->thongBao()) connect(tb, &ThongBaoMac::daChoDoi, this, &TrangChung::capNhatThongBao);
+    if (CapNhat* c = khay->capNhat()) connect(c, &CapNhat::trangThaiDoi, this, &TrangChung::capNhatTrangThai);
+    capNhatThongBao();
+    capNhatTrangThai();
+
+    // The page is built each time it comes on screen: read the permission again.
+    if (ThongBaoMac* tb = khay->thongBao()) tb->kiemLai();
+}
+
+void TrangChung::taoTheGiaoDien(QVBoxLayout* goc) {
+    gatGiaoDien_ =
+        new NutGat({NgonNgu::chon("Tự động", "Auto"), NgonNgu::chon("Sáng", "Light"), NgonNgu::chon("Tối", "Dark")},
+                   viTri(giaTriGiaoDien(), bc_.khay->caiDat().giaoDien));
+    goc->addWidget(new TheCaiDat(
+        NgonNgu::chon("Giao diện", "Appearance"),
+        NgonNgu::chon("Tự động theo chế độ sáng / tối của macOS", "Follows macOS light / dark mode when set to Auto"),
+        QStringLiteral("circle.lefthalf.filled"), {}, gatGiaoDien_));
+    connect(gatGiaoDien_, &NutGat::chonDoi, this, &TrangChung::chonGiaoDien);
+}
+
+void TrangChung::taoTheNgonNgu(QVBoxLayout* goc) {
+    gatNgonNgu_ =
+        new NutGat({NgonNgu::chon("Tự động", "Auto"), QStringLiteral("Tiếng Việt"), QStringLiteral("English")},
+                   viTri(giaTriNgonNgu(), bc_.khay->caiDat().ngonNgu));
+    goc->addWidget(
+        new TheCaiDat(NgonNgu::chon("Ngôn ngữ", "Language"),
+                      NgonNgu::chon("Mặc định theo ngôn ngữ macOS", "Follows your macOS language by default"),
+                      QStringLiteral("globe"), {}, gatNgonNgu_));
+    connect(gatNgonNgu_, &NutGat::chonDoi, this, &TrangChung::chonNgonNgu);
+}
+
+void TrangChung::taoTheThongBao(QVBoxLayout* goc) {
+    nutThongBao_ = new NutPhang(NgonNgu::chon("Mở cài đặt thông báo", "Open notification settings"));
+    // Without a settings panel on this desktop there is nothing to open.
+    nutThongBao_->setEnabled(bool(bc_.moCaiDatThongBao));
+    connect(nutThongBao_, &NutPhang::bam, this, [this] {
+        if (bc_.moCaiDatThongBao) bc_.moCaiDatThongBao();
+    });
+    theThongBao_ =
+        new TheCaiDat(NgonNgu::chon("Chuông Velmora thành thông báo macOS", "Velmora bell as macOS notifications"),
+                      QString(), QStringLiteral("bell"), {}, nutThongBao_);
+    goc->addWidget(theThongBao_);
+}
+
+// Logo, version, what the toolkit is, the update status and the update and website buttons.
+void TrangChung::taoTheGioiThieu(QVBoxLayout* goc) {
     auto* noi = new QWidget;
     auto* hang = boKhongLe<QHBoxLayout>(noi, 16);
     hang->addWidget(new LogoBrisnel(48, GiaoDien::gradient()), 0, Qt::AlignTop);
@@ -132,8 +161,6 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
     cot->addLayout(nut);
     hang->addWidget(cotW, 1);
     goc->addWidget(new The(noi, false, 16));
-    // Extra height (a window taller than the page) goes below the last card.
-    goc->addStretch(1);
 
     // The check's outcome reaches the page through the updater's status; a check that outlives
     // the page still reports there.
@@ -141,19 +168,6 @@ TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(
         if (CapNhat* c = bc_.khay->capNhat()) c->kiem(true);
     });
     connect(nutVelmora_, &NutPhang::bam, this, [this] { bc_.khay->mo(Luat::goc() + QStringLiteral("/pc")); });
-
-    // In place between rebuilds: the values follow their owners.
-    connect(khay, &Khay::caiDatDoi, this, [this] {
-        gatGiaoDien_->setChon(viTri(giaTriGiaoDien(), bc_.khay->caiDat().giaoDien));
-        gatNgonNgu_->setChon(viTri(giaTriNgonNgu(), bc_.khay->caiDat().ngonNgu));
-    });
-    if (ThongBaoMac* tb = khay->thongBao()) connect(tb, &ThongBaoMac::daChoDoi, this, &TrangChung::capNhatThongBao);
-    if (CapNhat* c = khay->capNhat()) connect(c, &CapNhat::trangThaiDoi, this, &TrangChung::capNhatTrangThai);
-    capNhatThongBao();
-    capNhatTrangThai();
-
-    // The page is built each time it comes on screen: read the permission again.
-    if (ThongBaoMac* tb = khay->thongBao()) tb->kiemLai();
 }
 
 void TrangChung::capNhatThongBao() {

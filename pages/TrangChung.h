@@ -12,6 +12,7 @@ class KyHieuVe;
 class Nhan;
 class NutGat;
 class NutPhang;
+class QVBoxLayout;
 class TheCaiDat;
 
 class TrangChung : public QWidget {
@@ -38,6 +39,12 @@ public:
     NutPhang* nutVelmora() const { return nutVelmora_; }
 
 private:
+    // The cards with controls of their own, each built and added to the page's column.
+    void taoTheGiaoDien(QVBoxLayout* goc);
+    void taoTheNgonNgu(QVBoxLayout* goc);
+    void taoTheThongBao(QVBoxLayout* goc);
+    void taoTheGioiThieu(QVBoxLayout* goc);
+
     void capNhatThongBao();
     void capNhatTrangThai();
 

@@ -61,8 +61,30 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
 
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Dịch nhanh", "Quick translate")));
 
-    // The grant and re-check buttons stay for the page's life and show only while the
-    // permission is missing: a click's own answer may hide them, never delete them under it.
+    taoTheQuyen(goc);
+    taoTheBat(goc);
+    taoTheDich(goc);
+
+    goc->addWidget(new TieuDeNho(NgonNgu::chon("THỬ NGAY", "TRY IT")));
+    taoTheThu(goc);
+
+    goc->addWidget(new Nhan(NgonNgu::chon("Chữ gửi thẳng từ máy bạn tới Google Dịch, Brisnel không nhận và không lưu. "
+                                          "Tự tắt khi đang chơi game.",
+                                          "Text goes straight from your Mac to Google Translate; Brisnel never sees or "
+                                          "stores it. Turns itself off while you're in a game."),
+                            11, true));
+    goc->addStretch(1);
+
+    if (CongDich* d = dich()) d->theoDoi(this, [this] { capNhat(); });
+    capNhat();
+    apDungChup();
+    // The page is built each time it comes on screen: the permission may have been granted since.
+    if (CongDich* d = dich()) d->kiemQuyen();
+}
+
+// The grant and re-check buttons stay for the page's life and show only while the
+// permission is missing: a click's own answer may hide them, never delete them under it.
+void TrangDich::taoTheQuyen(QVBoxLayout* goc) {
     auto* cot = new QWidget;
     auto* bo = boKhongLe<QVBoxLayout>(cot, 6);
     nutXin_ = new NutPhang(NgonNgu::chon("Mở Accessibility", "Open Accessibility"), true);
@@ -77,7 +99,10 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     });
     theQuyen_ = new TheCaiDat(QString(), QString(), QString(), {}, cot);
     goc->addWidget(theQuyen_);
+}
 
+// The on/off switch.
+void TrangDich::taoTheBat(QVBoxLayout* goc) {
     congTac_ = new CongTac(dich() && dich()->bat());
     congTac_->setEnabled(dich() != nullptr);
     connect(congTac_, &CongTac::batDoi, this, [this](bool bat) {
@@ -91,8 +116,10 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
                       "In any app: select text and tap the Control key twice. In a text box it's replaced with the "
                       "translation right there (⌘Z to undo); read-only text shows a translation bubble."),
         QStringLiteral("character.bubble"), GiaoDien::timNhat, congTac_));
+}
 
-    // The picker, and the flat button that stands for it in captures; one of the two shows.
+// The picker, and the flat button that stands for it in captures; one of the two shows.
+void TrangDich::taoTheDich(QVBoxLayout* goc) {
     auto* chon = new QWidget;
     auto* chonBo = boKhongLe<QHBoxLayout>(chon, 0);
     hopChon_ = new HopChon;
@@ -109,8 +136,10 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     chonBo->addWidget(nutDich_);
     theDich_ = new TheCaiDat(NgonNgu::chon("Dịch sang", "Translate to"), QString(), QString(), {}, chon);
     goc->addWidget(theDich_);
+}
 
-    goc->addWidget(new TieuDeNho(NgonNgu::chon("THỬ NGAY", "TRY IT")));
+// The editor, and the still text that stands for it in captures.
+void TrangDich::taoTheThu(QVBoxLayout* goc) {
     auto* noiThu = new QWidget;
     auto* thuBo = boKhongLe<QVBoxLayout>(noiThu, 0);
     oThu_ = new OThu(thu_);
@@ -127,19 +156,6 @@ TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     thuBo->addWidget(oThu_);
     thuBo->addWidget(chupThu_);
     goc->addWidget(new The(noiThu, false, 12));
-
-    goc->addWidget(new Nhan(NgonNgu::chon("Chữ gửi thẳng từ máy bạn tới Google Dịch, Brisnel không nhận và không lưu. "
-                                          "Tự tắt khi đang chơi game.",
-                                          "Text goes straight from your Mac to Google Translate; Brisnel never sees or "
-                                          "stores it. Turns itself off while you're in a game."),
-                            11, true));
-    goc->addStretch(1);
-
-    if (CongDich* d = dich()) d->theoDoi(this, [this] { capNhat(); });
-    capNhat();
-    apDungChup();
-    // The page is built each time it comes on screen: the permission may have been granted since.
-    if (CongDich* d = dich()) d->kiemQuyen();
 }
 
 CongDich* TrangDich::dich() const { return bc_.khay ? bc_.khay->dich() : nullptr; }

@@ -13,6 +13,7 @@ class CongTac;
 class HopChon;
 class NutPhang;
 class QPlainTextEdit;
+class QVBoxLayout;
 class TheCaiDat;
 
 class TrangDich : public QWidget {
@@ -43,6 +44,12 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // The cards, each built and added to the page's column.
+    void taoTheQuyen(QVBoxLayout* goc);
+    void taoTheBat(QVBoxLayout* goc);
+    void taoTheDich(QVBoxLayout* goc);
+    void taoTheThu(QVBoxLayout* goc);
+
     CongDich* dich() const;
     void capNhat();
     void capNhatQuyen();

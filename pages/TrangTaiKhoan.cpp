@@ -53,59 +53,18 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     goc->addWidget(new TieuDeTrang(NgonNgu::chon("Tài khoản", "Account")));
 
     // Signed out.
-    nutDangNhap_ = new NutPhang(Chu::dangNhapVelmora(), true);
-    theDangNhap_ = new TheCaiDat(
-        NgonNgu::chon("Chưa đăng nhập", "Not signed in"),
-        NgonNgu::chon("Bấm đăng nhập, trình duyệt mở velmora với mã điền sẵn — bạn chỉ cần bấm Ghép. App không bao "
-                      "giờ hỏi mật khẩu.",
-                      "Click sign in and your browser opens velmora with a code filled in — just press Link. The app "
-                      "never asks for your password."),
-        QStringLiteral("person.crop.circle"), GiaoDien::timNhat, nutDangNhap_);
-    goc->addWidget(theDangNhap_);
+    taoTheDangNhap(goc);
+    taoTheCho(goc);
 
-    nutMoLai_ = new NutPhang(NgonNgu::chon("Mở lại trình duyệt", "Open browser again"), true);
-    nutHuyCho_ = new NutPhang(NgonNgu::chon("Huỷ", "Cancel"));
-    theCho_ = new TheCaiDat(
-        NgonNgu::chon("Đang chờ bạn bấm Ghép trên velmora…", "Waiting for you to press Link on velmora…"), QString(),
-        QStringLiteral("person.crop.circle"), GiaoDien::timNhat, dayNut({nutMoLai_, nutHuyCho_}, 0, false));
-    goc->addWidget(theCho_);
-
-    // Signed in: the header card.
-    auto* dau = new QWidget;
-    auto* dauBo = boKhongLe<QHBoxLayout>(dau, 22);
-    anh_ = new AnhDaiDien(QImage(), QString(), 96);
-    dauBo->addWidget(anh_, 0, Qt::AlignTop);
-    auto* cot = new QVBoxLayout;
-    cot->setContentsMargins(0, 0, 0, 0);
-    cot->setSpacing(4);
-    ten_ = new ChuVe(QString(), 22, QFont::DemiBold, &GiaoDien::Kinh::chu);
-    dongHai_ = new ChuVe(QString(), 13, QFont::Normal, &GiaoDien::Kinh::chuPhu);
-    cot->addWidget(ten_);
-    cot->addWidget(dongHai_);
-    auto* hangSo = new QHBoxLayout;
-    hangSo->setContentsMargins(0, 14, 0, 0);
-    hangSo->setSpacing(0);
-    for (const QString& nhan : {NgonNgu::chon("HẠNG", "RANK"), QStringLiteral("LEVEL"), NgonNgu::chon("KC", "GEMS"),
-                                NgonNgu::chon("CHƯA ĐỌC", "UNREAD")}) {
-        chiSo_.append(new ChiSo(nhan, gachDai));
-        hangSo->addWidget(chiSo_.last(), 0, Qt::AlignVCenter);
-    }
-    hangSo->addStretch(1);
-    cot->addLayout(hangSo);
-    dauBo->addLayout(cot, 1);
-    theDau_ = new The(dau, false, 22);
-    goc->addWidget(theDau_);
+    // Signed in.
+    taoTheDau(goc);
 
     hoSo_ = new HoSoGame;
     goc->addWidget(hoSo_);
     thongBao_ = new MucThongBao;
     goc->addWidget(thongBao_);
 
-    nutHoSo_ = new NutPhang(NgonNgu::chon("Trang cá nhân", "My profile"), true, QStringLiteral("person"));
-    nutVelmora_ = new NutPhang(NgonNgu::chon("Mở velmora", "Open velmora"), false, QStringLiteral("safari"));
-    nutDangXuat_ = new NutPhang(NgonNgu::chon("Đăng xuất", "Sign out"));
-    hangNut_ = dayNut({nutHoSo_, nutVelmora_, nutDangXuat_}, 6, true);
-    goc->addWidget(hangNut_);
+    taoHangNut(goc);
 
     // Both states.
     dongLoi_ = new ChuVe(QString(), 12, QFont::Normal, &GiaoDien::Kinh::chu);
@@ -138,6 +97,63 @@ TrangTaiKhoan::TrangTaiKhoan(BoiCanhTrang bc, QWidget* parent) : QWidget(parent)
     for (auto tin : {&MayChu::tokenDoi, &MayChu::maGhepDoi}) connect(mc(), tin, this, &TrangTaiKhoan::capNhat);
     anh_->setAnh(tk()->anh());
     capNhat();
+}
+
+void TrangTaiKhoan::taoTheDangNhap(QVBoxLayout* goc) {
+    nutDangNhap_ = new NutPhang(Chu::dangNhapVelmora(), true);
+    theDangNhap_ = new TheCaiDat(
+        NgonNgu::chon("Chưa đăng nhập", "Not signed in"),
+        NgonNgu::chon("Bấm đăng nhập, trình duyệt mở velmora với mã điền sẵn — bạn chỉ cần bấm Ghép. App không bao "
+                      "giờ hỏi mật khẩu.",
+                      "Click sign in and your browser opens velmora with a code filled in — just press Link. The app "
+                      "never asks for your password."),
+        QStringLiteral("person.crop.circle"), GiaoDien::timNhat, nutDangNhap_);
+    goc->addWidget(theDangNhap_);
+}
+
+void TrangTaiKhoan::taoTheCho(QVBoxLayout* goc) {
+    nutMoLai_ = new NutPhang(NgonNgu::chon("Mở lại trình duyệt", "Open browser again"), true);
+    nutHuyCho_ = new NutPhang(NgonNgu::chon("Huỷ", "Cancel"));
+    theCho_ = new TheCaiDat(
+        NgonNgu::chon("Đang chờ bạn bấm Ghép trên velmora…", "Waiting for you to press Link on velmora…"), QString(),
+        QStringLiteral("person.crop.circle"), GiaoDien::timNhat, dayNut({nutMoLai_, nutHuyCho_}, 0, false));
+    goc->addWidget(theCho_);
+}
+
+// The header card, signed in.
+void TrangTaiKhoan::taoTheDau(QVBoxLayout* goc) {
+    auto* dau = new QWidget;
+    auto* dauBo = boKhongLe<QHBoxLayout>(dau, 22);
+    anh_ = new AnhDaiDien(QImage(), QString(), 96);
+    dauBo->addWidget(anh_, 0, Qt::AlignTop);
+    auto* cot = new QVBoxLayout;
+    cot->setContentsMargins(0, 0, 0, 0);
+    cot->setSpacing(4);
+    ten_ = new ChuVe(QString(), 22, QFont::DemiBold, &GiaoDien::Kinh::chu);
+    dongHai_ = new ChuVe(QString(), 13, QFont::Normal, &GiaoDien::Kinh::chuPhu);
+    cot->addWidget(ten_);
+    cot->addWidget(dongHai_);
+    auto* hangSo = new QHBoxLayout;
+    hangSo->setContentsMargins(0, 14, 0, 0);
+    hangSo->setSpacing(0);
+    for (const QString& nhan : {NgonNgu::chon("HẠNG", "RANK"), QStringLiteral("LEVEL"), NgonNgu::chon("KC", "GEMS"),
+                                NgonNgu::chon("CHƯA ĐỌC", "UNREAD")}) {
+        chiSo_.append(new ChiSo(nhan, gachDai));
+        hangSo->addWidget(chiSo_.last(), 0, Qt::AlignVCenter);
+    }
+    hangSo->addStretch(1);
+    cot->addLayout(hangSo);
+    dauBo->addLayout(cot, 1);
+    theDau_ = new The(dau, false, 22);
+    goc->addWidget(theDau_);
+}
+
+void TrangTaiKhoan::taoHangNut(QVBoxLayout* goc) {
+    nutHoSo_ = new NutPhang(NgonNgu::chon("Trang cá nhân", "My profile"), true, QStringLiteral("person"));
+    nutVelmora_ = new NutPhang(NgonNgu::chon("Mở velmora", "Open velmora"), false, QStringLiteral("safari"));
+    nutDangXuat_ = new NutPhang(NgonNgu::chon("Đăng xuất", "Sign out"));
+    hangNut_ = dayNut({nutHoSo_, nutVelmora_, nutDangXuat_}, 6, true);
+    goc->addWidget(hangNut_);
 }
 
 TaiKhoan* TrangTaiKhoan::tk() const { return bc_.khay->taiKhoan(); }

@@ -22,6 +22,7 @@ class MayChu;
 class MucThongBao;
 class Nhan;
 class NutPhang;
+class QVBoxLayout;
 class TaiKhoan;
 class The;
 class TheCaiDat;
@@ -65,6 +66,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The cards, each built and added to the page's column.
+    void taoTheDangNhap(QVBoxLayout* goc);
+    void taoTheCho(QVBoxLayout* goc);
+    void taoTheDau(QVBoxLayout* goc);
+    void taoHangNut(QVBoxLayout* goc);
+
     TaiKhoan* tk() const;
     MayChu* mc() const;
     // Brings every section to what the models hold; changes only what differs.

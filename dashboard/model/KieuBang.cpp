@@ -13,13 +13,12 @@ const QColor timNhat = rgb(196, 181, 253);
 const QColor hong = rgb(236, 72, 153);
 const QColor hongNhat = rgb(249, 168, 212);
 
-QList<KieuBang> taoBang() {
-    const QColor toiChu = rgb(240, 240, 240);
-    const QColor toiPhu = rgb(168, 168, 174);
-    const QColor toiNhat = rgb(128, 128, 136);
-    const QColor slate = rgb(15, 23, 42);
-    QList<KieuBang> ds;
+// The dark styles' text colours.
+const QColor toiChu = rgb(240, 240, 240);
+const QColor toiPhu = rgb(168, 168, 174);
+const QColor toiNhat = rgb(128, 128, 136);
 
+KieuBang kieuToi() {
     KieuBang toi;
     toi.ma = QStringLiteral("toi");
     toi.nen = rgb(12, 12, 14);
@@ -35,8 +34,10 @@ QList<KieuBang> taoBang() {
     toi.luoi = rgb(40, 40, 46);
     toi.cpu = timSang;
     toi.gpu = hong;
-    ds.append(toi);
+    return toi;
+}
 
+KieuBang kieuVong() {
     KieuBang vong;
     vong.ma = QStringLiteral("vong");
     vong.nen = Qt::black;
@@ -56,8 +57,10 @@ QList<KieuBang> taoBang() {
     vong.thanhRam = KieuBang::xanhNgoc();
     vong.thanhVram = KieuBang::doDam();
     vong.vongTron = true;
-    ds.append(vong);
+    return vong;
+}
 
+KieuBang kieuKinh() {
     KieuBang kinh;
     kinh.ma = QStringLiteral("kinh");
     kinh.nen = rgb(18, 44, 104);
@@ -74,8 +77,10 @@ QList<KieuBang> taoBang() {
     kinh.luoi = trang(26);
     kinh.cpu = rgb(125, 211, 252);
     kinh.gpu = hongNhat;
-    ds.append(kinh);
+    return kinh;
+}
 
+KieuBang kieuNeon() {
     KieuBang neon;
     neon.ma = QStringLiteral("neon");
     neon.nen = rgb(64, 36, 170);
@@ -94,8 +99,11 @@ QList<KieuBang> taoBang() {
     neon.gpu = hongNhat;
     neon.vongTron = true;
     neon.phatSang = true;
-    ds.append(neon);
+    return neon;
+}
 
+KieuBang kieuSang() {
+    const QColor slate = rgb(15, 23, 42);
     KieuBang sang;
     sang.ma = QStringLiteral("sang");
     sang.nen = rgb(241, 242, 246);
@@ -112,8 +120,11 @@ QList<KieuBang> taoBang() {
     sang.cpu = tim;
     sang.gpu = hong;
     sang.sangNen = true;
-    ds.append(sang);
-    return ds;
+    return sang;
+}
+
+QList<KieuBang> taoBang() {
+    return {kieuToi(), kieuVong(), kieuKinh(), kieuNeon(), kieuSang()};
 }
 
 }  // namespace
