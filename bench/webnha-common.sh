@@ -1,0 +1,130 @@
+# Shared by the server's scripts: a temp folder cleaned on exit, processes stopped with their
+# children, free ports, CPU time of processes, and the real program started in isolation (its
+# own home, XDG folders and session bus; its server on a free port, never 3696; the service
+# address on a closed local port).
+work=$(mktemp -d)
+pids_to_stop=()
+tree() {
+  local c
+  for c in $(pgrep -P "$1" || true); do tree "$c"; done
+  echo "$1"
+}
+cleanup() {
+  local all=() p
+  for p in "${pids_to_stop[@]}"; do all+=($(tree "$p")); done
+  for p in "${all[@]}"; do kill "$p" 2>/dev/null || true; done
+  sleep 0.5
+  for p in "${all[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+closed_port=$(free_port)
+
+# Time on a CPU of every thread of the given processes, in nanoseconds.
+cpu_ns() {
+  local sum=0 p t v
+  for p in "$@"; do
+    for t in /proc/"$p"/task/*/schedstat; do
+      read -r v _ < "$t" 2>/dev/null || continue
+      sum=$((sum + v))
+    done
+  done
+  echo "$sum"
+}
+
+start_program() {
+  local label=$1 h="$work/$1"
+  # Extra environment for the program (sanitizer options) comes in program_env.
+  mkdir -p "$h"/{home,config,data,cache,state,run}
+  chmod 700 "$h/run"
+  port[$label]=$(free_port)
+  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u DISPLAY \
+    HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_DATA_HOME="$h/data" XDG_CACHE_HOME="$h/cache" \
+    XDG_STATE_HOME="$h/state" XDG_RUNTIME_DIR="$h/run" QUORVEL_WEB_CONG="${port[$label]}" \
+    BRISNEL_TEVRIK_URL="http://127.0.0.1:$closed_port" LANG=C.UTF-8 LANGUAGE=en ${program_env[@]+"${program_env[@]}"} \
+    dbus-run-session -- "${prog[$label]}" > "$h/stdout" 2> "$h/stderr" &
+  local runner=$! p=""
+  pids_to_stop+=($runner)
+  for _ in $(seq 100); do
+    p=$(pgrep -P "$runner" -f "^${prog[$label]}" || true)
+    [ -n "$p" ] && break
+    sleep 0.1
+  done
+  [ -n "$p" ] || { echo "$label did not start" >&2; cat "$h/stderr" >&2; exit 1; }
+  pids[$label]=$p
+  # The first reading comes about two seconds after start; until then the answer is 503.
+  for _ in $(seq 150); do
+    curl -s -o "$h/body" -w '%{http_code}' "http://127.0.0.1:${port[$label]}/do" 2>/dev/null | grep -q 200 && return
+    sleep 0.2
+  done
+  echo "$label: no reading served" >&2
+  exit 1
+}
+
+
+# The slow clients and the probe; prints "probes ok failed p50_ms p99_ms slow_dropped".
+write_slow_py() {
+cat > "$work/slow.py" <<'PY'
+import socket, sys, threading, time
+port, secs = int(sys.argv[1]), float(sys.argv[2])
+stop = threading.Event()
+line = b"GET /do HTTP/1.1\r\nHost: mac\r\nX-Pad: " + b"a" * 100000
+dropped = 0
+def slow():
+    global dropped
+    socks, sent = [None] * 300, [0] * 300
+    beat = time.monotonic()
+    while not stop.is_set():
+        for i in range(300):
+            s = socks[i]
+            if s is not None:
+                try:
+                    if s.recv(1, socket.MSG_DONTWAIT) == b"":
+                        raise ConnectionError
+                except BlockingIOError:
+                    pass
+                except OSError:
+                    s.close(); s = socks[i] = None; dropped += 1
+            if s is None:
+                s = socks[i] = socket.socket(); s.setblocking(False); sent[i] = 0
+                try: s.connect(("127.0.0.1", port))
+                except BlockingIOError: pass
+                except OSError: pass
+            try:
+                if s.send(line[sent[i]:sent[i] + 1], socket.MSG_NOSIGNAL) == 1: sent[i] += 1
+            except OSError:
+                pass
+        beat += 0.15
+        time.sleep(max(0.0, beat - time.monotonic()))
+    for s in socks:
+        if s is not None: s.close()
+def probe():
+    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    t0 = time.monotonic()
+    s.sendall(b"GET /do HTTP/1.1\r\nHost: mac\r\n\r\n")
+    data = b""
+    while True:
+        d = s.recv(4096)
+        if not d: break
+        data += d
+    s.close()
+    return (time.monotonic() - t0) * 1000 if data.startswith(b"HTTP/1.1 200 OK") else None
+t = threading.Thread(target=slow); t.start()
+time.sleep(1.0)  # the slow connections are all open first
+print("start", flush=True)
+times, failed, end = [], 0, time.monotonic() + secs
+while time.monotonic() < end:
+    try: r = probe()
+    except OSError: r = None
+    if r is None: failed += 1
+    else: times.append(r)
+    time.sleep(0.5)
+print("end", flush=True)
+stop.set(); t.join()
+times.sort()
+pct = lambda p: times[min(len(times) - 1, int(p * len(times)))] if times else 0
+print(f"probes {len(times)} {failed} {pct(0.5):.2f} {pct(0.99):.2f} {dropped}")
+PY
+}
