@@ -150,7 +150,7 @@ void BM_SnapshotWorker4K(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         Pasteboard::Formats got;
-        const double stall = longestStallMs([&] { got = testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))); });
+        const double stall = longestStallMs([&] { got = testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))).formats; });
         report(state, double(t.nsecsElapsed()) / 1e9, stall);
         const auto it = std::find_if(got.begin(), got.end(), [](const auto& f) { return f.first == "image/png"; });
         state.counters["formats"] = double(got.size());
@@ -219,7 +219,7 @@ void BM_DoubleTapToRequest4K(benchmark::State& state) {
             state.SkipWithError("no request reached the service");
         }
         // The run pasted its translation and put the picture back.
-        const Pasteboard::Formats after = testsupport::syncWait(mt.banTam->readFormats(5s));
+        const Pasteboard::Formats after = testsupport::syncWait(mt.banTam->readFormats(5s)).formats;
         const auto it = std::find_if(after.begin(), after.end(), [](const auto& f) { return f.first == "image/png"; });
         state.counters["restored_png_byte_identical"] = it != after.end() && it->second == png ? 1 : 0;
         state.counters["restored_formats"] = double(after.size());

@@ -12,13 +12,22 @@
 class Pasteboard {
 public:
     using Formats = QList<QPair<QString, QByteArray>>;
+    // What one read brought.
+    struct Contents {
+        Formats formats;
+        // Every format on offer came whole (or its owner refused to give it to anyone): written
+        // back, these are the content as it was. False when one was too slow, too large or came
+        // broken, or the owner never said what it offers.
+        bool complete = true;
+        bool operator==(const Contents&) const = default;
+    };
     virtual ~Pasteboard() = default;
     // Goes up by at least one with every change of the content, ours or anyone's.
     virtual qint64 changeCount() = 0;
     // Every format of the current content that its owner gives within `deadline` (one deadline
     // for all of them), each whole, in the owner's order; a format that does not come whole is
-    // left out. The main thread never waits for the owner.
-    virtual QCoro::Task<Formats> readFormats(std::chrono::milliseconds deadline) = 0;
+    // left out, and the read is then not complete. The main thread never waits for the owner.
+    virtual QCoro::Task<Contents> readFormats(std::chrono::milliseconds deadline) = 0;
     // Replaces the content by these formats; an empty list empties the clipboard.
     virtual void setFormats(const Formats& formats) = 0;
     virtual void setText(const QString& text) = 0;

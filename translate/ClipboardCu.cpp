@@ -3,8 +3,10 @@
 QCoro::Task<std::unique_ptr<ClipboardCu>> ClipboardCu::luu(std::shared_ptr<Pasteboard> banTam) {
     std::unique_ptr<ClipboardCu> c(new ClipboardCu(banTam));
     c->demLuc_ = banTam->changeCount();
-    Pasteboard::Formats muc = co_await banTam->readFormats(std::chrono::milliseconds(hanMs));
-    c->muc_ = std::move(muc);
+    Pasteboard::Contents doc = co_await banTam->readFormats(std::chrono::milliseconds(hanMs));
+    c->muc_ = std::move(doc.formats);
+    // Changed while it was read: what came may be half the old content and half the new.
+    c->du_ = doc.complete && banTam->changeCount() == c->demLuc_;
     co_return c;
 }
 
@@ -17,7 +19,7 @@ bool ClipboardCu::chuaDoi() {
 }
 
 bool ClipboardCu::khoiPhuc() {
-    if (daKhoiPhuc_ || chuaDoi()) return false;
+    if (daKhoiPhuc_ || !du_ || chuaDoi()) return false;
     daKhoiPhuc_ = true;
     // The user copied something after the run's last change: that copy stays.
     if (!demCuaChay_ || banTam_->changeCount() != *demCuaChay_) return false;

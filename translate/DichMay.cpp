@@ -4,7 +4,6 @@
 #include "core/Chu.h"
 #include "core/GoiMang.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -12,7 +11,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 #include <QThreadPool>
 
@@ -140,14 +138,9 @@ std::optional<DichMay::CapDich> DichMay::docPhu(const QByteArray& body) {
     return CapDich{x.at(0).toString(), x.size() >= 2 ? x.at(1).toString() : QString()};
 }
 
-QNetworkAccessManager* DichMay::http() {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
-        nam->setCookieJar(new KhongCookie(nam));
-        nam->setCache(nullptr);
-    }
-    return nam;
+DichMay::DichMay(std::shared_ptr<QNetworkAccessManager> mang) : mang_(std::move(mang)) {
+    mang_->setCookieJar(new KhongCookie(mang_.get()));
+    mang_->setCache(nullptr);
 }
 
 QString DichMay::boDieuKhien(const QString& s) {
@@ -161,10 +154,12 @@ QString DichMay::boDieuKhien(const QString& s) {
     return kq;
 }
 
-QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QString sang, QDeadlineTimer han) {
+QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QString sang, QDeadlineTimer han) const {
     // The target goes into the address as it is, so it must be a language code.
     if (!laMaNgonNgu(sang)) co_return std::nullopt;
-    QNetworkAccessManager* nam = http();
+    // Held by the call itself: the client may go away while a request is out.
+    const std::shared_ptr<QNetworkAccessManager> mang = mang_;
+    QNetworkAccessManager* nam = mang.get();
 
     const QUrl chinh(hostChinh() + QStringLiteral("/translate_a/single?client=gtx&sl=auto&tl=") + sang +
                      QStringLiteral("&dt=t"));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -29,10 +30,13 @@ public:
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
 
+    // The requests go through `mang`, which from here on keeps no cookie and no cache.
+    explicit DichMay(std::shared_ptr<QNetworkAccessManager> mang);
+
     // One call to the service (primary endpoint, then the fallback) within `han`; absent on
     // failure.
-    static QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang,
-                                                      QDeadlineTimer han = QDeadlineTimer(hanDichMs));
+    QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang,
+                                               QDeadlineTimer han = QDeadlineTimer(hanDichMs)) const;
 
     static std::optional<CapDich> docChinh(const QByteArray& body);
     static std::optional<CapDich> docPhu(const QByteArray& body);
@@ -48,5 +52,6 @@ private:
     // The service's two hosts; the environment replaces each.
     static QString hostChinh();
     static QString hostPhu();
-    static QNetworkAccessManager* http();
+
+    std::shared_ptr<QNetworkAccessManager> mang_;
 };

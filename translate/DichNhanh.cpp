@@ -10,6 +10,7 @@
 #include "translate/DichMay.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QCoro/QCoroTimer>
 
@@ -30,6 +31,32 @@ qint64 dongHoDon() {
 
 QString chuSach(const QString& s) { return s.trimmed(); }
 
+QString tinDangDich() { return NgonNgu::chon(QStringLiteral("Đang dịch…"), QStringLiteral("Translating…")); }
+
+QString tinChuaChon() {
+    return NgonNgu::chon(QStringLiteral("Bôi đen đoạn cần dịch trước, rồi bấm Control hai lần."),
+                         QStringLiteral("Select the text first, then press Control twice."));
+}
+
+QString tinBanTamCham() {
+    return NgonNgu::chon(QStringLiteral("Không chép được đoạn đã chọn: ứng dụng đang giữ clipboard trả lời quá chậm."),
+                         QStringLiteral("Couldn't copy the selection — the app holding the clipboard answers too slowly."));
+}
+
+QString tinKhongDich() {
+    return NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
+                         QStringLiteral("Couldn't translate — check your connection and try again."));
+}
+
+QString tinChiHien() {
+    return NgonNgu::chon(QStringLiteral("Bấm vào đây để chép bản dịch"), QStringLiteral("Click to copy the translation"));
+}
+
+QString tinDaThay() {
+    return NgonNgu::chon(QStringLiteral("Đã thay bằng bản dịch · ⌘Z để hoàn tác"),
+                         QStringLiteral("Replaced with the translation · ⌘Z to undo"));
+}
+
 // Stores the value, tells of a change, then runs the save hook.
 template <typename T, typename Bao>
 void datRoiLuu(T& o, const T& moi, Bao baoDoi, const std::function<void()>& luu) {
@@ -45,6 +72,8 @@ DichNhanh::DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QOb
     : QObject(parent), mt_(std::move(moiTruong)), bat_(bat), dichSang_(dichSang) {
     if (!mt_.dongHoMs) mt_.dongHoMs = dongHoDon;
     if (!mt_.cho) mt_.cho = choThat;
+    if (!mt_.mang) mt_.mang = std::make_shared<QNetworkAccessManager>();
+    may_ = std::make_unique<DichMay>(mt_.mang);
     bong_ = std::make_unique<BongDich>(mt_.banTam);
     batMoc();
     // The permission arrives from the accessibility service a moment later.
@@ -146,12 +175,12 @@ QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dich(QString chu) {
     // One deadline for the whole translation, however many calls it takes.
     const QDeadlineTimer han(DichMay::hanDichMs);
     const QString s1 = dichSangThuc();
-    const std::optional<DichMay::CapDich> r = co_await DichMay::google(chu, s1, han);
+    const std::optional<DichMay::CapDich> r = co_await may_->google(chu, s1, han);
     if (!r || !self) co_return std::nullopt;
     const QString ui = giaoDienMa();
     std::optional<KetQua> kq;
     if (!Chu::cungTieng(r->tu, ui) && !Chu::cungTieng(dichSangThuc(), ui)) {
-        const std::optional<DichMay::CapDich> r2 = co_await DichMay::google(chu, ui, han);
+        const std::optional<DichMay::CapDich> r2 = co_await may_->google(chu, ui, han);
         if (!r2) co_return std::nullopt;
         kq = KetQua{r2->chu, r2->tu, ui};
     } else {
@@ -207,41 +236,210 @@ QCoro::Task<void> DichNhanh::choChepMuon(std::unique_ptr<ClipboardCu> snap) {
     }
 }
 
+struct DichNhanh::Luot {
+    MoiTruong mt;
+    // The window in front when the run started.
+    std::optional<FrontWindowInfo> truoc;
+    bool dongLenh = false;
+    // The focused element as accessibility gave it, with or without its text.
+    std::optional<AccessibleSelection> sel;
+    QString nguon;
+    bool quaTruyCap = false;
+    std::unique_ptr<ClipboardCu> snap;
+};
+
+QCoro::Task<void> DichNhanh::chay() {
+    if (dangChay_ || dangChoiGame_()) co_return;
+    QPointer<DichNhanh> self(this);
+    Luot l;
+    l.mt = mt_;
+    l.truoc = l.mt.cuaSoTruoc ? l.mt.cuaSoTruoc->current() : std::nullopt;
+    l.dongLenh = l.truoc && l.truoc->terminal;
+    dangChay_ = true;
+
+    co_await choNhaPhim();
+    if (!self) co_return;
+    const LayNguon lay = co_await layNguon(l);
+    if (!self) co_return;
+    if (lay != LayNguon::duoc) {
+        baoLoi(l, lay == LayNguon::daiQua       ? Chu::dichDaiQua(daiToiDa)
+                  : lay == LayNguon::banTamCham ? tinBanTamCham()
+                                                : tinChuaChon());
+        co_return;
+    }
+
+    const std::optional<KetQua> r = co_await dichNguon(l);
+    if (!self) co_return;
+    if (!r) {
+        baoLoi(l, tinKhongDich());
+        co_return;
+    }
+
+    const QString ketQua = dauCuoi(l.nguon, r->chu);
+    const bool thay = co_await datVao(l, ketQua);
+    if (!self) co_return;
+    if (l.snap) l.snap->khoiPhuc();
+    bong_->hienBanDich(Chu::tenNgonNgu(r->tu) + QStringLiteral(" → ") + Chu::tenNgonNgu(r->sang), ketQua,
+                       thay ? tinDaThay() : tinChiHien());
+    xong();
+}
+
+void DichNhanh::xong() {
+    // The flag goes down last, and the tests hear of it.
+    dangChay_ = false;
+    emit chayXong();
+}
+
+void DichNhanh::baoLoi(Luot& l, const QString& tin) {
+    // The clipboard goes back first.
+    if (l.snap) l.snap->khoiPhuc();
+    bong_->hienThongBao(tin);
+    xong();
+    if (l.snap && l.snap->du() && l.snap->chuaDoi()) choChepMuon(std::move(l.snap));
+}
+
+QCoro::Task<void> DichNhanh::choNhaPhim() {
+    const std::shared_ptr<KeyPoster> phimGia = mt_.phimGia;
+    const auto cho = mt_.cho;
+    constexpr quint32 boTro = KeyModifier::Shift | KeyModifier::Control | KeyModifier::Alt | KeyModifier::Super;
+    for (int i = 0; i < 20 && phimGia && (phimGia->heldModifiers() & boTro); ++i) co_await cho(25);
+}
+
+QCoro::Task<DichNhanh::LayNguon> DichNhanh::layNguon(Luot& l) {
+    QPointer<DichNhanh> self(this);
+    if (l.mt.truyCap) {
+        std::optional<AccessibleSelection> doc = co_await l.mt.truyCap->focusedSelection();
+        if (!self) co_return LayNguon::chuaChon;
+        l.sel = std::move(doc);
+    }
+    l.quaTruyCap = l.sel && !chuSach(l.sel->text).isEmpty();
+    if (l.quaTruyCap) {
+        l.nguon = l.sel->text;
+    } else {
+        // Terminals get no copy shortcut.
+        if (l.dongLenh || !l.mt.banTam) co_return LayNguon::chuaChon;
+        const LayNguon chep = co_await chepChon(l);
+        if (chep != LayNguon::duoc) co_return chep;
+    }
+    co_return Chu::soKyTu(l.nguon) > daiToiDa ? LayNguon::daiQua : LayNguon::duoc;
+}
+
+QCoro::Task<DichNhanh::LayNguon> DichNhanh::chepChon(Luot& l) {
+    QPointer<DichNhanh> self(this);
+    std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(l.mt.banTam);
+    if (!self) co_return LayNguon::chuaChon;
+    l.snap = std::move(luu);
+    // What could not be saved whole is not written over, not even by a copy.
+    if (!l.snap->du()) co_return LayNguon::banTamCham;
+    const qint64 c = l.mt.banTam->changeCount();
+    if (l.mt.phimGia) l.mt.phimGia->postControlChord('c');
+    const std::optional<QString> s = co_await choClipboard(c, 600);
+    if (!self) co_return LayNguon::chuaChon;
+    // Whatever the copy brought (text or not), it is the run's own.
+    if (l.mt.banTam->changeCount() != c) l.snap->ghiNhan();
+    if (!s || chuSach(*s).isEmpty()) co_return LayNguon::chuaChon;
+    l.nguon = *s;
+    co_return LayNguon::duoc;
+}
+
+QCoro::Task<std::optional<DichNhanh::KetQua>> DichNhanh::dichNguon(const Luot& l) {
+    bong_->hienThongBao(tinDangDich(), true);
+    std::optional<KetQua> r = co_await dich(l.nguon);
+    co_return r;
+}
+
+QCoro::Task<bool> DichNhanh::datVao(Luot& l, QString ketQua) {
+    QPointer<DichNhanh> self(this);
+    const std::optional<FrontWindowInfo> b = l.mt.cuaSoTruoc ? l.mt.cuaSoTruoc->current() : std::nullopt;
+    const bool doiApp = l.truoc.has_value() != b.has_value() || (l.truoc && b && l.truoc->pid != b->pid);
+    const std::optional<bool> suaDuoc = l.sel ? l.sel->editable : std::nullopt;
+    if ((suaDuoc && !*suaDuoc) || l.dongLenh || doiApp) co_return false;
+    // The user may have moved on while the service answered: replace only where the text still is.
+    const bool vanDo = co_await vanO(l);
+    if (!self || !vanDo) co_return false;
+
+    // The element's text around the selection, when it gives it: the replacement is then checked
+    // and never left half done.
+    std::optional<AccessibleText> truoc;
+    if (l.sel && l.mt.truyCap) {
+        std::optional<AccessibleText> t = co_await l.mt.truyCap->textOf(l.sel->element);
+        if (!self) co_return false;
+        if (t && t->text.mid(t->selectionStart, t->selectionEnd - t->selectionStart) == l.nguon) truoc = std::move(t);
+    }
+    if (truoc) {
+        const bool thay = co_await thayKiem(l.sel->element, *truoc, ketQua, l.snap);
+        co_return thay;
+    }
+    // A copied selection must still be there, or the paste lands in whatever the user clicked.
+    if (!l.quaTruyCap) {
+        const bool con = co_await vanChon(l.nguon, l.snap);
+        if (!self || !con) co_return false;
+    }
+    const bool daDan = co_await dan(ketQua, l.snap);
+    co_return daDan;
+}
+
+QCoro::Task<bool> DichNhanh::vanO(const Luot& l) {
+    if (!l.sel || !l.mt.truyCap) {
+        const std::optional<FrontWindowInfo> b = l.mt.cuaSoTruoc ? l.mt.cuaSoTruoc->current() : std::nullopt;
+        co_return (l.truoc ? l.truoc->window : 0) == (b ? b->window : 0);
+    }
+    const std::optional<AccessibleSelection> lai = co_await l.mt.truyCap->focusedSelection();
+    co_return lai && lai->element == l.sel->element && (!l.quaTruyCap || lai->text == l.nguon);
+}
+
+QCoro::Task<bool> DichNhanh::luuBanTam(std::unique_ptr<ClipboardCu>& snap) {
+    // A copy the user made meanwhile is what the clipboard goes back to afterwards.
+    if (snap && snap->conCuaChay()) co_return snap->du();
+    std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt_.banTam);
+    snap = std::move(luu);
+    co_return snap->du();
+}
+
 QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
                                       std::unique_ptr<ClipboardCu>& snap) {
     QPointer<DichNhanh> self(this);
-    const MoiTruong mt = mt_;
+    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
     const QString mong = truoc.text.left(truoc.selectionStart) + ketQua + truoc.text.mid(truoc.selectionEnd);
     // A paste is one step for the editor's undo; the accessibility service's delete and insert
-    // are two (Qt's line edit even forgets its history), so it is used only without keys.
-    bool daDan = false;
-    if (mt.phimGia && mt.banTam) {
-        if (!snap || !snap->conCuaChay()) {
-            std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
-            if (!self) co_return false;
-            snap = std::move(luu);
-        }
-        mt.banTam->setText(ketQua);
-        snap->ghiNhan();
-        daDan = mt.phimGia->postControlChord('v');
-        // Counted in steps, and bounded whole too: each look at the field can itself take a while.
-        const QDeadlineTimer han(choDanToiDaMs);
-        for (int w = 0; daDan && w < choDanToiDaMs && !han.hasExpired(); w += 50) {
-            co_await mt.cho(50);
-            if (!self) co_return false;
-            const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);
-            if (!self) co_return false;
-            if (t && t->text == mong) co_return true;
+    // are two (Qt's line edit even forgets its history), so it is used only without keys, or
+    // where the clipboard could not be saved whole.
+    if (mt_.phimGia && mt_.banTam) {
+        const bool du = co_await luuBanTam(snap);
+        if (!self) co_return false;
+        if (du) {
+            mt_.banTam->setText(ketQua);
+            snap->ghiNhan();
+            if (mt_.phimGia->postControlChord('v')) {
+                const bool thay = co_await danKiem(phanTu, mong);
+                if (!self) co_return false;
+                if (!thay) co_await datLai(phanTu, truoc.text);
+                co_return thay;
+            }
         }
     }
-    if (!daDan) {
-        const bool thay = co_await mt.truyCap->replaceText(phanTu, truoc.selectionStart, truoc.selectionEnd, ketQua);
-        if (!self) co_return false;
-        const std::optional<AccessibleText> t = co_await mt.truyCap->textOf(phanTu);
-        if (!self) co_return false;
-        if (thay && t && t->text == mong) co_return true;
-    }
+    const bool thay = co_await truyCap->replaceText(phanTu, truoc.selectionStart, truoc.selectionEnd, ketQua);
+    if (!self) co_return false;
+    const std::optional<AccessibleText> t = co_await truyCap->textOf(phanTu);
+    if (!self) co_return false;
+    if (thay && t && t->text == mong) co_return true;
     co_await datLai(phanTu, truoc.text);
+    co_return false;
+}
+
+QCoro::Task<bool> DichNhanh::danKiem(AccessibleElement phanTu, QString mong) {
+    QPointer<DichNhanh> self(this);
+    const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
+    const auto cho = mt_.cho;
+    // Counted in steps, and bounded whole too: each look at the field can itself take a while.
+    const QDeadlineTimer han(choDanToiDaMs);
+    for (int w = 0; w < choDanToiDaMs && !han.hasExpired(); w += 50) {
+        co_await cho(50);
+        if (!self) co_return false;
+        const std::optional<AccessibleText> t = co_await truyCap->textOf(phanTu);
+        if (!self) co_return false;
+        if (t && t->text == mong) co_return true;
+    }
     co_return false;
 }
 
@@ -267,12 +465,8 @@ QCoro::Task<bool> DichNhanh::vanChon(QString nguon, std::unique_ptr<ClipboardCu>
     QPointer<DichNhanh> self(this);
     const MoiTruong mt = mt_;
     if (!mt.phimGia || !mt.banTam) co_return false;
-    // A copy the user made meanwhile is what the clipboard goes back to afterwards.
-    if (!snap || !snap->conCuaChay()) {
-        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
-        if (!self) co_return false;
-        snap = std::move(luu);
-    }
+    const bool du = co_await luuBanTam(snap);
+    if (!self || !du) co_return false;
     const qint64 c = mt.banTam->changeCount();
     if (!mt.phimGia->postControlChord('c')) co_return false;
     const std::optional<QString> s = co_await choClipboard(c, 600);
@@ -282,166 +476,15 @@ QCoro::Task<bool> DichNhanh::vanChon(QString nguon, std::unique_ptr<ClipboardCu>
     co_return s == nguon;
 }
 
-QCoro::Task<void> DichNhanh::chay() {
-    if (dangChay_ || dangChoiGame_()) co_return;
+QCoro::Task<bool> DichNhanh::dan(QString ketQua, std::unique_ptr<ClipboardCu>& snap) {
     QPointer<DichNhanh> self(this);
     const MoiTruong mt = mt_;
-    const std::optional<FrontWindowInfo> a = mt.cuaSoTruoc ? mt.cuaSoTruoc->current() : std::nullopt;
-    const bool dongLenh = a && a->terminal;
-    dangChay_ = true;
-
-    const QString tinDaiQua = Chu::dichDaiQua(daiToiDa);
-    const auto chuaChon = [] {
-        return NgonNgu::chon(QStringLiteral("Bôi đen đoạn cần dịch trước, rồi bấm Control hai lần."),
-                             QStringLiteral("Select the text first, then press Control twice."));
-    };
-    const auto dangDich = [] { return NgonNgu::chon(QStringLiteral("Đang dịch…"), QStringLiteral("Translating…")); };
-    const auto chiHien = [] {
-        return NgonNgu::chon(QStringLiteral("Bấm vào đây để chép bản dịch"), QStringLiteral("Click to copy the translation"));
-    };
-    const auto daThay = [] {
-        return NgonNgu::chon(QStringLiteral("Đã thay bằng bản dịch · ⌘Z để hoàn tác"),
-                             QStringLiteral("Replaced with the translation · ⌘Z to undo"));
-    };
-    // Every way out: the flag goes down last, and the tests hear of it.
-    const auto xong = [self] {
-        if (!self) return;
-        self->dangChay_ = false;
-        emit self->chayXong();
-    };
-
-    // Wait for the keys of the double tap to be let go.
-    constexpr quint32 boTro = KeyModifier::Shift | KeyModifier::Control | KeyModifier::Alt | KeyModifier::Super;
-    for (int i = 0; i < 20 && mt.phimGia && (mt.phimGia->heldModifiers() & boTro); ++i) {
-        co_await mt.cho(25);
-        if (!self) co_return;
-    }
-
-    std::optional<AccessibleSelection> sel;
-    if (mt.truyCap) {
-        std::optional<AccessibleSelection> doc = co_await mt.truyCap->focusedSelection();
-        if (!self) co_return;
-        sel = std::move(doc);
-    }
-
-    QString nguon;
-    // The clipboard as the user had it, while the run has its hands on it.
-    std::unique_ptr<ClipboardCu> snap;
-    // A message instead of a translation; the clipboard goes back first.
-    const auto baoLoi = [&](const QString& tin) {
-        if (snap) snap->khoiPhuc();
-        bong_->hienThongBao(tin);
-        xong();
-    };
-    const bool quaTruyCap = sel && !chuSach(sel->text).isEmpty();
-    if (quaTruyCap) {
-        nguon = sel->text;
-    } else {
-        if (dongLenh || !mt.banTam) {
-            baoLoi(chuaChon());
-            co_return;
-        }
-        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
-        if (!self) co_return;
-        snap = std::move(luu);
-        const qint64 c = mt.banTam->changeCount();
-        if (mt.phimGia) mt.phimGia->postControlChord('c');
-        const std::optional<QString> s = co_await choClipboard(c, 600);
-        if (!self) co_return;
-        // Whatever the copy brought (text or not), it is the run's own.
-        if (mt.banTam->changeCount() != c) snap->ghiNhan();
-        if (!s || chuSach(*s).isEmpty()) {
-            baoLoi(chuaChon());
-            if (self && snap->chuaDoi()) choChepMuon(std::move(snap));
-            co_return;
-        }
-        nguon = *s;
-    }
-    if (Chu::soKyTu(nguon) > daiToiDa) {
-        baoLoi(tinDaiQua);
-        co_return;
-    }
-
-    bong_->hienThongBao(dangDich(), true);
-    const std::optional<KetQua> r = co_await dich(nguon);
-    if (!self) co_return;
-    if (!r) {
-        baoLoi(NgonNgu::chon(QStringLiteral("Không dịch được, kiểm tra mạng rồi thử lại."),
-                             QStringLiteral("Couldn't translate — check your connection and try again.")));
-        co_return;
-    }
-
-    const QString ketQua = dauCuoi(nguon, r->chu);
-    const QString tieuDe = Chu::tenNgonNgu(r->tu) + QStringLiteral(" → ") + Chu::tenNgonNgu(r->sang);
-    const auto hienDich = [&](const QString& duoi) {
-        if (snap) snap->khoiPhuc();
-        bong_->hienBanDich(tieuDe, ketQua, duoi);
-        xong();
-    };
-
-    const std::optional<FrontWindowInfo> b = mt.cuaSoTruoc ? mt.cuaSoTruoc->current() : std::nullopt;
-    const bool doiApp = a.has_value() != b.has_value() || (a && b && a->pid != b->pid);
-    const std::optional<bool> suaDuoc = sel ? sel->editable : std::nullopt;
-    if ((suaDuoc && !*suaDuoc) || dongLenh || doiApp) {
-        hienDich(chiHien());
-        co_return;
-    }
-
-    // The user may have moved on while the service answered: replace only where the text still is.
-    bool vanDo = false;
-    if (sel && mt.truyCap) {
-        std::optional<AccessibleSelection> lai = co_await mt.truyCap->focusedSelection();
-        if (!self) co_return;
-        vanDo = lai && lai->element == sel->element && (!quaTruyCap || lai->text == nguon);
-    } else {
-        vanDo = (a ? a->window : 0) == (b ? b->window : 0);
-    }
-    if (!vanDo) {
-        hienDich(chiHien());
-        co_return;
-    }
-
-    // The element's text around the selection, when it gives it: the replacement is then checked
-    // and never left half done.
-    std::optional<AccessibleText> truoc;
-    if (sel && mt.truyCap) {
-        std::optional<AccessibleText> t = co_await mt.truyCap->textOf(sel->element);
-        if (!self) co_return;
-        if (t && t->text.mid(t->selectionStart, t->selectionEnd - t->selectionStart) == nguon) truoc = std::move(t);
-    }
-    if (truoc) {
-        const bool thay = co_await thayKiem(sel->element, *truoc, ketQua, snap);
-        if (!self) co_return;
-        hienDich(thay ? daThay() : chiHien());
-        co_return;
-    }
-    // A copied selection must still be there, or the paste lands in whatever the user clicked.
-    if (!quaTruyCap) {
-        const bool con = co_await vanChon(nguon, snap);
-        if (!self) co_return;
-        if (!con) {
-            hienDich(chiHien());
-            co_return;
-        }
-    }
-
-    if (!mt.banTam) {
-        hienDich(chiHien());
-        co_return;
-    }
-    // A copy the user made meanwhile is what the clipboard goes back to after the paste.
-    if (!snap || !snap->conCuaChay()) {
-        std::unique_ptr<ClipboardCu> luu = co_await ClipboardCu::luu(mt.banTam);
-        if (!self) co_return;
-        snap = std::move(luu);
-    }
+    if (!mt.banTam || !mt.phimGia) co_return false;
+    const bool du = co_await luuBanTam(snap);
+    if (!self || !du) co_return false;
     mt.banTam->setText(ketQua);
     snap->ghiNhan();
-    if (!mt.phimGia || !mt.phimGia->postControlChord('v')) {
-        hienDich(chiHien());
-        co_return;
-    }
+    if (!mt.phimGia->postControlChord('v')) co_return false;
     co_await mt.cho(700);
-    if (!self) co_return;
-    hienDich(daThay());
+    co_return true;
 }

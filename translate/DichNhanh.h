@@ -16,9 +16,11 @@
 
 class BongDich;
 class ClipboardCu;
+class DichMay;
 class FrontWindow;
 class KeyPoster;
 class Pasteboard;
+class QNetworkAccessManager;
 
 class DichNhanh : public QObject, public CongDich {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
         std::shared_ptr<KeyPoster> phimGia;
         std::shared_ptr<Pasteboard> banTam;
         std::shared_ptr<FrontWindow> cuaSoTruoc;
+        // What the translation requests go through; one of our own when none is given.
+        std::shared_ptr<QNetworkAccessManager> mang;
         // A monotonic clock in milliseconds; the detector compares intervals only.
         std::function<qint64()> dongHoMs;
         // The run's short pauses; tests may step in during them.
@@ -86,6 +90,11 @@ signals:
     void chayXong();
 
 private:
+    // One run's findings, and the clipboard as the user had it while the run has its hands on it.
+    struct Luot;
+    // What looking for the source text came to.
+    enum class LayNguon { duoc, chuaChon, daiQua, banTamCham };
+
     // Each key event goes to the detector; a double tap starts a run.
     void batPhim(const KeyEvent& e);
     void batMoc();
@@ -95,20 +104,43 @@ private:
     enum class Hoi { dau, kiem, xin };
     // Asks the accessibility service and takes the answer.
     QCoro::Task<void> hoiQuyen(Hoi hoi);
+
+    // The run's three steps: the source text, its translation, and the translation put in place
+    // of the selection (true) or left for the bubble alone (false).
+    QCoro::Task<LayNguon> layNguon(Luot& l);
+    QCoro::Task<std::optional<KetQua>> dichNguon(const Luot& l);
+    QCoro::Task<bool> datVao(Luot& l, QString ketQua);
+    // A message in place of a translation; the run ends.
+    void baoLoi(Luot& l, const QString& tin);
+    void xong();
+
+    // Waits, at most half a second, for the keys of the double tap to be let go.
+    QCoro::Task<void> choNhaPhim();
+    // The selection through the copy shortcut, over a clipboard saved whole first.
+    QCoro::Task<LayNguon> chepChon(Luot& l);
     // Waits for the copy to change the clipboard; its plain text then, or absent.
     QCoro::Task<std::optional<QString>> choClipboard(qint64 dem0, int msToiDa);
     // A copy that comes after the wait is still the run's own: the clipboard goes back when it
     // comes, within `chepMuonMs`, unless a new run has started.
     QCoro::Task<void> choChepMuon(std::unique_ptr<ClipboardCu> snap);
     static constexpr int chepMuonMs = 1500;
+    // The selection is where it was when the run read it.
+    QCoro::Task<bool> vanO(const Luot& l);
+    // The clipboard saved before the run writes to it, unless `snap` still holds it; false when
+    // it could not be saved whole, and then nothing may be written there.
+    QCoro::Task<bool> luuBanTam(std::unique_ptr<ClipboardCu>& snap);
     // Puts the translation in place of the element's selection and sees that it stands there;
     // when it does not, the element's text goes back as it was. True when replaced.
     QCoro::Task<bool> thayKiem(AccessibleElement phanTu, AccessibleText truoc, QString ketQua,
                                std::unique_ptr<ClipboardCu>& snap);
+    // Pastes and waits for the element to show `mong`; true when it did.
+    QCoro::Task<bool> danKiem(AccessibleElement phanTu, QString mong);
     // Writes the element's text back to `goc` where it differs now.
     QCoro::Task<void> datLai(AccessibleElement phanTu, QString goc);
     // Copies the selection again: true when it still holds the source.
     QCoro::Task<bool> vanChon(QString nguon, std::unique_ptr<ClipboardCu>& snap);
+    // Pastes the translation over a copied selection; true when the paste went out.
+    QCoro::Task<bool> dan(QString ketQua, std::unique_ptr<ClipboardCu>& snap);
 
     MoiTruong mt_;
     bool coQuyen_ = false;
@@ -120,5 +152,6 @@ private:
     std::function<bool()> dangChoiGame_ = [] { return false; };
     PhimDup phimDup_;
     bool dangChay_ = false;
+    std::unique_ptr<DichMay> may_;
     std::unique_ptr<BongDich> bong_;
 };

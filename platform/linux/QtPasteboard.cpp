@@ -24,22 +24,25 @@ bool QtPasteboard::readsThroughQt() const {
     return !x11Display_ || QGuiApplication::clipboard()->ownsClipboard();
 }
 
-Pasteboard::Formats QtPasteboard::qtFormats() const {
-    Formats result;
+Pasteboard::Contents QtPasteboard::qtFormats() const {
+    Contents result;
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();
     if (!m) return result;
+    // Qt gives another application's format that did not come in time as empty data.
+    const bool ours = QGuiApplication::clipboard()->ownsClipboard();
     for (const QString& f : m->formats()) {
         const QByteArray data = m->data(f);
-        if (!data.isEmpty()) result.append({f, data});
+        if (!data.isEmpty()) result.formats.append({f, data});
+        else if (!ours) result.complete = false;
     }
     return result;
 }
 
-QCoro::Task<Pasteboard::Formats> QtPasteboard::readFormats(std::chrono::milliseconds deadline) {
+QCoro::Task<Pasteboard::Contents> QtPasteboard::readFormats(std::chrono::milliseconds deadline) {
     if (readsThroughQt()) co_return qtFormats();
     const auto until = std::chrono::steady_clock::now() + deadline;
-    QFuture<Formats> f = QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until); });
-    Formats result = co_await f;
+    QFuture<Contents> f = QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until); });
+    Contents result = co_await f;
     co_return result;
 }
 
@@ -50,11 +53,11 @@ QCoro::Task<std::optional<QString>> QtPasteboard::readText(std::chrono::millisec
         co_return m->text();
     }
     const auto until = std::chrono::steady_clock::now() + deadline;
-    QFuture<Formats> f =
+    QFuture<Contents> f =
         QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until, true); });
-    const Formats got = co_await f;
-    if (got.isEmpty()) co_return std::nullopt;
-    co_return QString::fromUtf8(got.first().second);
+    const Contents got = co_await f;
+    if (got.formats.isEmpty()) co_return std::nullopt;
+    co_return QString::fromUtf8(got.formats.first().second);
 }
 
 void QtPasteboard::setFormats(const Formats& formats) {

@@ -15,7 +15,7 @@ public:
     ~QtPasteboard() override;
 
     qint64 changeCount() override { return changeCount_; }
-    QCoro::Task<Formats> readFormats(std::chrono::milliseconds deadline) override;
+    QCoro::Task<Contents> readFormats(std::chrono::milliseconds deadline) override;
     void setFormats(const Formats& formats) override;
     void setText(const QString& text) override;
     QCoro::Task<std::optional<QString>> readText(std::chrono::milliseconds deadline) override;
@@ -23,7 +23,7 @@ public:
 private:
     // The content read through Qt: our own, or the only way there is.
     bool readsThroughQt() const;
-    Formats qtFormats() const;
+    Contents qtFormats() const;
 
     std::optional<QByteArray> x11Display_;
     // Readers wait for other applications: never on the pool that other work queues on.

@@ -34,10 +34,8 @@ int rank(const QByteArray& format) {
     return format.startsWith("image/") ? 5 : 4;
 }
 
-// The picture again in yet another encoding: not worth the wait once a lossless one is kept.
-bool anotherEncoding(const QByteArray& format) {
-    return rank(format) == 5;
-}
+// What the owner did with one request.
+enum class Answer { given, refused, missing };
 
 struct Reader {
     xcb_connection_t* c = nullptr;
@@ -68,15 +66,18 @@ struct Reader {
         }
     }
 
-    // The owner's answer to one conversion; false when it refused or did not answer in time.
-    bool convert(xcb_atom_t target) {
+    // The owner's answer to one conversion: the data is on the property, it refused, or it did
+    // not answer in time.
+    Answer convert(xcb_atom_t target) {
         xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
         const Event e = waitFor([&](const xcb_generic_event_t* ev) {
             if ((ev->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
             const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(ev);
             return n->requestor == window && n->selection == clipboard && n->target == target;
         });
-        return e && reinterpret_cast<const xcb_selection_notify_event_t*>(e.get())->property != XCB_ATOM_NONE;
+        if (!e) return Answer::missing;
+        const bool none = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get())->property == XCB_ATOM_NONE;
+        return none ? Answer::refused : Answer::given;
     }
 
     // Takes the property off the window.
@@ -90,9 +91,12 @@ struct Reader {
         return r;
     }
 
-    // The data of one target as 8-bit items; absent when it did not come whole.
-    std::optional<QByteArray> fetch(xcb_atom_t target) {
-        if (!convert(target)) return std::nullopt;
+    // The data of one target as 8-bit items; absent when it did not come whole, and then
+    // `refused` says whether the owner gives it to nobody.
+    std::optional<QByteArray> fetch(xcb_atom_t target, bool& refused) {
+        const Answer a = convert(target);
+        refused = a == Answer::refused;
+        if (a != Answer::given) return std::nullopt;
         auto r = take();
         if (!r) return std::nullopt;
         if (r->type != incr) {
@@ -126,12 +130,12 @@ struct Reader {
 
 }  // namespace
 
-Pasteboard::Formats read(const QByteArray& display, Clock::time_point deadline, bool textOnly) {
+Pasteboard::Contents read(const QByteArray& display, Clock::time_point deadline, bool textOnly) {
     Reader r;
     r.deadline = deadline;
     int screenNumber = 0;
     r.c = Xcb::connect(display, &screenNumber);
-    if (!r.c) return {};
+    if (!r.c) return {{}, false};
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(r.c));
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
     r.clipboard = Xcb::atom(r.c, "CLIPBOARD");
@@ -142,7 +146,8 @@ Pasteboard::Formats read(const QByteArray& display, Clock::time_point deadline, 
 
     Xcb::Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(r.c, xcb_get_selection_owner(r.c, r.clipboard), nullptr), &std::free);
-    if (!owner || owner->owner == XCB_WINDOW_NONE) return {};
+    if (!owner) return {{}, false};
+    if (owner->owner == XCB_WINDOW_NONE) return {};
 
     r.window = xcb_generate_id(r.c);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -151,7 +156,7 @@ Pasteboard::Formats read(const QByteArray& display, Clock::time_point deadline, 
 
     // What the owner offers: a list of atoms.
     QList<xcb_atom_t> offered;
-    if (r.convert(r.targets)) {
+    if (r.convert(r.targets) == Answer::given) {
         const auto list = r.take();
         if (list && list->format == 32) {
             const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
@@ -160,7 +165,8 @@ Pasteboard::Formats read(const QByteArray& display, Clock::time_point deadline, 
                 if (!offered.contains(atoms[i])) offered.append(atoms[i]);
         }
     }
-    if (offered.isEmpty()) return {};
+    // An owner that does not say what it holds: nothing can be told whole.
+    if (offered.isEmpty()) return {{}, false};
 
     QList<xcb_get_atom_name_cookie_t> cookies;
     for (const xcb_atom_t a : std::as_const(offered)) cookies.append(xcb_get_atom_name(r.c, a));
@@ -191,21 +197,23 @@ Pasteboard::Formats read(const QByteArray& display, Clock::time_point deadline, 
                      [](const Wanted& a, const Wanted& b) { return rank(a.format) < rank(b.format); });
 
     QList<std::pair<int, QPair<QString, QByteArray>>> got;
-    bool picture = false;
+    Pasteboard::Contents result;
     for (const Wanted& w : std::as_const(wanted)) {
-        if (Clock::now() >= deadline) break;
-        if (picture && anotherEncoding(w.format)) continue;
-        std::optional<QByteArray> data = r.fetch(w.target);
+        if (Clock::now() >= deadline) {
+            result.complete = false;
+            break;
+        }
+        bool refused = false;
+        std::optional<QByteArray> data = r.fetch(w.target, refused);
+        if (!data && !refused) result.complete = false;
         // Nothing to give back where nothing came.
         if (!data || data->isEmpty()) continue;
         // The plain string is Latin-1; everything kept as text is UTF-8.
         if (w.latin1) data = QString::fromLatin1(*data).toUtf8();
-        picture = picture || w.format == "image/png" || w.format == "image/bmp";
         got.append({w.place, {QString::fromLatin1(w.format), *data}});
     }
     std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    Pasteboard::Formats result;
-    for (auto& [place, format] : got) result.append(std::move(format));
+    for (auto& [place, format] : got) result.formats.append(std::move(format));
     return result;
 }
 

@@ -11,10 +11,11 @@
 namespace X11ClipboardReader {
 
 // Every format the owner gives before `deadline`, each whole, under the names Qt uses for them
-// ("text/plain" for the UTF-8 text), in the owner's order. A format the owner refuses, fails or
-// is too slow to give is left out, and so is an empty one; so is everything past the size cap. `textOnly` asks for the
-// plain text alone. Empty without an owner or a display.
-Pasteboard::Formats read(const QByteArray& display, std::chrono::steady_clock::time_point deadline,
+// ("text/plain" for the UTF-8 text), in the owner's order. A format the owner refuses is left
+// out, and so is an empty one. A format that fails, is too slow or would pass the size cap is
+// left out too, and the read is then not complete. `textOnly` asks for the plain text alone.
+// Empty without a display; empty and complete without an owner.
+Pasteboard::Contents read(const QByteArray& display, std::chrono::steady_clock::time_point deadline,
                          bool textOnly = false);
 
 // The whole content may not take more memory than this.

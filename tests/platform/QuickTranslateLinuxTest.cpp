@@ -30,7 +30,7 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
     m->setHtml("<b>old</b>");
     QGuiApplication::clipboard()->setMimeData(m);
     const qint64 c0 = b.changeCount();
-    const Pasteboard::Formats old = syncWait(b.readFormats(1s));
+    const Pasteboard::Formats old = syncWait(b.readFormats(1s)).formats;
     EXPECT_GE(old.size(), 2);
     EXPECT_EQ(syncWait(b.readText(1s)), "old");
 
@@ -41,7 +41,7 @@ TEST(QtPasteboard, EveryFormatKeptAndEveryChangeCounted) {
 
     b.setFormats(old);
     EXPECT_EQ(b.changeCount(), c1 + 1);
-    EXPECT_EQ(syncWait(b.readFormats(1s)), old);
+    EXPECT_EQ(syncWait(b.readFormats(1s)).formats, old);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), "<b>old</b>");
 
     // A copy made in one of our own windows counts like any other.
@@ -75,14 +75,16 @@ TEST_F(AnotherApplicationsClipboard, ReadOffTheMainThreadAndWrittenBackByteForBy
     ASSERT_TRUE(owner);
     QtPasteboard b(x.display);
     // The whole 4K image in pieces; the deadline only has to be generous for a loaded machine.
-    const Pasteboard::Formats got = syncWait(b.readFormats(20s));
+    const Pasteboard::Contents read = syncWait(b.readFormats(20s));
+    const Pasteboard::Formats& got = read.formats;
     EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", text}, {"text/html", "<p>Xin chào</p>"}, {"image/png", png}}));
+    EXPECT_TRUE(read.complete);
     EXPECT_EQ(syncWait(b.readText(20s)), QString::fromUtf8(text));
 
     // Written back through our own clipboard, every format comes out as it went in.
     QtPasteboard own;
     own.setFormats(got);
-    EXPECT_EQ(syncWait(own.readFormats(1s)), got);
+    EXPECT_EQ(syncWait(own.readFormats(1s)), (Pasteboard::Contents{got, true}));
 }
 
 TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameWhole) {
@@ -100,9 +102,9 @@ TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameW
     constexpr auto deadline = 3000ms;
     QElapsedTimer t;
     t.start();
-    const Pasteboard::Formats got = syncWait(b.readFormats(deadline));
+    const Pasteboard::Contents got = syncWait(b.readFormats(deadline));
     const qint64 elapsed = t.elapsed();
-    EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", "kept"}, {"text/html", "<p>kept</p>"}}));
+    EXPECT_EQ(got, (Pasteboard::Contents{{{"text/plain", "kept"}, {"text/html", "<p>kept</p>"}}, false}));
     // The main thread went on meanwhile.
     EXPECT_GT(ticks, 5);
     // The hung picture was waited for until the deadline and not a moment past it; the slack is
@@ -114,9 +116,55 @@ TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameW
     EXPECT_FALSE(syncWait(b.readText(300ms)));
 }
 
+// Only a read that has every format can be written back as the content was: one that is too
+// slow, or an owner that never says what it offers, makes it incomplete; a format the owner gives
+// to nobody does not.
+TEST_F(AnotherApplicationsClipboard, ReadIsCompleteOnlyWhenEveryFormatCame) {
+    const QByteArray text = QStringLiteral("Tiếng Việt 👋 e\u0301").toUtf8();
+    const QByteArray png = xcbtest::bigPng({64, 48});
+    using Format = xcbtest::TestClipboardOwner::Format;
+    const struct {
+        const char* name;
+        QList<Format> formats;
+        int lateMs;
+        std::chrono::milliseconds deadline;
+        bool complete;
+    } cases[] = {
+        {"prompt, one format refused",
+         {{"UTF8_STRING", text}, {"text/html", "<p>chào</p>"}, {"image/png", png}, {"application/x-secret", "x", false, -1, true}},
+         0, 20s, true},
+        // The list and the first formats come; the last one is still on its way at the deadline.
+        {"every answer 400 ms late",
+         {{"UTF8_STRING", text}, {"text/html", "<p>chào</p>"}, {"image/png", png}, {"application/x-more", "more"}},
+         400, 1500ms, false},
+        {"two slow formats",
+         {{"UTF8_STRING", text}, {"text/html", "<p>chào</p>", false, 5000}, {"image/png", png, false, 5000}},
+         0, 1500ms, false},
+        {"even the list comes too late", {{"UTF8_STRING", text}}, 2000, 1500ms, false},
+    };
+    for (const auto& c : cases) {
+        xcbtest::TestClipboardOwner owner(x.display, c.formats, c.lateMs);
+        ASSERT_TRUE(owner);
+        QtPasteboard b(x.display);
+        const Pasteboard::Contents got = syncWait(b.readFormats(c.deadline));
+        EXPECT_EQ(got.complete, c.complete) << c.name;
+        // What came, came whole.
+        for (const auto& [format, data] : got.formats) {
+            const QByteArray target = format == "text/plain" ? QByteArray("UTF8_STRING") : format.toLatin1();
+            const auto it = std::find_if(c.formats.begin(), c.formats.end(), [&](const Format& f) { return f.target == target; });
+            ASSERT_NE(it, c.formats.end()) << c.name << format.toStdString();
+            EXPECT_EQ(data, it->data) << c.name << format.toStdString();
+        }
+        // Every format but the refused one.
+        if (c.complete) {
+            EXPECT_EQ(got.formats.size(), c.formats.size() - 1) << c.name;
+        }
+    }
+}
+
 TEST_F(AnotherApplicationsClipboard, NoOwnerGivesNothing) {
     QtPasteboard b(x.display);
-    EXPECT_TRUE(syncWait(b.readFormats(1s)).isEmpty());
+    EXPECT_EQ(syncWait(b.readFormats(1s)), Pasteboard::Contents{});
     EXPECT_FALSE(syncWait(b.readText(1s)));
 }
 
@@ -139,10 +187,10 @@ TEST(QtPasteboardOnX11, DISABLED_Child) {
     const Pasteboard::Formats formats{{"text/plain", "Xin chào"}, {"text/html", "<b>Xin chào</b>"}, {"image/png", bigPng()}};
     const qint64 c1 = b.changeCount();
     b.setFormats(formats);
-    QFuture<Pasteboard::Formats> read = QtConcurrent::run(
+    QFuture<Pasteboard::Contents> read = QtConcurrent::run(
         [&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 30s); });
     ASSERT_TRUE(testsupport::spinUntil([&] { return read.isFinished(); }, 40000));
-    EXPECT_EQ(read.result(), formats);
+    EXPECT_EQ(read.result(), (Pasteboard::Contents{formats, true}));
     EXPECT_EQ(b.changeCount(), c1 + 1);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Another application holding the CLIPBOARD, as a small X client of the test's own on a thread
-// of its own: it offers the given formats, sends large ones in pieces, and may never answer
-// for some (a hung application).
+// of its own: it offers the given formats, sends large ones in pieces, may answer late (a busy
+// application, a clipboard bridge to a remote desktop or a virtual machine: one request after
+// the other, each `lateMs` after the last) and may never answer for some (a hung application).
 #include "XcbTestHelpers.h"
 
 #include <QByteArray>
@@ -9,8 +10,11 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <thread>
 
 namespace xcbtest {
@@ -21,9 +25,15 @@ public:
         QByteArray target;
         QByteArray data;
         bool hangs = false;
+        // How late this format's answer comes; -1: as late as every other answer.
+        int lateMs = -1;
+        // Offered, but given to nobody.
+        bool refuses = false;
     };
 
-    TestClipboardOwner(const QByteArray& display, QList<Format> formats) : formats_(std::move(formats)) {
+    // `lateMs`: how late every answer comes, the list of formats included.
+    TestClipboardOwner(const QByteArray& display, QList<Format> formats, int lateMs = 0)
+        : formats_(std::move(formats)), lateMs_(lateMs) {
         c_ = Xcb::connect(display);
         if (!c_) return;
         window_ = createWindow(c_);
@@ -48,6 +58,13 @@ public:
 private:
     // Pieces small enough that a large format has to come in many of them.
     static constexpr int chunk = 256 * 1024;
+
+    using Clock = std::chrono::steady_clock;
+
+    struct Late {
+        Clock::time_point due;
+        xcb_selection_request_event_t request;
+    };
 
     struct Transfer {
         xcb_window_t requestor = 0;
@@ -84,6 +101,10 @@ private:
         }
         const Format& f = formats_[i];
         if (f.hangs) return;
+        if (f.refuses) {
+            notify(r, XCB_ATOM_NONE);
+            return;
+        }
         if (f.data.size() <= chunk) {
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, r->target, 8,
                                 std::uint32_t(f.data.size()), f.data.constData());
@@ -110,14 +131,42 @@ private:
         if (n == 0) transfer_.active = false;
     }
 
+    int lateFor(xcb_atom_t target) const {
+        const qsizetype i = atoms_.indexOf(target);
+        return i >= 0 && formats_[i].lateMs >= 0 ? formats_[i].lateMs : lateMs_;
+    }
+
+    // Answered in turn, each late by its own delay after the answer before it.
+    void queue(const xcb_selection_request_event_t* r) {
+        const int late = lateFor(r->target);
+        if (late == 0 && late_.empty()) {
+            request(r);
+            return;
+        }
+        const Clock::time_point from = late_.empty() ? Clock::now() : std::max(Clock::now(), late_.back().due);
+        late_.push_back({from + std::chrono::milliseconds(late), *r});
+    }
+
+    void answerDue() {
+        while (!late_.empty() && late_.front().due <= Clock::now()) {
+            request(&late_.front().request);
+            late_.pop_front();
+        }
+    }
+
     void serve() {
         while (!stop_) {
+            answerDue();
             xcb_flush(c_);
+            int wait = 20;
+            if (!late_.empty())
+                wait = int(std::clamp<long long>(
+                    std::chrono::ceil<std::chrono::milliseconds>(late_.front().due - Clock::now()).count(), 0, 20));
             pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
-            ::poll(&p, 1, 20);
+            ::poll(&p, 1, wait);
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 const std::uint8_t type = e->response_type & 0x7f;
-                if (type == XCB_SELECTION_REQUEST) request(reinterpret_cast<xcb_selection_request_event_t*>(e));
+                if (type == XCB_SELECTION_REQUEST) queue(reinterpret_cast<xcb_selection_request_event_t*>(e));
                 if (type == XCB_PROPERTY_NOTIFY) deleted(reinterpret_cast<xcb_property_notify_event_t*>(e));
                 std::free(e);
             }
@@ -126,6 +175,8 @@ private:
     }
 
     QList<Format> formats_;
+    int lateMs_ = 0;
+    std::deque<Late> late_;
     QList<xcb_atom_t> atoms_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t window_ = 0;

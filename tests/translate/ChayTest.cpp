@@ -331,6 +331,70 @@ TEST_F(ChayTest, TheRunsOwnCopyGoesBackWithoutTextOrWhenLate) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return t.g.banTam->content == cu; }));
 }
 
+// An owner that answers late (a remote-desktop or virtual-machine clipboard bridge, a busy
+// application) cannot be saved whole within the snapshot's deadline: the run then never writes
+// to the clipboard. It replaces through accessibility where it can, else only shows; a selection
+// that only the copy shortcut could read is not copied at all.
+TEST_F(ChayTest, AClipboardThatCannotBeSavedWholeIsNeverWritten) {
+    const Pasteboard::Formats cuaNguoiDung{{"text/plain", QStringLiteral("Tiếng Việt 👋 e\u0301").toUtf8()},
+                                           {"text/html", QStringLiteral("<p>Tiếng <b>Việt</b></p>").toUtf8()},
+                                           {"image/png", QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10)},
+                                           {"application/x-ghi-chu", QByteArray("\0\1\2", 3)}};
+    const struct {
+        const char* ten;
+        std::function<void(FakePasteboard&)> cham;
+    } chuCham[] = {
+        {"every answer 1.5 s late", [](FakePasteboard& b) { b.answerMs = 1500; }},
+        {"every answer 400 ms late", [](FakePasteboard& b) { b.answerMs = 400; }},
+        {"two formats 1 s late", [](FakePasteboard& b) { b.slowFormats = {{"image/png", 1000}, {"application/x-ghi-chu", 1000}}; }},
+    };
+    const struct {
+        const char* ten;
+        std::function<void(Canh&)> datRa;
+        QString noiDung;
+        QString chuDuoi;
+        bool quaTruyCap;
+    } ca[] = {
+        {"an element that gives its text", [](Canh& t) { t.coChon("Hello", true, "a ", " b"); }, "[vi] Hello", thay, true},
+        {"an element that gives only its selection",
+         [](Canh& t) {
+             t.coChon("Hello");
+             t.g.truyCap->content.reset();
+         },
+         "[vi] Hello", chiChep, false},
+        {"a selection only the copy shortcut reads", [](Canh& t) { t.chonTrongApp = "Hello"; },
+         "Couldn't copy the selection — the app holding the clipboard answers too slowly.", QString(), false},
+    };
+    for (const auto& cc : chuCham) {
+        for (const auto& c : ca) {
+            Canh t;
+            t.g.banTam->content = cuaNguoiDung;
+            cc.cham(*t.g.banTam);
+            c.datRa(t);
+            syncWait(t.d->chay());
+            const std::string ten = std::string(cc.ten) + ", " + c.ten;
+            EXPECT_EQ(t.g.banTam->writes, 0) << ten;
+            EXPECT_EQ(t.g.banTam->content, cuaNguoiDung) << ten;
+            EXPECT_TRUE(t.g.phimGia->posted.isEmpty()) << ten;
+            EXPECT_EQ(t.bong().noiDung(), c.noiDung) << ten;
+            EXPECT_EQ(t.bong().chuDuoi(), c.chuDuoi) << ten;
+            EXPECT_EQ(t.g.truyCap->replaced.size(), c.quaTruyCap ? 1 : 0) << ten;
+            if (c.quaTruyCap) {
+                EXPECT_EQ(t.g.truyCap->content->text, "a [vi] Hello b") << ten;
+            }
+            EXPECT_FALSE(t.d->dangChay()) << ten;
+        }
+    }
+
+    // In Vietnamese too.
+    Canh t;
+    NgonNguTam vi("vi");
+    t.g.banTam->answerMs = 1500;
+    t.chonTrongApp = "Hello";
+    syncWait(t.d->chay());
+    EXPECT_EQ(t.bong().noiDung(), "Không chép được đoạn đã chọn: ứng dụng đang giữ clipboard trả lời quá chậm.");
+}
+
 TEST_F(ChayTest, GameRunningOrARunGoingDoesNothing) {
     coChon("Hello");
     QSignalSpy hien(&d->bong(), &BongDich::daHien);

@@ -25,7 +25,7 @@ TEST(DichBien, OneDeadlineCoversBothEndpoints) {
     fake.fallback(Reply::streams(1, 300));
     QElapsedTimer dong;
     dong.start();
-    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi", QDeadlineTimer(1500))));
+    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi", QDeadlineTimer(1500))));
     EXPECT_LT(dong.elapsed(), 5000);
     EXPECT_GE(fake.requests().size(), 1);
 }
@@ -49,7 +49,7 @@ TEST(DichBien, RepliesOverOneMegabyteFail) {
         FakeTranslate fake;
         fake.primary(c.chinh);
         fake.fallback(c.phu);
-        const auto kq = syncWait(DichMay::google("Hello", "vi"));
+        const auto kq = syncWait(mayDich().google("Hello", "vi"));
         EXPECT_EQ(kq.has_value(), c.duoc) << c.ten;
         EXPECT_EQ(fake.requests().size(), 2) << c.ten;
     }
@@ -62,7 +62,7 @@ TEST(DichBien, RedirectsToAnotherHostAreNotFollowed) {
     FakeTranslate fake;
     fake.primary(Reply::redirect(khac.url() + QStringLiteral("/translate_a/single"), 307));
     fake.fallback(Reply::redirect(khac.url() + QStringLiteral("/translate_a/t"), 302));
-    EXPECT_FALSE(syncWait(DichMay::google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi")));
     EXPECT_EQ(khac.requestCount(), 0);
 }
 

@@ -3,7 +3,9 @@
 // process of its own on the same display, a double Control typed through XTest, the fake service
 // answering with diacritics, an emoji and a combining mark. The field must hold the translation
 // where the selection was, one undo must bring the source back, and the clipboard another
-// application held (text, HTML and a picture) comes back byte for byte.
+// application held (text, HTML and a picture) comes back byte for byte. An application that
+// answers for its clipboard too late for it to be saved whole keeps it untouched: the selection
+// is then replaced through accessibility alone.
 #include "core/NgonNguTam.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/LinuxKeyWatch.h"
@@ -221,6 +223,8 @@ struct O {
     // steps; the accessibility service's delete and insert are steps of their own (and Qt's line
     // edit forgets its history on them).
     int hoanTac;
+    // How late the application that holds the clipboard answers each request; 0: at once.
+    int chamMs = 0;
 };
 
 void PrintTo(const O& o, std::ostream* os) {
@@ -281,7 +285,7 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
         {"UTF8_STRING", QStringLiteral("giữ nguyên 👋").toUtf8()},
         {"text/html", QStringLiteral("<p>giữ <b>nguyên</b></p>").toUtf8()},
         {"image/png", png}};
-    xcbtest::TestClipboardOwner chuBanTam(x.display, cuaBanTam);
+    xcbtest::TestClipboardOwner chuBanTam(x.display, cuaBanTam, o.chamMs);
     ASSERT_TRUE(chuBanTam);
 
     TienTrinh ben;
@@ -331,7 +335,7 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
         QProcess clip;
         clip.setProcessEnvironment(env);
         clip.start("xclip", {"-selection", "clipboard", "-t", QString::fromLatin1(d.target), "-o"});
-        ASSERT_TRUE(clip.waitForFinished(10000)) << d.target.constData();
+        ASSERT_TRUE(clip.waitForFinished(10000 + 2 * o.chamMs)) << d.target.constData();
         const QByteArray doc = clip.readAllStandardOutput();
         EXPECT_EQ(doc, d.data) << d.target.constData() << ": " << doc.size() << " bytes back of " << d.data.size();
     }
@@ -359,7 +363,9 @@ INSTANTIATE_TEST_SUITE_P(, DichDauCuoiO,
                                            O{"Gtk3EntryWithoutKeys", "3", "entry", false, 0},
                                            O{"Gtk3TextViewWithoutKeys", "3", "view", false, 0},
                                            O{"Gtk4EntryWithoutKeys", "4", "entry", false, 0},
-                                           O{"Gtk4TextViewWithoutKeys", "4", "view", false, 0}),
+                                           O{"Gtk4TextViewWithoutKeys", "4", "view", false, 0},
+                                           O{"QtLineSlowClipboard", "", "line", true, 0, 1500},
+                                           O{"Gtk3EntrySlowClipboard", "3", "entry", true, 0, 1500}),
                          [](const ::testing::TestParamInfo<O>& i) { return std::string(i.param.ten); });
 
 TEST(AtspiOffsets, CodePointsAndUtf16UnitsMapOntoTheText) {

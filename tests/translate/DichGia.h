@@ -6,7 +6,10 @@
 #include "support/FakeKeyPoster.h"
 #include "support/FakeKeyWatch.h"
 #include "support/FakePasteboard.h"
+#include "translate/DichMay.h"
 #include "translate/DichNhanh.h"
+
+#include <QNetworkAccessManager>
 
 #include <QCoro/QCoroTimer>
 
@@ -20,6 +23,7 @@ struct DichGia {
     std::shared_ptr<FakeKeyPoster> phimGia = std::make_shared<FakeKeyPoster>();
     std::shared_ptr<FakePasteboard> banTam = std::make_shared<FakePasteboard>();
     std::shared_ptr<FakeFrontWindow> cuaSo = std::make_shared<FakeFrontWindow>();
+    std::shared_ptr<QNetworkAccessManager> mang = std::make_shared<QNetworkAccessManager>();
     qint64 bayGio = 100000;
     QList<int> daCho;
     // Runs inside each pause, before it ends.
@@ -38,6 +42,7 @@ struct DichGia {
         mt.phimGia = phimGia;
         mt.banTam = banTam;
         mt.cuaSoTruoc = cuaSo;
+        mt.mang = mang;
         mt.dongHoMs = [this] { return bayGio; };
         mt.cho = [this](int ms) { return cho(this, ms); };
         return mt;
@@ -47,3 +52,8 @@ struct DichGia {
         return std::make_unique<DichNhanh>(bat, dichSang, moiTruong());
     }
 };
+
+// The translation client on a network manager of its own.
+inline DichMay mayDich() {
+    return DichMay(std::make_shared<QNetworkAccessManager>());
+}
