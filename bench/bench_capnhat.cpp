@@ -1,7 +1,8 @@
 // The updater's download as the main thread feels it: a local host streams a 256 MiB archive
 // without a length, at full speed and at 10 MB/s, and the updater fetches it (its digest is
 // right; the unpacker then refuses it). While it runs a 10 ms timer on the main thread notes
-// how late it fires; the process's private memory (RssAnon) is read at each firing.
+// how late it fires; the process's private memory (RssAnon) is read at every tenth firing.
+// BM_Nen runs the timer alone, for the lateness the machine adds by itself.
 // Counters: tre_max_ms (the longest main-thread block), khoi_50ms (blocks over 50 ms),
 // cpu_chinh_ms (main-thread CPU time), rieng_MB (highest private memory above the start),
 // con_MB (private memory above the start once the run is over), giay (the whole run).
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -42,9 +44,9 @@ double cpuLuongMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-QCoro::Task<void> kiemMotLan(CapNhat* cn, bool* xong) {
+QCoro::Task<void> kiemMotLan(CapNhat* cn, QEventLoop* vong) {
     co_await cn->kiem(true);
-    *xong = true;
+    vong->quit();
 }
 
 void BM_TaiCapNhat(benchmark::State& state) {
@@ -77,6 +79,7 @@ void BM_TaiCapNhat(benchmark::State& state) {
         qint64 riengMax = rieng0;
         double treMax = 0;
         int khoi50 = 0;
+        int soNhip = 0;
         QElapsedTimer nhip;
         QTimer dongHo;
         dongHo.setTimerType(Qt::PreciseTimer);
@@ -85,16 +88,17 @@ void BM_TaiCapNhat(benchmark::State& state) {
             nhip.start();
             treMax = std::max(treMax, tre);
             if (tre > 50) ++khoi50;
-            riengMax = std::max(riengMax, truongKb("RssAnon:"));
+            if (++soNhip % 10 == 0) riengMax = std::max(riengMax, truongKb("RssAnon:"));
         });
         const double cpu0 = cpuLuongMs();
         QElapsedTimer dong;
         dong.start();
         nhip.start();
         dongHo.start(10);
-        bool xong = false;
-        kiemMotLan(&cn, &xong);
-        while (!xong) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        // The main thread sleeps in its event loop between events, as the program's does.
+        QEventLoop vong;
+        kiemMotLan(&cn, &vong);
+        vong.exec();
         dongHo.stop();
         state.counters["giay"] = double(dong.elapsed()) / 1e3;
         state.counters["cpu_chinh_ms"] = cpuLuongMs() - cpu0;
@@ -106,6 +110,31 @@ void BM_TaiCapNhat(benchmark::State& state) {
         state.SetLabel(cn.trangThai().toStdString());
     }
 }
+// The same timer on an idle main thread for 5 s: what the machine's own scheduling adds.
+void BM_Nen(benchmark::State& state) {
+    for (auto _ : state) {
+        double treMax = 0;
+        int khoi50 = 0;
+        QElapsedTimer nhip;
+        QTimer dongHo;
+        dongHo.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&dongHo, &QTimer::timeout, [&] {
+            const double tre = double(nhip.nsecsElapsed()) / 1e6 - 10.0;
+            nhip.start();
+            treMax = std::max(treMax, tre);
+            if (tre > 50) ++khoi50;
+        });
+        QEventLoop vong;
+        QTimer::singleShot(5000, &vong, &QEventLoop::quit);
+        nhip.start();
+        dongHo.start(10);
+        vong.exec();
+        state.counters["tre_max_ms"] = treMax;
+        state.counters["khoi_50ms"] = khoi50;
+    }
+}
+BENCHMARK(BM_Nen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_TaiCapNhat)->Arg(0)->Arg(10'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -352,7 +352,8 @@ QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
         return QDir().mkpath(thu);
     });
     if (!co_await lamMoi)
-        co_return loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"), QStringLiteral("cannot create the folder %1"))
+        co_return loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"),
+                                        QStringLiteral("cannot create the folder %1"))
                               .arg(thu));
     if (!self) co_return std::nullopt;
 
@@ -435,7 +436,8 @@ QCoro::Task<std::variant<CapNhat::BanMoi, QString>> CapNhat::buocTimBan(Lan lan)
 }
 
 QCoro::Task<CapNhat::Loi> CapNhat::buocKy(BanMoi moi) {
-    QFuture<bool> kiemKy = QtConcurrent::run([chuKy = mt_.chuKy, bundle = moi.bundle] { return chuKy->verify(bundle); });
+    QFuture<bool> kiemKy =
+        QtConcurrent::run([chuKy = mt_.chuKy, bundle = moi.bundle] { return chuKy->verify(bundle); });
     if (!co_await kiemKy) co_return saiChuKy();
     co_return std::nullopt;
 }

@@ -95,6 +95,14 @@ TEST_F(GoiMangTest, ABodyCutOffIsNoReply) {
              r.drop = true;
              return r;
          }()},
+        // Without a length the close is where the body ends; only the packed stream tells.
+        {"compressed without a length, closed half way", [&] {
+             Reply r = Reply::gzip(200, json);
+             r.cutBodyAt = r.body.size() / 2;
+             r.drop = true;
+             r.noLength = true;
+             return r;
+         }()},
     };
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);

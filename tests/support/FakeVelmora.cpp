@@ -321,7 +321,7 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
 void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
-    if (a.streamChunk <= 0) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (a.streamChunk <= 0 && !a.noLength) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";

@@ -45,6 +45,8 @@ public:
         // Send the head and only this many bytes of the body (the head still announces all of
         // it); then the connection stays open, or closes when `drop` is set too.
         qsizetype cutBodyAt = -1;
+        // No Content-Length: the body ends where the connection closes.
+        bool noLength = false;
         // A body without end and without Content-Length: `streamChunk` bytes every
         // `streamEveryMs` until the client goes (`body` is not sent).
         qsizetype streamChunk = 0;
