@@ -17,15 +17,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
@@ -105,19 +102,10 @@ bool diaChiTai(const QString& url) {
     return Luat::laDiaChiWeb(QUrl(url, QUrl::StrictMode));
 }
 
-// A reply is deleted when the step that awaited it is over, unless its manager went first.
-struct GiuTraLoi {
-    QPointer<QNetworkReply> r;
-    ~GiuTraLoi() {
-        if (r) r->deleteLater();
-    }
-};
-
 struct KetQuaViec {
     bool duoc = false;
     QString giaTri;
 };
-
 
 }  // namespace
 
@@ -156,9 +144,7 @@ bool CapNhat::thatBai(const QString& trangThai) {
 
 bool CapNhat::moiHon(const QString& a, const QString& b) { return baSo(a) > baSo(b); }
 
-std::optional<QString> CapNhat::bundleDangChay() const {
-    return bundleCua(mt_.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : mt_.chuongTrinh);
-}
+std::optional<QString> CapNhat::bundleDangChay() const { return bundleCua(chuongTrinhDangChay()); }
 
 std::optional<QString> CapNhat::bundleCua(const QString& chuongTrinh) {
     if (chuongTrinh.isEmpty()) return std::nullopt;
@@ -301,11 +287,19 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
 }
 
 QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, QString bundle) {
-    const QString thu = thuMuc();
+    Lan lan;
+    lan.phienBan = phienBan;
+    lan.url = url;
+    lan.sha = sha;
+    lan.bundle = bundle;
+    lan.thu = thuMuc();
+    lan.luuTru = lan.thu + QStringLiteral("/Quorvel-mac-") + phienBan + QStringLiteral(".zip");
+    lan.bung = lan.thu + QStringLiteral("/bung");
+    const QString thu = lan.thu;
     bool duoc = false;
     std::exception_ptr loi;
     try {
-        duoc = co_await taiVaThay(phienBan, url, sha, bundle, thu);
+        duoc = co_await taiVaThay(std::move(lan));
     } catch (...) {
         loi = std::current_exception();
     }
@@ -319,90 +313,76 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     co_return duoc;
 }
 
-QCoro::Task<bool> CapNhat::taiVaThay(QString phienBan, QString url, QString sha, QString bundle, QString thu) {
+QCoro::Task<bool> CapNhat::taiVaThay(Lan lan) {
     QPointer<CapNhat> self(this);
     datDangTai(true);
-    datTrangThai(Chu::capNhatDangTai(phienBan));
+    datTrangThai(Chu::capNhatDangTai(lan.phienBan));
 
+    Loi loi = co_await buocTai(lan);
+    if (!self) co_return false;
+    if (loi) co_return thatBai(*loi);
+
+    loi = co_await buocBam(lan);
+    if (!self) co_return false;
+    if (loi) co_return thatBai(*loi);
+
+    loi = co_await buocBung(lan);
+    if (!self) co_return false;
+    if (loi) co_return thatBai(*loi);
+
+    const std::variant<BanMoi, QString> tim = co_await buocTimBan(lan);
+    if (!self) co_return false;
+    if (const QString* l = std::get_if<QString>(&tim)) co_return thatBai(*l);
+    const BanMoi moi = std::get<BanMoi>(tim);
+
+    loi = co_await buocKy(moi);
+    if (!self) co_return false;
+    if (loi) co_return thatBai(*loi);
+
+    co_return co_await buocChay(std::move(lan), moi);
+}
+
+// A fresh work folder, then the archive: on a thread of its own, to a file as it arrives, never
+// more than the cap, ended by a long silence or the whole ceiling.
+QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
+    QPointer<CapNhat> self(this);
+    const QString thu = lan.thu;
     QFuture<bool> lamMoi = QtConcurrent::run([thu] {
         QDir(thu).removeRecursively();
         return QDir().mkpath(thu);
     });
-    const bool coThuMuc = co_await lamMoi;
-    if (!self) co_return false;
-    if (!coThuMuc)
-        co_return thatBai(loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"),
-                                                QStringLiteral("cannot create the folder %1"))
-                                      .arg(thu)));
+    if (!co_await lamMoi)
+        co_return loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"),
+                                        QStringLiteral("cannot create the folder %1"))
+                              .arg(thu));
+    if (!self) co_return std::nullopt;
 
-    const QString luuTru = thu + QStringLiteral("/Quorvel-mac-") + phienBan + QStringLiteral(".zip");
-    // Shared with the reply's handlers, which may run after this step is over.
-    struct Tai {
-        QFile tep;
-        qint64 toiDa = 0;
-        enum class Dung { Khong, GhiHong, QuaLon, HetGio } dung = Dung::Khong;
-    };
-    const auto tai = std::make_shared<Tai>();
-    tai->tep.setFileName(luuTru + QStringLiteral(".part"));
-    tai->toiDa = mt_.toiDaTai;
-    if (!tai->tep.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return thatBai(loiMoTa(tai->tep.errorString()));
-
-    QNetworkRequest yeuCau{QUrl(url)};
+    const QString tam = lan.luuTru + QStringLiteral(".part");
+    QNetworkRequest yeuCau{QUrl(lan.url)};
     yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
-    QNetworkReply* traLoi = mang()->get(yeuCau);
-    const GiuTraLoi giu{traLoi};
-    const auto dung = [traLoi, tai](Tai::Dung viSao) {
-        if (tai->dung != Tai::Dung::Khong) return;
-        tai->dung = viSao;
-        traLoi->abort();
-    };
-    // The archive goes to disk as it arrives, so memory does not grow with its size; the disk
-    // gets no more than the cap.
-    const auto ghi = [traLoi, tai, dung] {
-        if (tai->dung != Tai::Dung::Khong) return;
-        const QByteArray phan = traLoi->readAll();
-        if (tai->tep.size() + phan.size() > tai->toiDa) return dung(Tai::Dung::QuaLon);
-        if (tai->tep.write(phan) != phan.size()) return dung(Tai::Dung::GhiHong);
-    };
-    // A stated size is the most the archive may have, and one over the cap is refused at once.
-    connect(traLoi, &QNetworkReply::metaDataChanged, traLoi, [traLoi, tai, dung] {
-        const QVariant doDai = traLoi->header(QNetworkRequest::ContentLengthHeader);
-        if (doDai.isValid() && doDai.toLongLong() > tai->toiDa) dung(Tai::Dung::QuaLon);
+    const GoiMang::GioiHan gioiHan{std::chrono::milliseconds(mt_.hanTaiMs), mt_.toiDaTai,
+                                   std::chrono::milliseconds(mt_.imLangTaiMs)};
+    const GoiMang::KetQua kq = co_await GoiMang::taiVe(this, yeuCau, tam, gioiHan);
+    using Hong = GoiMang::KetQua::Loi;
+    if (kq.loi == Hong::quaLon)
+        co_return loiMoTa(NgonNgu::chon(QStringLiteral("tệp tải về lớn hơn mức cho phép"),
+                                        QStringLiteral("the download is larger than allowed")));
+    if (kq.loi == Hong::ghiTep) co_return loiMoTa(kq.moTa);
+    if (!kq.duoc()) co_return loiMoTa(LoiMang::moTa(kq));
+    if (!kq.http || *kq.http < 200 || *kq.http > 299) co_return tienTo() + QStringLiteral(" (HTTP)");
+
+    QFuture<KetQuaViec> doiTen = QtConcurrent::run([tam, luuTru = lan.luuTru] {
+        QFile::remove(luuTru);
+        QFile f(tam);
+        return f.rename(luuTru) ? KetQuaViec{true, {}} : KetQuaViec{false, f.errorString()};
     });
-    connect(traLoi, &QNetworkReply::readyRead, traLoi, ghi);
-    // The whole download's time, however the host paces its bytes.
-    auto* hetGio = new QTimer(traLoi);
-    hetGio->setSingleShot(true);
-    connect(hetGio, &QTimer::timeout, traLoi, [dung] { dung(Tai::Dung::HetGio); });
-    hetGio->start(mt_.hanTaiMs);
-    QNetworkReply* xong = co_await traLoi;
-    if (!self) co_return false;
-    if (!xong || !giu.r) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
-    hetGio->stop();
-    ghi();
-    switch (tai->dung) {
-    case Tai::Dung::GhiHong:
-        co_return thatBai(loiMoTa(tai->tep.errorString()));
-    case Tai::Dung::QuaLon:
-        co_return thatBai(loiMoTa(NgonNgu::chon(QStringLiteral("tệp tải về lớn hơn mức cho phép"),
-                                                QStringLiteral("the download is larger than allowed"))));
-    case Tai::Dung::HetGio:
-    case Tai::Dung::Khong:
-        break;
-    }
-    const QVariant ma = traLoi->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int maSo = ma.toInt();
-    const bool thanhCong = ma.isValid() && maSo >= 200 && maSo <= 299;
-    if ((!ma.isValid() || thanhCong || tai->dung == Tai::Dung::HetGio) && traLoi->error() != QNetworkReply::NoError)
-        co_return thatBai(loiMoTa(LoiMang::moTa(*traLoi)));
-    if (!thanhCong) co_return thatBai(tienTo() + QStringLiteral(" (HTTP)"));
+    const KetQuaViec daDoi = co_await doiTen;
+    if (!daDoi.duoc) co_return loiMoTa(daDoi.giaTri);
+    co_return std::nullopt;
+}
 
-    if (!tai->tep.flush()) co_return thatBai(loiMoTa(tai->tep.errorString()));
-    tai->tep.close();
-    QFile::remove(luuTru);
-    if (!tai->tep.rename(luuTru)) co_return thatBai(loiMoTa(tai->tep.errorString()));
-
-    QFuture<KetQuaViec> bam = QtConcurrent::run([luuTru] {
+QCoro::Task<CapNhat::Loi> CapNhat::buocBam(Lan lan) {
+    QFuture<KetQuaViec> bam = QtConcurrent::run([luuTru = lan.luuTru] {
         try {
             return KetQuaViec{true, sha256(luuTru)};
         } catch (const std::exception& e) {
@@ -410,68 +390,89 @@ QCoro::Task<bool> CapNhat::taiVaThay(QString phienBan, QString url, QString sha,
         }
     });
     const KetQuaViec daBam = co_await bam;
-    if (!self) co_return false;
-    if (!daBam.duoc) co_return thatBai(loiMoTa(daBam.giaTri));
-    if (daBam.giaTri != sha) co_return thatBai(khongKhop());
+    if (!daBam.duoc) co_return loiMoTa(daBam.giaTri);
+    if (daBam.giaTri != lan.sha) co_return khongKhop();
+    co_return std::nullopt;
+}
 
-    const QString bung = thu + QStringLiteral("/bung");
-    if (!QDir().mkpath(bung)) co_return thatBai(tienTo() + QStringLiteral(" (zip)"));
-    // A small archive must not unpack into a full disk.
-    const qint64 toiDaBungLan = std::min(toiDaBung, std::max(sanBung, tiLeBung * QFileInfo(luuTru).size()));
-    QFuture<KetQuaViec> mo = QtConcurrent::run([giaiNen = mt_.giaiNen, luuTru, bung, toiDaBungLan] {
-        KetQuaViec kq;
-        kq.duoc = giaiNen->unpack(luuTru, bung, toiDaBungLan, &kq.giaTri);
-        return kq;
+QCoro::Task<CapNhat::Loi> CapNhat::buocBung(Lan lan) {
+    QFuture<bool> mo = QtConcurrent::run([giaiNen = mt_.giaiNen, luuTru = lan.luuTru, bung = lan.bung] {
+        if (!QDir().mkpath(bung)) return false;
+        // A small archive must not unpack into a full disk.
+        const qint64 toiDaBungLan = std::min(toiDaBung, std::max(sanBung, tiLeBung * QFileInfo(luuTru).size()));
+        QString moTa;
+        return giaiNen->unpack(luuTru, bung, toiDaBungLan, &moTa);
     });
-    const KetQuaViec daMo = co_await mo;
-    if (!self) co_return false;
-    if (!daMo.duoc) co_return thatBai(tienTo() + QStringLiteral(" (zip)"));
+    if (!co_await mo) co_return tienTo() + QStringLiteral(" (zip)");
+    co_return std::nullopt;
+}
 
-    // Exactly one application folder at the top, holding the executable where this copy has it.
-    const QFileInfoList muc =
-        QDir(bung).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QFileInfoList ungDung;
-    for (const QFileInfo& m : muc)
-        if (m.suffix() == QLatin1String("app")) ungDung << m;
-    const QString chuongTrinhCu =
-        QFileInfo(mt_.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : mt_.chuongTrinh)
-            .canonicalFilePath();
-    const QString tuongDoi = QDir(bundle).relativeFilePath(chuongTrinhCu);
-    if (ungDung.size() != 1 || ungDung.first().isSymLink() || !ungDung.first().isDir() ||
-        chuongTrinhCu.isEmpty() || tuongDoi.startsWith(QLatin1String("../")))
-        co_return thatBai(tienTo() + QStringLiteral(" (app)"));
-    const QString moi = ungDung.first().absoluteFilePath();
-    const QFileInfo chuongTrinhMoi(moi + QLatin1Char('/') + tuongDoi);
-    if (!chuongTrinhMoi.isFile() || !chuongTrinhMoi.isExecutable())
-        co_return thatBai(tienTo() + QStringLiteral(" (app)"));
+QString CapNhat::chuongTrinhDangChay() const {
+    return mt_.chuongTrinh.isEmpty() ? QCoreApplication::applicationFilePath() : mt_.chuongTrinh;
+}
 
-    QFuture<bool> kiemKy = QtConcurrent::run([chuKy = mt_.chuKy, moi] { return chuKy->verify(moi); });
-    const bool dungKy = co_await kiemKy;
-    if (!self) co_return false;
-    if (!dungKy) co_return thatBai(saiChuKy());
+// Exactly one application folder at the top, holding the executable where this copy has it.
+QCoro::Task<std::variant<CapNhat::BanMoi, QString>> CapNhat::buocTimBan(Lan lan) {
+    QFuture<std::optional<BanMoi>> tim =
+        QtConcurrent::run([bung = lan.bung, bundle = lan.bundle, chuongTrinh = chuongTrinhDangChay()] {
+            const QFileInfoList muc =
+                QDir(bung).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            QFileInfoList ungDung;
+            for (const QFileInfo& m : muc)
+                if (m.suffix() == QLatin1String("app")) ungDung << m;
+            const QString chuongTrinhCu = QFileInfo(chuongTrinh).canonicalFilePath();
+            const QString tuongDoi = QDir(bundle).relativeFilePath(chuongTrinhCu);
+            if (ungDung.size() != 1 || ungDung.first().isSymLink() || !ungDung.first().isDir() ||
+                chuongTrinhCu.isEmpty() || tuongDoi.startsWith(QLatin1String("../")))
+                return std::optional<BanMoi>();
+            const QString moi = ungDung.first().absoluteFilePath();
+            const QFileInfo chuongTrinhMoi(moi + QLatin1Char('/') + tuongDoi);
+            if (!chuongTrinhMoi.isFile() || !chuongTrinhMoi.isExecutable()) return std::optional<BanMoi>();
+            return std::optional<BanMoi>(BanMoi{moi, tuongDoi});
+        });
+    const std::optional<BanMoi> moi = co_await tim;
+    if (!moi) co_return tienTo() + QStringLiteral(" (app)");
+    co_return *moi;
+}
 
-    const QString tepKichBan = thu + QStringLiteral("/capnhat.sh");
+QCoro::Task<CapNhat::Loi> CapNhat::buocKy(BanMoi moi) {
+    QFuture<bool> kiemKy =
+        QtConcurrent::run([chuKy = mt_.chuKy, bundle = moi.bundle] { return chuKy->verify(bundle); });
+    if (!co_await kiemKy) co_return saiChuKy();
+    co_return std::nullopt;
+}
+
+// The swap script, started in a session of its own, then the program quits.
+QCoro::Task<bool> CapNhat::buocChay(Lan lan, BanMoi moi) {
+    QPointer<CapNhat> self(this);
+    const QString tepKichBan = lan.thu + QStringLiteral("/capnhat.sh");
     KichBan k;
-    k.phienBan = phienBan;
+    k.phienBan = lan.phienBan;
     k.pid = mt_.pid > 0 ? mt_.pid : QCoreApplication::applicationPid();
-    k.cu = thu + QStringLiteral("/cu.app");
-    k.bundle = bundle;
-    k.moi = moi;
-    k.chuongTrinh = bundle + QLatin1Char('/') + tuongDoi;
-    k.luuTru = luuTru;
-    k.bung = bung;
-    QSaveFile tepGhi(tepKichBan);
-    if (!tepGhi.open(QIODevice::WriteOnly)) co_return thatBai(loiMoTa(tepGhi.errorString()));
-    tepGhi.write(kichBan(k).toUtf8());
-    if (!tepGhi.commit()) co_return thatBai(loiMoTa(tepGhi.errorString()));
+    k.cu = lan.thu + QStringLiteral("/cu.app");
+    k.bundle = lan.bundle;
+    k.moi = moi.bundle;
+    k.chuongTrinh = lan.bundle + QLatin1Char('/') + moi.tuongDoi;
+    k.luuTru = lan.luuTru;
+    k.bung = lan.bung;
+    QFuture<KetQuaViec> ghi = QtConcurrent::run([tepKichBan, noiDung = kichBan(k).toUtf8()] {
+        QSaveFile tep(tepKichBan);
+        if (!tep.open(QIODevice::WriteOnly)) return KetQuaViec{false, tep.errorString()};
+        tep.write(noiDung);
+        if (!tep.commit()) return KetQuaViec{false, tep.errorString()};
+        return KetQuaViec{true, {}};
+    });
+    const KetQuaViec daGhi = co_await ghi;
+    if (!self) co_return false;
+    if (!daGhi.duoc) co_return thatBai(loiMoTa(daGhi.giaTri));
 
-    datTrangThai(Chu::capNhatKhoiDongLai(phienBan));
+    datTrangThai(Chu::capNhatKhoiDongLai(lan.phienBan));
 
     // The script outlives the program, in a session of its own.
     QProcess sh;
     sh.setProgram(QStringLiteral("/bin/sh"));
     sh.setArguments({tepKichBan});
-    sh.setWorkingDirectory(thu);
+    sh.setWorkingDirectory(lan.thu);
     if (!sh.startDetached()) co_return thatBai(loiMoTa(sh.errorString()));
 
     co_await QCoro::sleepFor(std::chrono::milliseconds(400));

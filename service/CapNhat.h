@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class ArchiveUnpacker;
 class CodeSignature;
@@ -38,8 +39,11 @@ public:
         QString thuMuc;
         // The most an archive download may bring, when its reply states no smaller size.
         qint64 toiDaTai = 256 << 20;
-        // The whole time a download may take.
-        int hanTaiMs = 600'000;
+        // The longest a download may wait for its next byte.
+        int imLangTaiMs = 600'000;
+        // The whole time a download may take, however its host paces its bytes: a slow line
+        // still brings the largest archive, a host that trickles still ends.
+        int hanTaiMs = 4 * 3600'000;
     };
 
     // What an archive may unpack to: its size times `tiLeBung`, but never less than `sanBung`
@@ -100,9 +104,35 @@ signals:
     void dangTaiDoi();
 
 private:
+    // One update's names: the offer, the running copy and the work files.
+    struct Lan {
+        QString phienBan;
+        QString url;
+        QString sha;
+        QString bundle;
+        QString thu;
+        QString luuTru;
+        QString bung;
+    };
+    // The new copy found in the unpacked archive.
+    struct BanMoi {
+        QString bundle;
+        // The executable's path inside a copy, the same in the old and the new.
+        QString tuongDoi;
+    };
+    // A step's outcome: the status line the run ends with, or none when the step went well.
+    using Loi = std::optional<QString>;
+
     QCoro::Task<bool> chayMotLan(bool tuTay);
     QCoro::Task<bool> capNhat(QString phienBan, QString url, QString sha, QString bundle);
-    QCoro::Task<bool> taiVaThay(QString phienBan, QString url, QString sha, QString bundle, QString thu);
+    QCoro::Task<bool> taiVaThay(Lan lan);
+    QCoro::Task<Loi> buocTai(Lan lan);
+    QCoro::Task<Loi> buocBam(Lan lan);
+    QCoro::Task<Loi> buocBung(Lan lan);
+    QCoro::Task<std::variant<BanMoi, QString>> buocTimBan(Lan lan);
+    QCoro::Task<Loi> buocKy(BanMoi moi);
+    QCoro::Task<bool> buocChay(Lan lan, BanMoi moi);
+    QString chuongTrinhDangChay() const;
     bool thatBai(const QString& trangThai);
     void datTrangThai(const QString& v);
     void datDangTai(bool v);

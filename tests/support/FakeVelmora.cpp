@@ -9,6 +9,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <zlib.h>
+
+#include <memory>
+#include <stdexcept>
+
 namespace testsupport {
 
 namespace {
@@ -58,6 +63,78 @@ FakeVelmora::Reply FakeVelmora::Reply::streams(qsizetype chunk, int everyMs) {
     r.streamChunk = chunk;
     r.streamEveryMs = everyMs;
     r.contentType = "application/octet-stream";
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::streamsFor(qint64 total, qsizetype chunk, int everyMs) {
+    Reply r = streams(chunk, everyMs);
+    r.streamTotal = total;
+    return r;
+}
+
+namespace {
+
+// `n` bytes of `body` repeated (the last copy cut), gzip-compressed.
+QByteArray gzipOf(const QByteArray& body, qint64 n) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    QByteArray out;
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    qint64 left = n;
+    do {
+        const qint64 take = std::min<qint64>(left, body.size());
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+        z.avail_in = uInt(take);
+        left -= take;
+        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf.data());
+            z.avail_out = uInt(buf.size());
+            deflate(&z, flush);
+            out.append(buf.constData(), buf.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0);
+    } while (left > 0);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+FakeVelmora::Reply FakeVelmora::Reply::gzip(int status, const QByteArray& body) {
+    Reply r = raw(status, gzipOf(body, body.size()), "application/json");
+    r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    return r;
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::gzipBomb(qint64 decoded) {
+    // One MiB of zeros packed on its own (a full flush forgets what came before), repeated: the
+    // same bytes each time, so a large bomb costs no more to make than a small one.
+    const qint64 mib = 1 << 20;
+    const QByteArray zeros(mib, '\0');
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
+    QByteArray piece(mib, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+    z.avail_in = uInt(mib);
+    z.next_out = reinterpret_cast<Bytef*>(piece.data());
+    z.avail_out = uInt(piece.size());
+    deflate(&z, Z_FULL_FLUSH);
+    piece.resize(piece.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    QByteArray body("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    const uLong crcMib = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.constData()), uInt(mib));
+    uLong crc = crc32(0, nullptr, 0);
+    for (qint64 left = decoded; left > 0; left -= mib) {
+        if (left < mib) throw std::runtime_error("gzipBomb: whole MiBs only");
+        body += piece;
+        crc = crc32_combine(crc, crcMib, mib);
+    }
+    body += QByteArray("\x03\x00", 2);  // an empty last block
+    for (const quint32 v : {quint32(crc), quint32(decoded)})
+        for (int i = 0; i < 4; ++i) body += char((v >> (8 * i)) & 0xff);
+    Reply r = raw(200, body, "application/json");
+    r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
     return r;
 }
 
@@ -244,7 +321,7 @@ FakeVelmora::Reply FakeVelmora::replyFor(const Request& r) {
 void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
-    if (a.streamChunk <= 0) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (a.streamChunk <= 0 && !a.noLength) head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& h : a.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
@@ -252,9 +329,21 @@ void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
     if (a.streamChunk > 0 && !headOnly) {
         auto* tick = new QTimer(s);
         const QByteArray chunk(a.streamChunk, 'z');
+        auto left = std::make_shared<qint64>(a.streamTotal);
         // Written only while the client keeps up, so an unread stream does not fill this side.
-        connect(tick, &QTimer::timeout, s, [s, chunk] {
-            if (s->bytesToWrite() < 4 * chunk.size() + 65536) s->write(chunk);
+        connect(tick, &QTimer::timeout, s, [s, chunk, left, tick] {
+            if (s->bytesToWrite() >= 4 * chunk.size() + 65536) return;
+            if (*left < 0) {
+                s->write(chunk);
+                return;
+            }
+            const qint64 n = std::min<qint64>(*left, chunk.size());
+            s->write(chunk.constData(), n);
+            *left -= n;
+            if (*left == 0) {
+                tick->stop();
+                s->disconnectFromHost();
+            }
         });
         tick->start(a.streamEveryMs);
         return;

@@ -45,10 +45,14 @@ public:
         // Send the head and only this many bytes of the body (the head still announces all of
         // it); then the connection stays open, or closes when `drop` is set too.
         qsizetype cutBodyAt = -1;
+        // No Content-Length: the body ends where the connection closes.
+        bool noLength = false;
         // A body without end and without Content-Length: `streamChunk` bytes every
         // `streamEveryMs` until the client goes (`body` is not sent).
         qsizetype streamChunk = 0;
         int streamEveryMs = 0;
+        // With a stream: the connection closes after this many bytes (none: without end).
+        qint64 streamTotal = -1;
 
         static Reply json(int status, const QJsonObject& o);
         static Reply jsonArray(int status, const QJsonArray& a);
@@ -60,6 +64,12 @@ public:
         // The head and half of the body, then silence (`closes` false) or a closed connection.
         static Reply cutShort(int status, const QByteArray& body, bool closes);
         static Reply streams(qsizetype chunk, int everyMs);
+        // `total` bytes of 'z', `chunk` every `everyMs`, without a length; then the close ends it.
+        static Reply streamsFor(qint64 total, qsizetype chunk, int everyMs);
+        // `body` sent gzip-compressed, with "Content-Encoding: gzip".
+        static Reply gzip(int status, const QByteArray& body);
+        // A gzip body of `decoded` zero bytes (whole MiBs): about 1 kB on the wire per MiB unpacked.
+        static Reply gzipBomb(qint64 decoded);
         Reply after(int ms) const;
     };
 

@@ -1,0 +1,148 @@
+// The updater's download as the main thread feels it: a local host streams a 256 MiB archive
+// without a length, at full speed and at 10 MB/s, and the updater fetches it (its digest is
+// right; the unpacker then refuses it). While it runs a 10 ms timer on the main thread notes
+// how late it fires; the process's private memory (RssAnon) is read at every tenth firing.
+// BM_Nen runs the timer alone, for the lateness the machine adds by itself.
+// Counters: tre_max_ms (the longest main-thread block), khoi_50ms (blocks over 50 ms),
+// cpu_chinh_ms (main-thread CPU time), rieng_MB (highest private memory above the start),
+// con_MB (private memory above the start once the run is over), giay (the whole run).
+#include "service/CapNhat.h"
+
+#include "support/FakeArchiveUnpacker.h"
+#include "support/FakeCodeSignature.h"
+#include "support/FakeVelmora.h"
+#include "support/NguonNhanh.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace {
+
+qint64 truongKb(const char* ten) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& dong : f.readAll().split('\n'))
+        if (dong.startsWith(ten)) return dong.mid(qsizetype(strlen(ten))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+double cpuLuongMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+QCoro::Task<void> kiemMotLan(CapNhat* cn, QEventLoop* vong) {
+    co_await cn->kiem(true);
+    vong->quit();
+}
+
+void BM_TaiCapNhat(benchmark::State& state) {
+    const qint64 tocDo = state.range(0);
+    const qint64 tong = qint64(256) << 20;
+    testsupport::NguonNhanh nguon(tong, false, tocDo);
+    testsupport::FakeVelmora dichVu;
+    dichVu.useAsService();
+    dichVu.reply("GET", QStringLiteral("/api/quorvel-mac"),
+                 testsupport::FakeVelmora::Reply::json(200, QJsonObject{{"phienBan", "9.0.0"},
+                                                                       {"url", nguon.url() + QStringLiteral("/q.zip")},
+                                                                       {"sha256", nguon.sha256()}}));
+    QTemporaryDir tam;
+    const QString chuongTrinh = tam.filePath(QStringLiteral("Quorvel.app/quorvel"));
+    QDir().mkpath(tam.filePath(QStringLiteral("Quorvel.app")));
+    QFile tep(chuongTrinh);
+    tep.open(QIODevice::WriteOnly);
+    tep.close();
+
+    for (auto _ : state) {
+        CapNhat::MoiTruong mt;
+        mt.chuongTrinh = chuongTrinh;
+        mt.thoat = [] {};
+        mt.chuKy = std::make_shared<FakeCodeSignature>(true);
+        mt.giaiNen = std::make_shared<FakeArchiveUnpacker>();
+        mt.thuMuc = tam.filePath(QStringLiteral("work"));
+        CapNhat cn(mt);
+
+        const qint64 rieng0 = truongKb("RssAnon:");
+        qint64 riengMax = rieng0;
+        double treMax = 0;
+        int khoi50 = 0;
+        int soNhip = 0;
+        QElapsedTimer nhip;
+        QTimer dongHo;
+        dongHo.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&dongHo, &QTimer::timeout, [&] {
+            const double tre = double(nhip.nsecsElapsed()) / 1e6 - 10.0;
+            nhip.start();
+            treMax = std::max(treMax, tre);
+            if (tre > 50) ++khoi50;
+            if (++soNhip % 10 == 0) riengMax = std::max(riengMax, truongKb("RssAnon:"));
+        });
+        const double cpu0 = cpuLuongMs();
+        QElapsedTimer dong;
+        dong.start();
+        nhip.start();
+        dongHo.start(10);
+        // The main thread sleeps in its event loop between events, as the program's does.
+        QEventLoop vong;
+        kiemMotLan(&cn, &vong);
+        vong.exec();
+        dongHo.stop();
+        state.counters["giay"] = double(dong.elapsed()) / 1e3;
+        state.counters["cpu_chinh_ms"] = cpuLuongMs() - cpu0;
+        state.counters["tre_max_ms"] = treMax;
+        state.counters["khoi_50ms"] = khoi50;
+        state.counters["rieng_MB"] = double(riengMax - rieng0) / 1024.0;
+        state.counters["con_MB"] = double(truongKb("RssAnon:") - rieng0) / 1024.0;
+        state.counters["tai_MB"] = double(nguon.daGui()) / double(1 << 20);
+        state.SetLabel(cn.trangThai().toStdString());
+    }
+}
+// The same timer on an idle main thread for 5 s: what the machine's own scheduling adds.
+void BM_Nen(benchmark::State& state) {
+    for (auto _ : state) {
+        double treMax = 0;
+        int khoi50 = 0;
+        QElapsedTimer nhip;
+        QTimer dongHo;
+        dongHo.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&dongHo, &QTimer::timeout, [&] {
+            const double tre = double(nhip.nsecsElapsed()) / 1e6 - 10.0;
+            nhip.start();
+            treMax = std::max(treMax, tre);
+            if (tre > 50) ++khoi50;
+        });
+        QEventLoop vong;
+        QTimer::singleShot(5000, &vong, &QEventLoop::quit);
+        nhip.start();
+        dongHo.start(10);
+        vong.exec();
+        state.counters["tre_max_ms"] = treMax;
+        state.counters["khoi_50ms"] = khoi50;
+    }
+}
+BENCHMARK(BM_Nen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_TaiCapNhat)->Arg(0)->Arg(10'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
