@@ -264,10 +264,6 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
         QString loi;
     } ca[] = {
         {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
-        {"negative unread count",
-         Reply::json(200, QJsonObject{{"ten", "x"}, {"handle", ""}, {"anh", ""}, {"chuaDoc", -5}, {"thongBao", QJsonArray()},
-                                      {"sapToi", QJsonArray()}}),
-         Chu::ttMayChuLoi(200)},
         {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
         {"no reply", Reply::drops(), "Can't reach velmora: "},
         {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},
@@ -294,6 +290,26 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
     tuyenMacDinh();
     testsupport::syncWait(tk->doc());
     EXPECT_FALSE(tk->loi());
+}
+
+// One count the service sent below zero is missing from the snapshot; the read itself stands.
+TEST_F(TaiKhoanTest, ANegativeCountDoesNotFailTheRead) {
+    ghiToken(token1);
+    tao();
+    nhip();
+    ASSERT_TRUE(tk->moi());
+    QJsonObject o = snapshot("Lan");
+    o.insert("chuaDoc", -5);
+    o.insert("hang", QJsonObject{{"thu", -1}, {"tong", 10}});
+    fake.queue("GET", duongTk, Reply::json(200, o));
+    testsupport::syncWait(tk->doc());
+    ASSERT_TRUE(tk->moi());
+    EXPECT_EQ(tk->moi()->ten, "Lan");
+    EXPECT_FALSE(tk->moi()->chuaDoc);
+    EXPECT_FALSE(tk->moi()->hang->thu);
+    EXPECT_FALSE(tk->loi());
+    ASSERT_EQ(doi.size(), 2);
+    EXPECT_EQ(doi.last()->ten, "Lan");
 }
 
 // The service drops the token either on an account read or on a stats report (the owner removed
