@@ -437,8 +437,9 @@ DuLieuBang Khay::taoDuLieuBang() const {
 // ---- The account ----
 
 void Khay::taiKhoanDoi(const std::optional<ThongTin>& moi) {
-    // The service's count is 64-bit: a huge one shows as the largest count, never wrapped.
-    const qint64 dem = moi ? std::clamp<qint64>(moi->chuaDoc, 0, std::numeric_limits<int>::max()) : 0;
+    // The service's count is 64-bit: a huge one shows as the largest count, never wrapped; a
+    // missing one as none.
+    const qint64 dem = moi ? std::clamp<qint64>(moi->chuaDoc.value_or(0), 0, std::numeric_limits<int>::max()) : 0;
     dat(chuaDoc_, static_cast<int>(dem), &Khay::chuaDocDoi);
     if (!moi) return;
     MayChu* mayChu = mayChu_.get();

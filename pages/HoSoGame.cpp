@@ -14,6 +14,15 @@
 #include "ui/TheCaiDat.h"
 #include "ui/TieuDeNho.h"
 
+namespace {
+
+// A play time, or a dash when the service's count was no count.
+QString gioHoacGach(const std::optional<qint64>& phut) {
+    return phut ? Chu::gio(*phut) : QStringLiteral("—");
+}
+
+}  // namespace
+
 HoSoGame::HoSoGame(QWidget* parent) : QWidget(parent) {
     auto* goc = boKhongLe<QVBoxLayout>(this, 12);
 
@@ -51,11 +60,13 @@ HoSoGame::HoSoGame(QWidget* parent) : QWidget(parent) {
 }
 
 void HoSoGame::datHoSo(const ThongTin::HoSo& hoSo) {
-    tieuDe_->setChu(Chu::hoSoGameTieuDe(hoSo.ngay));
+    // A count the service sent negative is missing: the title without its period, a dash for
+    // a time.
+    tieuDe_->setChu(hoSo.ngay ? Chu::hoSoGameTieuDe(*hoSo.ngay) : NgonNgu::chon("HỒ SƠ GAME THỦ", "GAMER PROFILE"));
     const bool trong = hoSo.theoGame.isEmpty();
     chuaCo_->setVisible(trong);
     tongO_->setVisible(!trong);
-    tong_->setChu(Chu::hoSoGameTong(Chu::gio(hoSo.tongPhut)));
+    tong_->setChu(Chu::hoSoGameTong(gioHoacGach(hoSo.tongPhut)));
 
     const qint64 dinh = ThanhGame::dinhCua(hoSo.theoGame);
     while (dong_.size() > hoSo.theoGame.size()) delete dong_.takeLast().hang;
@@ -78,8 +89,8 @@ void HoSoGame::datHoSo(const ThongTin::HoSo& hoSo) {
     for (qsizetype i = 0; i < dong_.size(); ++i) {
         const auto& g = hoSo.theoGame.at(i);
         dong_[i].ten->setChu(g.ten);
-        dong_[i].thanh->dat(g.phut, dinh);
-        dong_[i].gio->setChu(Chu::gio(g.phut));
+        dong_[i].thanh->dat(g.phut.value_or(0), dinh);
+        dong_[i].gio->setChu(gioHoacGach(g.phut));
     }
 
     congKhaiGiu_ = hoSo.congKhai;

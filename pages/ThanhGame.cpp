@@ -19,7 +19,7 @@ void ThanhGame::dat(qint64 phut, qint64 dinh) {
 
 qint64 ThanhGame::dinhCua(const QList<ThongTin::GameHoSo>& ds) {
     qint64 dinh = 1;
-    for (const auto& g : ds) dinh = std::max(dinh, g.phut);
+    for (const auto& g : ds) dinh = std::max(dinh, g.phut.value_or(0));
     return dinh;
 }
 

@@ -195,10 +195,10 @@ void TrangTaiKhoan::capNhatDau() {
         for (ChiSo* c : chiSo_) c->setGiaTri(gachDai);
         return;
     }
-    chiSo_[0]->setGiaTri(moi->hang ? QStringLiteral("#") + QString::number(moi->hang->thu) : gachDai);
-    chiSo_[1]->setGiaTri(moi->level ? QString::number(moi->level->level) : gachDai);
+    chiSo_[0]->setGiaTri(moi->hang && moi->hang->thu ? QStringLiteral("#") + QString::number(*moi->hang->thu) : gachDai);
+    chiSo_[1]->setGiaTri(moi->level && moi->level->level ? QString::number(*moi->level->level) : gachDai);
     chiSo_[2]->setGiaTri(moi->kc ? so(*moi->kc) : gachDai);
-    chiSo_[3]->setGiaTri(QString::number(moi->chuaDoc));
+    chiSo_[3]->setGiaTri(moi->chuaDoc ? QString::number(*moi->chuaDoc) : gachDai);
 }
 
 QCoro::Task<void> TrangTaiKhoan::chayDangNhap() {

@@ -56,15 +56,15 @@ TheCaiDat* TrangTongQuan::oNhanh(const QString& icon, const QString& tieuDe, con
 
 QString TrangTongQuan::tomTat(const ThongTin& tt) {
     QStringList phan;
-    if (tt.hang) phan << NgonNgu::chon("Hạng", "Rank") + QStringLiteral(" #") + QString::number(tt.hang->thu);
-    if (tt.level) phan << QStringLiteral("Level ") + QString::number(tt.level->level);
+    if (tt.hang && tt.hang->thu) phan << NgonNgu::chon("Hạng", "Rank") + QStringLiteral(" #") + QString::number(*tt.hang->thu);
+    if (tt.level && tt.level->level) phan << QStringLiteral("Level ") + QString::number(*tt.level->level);
     // Only a count that truncates to a 64-bit integer is shown; 2^63 itself does not fit.
     if (tt.kc && std::isfinite(*tt.kc)) {
         const double kc = std::trunc(*tt.kc);
         if (kc >= -9223372036854775808.0 && kc < 9223372036854775808.0)
             phan << QString::number(qint64(kc)) + QStringLiteral(" KC");
     }
-    phan << QString::number(tt.chuaDoc) + QLatin1Char(' ') + NgonNgu::chon("chưa đọc", "unread");
+    if (tt.chuaDoc) phan << QString::number(*tt.chuaDoc) + QLatin1Char(' ') + NgonNgu::chon("chưa đọc", "unread");
     return phan.join(QStringLiteral(" · "));
 }
 

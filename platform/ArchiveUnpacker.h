@@ -7,9 +7,9 @@ public:
     virtual ~ArchiveUnpacker() = default;
     // Unpacks `archive` into the existing folder `folder`. False, with a description in `error`,
     // when the archive cannot be read, holds an entry that is absolute, climbs out with "..",
-    // goes through a link, or is a link leading out of the folder, or would unpack to more than
-    // `maxBytes` (every entry counts one disk block besides its bytes). What was unpacked before a
-    // failure stays for the caller to remove. Called off the main thread; implementations keep
-    // no mutable state.
+    // goes through a link, or is a link leading out of the folder (followed through the other
+    // links it made), or would unpack to more than `maxBytes` (every entry counts one disk block
+    // besides its bytes). What was unpacked before a failure stays for the caller to remove.
+    // Called off the main thread; implementations keep no mutable state.
     virtual bool unpack(const QString& archive, const QString& folder, qint64 maxBytes, QString* error) const = 0;
 };

@@ -10,7 +10,10 @@ namespace GiaiMaAnh {
 // The widest and tallest picture decoded; a larger one is no picture.
 constexpr int canhToiDa = 4096;
 
-// The picture, or a null image. Safe on any thread.
-QImage doc(const QByteArray& than);
+// The square at the centre of the picture, at most `canh` pixels across, 8 bits a channel: a
+// round avatar never shows more than that square, and the full picture is not kept (a 4096²
+// picture of 16 bits a channel would hold 128 MB). A smaller picture is not enlarged. A null
+// image when the bytes are no picture. Safe on any thread.
+QImage doc(const QByteArray& than, int canh);
 
 }  // namespace GiaiMaAnh

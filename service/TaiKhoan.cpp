@@ -124,7 +124,7 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
                                                      {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
     if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;
     // Decoding a picture from outside takes its time, and never the main thread's.
-    QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than);
+    QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than, anhCanh);
     if (!self || anh.isNull()) co_return;
     // Signed out, or a newer snapshot moved to another picture, while this one was on its way.
     if (anhDaTai_ != diaChi) co_return;

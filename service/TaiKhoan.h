@@ -96,6 +96,9 @@ public:
 
     // Largest avatar body accepted.
     static constexpr qint64 anhToiDaByte = 2 * 1024 * 1024;
+    // The avatar is kept this many pixels across at most: the largest one drawn is 96 points,
+    // and three pixels a point covers the densest screens.
+    static constexpr int anhCanh = 288;
     // The longest the avatar fetch may hold up a read.
     int anhToiDaMs = 15000;
 

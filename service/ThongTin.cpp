@@ -36,22 +36,18 @@ struct Doc {
         return v.toString();
     }
     // Every integer of the records counts something (places, levels, days, minutes, frames): a
-    // negative one is as wrong as a fraction, and is refused like one.
-    static std::optional<qint64> dem(const QJsonValue& v) {
+    // negative one is no count, and is held as absent rather than shown ("-5 unread", "#-1").
+    // It is still an integer: a fraction or a text fails the snapshot.
+    std::optional<qint64> dem(const QJsonValue& v) {
         const std::optional<qint64> n = soNguyenJson(v);
+        if (!n) hong = true;
         return n && *n >= 0 ? n : std::nullopt;
     }
-    qint64 soNguyen(const QJsonObject& o, const char* k) {
-        const std::optional<qint64> n = dem(o.value(QLatin1String(k)));
-        if (!n) hong = true;
-        return n.value_or(0);
-    }
+    std::optional<qint64> soNguyen(const QJsonObject& o, const char* k) { return dem(o.value(QLatin1String(k))); }
     std::optional<qint64> soNguyenTuyChon(const QJsonObject& o, const char* k) {
         const QJsonValue v = o.value(QLatin1String(k));
         if (vang(v)) return std::nullopt;
-        const std::optional<qint64> n = dem(v);
-        if (!n) hong = true;
-        return n;
+        return dem(v);
     }
     double soThuc(const QJsonObject& o, const char* k) {
         const QJsonValue v = o.value(QLatin1String(k));
@@ -168,6 +164,9 @@ void ghiChu(QJsonObject& o, const char* k, const std::optional<QString>& v) {
     if (v) o.insert(QLatin1String(k), *v);
 }
 
+// A required count: an absent one as a negative, which reads back as absent.
+qint64 dem(const std::optional<qint64>& v) { return v.value_or(-1); }
+
 }  // namespace
 
 QString ThongTin::ThongBao::trangDs() {
@@ -202,10 +201,10 @@ QJsonObject ThongTin::json() const {
     o.insert(QStringLiteral("ten"), ten);
     o.insert(QStringLiteral("handle"), handle);
     o.insert(QStringLiteral("anh"), anh);
-    if (hang) o.insert(QStringLiteral("hang"), QJsonObject{{"thu", hang->thu}, {"tong", hang->tong}});
-    if (level) o.insert(QStringLiteral("level"), QJsonObject{{"level", level->level}, {"exp", level->exp}});
+    if (hang) o.insert(QStringLiteral("hang"), QJsonObject{{"thu", dem(hang->thu)}, {"tong", dem(hang->tong)}});
+    if (level) o.insert(QStringLiteral("level"), QJsonObject{{"level", dem(level->level)}, {"exp", level->exp}});
     if (kc) o.insert(QStringLiteral("kc"), *kc);
-    o.insert(QStringLiteral("chuaDoc"), chuaDoc);
+    o.insert(QStringLiteral("chuaDoc"), dem(chuaDoc));
     QJsonArray tb;
     for (const ThongBao& t : thongBao) {
         QJsonObject x{{"id", t.id}, {"noiDung", t.noiDung}, {"luc", t.luc}};
@@ -226,11 +225,11 @@ QJsonObject ThongTin::json() const {
     }
     o.insert(QStringLiteral("sapToi"), st);
     if (hoSo) {
-        QJsonObject h{{"congKhai", hoSo->congKhai}, {"ngay", hoSo->ngay}, {"tongPhut", hoSo->tongPhut}};
+        QJsonObject h{{"congKhai", hoSo->congKhai}, {"ngay", dem(hoSo->ngay)}, {"tongPhut", dem(hoSo->tongPhut)}};
         ghiChu(h, "dangChoi", hoSo->dangChoi);
         QJsonArray g;
         for (const GameHoSo& x : hoSo->theoGame) {
-            QJsonObject m{{"ten", x.ten}, {"phut", x.phut}, {"lan", x.lan}};
+            QJsonObject m{{"ten", x.ten}, {"phut", dem(x.phut)}, {"lan", dem(x.lan)}};
             if (x.fps) m.insert(QStringLiteral("fps"), *x.fps);
             g.append(m);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // What the service says about the signed-in member, decoded strictly from the account reply:
 // a required key missing or any value of the wrong type fails the whole snapshot, at any depth.
-// Integers are counts: a negative one fails it too.
+// Integers are counts: a negative one is no count, held as absent and shown as missing, while
+// the rest of the snapshot stands.
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -10,12 +11,12 @@
 
 struct ThongTin {
     struct Hang {
-        qint64 thu = 0;
-        qint64 tong = 0;
+        std::optional<qint64> thu = 0;
+        std::optional<qint64> tong = 0;
         bool operator==(const Hang&) const = default;
     };
     struct Level {
-        qint64 level = 0;
+        std::optional<qint64> level = 0;
         double exp = 0;
         bool operator==(const Level&) const = default;
     };
@@ -47,15 +48,15 @@ struct ThongTin {
     };
     struct GameHoSo {
         QString ten;
-        qint64 phut = 0;
-        qint64 lan = 0;
+        std::optional<qint64> phut = 0;
+        std::optional<qint64> lan = 0;
         std::optional<qint64> fps;
         bool operator==(const GameHoSo&) const = default;
     };
     struct HoSo {
         bool congKhai = false;
-        qint64 ngay = 0;
-        qint64 tongPhut = 0;
+        std::optional<qint64> ngay = 0;
+        std::optional<qint64> tongPhut = 0;
         std::optional<QString> dangChoi;
         QList<GameHoSo> theoGame;
         bool operator==(const HoSo&) const = default;
@@ -67,7 +68,7 @@ struct ThongTin {
     std::optional<Hang> hang;
     std::optional<Level> level;
     std::optional<double> kc;
-    qint64 chuaDoc = 0;
+    std::optional<qint64> chuaDoc = 0;
     QList<ThongBao> thongBao;
     std::optional<Boss> boss;
     QList<SuKien> sapToi;
@@ -77,7 +78,8 @@ struct ThongTin {
 
     // The whole snapshot or nothing; keys the records do not name are ignored.
     static std::optional<ThongTin> doc(const QJsonObject& o);
-    // The same key mapping; absent optional fields are left out.
+    // The same key mapping; absent optional fields are left out, and an absent count of a
+    // required key is written as -1, which reads back as absent.
     QJsonObject json() const;
 };
 

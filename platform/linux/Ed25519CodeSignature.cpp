@@ -1,6 +1,6 @@
 #include "platform/linux/Ed25519CodeSignature.h"
 
-#include "platform/linux/LinkInsideTree.h"
+#include "platform/linux/TreeLinks.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -11,7 +11,6 @@
 #include <openssl/evp.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -30,15 +29,6 @@ std::optional<QByteArray> sha256Hex(const QString& path) {
     return h.result().toHex();
 }
 
-std::optional<QByteArray> linkTarget(const QString& path) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    QByteArray target(4096, '\0');
-    const ssize_t n = ::readlink(nativePath.constData(), target.data(), target.size());
-    if (n <= 0 || n >= target.size()) return std::nullopt;
-    target.truncate(n);
-    return target;
-}
-
 }  // namespace
 
 Ed25519CodeSignature::Ed25519CodeSignature(QByteArray publicKey) : key_(std::move(publicKey)) {}
@@ -47,6 +37,7 @@ std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) 
     const QDir top(bundle);
     if (!top.exists()) return std::nullopt;
     std::vector<QByteArray> lines;
+    TreeLinks links;
     QDirIterator it(bundle, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -63,14 +54,15 @@ std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) 
             if (!h) return std::nullopt;
             lines.push_back("f\t" + *h + '\t' + ((st.st_mode & S_IXUSR) ? "x" : "-") + '\t' + relative);
         } else if (S_ISLNK(st.st_mode)) {
-            const auto target = linkTarget(path);
-            if (!target || target->contains('\t') || target->contains('\n') || !linkStaysInside(relative, *target))
-                return std::nullopt;
+            const auto target = TreeLinks::target(path);
+            if (!target || target->contains('\t') || target->contains('\n')) return std::nullopt;
+            links.add(relative, *target);
             lines.push_back("l\t" + relative + '\t' + *target);
         } else {
             return std::nullopt;
         }
     }
+    if (!links.allStayInside()) return std::nullopt;
     std::sort(lines.begin(), lines.end());
     QByteArray text = "quorvel-manifest 1\n";
     for (const QByteArray& d : lines) text += d + '\n';

@@ -26,8 +26,8 @@ public:
     //   f <sha256 hex> <x or -> <path>  a file, with whether its owner may execute it
     //   l <path> <target>              a link, whose target must stay inside the folder
     // Paths are relative, "/"-separated, UTF-8. None when the folder holds anything else (a
-    // device, a pipe, a link that is absolute or leads out of the folder, a name with a tab or
-    // a line feed) or cannot be read.
+    // device, a pipe, a link that is absolute or leads out of the folder, followed through the
+    // folder's other links, a name with a tab or a line feed) or cannot be read.
     static std::optional<QByteArray> manifest(const QString& bundle);
 
 private:

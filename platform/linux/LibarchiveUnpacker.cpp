@@ -1,6 +1,6 @@
 #include "platform/linux/LibarchiveUnpacker.h"
 
-#include "platform/linux/LinkInsideTree.h"
+#include "platform/linux/TreeLinks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ QString errorOf(archive* a, const char* fallback) {
 // What an entry costs on disk at the least, whatever its size: a file system block.
 constexpr qint64 entryCost = 4096;
 
-bool unpackHere(const QByteArray& archiveName, qint64 maxBytes, QString* failure) {
+bool unpackHere(const QByteArray& archiveName, const QString& folder, qint64 maxBytes, QString* failure) {
     const auto fail = [failure](const QString& text) {
         *failure = text;
         return false;
@@ -62,9 +62,10 @@ bool unpackHere(const QByteArray& archiveName, qint64 maxBytes, QString* failure
         case AE_IFDIR:
             break;
         case AE_IFLNK: {
+            // libarchive does not look at where a link points. Where it leads depends on the
+            // links around it, which later entries may still bring: judged once all are made.
             const char* targetC = archive_entry_symlink(entry);
-            // libarchive does not look at where a link points.
-            if (!linkStaysInside(name, QByteArray(targetC ? targetC : "")))
+            if (!targetC || !*targetC || *targetC == '/')
                 return fail(QStringLiteral("Link leads outside the folder: ") + QString::fromLocal8Bit(name));
             break;
         }
@@ -98,6 +99,8 @@ bool unpackHere(const QByteArray& archiveName, qint64 maxBytes, QString* failure
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
+    if (!TreeLinks::allStayInside(folder))
+        return fail(QStringLiteral("A link leads outside the folder"));
     return true;
 }
 
@@ -106,7 +109,8 @@ bool unpackHere(const QByteArray& archiveName, qint64 maxBytes, QString* failure
 bool LibarchiveUnpacker::unpack(const QString& archivePath, const QString& folder, qint64 maxBytes,
                                 QString* error) const {
     const QByteArray archiveName = QFile::encodeName(QFileInfo(archivePath).absoluteFilePath());
-    const QByteArray folderName = QFile::encodeName(folder);
+    const QString folderPath = QFileInfo(folder).absoluteFilePath();
+    const QByteArray folderName = QFile::encodeName(folderPath);
     bool done = false;
     QString failure;
     // The current folder belongs to the whole process; a thread that unshares it may move its
@@ -116,7 +120,7 @@ bool LibarchiveUnpacker::unpack(const QString& archivePath, const QString& folde
             failure = QStringLiteral("Cannot enter the folder: ") + folder;
             return;
         }
-        done = unpackHere(archiveName, maxBytes, &failure);
+        done = unpackHere(archiveName, folderPath, maxBytes, &failure);
     });
     worker.join();
     if (!done && error) *error = failure;

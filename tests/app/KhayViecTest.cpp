@@ -287,15 +287,18 @@ TEST_F(KhayThu, AccountChangesPublishTheUnreadCountAndRememberNotifications) {
 
 TEST_F(KhayThu, UnreadCountStaysWithinItsRange) {
     tao();
-    const QList<QPair<qint64, int>> bang{{5, 5},
-                                         {qint64(std::numeric_limits<int>::max()) + 1, std::numeric_limits<int>::max()},
-                                         {std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()},
-                                         {-4, 0}};
+    // A count the service sent below zero reaches the hub as missing: no unread.
+    const QList<QPair<std::optional<qint64>, int>> bang{
+        {5, 5},
+        {qint64(std::numeric_limits<int>::max()) + 1, std::numeric_limits<int>::max()},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()},
+        {3, 3},
+        {std::nullopt, 0}};
     for (const auto& [tuMayChu, hien] : bang) {
         ThongTin tt;
         tt.chuaDoc = tuMayChu;
         khay->taiKhoanDoi(tt);
-        EXPECT_EQ(khay->chuaDoc(), hien) << tuMayChu;
+        EXPECT_EQ(khay->chuaDoc(), hien) << tuMayChu.value_or(-1);
     }
 }
 

@@ -197,6 +197,18 @@ TEST_F(TrangTaiKhoanThu, RendersEveryStateInPlaceInBothSchemesAndLanguages) {
         const QList<QWidget*> daVao = trang.findChildren<QWidget*>();
         syncWait(tk()->doc());
         EXPECT_EQ(trang.findChildren<QWidget*>(), daVao);
+
+        // Counts the service sent below zero show as missing.
+        ThongTin am = thongTinDu();
+        am.hang->thu.reset();
+        am.level->level.reset();
+        am.chuaDoc.reset();
+        am.hoSo->ngay.reset();
+        am.hoSo->tongPhut.reset();
+        traLoi(am);
+        syncWait(tk()->doc());
+        ve("dem-am");
+        traLoi(thongTinDu());
     }
 }
 
@@ -255,6 +267,15 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
         {"no level", bo([](ThongTin& t) { t.level.reset(); }), "@minh", {"#3", "—", "1234568", "2"}},
         {"no gems", bo([](ThongTin& t) { t.kc.reset(); }), "@minh", {"#3", "12", "—", "2"}},
         {"gems 0", bo([](ThongTin& t) { t.kc = 0; }), "@minh", {"#3", "12", "0", "2"}},
+        // Counts the service sent below zero are missing, never "#-1" or "-5".
+        {"negative counts",
+         bo([](ThongTin& t) {
+             t.hang->thu.reset();
+             t.level->level.reset();
+             t.chuaDoc.reset();
+         }),
+         "@minh",
+         {"—", "—", "1234568", "—"}},
     };
     for (const auto& h : bang) {
         SCOPED_TRACE(h.ten);
@@ -518,6 +539,19 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     EXPECT_EQ(h->dong()[2].thanh->geometry(), h->dong()[0].thanh->geometry());
     EXPECT_EQ(h->dong()[2].gio->geometry(), h->dong()[0].gio->geometry());
     EXPECT_EQ(h->dong()[2].gio->chu(), QStringLiteral("0m"));
+
+    // Counts the service sent below zero are missing: no "-3 DAYS", no negative time.
+    ThongTin am = thongTinDu();
+    am.hoSo->ngay.reset();
+    am.hoSo->tongPhut.reset();
+    am.hoSo->theoGame[1].phut.reset();
+    traLoi(am);
+    syncWait(tk()->doc());
+    EXPECT_EQ(h->tieuDe()->chu(), QStringLiteral("GAMER PROFILE"));
+    EXPECT_EQ(h->tong()->chu(), QStringLiteral("— of gaming"));
+    ASSERT_EQ(h->dong().size(), 2);
+    EXPECT_EQ(h->dong()[0].gio->chu(), QStringLiteral("2h"));
+    EXPECT_EQ(h->dong()[1].gio->chu(), QStringLiteral("—"));
 
     t.hoSo->theoGame.clear();
     traLoi(t);

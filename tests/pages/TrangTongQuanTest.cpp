@@ -89,7 +89,7 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
         std::optional<ThongTin::Hang> hang;
         std::optional<ThongTin::Level> level;
         std::optional<double> kc;
-        qint64 chuaDoc;
+        std::optional<qint64> chuaDoc;
         const char* en;
         const char* vi;
     };
@@ -107,6 +107,10 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
         {"no thousands separator", ThongTin::Hang{12345, 99999}, ThongTin::Level{1000, 0}, 1234567.0, 1234,
          "Rank #12345 · Level 1000 · 1234567 KC · 1234 unread",
          "Hạng #12345 · Level 1000 · 1234567 KC · 1234 chưa đọc"},
+        // Counts the service sent below zero are missing, and their parts left out.
+        {"missing counts", ThongTin::Hang{std::nullopt, 500}, ThongTin::Level{std::nullopt, 0}, 5.0, std::nullopt,
+         "5 KC", "5 KC"},
+        {"missing unread count", ThongTin::Hang{4, 500}, {}, {}, std::nullopt, "Rank #4", "Hạng #4"},
     };
     NgonNguTam tam("en");
     for (const Ca& c : bang) {

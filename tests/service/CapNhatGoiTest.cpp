@@ -178,6 +178,31 @@ TEST(CapNhatChuKy, LinksLeavingTheFolderCannotBeSigned) {
     EXPECT_TRUE(Ed25519CodeSignature::manifest(b));
 }
 
+// Each link read on its own stays inside; followed through the others, as the system does, it
+// may not.
+TEST(CapNhatChuKy, LinksAreFollowedThroughTheFolderLinks) {
+    struct Ca {
+        const char* ten;
+        QList<QPair<const char*, const char*>> link;  // made in this order, names from the top
+        bool duoc;
+    };
+    const QList<Ca> ca{
+        {"chain climbing out", {{"lib/x/y/z", "../.."}, {"lib/l", "x/y/z/../../.."}}, false},
+        {"chain staying in", {{"lib/x/y/z", "../.."}, {"lib/l", "x/y/z/a"}}, true},
+        {"climbing back from a deeper place", {{"d", "lib/x/y"}, {"l", "d/../../.."}}, true},
+        {"loop", {{"lib/p", "q"}, {"lib/q", "p"}}, false},
+    };
+    for (const Ca& c : ca) {
+        QTemporaryDir tam;
+        const QString b = tam.filePath(QStringLiteral("Quorvel.app"));
+        testsupport::ghiTep(b + QStringLiteral("/lib/a"), "a");
+        QDir().mkpath(b + QStringLiteral("/lib/x/y"));
+        for (const auto& [ten, dich] : c.link)
+            ASSERT_TRUE(QFile::link(QString::fromUtf8(dich), b + '/' + QString::fromUtf8(ten))) << c.ten;
+        EXPECT_EQ(Ed25519CodeSignature::manifest(b).has_value(), c.duoc) << c.ten;
+    }
+}
+
 TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     QTemporaryDir tam;
     const QByteArray ngoai = QFile::encodeName(tam.filePath(QStringLiteral("ngoai")));
@@ -201,6 +226,12 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
          {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/sub/", L::ThuMuc, {}},
           {"Quorvel.app/s", L::Link, "sub", 0777}, {"Quorvel.app/s/f", L::Tep, "x"}},
          false},
+        // Two links that each look harmless on their own: the second climbs out through the first.
+        {"chained links", testsupport::chuoiLink({{"x/y/z", "../.."}, {"l", "x/y/z/../.."}}), false},
+        // A link that lands outside only once a later entry makes its way a link.
+        {"link rerouted by a later one", testsupport::chuoiLink({{"l", "p/q/d/../.."}, {"p/q/d", "../.."}}), false},
+        {"chained links staying in", testsupport::chuoiLink({{"x/y/z", "../.."}, {"l", "x/y/z/f"}}), true},
+        {"link loop", testsupport::chuoiLink({{"a", "b"}, {"b", "a"}}), false},
     };
     int i = 0;
     for (const Ca& c : ca) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -263,10 +264,6 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
         QString loi;
     } ca[] = {
         {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
-        {"negative unread count",
-         Reply::json(200, QJsonObject{{"ten", "x"}, {"handle", ""}, {"anh", ""}, {"chuaDoc", -5}, {"thongBao", QJsonArray()},
-                                      {"sapToi", QJsonArray()}}),
-         Chu::ttMayChuLoi(200)},
         {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
         {"no reply", Reply::drops(), "Can't reach velmora: "},
         {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},
@@ -293,6 +290,26 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
     tuyenMacDinh();
     testsupport::syncWait(tk->doc());
     EXPECT_FALSE(tk->loi());
+}
+
+// One count the service sent below zero is missing from the snapshot; the read itself stands.
+TEST_F(TaiKhoanTest, ANegativeCountDoesNotFailTheRead) {
+    ghiToken(token1);
+    tao();
+    nhip();
+    ASSERT_TRUE(tk->moi());
+    QJsonObject o = snapshot("Lan");
+    o.insert("chuaDoc", -5);
+    o.insert("hang", QJsonObject{{"thu", -1}, {"tong", 10}});
+    fake.queue("GET", duongTk, Reply::json(200, o));
+    testsupport::syncWait(tk->doc());
+    ASSERT_TRUE(tk->moi());
+    EXPECT_EQ(tk->moi()->ten, "Lan");
+    EXPECT_FALSE(tk->moi()->chuaDoc);
+    EXPECT_FALSE(tk->moi()->hang->thu);
+    EXPECT_FALSE(tk->loi());
+    ASSERT_EQ(doi.size(), 2);
+    EXPECT_EQ(doi.last()->ten, "Lan");
 }
 
 // The service drops the token either on an account read or on a stats report (the owner removed
@@ -426,6 +443,22 @@ TEST_F(TaiKhoanTest, Avatar) {
                          "\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
                          43);
     fake.reply("GET", "/a.gif", Reply::raw(200, gif, "image/gif"));
+    // The same pixel on a screen twice the widest allowed: Qt reads it onto the whole screen.
+    QByteArray gifRong = gif;
+    gifRong[6] = 0x00;
+    gifRong[7] = 0x20;  // 8192 wide
+    fake.reply("GET", "/rong.gif", Reply::raw(200, gifRong, "image/gif"));
+    // Large pictures are kept at the size the account page draws them, 8 bits a channel.
+    fake.reply("GET", "/lon-anh.png", Reply::raw(200, anhMau(QSize(1000, 600), "PNG"), "image/png"));
+    QImage anh16(600, 400, QImage::Format_RGBA64);
+    anh16.fill(Qt::blue);
+    QByteArray png16;
+    {
+        QBuffer b(&png16);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(anh16.save(&b, "PNG"));
+    }
+    fake.reply("GET", "/anh16.png", Reply::raw(200, png16, "image/png"));
     ghiToken(token1);
     tao();
     tk->anhToiDaMs = 500;
@@ -447,14 +480,18 @@ TEST_F(TaiKhoanTest, Avatar) {
         {"SVG naming a local file", fake.url() + "/a.svg", true, {}},
         {"BMP", fake.url() + "/a.bmp", true, {}},
         {"too many pixels", fake.url() + "/qua-rong.png", true, {}},
+        {"GIF screen too wide", fake.url() + "/rong.gif", true, {}},
         {"WebP image", fake.url() + "/a.webp", true, {4, 4}},
         {"JPEG image", fake.url() + "/a.jpg", true, {5, 5}},
         {"GIF image", fake.url() + "/a.gif", true, {1, 1}},
-        {"image with an error status", fake.url() + "/loi-404.png", true, {3, 2}},
-        {"a failure keeps the image", fake.url() + "/a.svg", true, {3, 2}},
-        {"image", fake.url() + "/a.png", true, {3, 2}},
-        {"same address", fake.url() + "/a.png", false, {3, 2}},
-        {"empty keeps the image", "", false, {3, 2}},
+        {"large image", fake.url() + "/lon-anh.png", true, {TaiKhoan::anhCanh, TaiKhoan::anhCanh}},
+        {"16-bit image", fake.url() + "/anh16.png", true, {TaiKhoan::anhCanh, TaiKhoan::anhCanh}},
+        // Only the centre square is kept: the round avatar shows no more.
+        {"image with an error status", fake.url() + "/loi-404.png", true, {2, 2}},
+        {"a failure keeps the image", fake.url() + "/a.svg", true, {2, 2}},
+        {"image", fake.url() + "/a.png", true, {2, 2}},
+        {"same address", fake.url() + "/a.png", false, {2, 2}},
+        {"empty keeps the image", "", false, {2, 2}},
     };
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);
@@ -463,6 +500,7 @@ TEST_F(TaiKhoanTest, Avatar) {
         testsupport::syncWait(tk->doc());
         EXPECT_EQ(fake.requestCount() - truoc, c.tai ? 2 : 1);
         EXPECT_EQ(tk->anh().size(), c.co.isValid() ? c.co : QSize(0, 0));
+        if (!tk->anh().isNull()) EXPECT_EQ(tk->anh().depth(), 32);
     }
     // Every read, the stalled one included, reached the hub.
     EXPECT_EQ(doi.size(), qsizetype(std::size(ca)));

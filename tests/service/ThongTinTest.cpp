@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
+
 namespace {
 
 QJsonObject json(const char* text) {
@@ -96,24 +98,52 @@ TEST(ThongTin, OneBadValueFailsTheWholeSnapshot) {
         {"game line phut as text",
          voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":"5","lan":1}]})"))},
         {"event without luc", voi(goc, "sapToi", QJsonArray{json(R"({"ten":"A"})")})},
-        // Counts below zero are as wrong as fractions.
-        {"chuaDoc -5", voi(goc, "chuaDoc", -5)},
-        {"rank #-1", voi(goc, "hang", json(R"({"thu":-1,"tong":10})"))},
-        {"rank out of -10", voi(goc, "hang", json(R"({"thu":1,"tong":-10})"))},
-        {"level -2", voi(goc, "level", json(R"({"level":-2,"exp":0})"))},
-        {"profile of -3 days", voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":-3,"tongPhut":1,"theoGame":[]})"))},
-        {"profile of -1 minutes", voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":3,"tongPhut":-1,"theoGame":[]})"))},
-        {"game line of -5 minutes",
-         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":-5,"lan":1}]})"))},
-        {"game line played -1 times",
-         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":5,"lan":-1}]})"))},
-        {"game line at -60 fps",
-         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":5,"lan":1,"fps":-60}]})"))},
     };
     for (const auto& h : hong) {
         SCOPED_TRACE(h.ten);
         EXPECT_FALSE(ThongTin::doc(h.o));
     }
+}
+
+// A count below zero is no count: it is absent, so that it shows as missing, and the rest of
+// the snapshot stands.
+TEST(ThongTin, NegativeCountsAreAbsentAndTheRestStands) {
+    const QJsonObject goc = voi(toiThieu(), "thongBao", QJsonArray{json(R"({"id":"a","noiDung":"x","luc":"y"})")});
+    const QJsonObject hoSo = json(R"({"congKhai":true,"ngay":7,"tongPhut":60,"theoGame":[{"ten":"A","phut":5,"lan":1,"fps":60}]})");
+    const auto voiHoSo = [&](const char* k, qint64 v) { return voi(goc, "hoSo", voi(hoSo, k, v)); };
+    const auto voiGame = [&](const char* k, qint64 v) {
+        QJsonObject g = hoSo.value("theoGame").toArray().first().toObject();
+        g.insert(k, v);
+        return voi(goc, "hoSo", voi(hoSo, "theoGame", QJsonArray{g}));
+    };
+    using T = ThongTin;
+    const struct {
+        const char* ten;
+        QJsonObject o;
+        std::function<bool(const T&)> vang;  // the count that is absent
+    } ca[] = {
+        {"unread -5", voi(goc, "chuaDoc", -5), [](const T& t) { return !t.chuaDoc; }},
+        {"rank #-1", voi(goc, "hang", json(R"({"thu":-1,"tong":10})")), [](const T& t) { return !t.hang->thu && t.hang->tong == 10; }},
+        {"rank out of -10", voi(goc, "hang", json(R"({"thu":1,"tong":-10})")), [](const T& t) { return t.hang->thu == 1 && !t.hang->tong; }},
+        {"level -2", voi(goc, "level", json(R"({"level":-2,"exp":5})")), [](const T& t) { return !t.level->level && t.level->exp == 5; }},
+        {"-3 days", voiHoSo("ngay", -3), [](const T& t) { return !t.hoSo->ngay && t.hoSo->tongPhut == 60; }},
+        {"-1 minutes in all", voiHoSo("tongPhut", -1), [](const T& t) { return !t.hoSo->tongPhut && t.hoSo->ngay == 7; }},
+        {"a game of -5 minutes", voiGame("phut", -5), [](const T& t) { return !t.hoSo->theoGame[0].phut && t.hoSo->theoGame[0].lan == 1; }},
+        {"a game played -1 times", voiGame("lan", -1), [](const T& t) { return !t.hoSo->theoGame[0].lan && t.hoSo->theoGame[0].phut == 5; }},
+        {"a game at -60 fps", voiGame("fps", -60), [](const T& t) { return !t.hoSo->theoGame[0].fps && t.hoSo->theoGame[0].phut == 5; }},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        const auto t = ThongTin::doc(c.o);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(c.vang(*t));
+        EXPECT_EQ(t->ten, "Linh");
+        EXPECT_EQ(t->thongBao.size(), 1);
+        // Written back, the absent count reads as absent again.
+        EXPECT_EQ(ThongTin::doc(t->json()), t);
+    }
+    // Still integers: a negative fraction fails like any fraction.
+    EXPECT_FALSE(ThongTin::doc(voi(goc, "chuaDoc", -2.5)));
 }
 
 TEST(ThongTin, NullOptionalsAreAbsentAndWholeFloatsCountAsIntegers) {

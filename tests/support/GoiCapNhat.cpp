@@ -84,6 +84,22 @@ void them(archive* a, const MucZip& m) {
 
 }  // namespace
 
+QList<MucZip> chuoiLink(const QList<QPair<QByteArray, QByteArray>>& link) {
+    QList<MucZip> muc;
+    QList<QByteArray> thuMuc;
+    for (const auto& [ten, dich] : link) {
+        for (qsizetype cat = ten.indexOf('/'); cat > 0; cat = ten.indexOf('/', cat + 1)) {
+            const QByteArray m = ten.left(cat + 1);
+            if (!thuMuc.contains(m)) {
+                thuMuc << m;
+                muc << MucZip{m, MucZip::Loai::ThuMuc, {}, 0755};
+            }
+        }
+        muc << MucZip{ten, MucZip::Loai::Link, dich, 0777};
+    }
+    return muc;
+}
+
 QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao) {
     QList<MucZip> muc;
     if (!goc.isEmpty()) {

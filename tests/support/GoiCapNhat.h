@@ -3,6 +3,7 @@
 // signed with it, and zip archives built from folders plus hand-made (hostile) entries.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -35,6 +36,10 @@ struct MucZip {
     QByteArray noiDung;  // file bytes, or the link's target
     int cheDo = 0644;
 };
+
+// Links made in the given order (name, target), after the folders their names need: for
+// chains of links that lead through one another.
+QList<MucZip> chuoiLink(const QList<QPair<QByteArray, QByteArray>>& link);
 
 // A zip archive of everything below `goc` (names relative to it, links kept as links), then `them`.
 QByteArray taoZip(const QString& goc, const QList<MucZip>& them = {});
