@@ -251,10 +251,13 @@ QCoro::Task<void> Khay::buocMang(QPromise<void> xong) {
     xong.finish();
 }
 
+std::chrono::steady_clock::time_point Khay::hanDung(int sau) const {
+    return pt_.dongHo() + (sau + 1) * std::chrono::milliseconds(pt_.nhipMs);
+}
+
 QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
-    // A reading started ahead that has waited past the tick it was for (the ticks were paused,
-    // the machine slept) is too old to show: a new one is taken.
-    if (pt_.dongHo() - docTruocLuc_ > std::chrono::milliseconds(2 * pt_.nhipMs)) docTruoc_.boKetQua();
+    // A reading too old to show is taken again.
+    if (pt_.dongHo() > docTruocHan_) docTruoc_.boKetQua();
     batDoc();
     // Named, not a temporary of the co_await: the compiler would destroy the latter twice.
     auto cho = docTruoc_.lay();
@@ -262,18 +265,21 @@ QCoro::Task<std::optional<SoDo>> Khay::doTrenLuong() {
     co_return d;
 }
 
-void Khay::batDoc(bool kemLanIp) {
+void Khay::batDoc(int lanSau) {
     std::optional<ChayTruoc<std::optional<SoDo>>::Giao> giao = docTruoc_.hua();
     if (!giao) {
-        if (kemLanIp) batLanIp();
+        if (lanSau > 0) batLanIp(lanSau);
         return;
     }
-    docTruocLuc_ = pt_.dongHo();
+    docTruocHan_ = hanDung(1);
     std::optional<ChayTruoc<QString>::Giao> giaoLan;
     std::function<QString()> docLan;
-    if (kemLanIp && !dangDocLanIp_) {
+    if (lanSau > 0 && !dangDocLanIp_) {
         giaoLan = lanTruoc_.hua();
-        if (giaoLan) docLan = mayChu_->docLanIp();
+        if (giaoLan) {
+            docLan = mayChu_->docLanIp();
+            lanTruocHan_ = hanDung(lanSau);
+        }
     }
     // The sampler's own copy travels to the worker, so a hub that goes away meanwhile is not touched.
     ViecDo::ho()->start([doc = mayDo_.doc, giao = std::move(*giao), giaoLan = std::move(giaoLan),
@@ -291,10 +297,11 @@ void Khay::batTruoc() {
     const qint64 tiep = giay_ + 1;
     // The address read due on a fifth tick rides on the last reading started before it, so that
     // it wakes no worker of its own.
-    if (tiep % 2 == 0) batDoc(tiep % 5 == 0 || (tiep + 1) % 5 == 0);
+    if (tiep % 2 == 0) batDoc(tiep % 5 == 0 ? 1 : (tiep + 1) % 5 == 0 ? 2 : 0);
     if (tiep % 5 == 0) {
         game_->batTruoc();
         nhac_->batTruoc();
+        namTruocHan_ = hanDung(1);
     }
 }
 
@@ -313,6 +320,11 @@ QCoro::Task<void> Khay::nhipNam() {
     gameXong.start();
     nhacXong.start();
     lanXong.start();
+    // What was found ahead and waited past this tick is too old: the polls look again.
+    if (pt_.dongHo() > namTruocHan_) {
+        game_->boTruoc();
+        nhac_->boTruoc();
+    }
     quetGame(std::move(gameXong));
     quetNhac(std::move(nhacXong));
     quetLanIp(std::move(lanXong));
@@ -362,6 +374,7 @@ QCoro::Task<void> Khay::quetNhac(QPromise<void> xong) {
 
 QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
     if (!dangDocLanIp_) {
+        if (pt_.dongHo() > lanTruocHan_) lanTruoc_.boKetQua();
         batLanIp();
         dangDocLanIp_ = true;
         const QPointer<Khay> self(this);
@@ -374,10 +387,10 @@ QCoro::Task<void> Khay::quetLanIp(std::optional<QPromise<void>> xong) {
     if (xong) xong->finish();
 }
 
-void Khay::batLanIp() {
+void Khay::batLanIp(int sau) {
     // Not while a read is being waited for: one read at a time.
     if (dangDocLanIp_) return;
-    lanTruoc_.bat(ViecDo::ho(), [doc = mayChu_->docLanIp()] { return docLanIp(doc); });
+    if (lanTruoc_.bat(ViecDo::ho(), [doc = mayChu_->docLanIp()] { return docLanIp(doc); })) lanTruocHan_ = hanDung(sau);
 }
 
 int Khay::congWeb() const {
@@ -388,7 +401,8 @@ int Khay::congWeb() const {
 QCoro::Task<void> Khay::baoCao() {
     if (!mayChu_->coToken() || !soDo_) co_return;
     if (giay_ - giayBaoCuoi_ < mayChu_->baoGiay() && !canhBaoGap_) co_return;
-    giayBaoCuoi_ = giay_;
+    const qint64 batDau = giay_;
+    giayBaoCuoi_ = batDau;
     std::optional<QJsonObject> canhBao = std::exchange(canhBaoCho_, std::nullopt);
     canhBaoGap_ = false;
     const QPointer<Khay> self(this);
@@ -396,6 +410,10 @@ QCoro::Task<void> Khay::baoCao() {
     const std::optional<QJsonObject> game = game_->json();
     const bool daNhan = co_await mayChu_->bao(d, game, canhBao, congWeb());
     if (!conSong(self)) co_return;
+    // The ticks go on while the service answers, so the interval counts from the report's end:
+    // a slow service is asked no more often than when the tick waited for it. A game change
+    // meanwhile still makes the next report due.
+    if (giayBaoCuoi_ == batDau) giayBaoCuoi_ = giay_;
     // An alert the service did not receive goes again with the next report, unless a newer one
     // has taken its place meanwhile.
     if (!daNhan && canhBao && !canhBaoCho_) canhBaoCho_ = std::move(canhBao);

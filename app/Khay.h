@@ -176,6 +176,8 @@ public:
     const std::optional<QJsonObject>& canhBaoCho() const { return canhBaoCho_; }
     const QList<CapNhiet>& lichSu() const { return lichSu_; }
     bool dangBan() const { return dangBan_; }
+    // No service step (the account model, then the report) is running.
+    bool buocMangXong() const { return mangXong_.isFinished(); }
 
     // The open-account hook, installed by the application.
     std::function<void()> moTaiKhoan;
@@ -258,9 +260,15 @@ private:
     // The next tick's blocking work (its reading, its polls), started now on workers so that the
     // next tick finds it done and the main thread wakes only for the tick itself.
     void batTruoc();
-    // Starts the reading for the next tick on a worker, with the address read when `kemLanIp`.
-    void batDoc(bool kemLanIp = false);
-    void batLanIp();
+    // Starts the reading for the next tick on a worker, with the address read for the tick
+    // `lanSau` ticks ahead when that is not 0.
+    void batDoc(int lanSau = 0);
+    // Starts the address read for the tick `sau` ticks ahead.
+    void batLanIp(int sau = 1);
+    // Until when work started now for the tick `sau` ticks ahead may be used: one tick interval
+    // past that tick. Later (the ticks were paused, the machine slept) it is too old, and is
+    // done again.
+    std::chrono::steady_clock::time_point hanDung(int sau) const;
     // The fifth tick's step: the game, music and address polls, then the local server's state.
     QCoro::Task<void> nhipNam();
     QCoro::Task<void> quetGame(QPromise<void> xong);
@@ -304,10 +312,13 @@ private:
     std::optional<QString> webLoi_;
     QString lanIp_;
     bool dangDocLanIp_ = false;
-    // Work started ahead of the tick that takes it.
+    // Work started ahead of the tick that takes it, each with the time it may be used until.
     ChayTruoc<std::optional<SoDo>> docTruoc_;
-    std::chrono::steady_clock::time_point docTruocLuc_;
+    std::chrono::steady_clock::time_point docTruocHan_;
     ChayTruoc<QString> lanTruoc_;
+    std::chrono::steady_clock::time_point lanTruocHan_;
+    // The game and music polls started ahead of a fifth tick.
+    std::chrono::steady_clock::time_point namTruocHan_;
     bool daDongTevrikCu_ = false;
     qint64 giay_ = 0;
     DuLieuBang duLieuBang_;

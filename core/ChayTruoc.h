@@ -91,15 +91,17 @@ public:
     // Work started and its result not yet taken.
     bool daBat() const { return chung_ != nullptr; }
 
-    // Forgets a result that has come and not been taken; work still running is kept.
-    void boKetQua() {
-        if (!chung_) return;
+    // Forgets a result that has come and not been taken; work still running is kept. True when
+    // one was forgotten.
+    bool boKetQua() {
+        if (!chung_) return false;
         bool daCo = false;
         {
             const std::lock_guard khoa(chung_->khoa);
             daCo = chung_->ketQua.has_value();
         }
         if (daCo) chung_.reset();
+        return daCo;
     }
 
     // The wait for the started work's result (`daBat()` must hold); from then on the work is no

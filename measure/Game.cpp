@@ -78,6 +78,12 @@ bool Game::batTruoc() {
     return true;
 }
 
+bool Game::boTruoc() {
+    if (!truoc_.boKetQua()) return false;
+    chung_->dangQuet = false;
+    return true;
+}
+
 QCoro::Task<bool> Game::quet() {
     if (!truoc_.daBat() && !batTruoc()) co_return false;
     // Only these copies are used once the wait has begun.

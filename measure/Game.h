@@ -37,6 +37,9 @@ public:
     // Starts the next poll's look at the applications now, on a worker, so that the poll finds it
     // done. The same rule as `quet()`: nothing while a poll still runs. True when it started.
     bool batTruoc();
+    // Forgets a look started ahead whose answer has come and has not been used, so that the next
+    // poll looks again; one still running is kept. True when one was forgotten.
+    bool boTruoc();
 
     // "ten", "exe", "batDau" (UTC, whole seconds, "Z"); nothing without a game run.
     std::optional<QJsonObject> json() const;

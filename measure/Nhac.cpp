@@ -51,6 +51,14 @@ bool Nhac::batTruoc() {
     return true;
 }
 
+bool Nhac::boTruoc() {
+    if (!truoc_.boKetQua()) return false;
+    chung_->dangDoc = false;
+    // The forgotten question does not count towards the interval.
+    lanCuoi_.reset();
+    return true;
+}
+
 QCoro::Task<void> Nhac::doc() {
     if (!truoc_.daBat() && !batTruoc()) co_return;
     // Only this copy is used once the wait has begun.

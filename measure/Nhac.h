@@ -42,6 +42,9 @@ public:
     // answer ready. The same rule as `doc()`: nothing when no poll is due or one still runs. True
     // when it started.
     bool batTruoc();
+    // Forgets a question asked ahead whose answer has come and has not been used, so that the next
+    // poll asks again at once; one still waiting for the players is kept. True when one was forgotten.
+    bool boTruoc();
 
     // "next", "prev", anything else toggles play/pause; sent to the current track's player.
     // True when carried out; false without a track.

@@ -2,12 +2,15 @@
 #include "KhayGia.h"
 
 #include "core/Chu.h"
+#include "core/ViecCham.h"
+#include "core/ViecDo.h"
 #include "lanserver/WebNha.h"
 #include "service/MayChu.h"
 #include "support/TakenPort.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace khaythu;
@@ -232,6 +235,90 @@ TEST_F(KhayThu, TheNextTicksWorkIsStartedAheadAndAStaleReadingIsTakenAgain) {
     chayDen(6);
     EXPECT_EQ(kichBan->lan, 4);
     EXPECT_EQ(khay->soDo()->gpuDo, 4.0);
+}
+
+// The fifth tick's polls are started on the tick before, and the address read rides on the
+// reading started two ticks before; on a clock that moves a tick interval per tick, their answers
+// are used when the fifth tick comes on time. When the ticks stopped meanwhile for longer than an
+// interval past the tick an answer was for, it is too old: the tick asks again and shows what is
+// there now.
+class KhayTruocThu : public KhayThu, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KhayTruocThu, WorkStartedAheadIsAskedAgainWhenTheTicksStoppedPastIt) {
+    const bool dung = GetParam();
+    const auto diaChi = std::make_shared<FakeNetworkAddresses>();
+    diaChi->add(QStringLiteral("eth0"), QStringLiteral("192.168.1.20"));
+    nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Blue", "Yung Kai", true});
+    Khay::PhuThuoc pt = phuThuoc();
+    pt.mayChu = [diaChi] {
+        auto biMat = std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), BiMat::fileMacDinh());
+        return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), diaChi, std::move(biMat));
+    };
+    taoTu(std::move(pt));
+    const auto nhipDen = [&](qint64 giay) {
+        while (khay->giay() < giay) {
+            dongHo += std::chrono::milliseconds(nhipMs);
+            syncWait(khay->nhip());
+        }
+    };
+    nhipDen(4);
+    // Everything started ahead has its answer; then the world changes.
+    ASSERT_TRUE(ViecDo::ho()->waitForDone(30000));
+    ASSERT_TRUE(ViecCham::ho()->waitForDone(30000));
+    ASSERT_EQ(khay->lanIp(), QStringLiteral("192.168.1.20"));
+    ASSERT_FALSE(khay->nhacDong());
+    {
+        const std::lock_guard k(nhac->mutex);
+        nhac->tracks.insert(QStringLiteral("Spotify"), MusicTrack{"Intro", "AC|DC", true});
+    }
+    ungDung->apps.append(dota(4242));
+    ungDung->front = 4242;
+    diaChi->replaceWith(QStringLiteral("eth0"), QStringLiteral("192.168.1.77"));
+
+    if (dung) dongHo += 2 * std::chrono::milliseconds(nhipMs);
+    nhipDen(5);
+    if (dung) {
+        EXPECT_TRUE(spinUntil([&] {
+            return khay->nhacDong() == Chu::nhacDangPhat(QStringLiteral("Intro"), QStringLiteral("AC|DC"))
+                   && khay->gameTen() == QStringLiteral("Dota 2") && khay->lanIp() == QStringLiteral("192.168.1.77");
+        })) << khay->nhacDong().value_or(QString()).toStdString() << " " << khay->lanIp().toStdString();
+    } else {
+        EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Blue"), QStringLiteral("Yung Kai")));
+        EXPECT_FALSE(khay->gameTen());
+        EXPECT_EQ(khay->lanIp(), QStringLiteral("192.168.1.20"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTimeAndStopped, KhayTruocThu, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Stopped" : "OnTime"; });
+
+// A report the service answers slowly does not hold the ticks up, so its interval counts from the
+// report's end: the service is asked no more often than when the tick waited for its reply.
+TEST_F(KhayThu, TheReportIntervalCountsFromTheEndOfASlowReport) {
+    ghiToken(tokenMau);
+    fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::hangs());
+    choMangMs = 0;
+    tao();
+    // The report that never gets an answer ends on its deadline, some ticks later.
+    khay->mayChu()->datThoiHan(std::chrono::seconds(3));
+    // Each tick by hand, its service step ended before the next.
+    const auto nhipDen = [&](qint64 giay) {
+        while (khay->giay() < giay) {
+            ASSERT_TRUE(spinUntil([&] { return khay->buocMangXong(); }));
+            syncWait(khay->nhip());
+        }
+    };
+    nhipDen(2);
+    ASSERT_TRUE(spinUntil([&] { return soBao() == 1; }));
+    while (!khay->buocMangXong()) syncWait(khay->nhip());
+    const qint64 het = khay->giay();
+    EXPECT_EQ(khay->giayBaoCuoi(), het);
+
+    fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::json(200, QJsonObject{}));
+    nhipDen(het + 119);
+    EXPECT_EQ(soBao(), 1);
+    nhipDen(het + 120);
+    EXPECT_EQ(soBao(), 2);
 }
 
 // While a tick waits (here for the sampler), the timer's firings do nothing and are not queued:

@@ -66,12 +66,12 @@ TEST(ChayTruoc, OnlyAnEndedResultIsForgotten) {
     };
     ASSERT_TRUE(truoc.bat(&ho, viec));
     ASSERT_TRUE(spinUntil([&] { return cong.dangCho == 1; }));
-    truoc.boKetQua();
+    EXPECT_FALSE(truoc.boKetQua());
     EXPECT_TRUE(truoc.daBat());
     EXPECT_FALSE(truoc.bat(&ho, viec));
     cong.mo();
     ho.waitForDone();
-    truoc.boKetQua();
+    EXPECT_TRUE(truoc.boKetQua());
     EXPECT_FALSE(truoc.daBat());
     ASSERT_TRUE(truoc.bat(&ho, viec));
     KetQua kq;

@@ -532,8 +532,11 @@ TEST_F(TrangTaiKhoanThu, ProfileCardRowsBarsAndEmptyList) {
     t.hoSo->theoGame.append({QStringLiteral("Idle"), 3'000'000'061, 1, std::nullopt});
     traLoi(t);
     syncWait(tk()->doc());
-    datRong(trang);
     ASSERT_EQ(h->dong().size(), 4);
+    // Rows added to a page on screen are shown once the event loop gets to them; only then are
+    // they laid out.
+    ASSERT_TRUE(spinUntil([&] { return h->dong()[2].hang->isVisibleTo(h) && h->dong()[3].hang->isVisibleTo(h); }));
+    datRong(trang);
     EXPECT_EQ(h->dong()[3].gio->chu(), QStringLiteral("50000001h 1m"));
     EXPECT_EQ(h->dong()[2].ten->height(), h->dong()[0].ten->height());
     EXPECT_EQ(h->dong()[2].thanh->geometry(), h->dong()[0].thanh->geometry());

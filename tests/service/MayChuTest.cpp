@@ -109,32 +109,36 @@ TEST_F(MayChuTest, RequestResultFollowsTheReply) {
 
 TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
     MayChu& c = client();
-    c.datThoiHan(std::chrono::milliseconds(300));
     const QByteArray body = R"({"token":"123456789012345678901","ma":"A1B2C3"})";
     // A reply whose body never fully arrives is no reply either, whatever its head said; one that
     // stops coming, or trickles in, runs out of time on the request's whole deadline and says so;
-    // a body past the cap ends the request at once.
+    // a body past the cap ends the request at once, long before its deadline (which here only a
+    // very slow stream could reach).
     const QByteArray tooLarge = "The server's reply was too large.";
+    constexpr int ngan = 300;
+    constexpr int dai = 20000;
     const struct {
         const char* ten;
         Reply reply;
         QString loi;  // empty: the system's own description
+        int hanMs;
     } ca[] = {
-        {"dropped", Reply::drops(), {}},
-        {"silent", Reply::hangs(), "The request timed out."},
-        {"body stalls", Reply::cutShort(200, body, false), "The request timed out."},
-        {"body cut", Reply::cutShort(200, body, true), {}},
-        {"body trickles", Reply::streams(1, 100), "The request timed out."},
-        {"body without end", Reply::streams(64 << 10, 1), tooLarge},
-        {"body too large", Reply::raw(200, QByteArray(MayChu::toiDaByte + 1, ' ')), tooLarge},
+        {"dropped", Reply::drops(), {}, ngan},
+        {"silent", Reply::hangs(), "The request timed out.", ngan},
+        {"body stalls", Reply::cutShort(200, body, false), "The request timed out.", ngan},
+        {"body cut", Reply::cutShort(200, body, true), {}, ngan},
+        {"body trickles", Reply::streams(1, 100), "The request timed out.", ngan},
+        {"body without end", Reply::streams(64 << 10, 1), tooLarge, dai},
+        {"body too large", Reply::raw(200, QByteArray(MayChu::toiDaByte + 1, ' ')), tooLarge, dai},
     };
     for (const auto& k : ca) {
         SCOPED_TRACE(k.ten);
+        c.datThoiHan(std::chrono::milliseconds(k.hanMs));
         fake.reply("GET", "/x", k.reply);
         QElapsedTimer dong;
         dong.start();
         const MayChu::KetQua kq = syncWait(c.goiJson(QStringLiteral("/x")));
-        EXPECT_LT(dong.elapsed(), 5000);
+        EXPECT_LT(dong.elapsed(), k.hanMs == ngan ? 5000 : dai);
         EXPECT_EQ(kq.ma, -1);
         ASSERT_EQ(kq.traLoi.keys(), QStringList{"error"});
         const QString loi = kq.traLoi.value("error").toString();
@@ -146,6 +150,7 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
         }
     }
     NgonNgu::datCaiDat(QStringLiteral("vi"));
+    c.datThoiHan(std::chrono::milliseconds(ngan));
     fake.reply("GET", "/x", Reply::hangs());
     EXPECT_EQ(syncWait(c.goiJson(QStringLiteral("/x"))).traLoi.value("error").toString(), "Yêu cầu đã hết thời gian chờ.");
 }
