@@ -24,34 +24,58 @@ QString DongSuKien::demNguoc(qint64 giay) {
 
 std::optional<DongSuKien> DongSuKien::tinh(const std::optional<ThongTin>& moi, const QDateTime& bayGio, qint64 giay) {
     if (!moi) return std::nullopt;
-    QList<DongSuKien> ung;
+    // Only the candidate shown has its text built: a long list costs no text per event.
+    enum class Loai { bossMo, con, dangDien };
+    struct UngVien {
+        Loai loai;
+        const QString* ten;
+        qint64 conGiay;
+        const std::optional<QString>* link;
+        bool nong;
+    };
+    QList<UngVien> ung;
     // Whole seconds, cut towards zero.
     const auto conGiay = [&](const QDateTime& luc) { return bayGio.msecsTo(luc) / 1000; };
 
+    QString tenBoss;
     if (const auto& boss = moi->boss) {
-        const QString link = boss->link.value_or(QString());
         const std::optional<QDateTime> dong = ISO8601DateFormatter::doc(boss->dongLuc);
         const std::optional<QDateTime> mo = ISO8601DateFormatter::doc(boss->moLuc);
         if (boss->dangMo && dong && *dong > bayGio) {
-            ung.append({Chu::bossDangMo(boss->ten, demNguoc(conGiay(*dong))), link, true});
+            ung.append({Loai::bossMo, &boss->ten, conGiay(*dong), &boss->link, true});
         } else if (mo && *mo > bayGio) {
-            ung.append({Chu::suKienCon(QStringLiteral("Boss ") + boss->ten, demNguoc(conGiay(*mo))), link,
-                        bayGio.msecsTo(*mo) < 300 * 1000});
+            tenBoss = QStringLiteral("Boss ") + boss->ten;
+            ung.append({Loai::con, &tenBoss, conGiay(*mo), &boss->link, bayGio.msecsTo(*mo) < 300 * 1000});
         }
     }
 
     for (const ThongTin::SuKien& s : moi->sapToi) {
         const std::optional<QDateTime> luc = ISO8601DateFormatter::doc(s.luc);
         if (!luc) continue;
-        const QString link = s.link.value_or(QString());
         if (bayGio.msecsTo(*luc) > 30 * 1000)
-            ung.append({Chu::suKienCon(s.ten, demNguoc(conGiay(*luc))), link, false});
+            ung.append({Loai::con, &s.ten, conGiay(*luc), &s.link, false});
         else
-            ung.append({Chu::suKienDangDien(s.ten), link, false});
+            ung.append({Loai::dangDien, &s.ten, 0, &s.link, false});
     }
 
     if (ung.isEmpty()) return std::nullopt;
-    for (const DongSuKien& d : ung)
-        if (d.nong) return d;
-    return ung.at(static_cast<qsizetype>((giay / 6) % ung.size()));
+    const auto chon = [&]() -> const UngVien& {
+        for (const UngVien& u : ung)
+            if (u.nong) return u;
+        return ung.at(static_cast<qsizetype>((giay / 6) % ung.size()));
+    };
+    const UngVien& u = chon();
+    QString chu;
+    switch (u.loai) {
+    case Loai::bossMo:
+        chu = Chu::bossDangMo(*u.ten, demNguoc(u.conGiay));
+        break;
+    case Loai::con:
+        chu = Chu::suKienCon(*u.ten, demNguoc(u.conGiay));
+        break;
+    case Loai::dangDien:
+        chu = Chu::suKienDangDien(*u.ten);
+        break;
+    }
+    return DongSuKien{chu, u.link->value_or(QString()), u.nong};
 }

@@ -4,7 +4,14 @@
 // with 10 M characters shown and drawn; the account page's notification list opened with 10,000
 // notifications (made, laid out at the page's width and its first screen drawn), and a tick with
 // a notification of 1 MB on it.
+// Then texts from outside as they reach each view that shows them: 1 MB without a space (plain
+// letters, or one letter under a million accents) in a notification, the event pill on a tick,
+// the account page's name and play-time rows, the sidebar's account box and the bubble, each
+// from the service's reply to the drawn view (the cut where the texts come in included).
+#include "app/DongSuKien.h"
+#include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
+#include "ui/OTaiKhoan.h"
 #include "translate/BongDich.h"
 #include "ui/ChuVe.h"
 #include "ui/VienPc.h"
@@ -17,6 +24,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#if __has_include("service/GonThongTin.h")
+#include "service/GonThongTin.h"
+#define CO_CAT 1
+#else
+#define CO_CAT 0
+#endif
 
 namespace {
 
@@ -158,6 +172,106 @@ void BM_ThongBao1MBNhip(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_ThongBao1MBNhip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1 MB in one piece: kind 0 plain letters, kind 1 one letter under a million accents.
+QString khongCach(int loai) {
+    if (loai == 0) return QString(1 << 20, QLatin1Char('x'));
+    return QStringLiteral("a") + QString((1 << 20) - 1, QChar(0x0301));
+}
+
+// The snapshot as the account model holds it after a read.
+ThongTin vao(ThongTin t) {
+#if CO_CAT
+    return gonThongTin(std::move(t));
+#else
+    return t;
+#endif
+}
+
+ThongTin::ThongBao thongBao(const QString& noiDung) {
+    ThongTin::ThongBao tb;
+    tb.id = QStringLiteral("dai");
+    tb.noiDung = noiDung;
+    tb.luc = QStringLiteral("2025-03-04T05:06:07Z");
+    return tb;
+}
+
+// The account page opening on a notification of 1 MB without a space.
+void BM_NgoaiThongBaoMo(benchmark::State& st) {
+    const QString chu = khongCach(int(st.range(0)));
+    for (auto _ : st) {
+        ThongTin t;
+        t.thongBao = {thongBao(chu)};
+        const ThongTin moi = vao(std::move(t));
+        MucThongBao muc;
+        muc.datDs(moi.thongBao);
+        muc.resize(rongTrang, muc.heightForWidth(rongTrang));
+        ve(muc, rongTrang, 600);
+    }
+}
+BENCHMARK(BM_NgoaiThongBaoMo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A tick with an open boss of 1 MB in its name: the line computed, the pill set and drawn.
+void BM_NgoaiVienSuKienNhip(benchmark::State& st) {
+    ThongTin t;
+    t.boss = ThongTin::Boss{khongCach(int(st.range(0))), true, QStringLiteral("2025-03-04T05:06:07Z"),
+                            QStringLiteral("2099-03-04T05:06:07Z"), std::nullopt};
+    const std::optional<ThongTin> moi = vao(std::move(t));
+    VienSuKien vien(QString(), false);
+    vien.resize(300, 34);
+    qint64 giay = 0;
+    for (auto _ : st) {
+        const auto dong = DongSuKien::tinh(moi, QDateTime::currentDateTimeUtc().addSecs(giay), giay);
+        ++giay;
+        vien.setChu(dong ? dong->chu : QString());
+        benchmark::DoNotOptimize(vien.sizeHint());
+        ve(vien, 300, 34);
+    }
+}
+BENCHMARK(BM_NgoaiVienSuKienNhip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The account page's header name, the sidebar's account box and a play-time row with a name
+// of 1 MB: read in, set, measured and drawn.
+void BM_NgoaiTenTaiKhoan(benchmark::State& st) {
+    const QString chu = khongCach(int(st.range(0)));
+    for (auto _ : st) {
+        ThongTin t;
+        t.ten = chu;
+        ThongTin::HoSo h;
+        h.ngay = 7;
+        h.tongPhut = 60;
+        h.theoGame = {{chu, 60, 1, std::nullopt}};
+        t.hoSo = h;
+        const ThongTin moi = vao(std::move(t));
+        ChuVe ten(moi.ten, 22, QFont::DemiBold);
+        ten.resize(500, 30);
+        benchmark::DoNotOptimize(ten.sizeHint());
+        ve(ten, 500, 30);
+        OTaiKhoan o([] {});
+        o.datTaiKhoan(true, moi.ten, QImage());
+        o.resize(OTaiKhoan::rong, OTaiKhoan::cao);
+        ve(o, OTaiKhoan::rong, OTaiKhoan::cao);
+        HoSoGame hs;
+        hs.datHoSo(*moi.hoSo);
+        hs.resize(rongTrang, hs.heightForWidth(rongTrang) > 0 ? hs.heightForWidth(rongTrang) : hs.sizeHint().height());
+        ve(hs, rongTrang, 400);
+    }
+}
+BENCHMARK(BM_NgoaiTenTaiKhoan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bubble showing a translation of 1 MB without a space.
+void BM_NgoaiBongDich(benchmark::State& st) {
+    const QString chu = khongCach(int(st.range(0)));
+    for (auto _ : st) {
+        BongModel m;
+        m.dat(QStringLiteral("Dịch nhanh"), chu, QStringLiteral("Bấm để chép"), true);
+        BongView v(m, {});
+        v.resize(BongView::rong, 260);
+        benchmark::DoNotOptimize(v.caoVua());
+        ve(v, BongView::rong, 260);
+    }
+}
+BENCHMARK(BM_NgoaiBongDich)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

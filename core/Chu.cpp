@@ -1,5 +1,6 @@
 #include "Chu.h"
 
+#include "ChuNgoai.h"
 #include "Luat.h"
 #include "NgonNgu.h"
 
@@ -107,7 +108,8 @@ QString guiMoiGiay(int giay) {
                          QStringLiteral("reports to velmora every ") + m + QStringLiteral(" min"));
 }
 
-QString mayNay(const QString& ten, const QString& ma) {
+QString mayNay(const QString& tenMay, const QString& ma) {
+    const QString ten = ChuNgoai::coLap(tenMay);
     return NgonNgu::chon(ten + QStringLiteral(" · mã ") + ma, ten + QStringLiteral(" · id ") + ma);
 }
 
@@ -118,18 +120,19 @@ QString cauHinhDaGui(int soMon) {
                              QStringLiteral(" items — the Rigset page is opening; press \"Fill\" then Save."));
 }
 
-QString dangChoi(const QString& game) {
+QString dangChoi(const QString& tenGame) {
+    const QString game = ChuNgoai::coLap(tenGame);
     return NgonNgu::chon(QStringLiteral("Đang chơi ") + game, QStringLiteral("Playing ") + game);
 }
 
 QString nhacDangPhat(const QString& ten, const QString& caSi) {
-    QString s = QStringLiteral("♪ ") + ten;
-    if (!caSi.isEmpty()) s += QStringLiteral(" – ") + caSi;
+    QString s = QStringLiteral("♪ ") + ChuNgoai::coLap(ten);
+    if (!caSi.isEmpty()) s += QStringLiteral(" – ") + ChuNgoai::coLap(caSi);
     return s;
 }
 
 QString pcDaDangNhap(const QString& ten) {
-    const QString duoi = ten.isEmpty() ? QString() : QStringLiteral(" · ") + ten;
+    const QString duoi = ten.isEmpty() ? QString() : QStringLiteral(" · ") + ChuNgoai::coLap(ten);
     return NgonNgu::chon(QStringLiteral("Đã đăng nhập") + duoi, QStringLiteral("Signed in") + duoi);
 }
 
@@ -147,7 +150,8 @@ QString dangNhapDe() {
                        "Rigset in one click; ask Vessa."));
 }
 
-QString tkDangChoMoTa(const QString& ma) {
+QString tkDangChoMoTa(const QString& maGhep) {
+    const QString ma = ChuNgoai::coLap(maGhep);
     return NgonNgu::chon(QStringLiteral("Trình duyệt đã mở trang Thiết bị với mã ") + ma +
                              QStringLiteral(". Chưa thấy? Bấm mở lại. Mã đổi sau 15 phút."),
                          QStringLiteral("Your browser opened Devices with code ") + ma +
@@ -173,17 +177,20 @@ QString gio(qint64 phut) {
     return NgonNgu::chon(h + QStringLiteral(" giờ") + viDuoi, h + QStringLiteral("h") + enDuoi);
 }
 
-QString bossDangMo(const QString& boss, const QString& conLai) {
+QString bossDangMo(const QString& tenBoss, const QString& conLai) {
+    const QString boss = ChuNgoai::coLap(tenBoss);
     return NgonNgu::chon(QStringLiteral("Boss ") + boss + QStringLiteral(" đang mở · còn ") + conLai,
                          QStringLiteral("Boss ") + boss + QStringLiteral(" is open · ") + conLai +
                              QStringLiteral(" left"));
 }
 
-QString suKienCon(const QString& suKien, const QString& conLai) {
+QString suKienCon(const QString& tenSuKien, const QString& conLai) {
+    const QString suKien = ChuNgoai::coLap(tenSuKien);
     return NgonNgu::chon(suKien + QStringLiteral(" · còn ") + conLai, suKien + QStringLiteral(" · in ") + conLai);
 }
 
-QString suKienDangDien(const QString& suKien) {
+QString suKienDangDien(const QString& tenSuKien) {
+    const QString suKien = ChuNgoai::coLap(tenSuKien);
     return NgonNgu::chon(suKien + QStringLiteral(" · đang diễn ra"), suKien + QStringLiteral(" · happening now"));
 }
 
@@ -258,22 +265,31 @@ QString tenNgonNgu(const QString& ma) {
 namespace {
 
 // Where the `toiDa`-th character ends, or -1 when the text has fewer. Reads windows from the
-// start, growing, so a text of megabytes costs about what the characters wanted take.
-qsizetype hetKyTu(const QString& chu, qsizetype toiDa, qsizetype* soDem) {
+// start, growing, so a text of megabytes costs about what the characters wanted take. With
+// `donViToiDa` no window grows past that many code units: the cut then comes at the last
+// character boundary inside it, or inside a character that alone is longer (never between
+// the halves of a surrogate pair).
+qsizetype hetKyTu(const QString& chu, qsizetype toiDa, qsizetype* soDem, qsizetype donViToiDa = -1) {
     qsizetype cua = 4 * toiDa + 16;
     for (;;) {
+        if (donViToiDa > 0) cua = qMin(cua, donViToiDa);
         const bool caBai = cua >= chu.size();
         const qsizetype dai = caBai ? chu.size() : cua;
         QTextBoundaryFinder tim(QTextBoundaryFinder::Grapheme, chu.constData(), dai);
-        qsizetype n = 0;
+        qsizetype n = 0, truoc = 0;
         for (qsizetype o = tim.toNextBoundary(); o != -1; o = tim.toNextBoundary()) {
             // A window's own end may split a character; only a boundary inside it counts.
             if (!caBai && o == dai) break;
             if (++n == toiDa) return o;
+            truoc = o;
         }
         if (caBai) {
             if (soDem) *soDem = n;
             return -1;
+        }
+        if (donViToiDa > 0 && cua >= donViToiDa) {
+            if (truoc > 0) return truoc;
+            return chu.at(dai - 1).isHighSurrogate() ? dai - 1 : dai;
         }
         cua *= 2;
     }
@@ -289,7 +305,9 @@ qsizetype soKyTu(const QString& chu, qsizetype toiDa) {
 
 QString catKyTu(const QString& chu, qsizetype toiDa) {
     if (chu.size() <= toiDa) return chu;
-    const qsizetype het = toiDa <= 0 ? 0 : hetKyTu(chu, toiDa, nullptr);
+    // Far more than any run of real characters takes, so only a freak text is cut shorter.
+    const qsizetype donViToiDa = 16 * toiDa + 64;
+    const qsizetype het = toiDa <= 0 ? 0 : hetKyTu(chu, toiDa, nullptr, donViToiDa);
     if (het < 0 || het == chu.size()) return chu;
     return chu.left(het) + QChar(0x2026);
 }

@@ -17,6 +17,8 @@ struct NgonNguDich {
 // The eleven translation target languages, in offer order.
 const QList<NgonNguDich>& ngonNguDich();
 
+// A name or code from outside stands in a builder's text as a run of its own: whatever
+// direction its letters take, the program's words around it keep their order.
 QString congLoi(int cong);
 QString vessaPhim(const QString& phim);
 QString bangBatMay(qint64 giay);
@@ -63,7 +65,9 @@ QString tenNgonNgu(const QString& ma);
 qsizetype soKyTu(const QString& chu);
 // The same count, stopping at `toiDa`: a long text is not scanned past what is needed.
 qsizetype soKyTu(const QString& chu, qsizetype toiDa);
-// The first `toiDa` characters, with an ellipsis in place of the rest when there is a rest.
+// The first `toiDa` characters, with an ellipsis in place of the rest when there is a rest;
+// fewer when they would take more than 16 code units each (a character made of thousands of
+// combining marks is cut among its marks).
 QString catKyTu(const QString& chu, qsizetype toiDa);
 
 }  // namespace Chu

@@ -49,7 +49,10 @@ void xepNgay(QWidget* w) {
 }  // namespace
 
 DsThongBao::DsThongBao(QWidget* parent) : QWidget(parent), tem_(taoTem()), coRong_(tem_.the->minimumSizeHint()) {
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // Its height is the one for the width it is given: a layout that took the preferred size as
+    // the least would keep the height of rows wrapped at the narrow preferred width, as empty
+    // space under the list.
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
     setCursor(Qt::PointingHandCursor);

@@ -9,6 +9,7 @@
 
 #include "app/Khay.h"
 #include "core/Chu.h"
+#include "core/ChuNgoai.h"
 #include "core/NgonNgu.h"
 #include "pages/BoKhongLe.h"
 #include "pages/ChiSo.h"
@@ -190,7 +191,9 @@ void TrangTaiKhoan::capNhatDau() {
     const auto& moi = tk()->moi();
     anh_->setTen(moi ? moi->ten : QString());
     ten_->setChu(moi ? moi->ten : QStringLiteral("…"));
-    dongHai_->setChu(moi && !moi->handle.isEmpty() ? QStringLiteral("@") + moi->handle : mc()->tenMay());
+    // The handle stays whole in the snapshot for the profile's address; shown, it is a name.
+    dongHai_->setChu(moi && !moi->handle.isEmpty() ? QStringLiteral("@") + ChuNgoai::coLap(ChuNgoai::ten(moi->handle))
+                                                   : mc()->tenMay());
     if (!moi) {
         for (ChiSo* c : chiSo_) c->setGiaTri(gachDai);
         return;

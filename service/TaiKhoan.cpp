@@ -6,6 +6,7 @@
 #include "core/NgonNgu.h"
 #include "platform/UrlOpener.h"
 #include "service/GiaiMaAnh.h"
+#include "service/GonThongTin.h"
 #include "service/MayChu.h"
 
 #include <QJsonArray>
@@ -97,7 +98,7 @@ QCoro::Task<void> TaiKhoan::doc() {
             co_return;
         }
         const QString anh = tin->anh;
-        datMoi(tin);
+        datMoi(gonThongTin(std::move(*tin)));
         datLoi(std::nullopt);
         co_await taiAnh(anh);
         if (!self || mayChu_->token() != token) co_return;

@@ -1,6 +1,7 @@
 #include "translate/BongDich.h"
 
 #include "core/Chu.h"
+#include "core/ChuNgoai.h"
 #include "core/NgonNgu.h"
 #include "platform/Pasteboard.h"
 #include "ui/ChuVe.h"
@@ -70,7 +71,8 @@ BongView::BongView(BongModel& m, std::function<void()> bam, QWidget* parent)
 
 void BongView::capNhat() {
     tieuDe_->setChu(m_.tieuDe());
-    noiDung_->setChu(m_.noiDung());
+    // More than the bubble's height shows; a click still copies the whole translation.
+    noiDung_->setChu(ChuNgoai::than(m_.noiDung()));
     chuDuoi_->setChu(m_.chuDuoi());
     chuDuoi_->setVisible(!m_.chuDuoi().isEmpty());
     update();

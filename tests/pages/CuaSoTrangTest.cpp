@@ -192,7 +192,93 @@ TEST_F(CuaSoTrangCon, DISABLED_EveryPageWhole) {
     }
 }
 
-TEST(CuaSoTrang, EveryPageWholeInTheRealWindowAtEverySize) {
+// Notifications that wrap onto three lines among one-line ones: the page ends right under its
+// buttons at every size, in both languages and schemes, as soon as it opens and after it is
+// scrolled through, and the scroll bar's range is the page's.
+TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    phucVuAnh();
+    ThongTin t = thongTinDai();
+    t.thongBao.clear();
+    const QString dai = QStringLiteral("Sự kiện mùa đông đã mở: đăng nhập mỗi ngày để nhận quà, đánh boss cùng đội và "
+                                       "leo hạng trước khi mùa giải khép lại vào cuối tháng này; quà tặng thêm cho "
+                                       "những ai hoàn thành nhiệm vụ tuần sớm nhất.");
+    for (int i = 0; i < 25; ++i)
+        t.thongBao.append({QString::number(i), i % 3 == 1 ? dai : QStringLiteral("Bạn có lời mời kết bạn mới số %1").arg(i),
+                           QStringLiteral("2026-12-16T05:06:07Z"), std::nullopt});
+    // Texts as the service may send them: an override it never closes, a line separator, a
+    // right-to-left name, and a megabyte without a space.
+    t.thongBao[3].noiDung = QStringLiteral("A\u202EGNP.exe đã gửi bạn một tệp\u2028dòng hai");
+    t.thongBao[6].noiDung = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D") + QStringLiteral(" mời bạn vào đội");
+    t.thongBao[9].noiDung = QString(1 << 20, QLatin1Char('x'));
+    traLoi(t);
+    khaythu::ghiToken(khaythu::tokenMau);
+    tao();
+    ASSERT_TRUE(spinUntil([&] { return khay->taiKhoan()->moi() && !khay->taiKhoan()->anh().isNull(); }));
+    chayDen(2);
+
+    CuaSoChinh::TuyChon tc;
+    tc.fileLuu = thuMuc.filePath("cua-so.ini");
+    CuaSoChinh w(*khay, dh, tc);
+    cheDo.ganVao(&w);
+    w.view()->datTaoTrang(nhaMayTrang(*khay, boiCanh()));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // How far the page runs on below its last visible section, and the scroll bar's range
+    // against the page's own height.
+    const auto kiem = [&](const QString& ten) {
+        VungTrang* vung = w.view()->vungTrang();
+        QWidget* trang = vung->trang();
+        ASSERT_TRUE(trang);
+        int day = 0;
+        for (QWidget* c : trang->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(trang)) day = std::max(day, c->geometry().bottom() + 1);
+        EXPECT_EQ(trang->height(), day) << ten.toStdString();
+        const int caoNoi = 22 + trang->height() + 28;
+        EXPECT_EQ(vung->verticalScrollBar()->maximum(), std::max(0, caoNoi - vung->viewport()->height())) << ten.toStdString();
+    };
+    const QSize coCuaSo[] = {{900, 540}, {1080, 640}, {1400, 900}};
+    for (const char* ngon : {"vi", "en"}) {
+        NgonNgu::datCaiDat(QString::fromLatin1(ngon));
+        dh.tangLan();
+        lang();
+        for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
+            cheDo.datEp(cs);
+            for (const QSize& co : coCuaSo) {
+                dh.datTrang(Trang::tongQuan);
+                w.resize(co);
+                ASSERT_TRUE(spinUntil([&] { return w.size() == co; }));
+                dh.datTrang(Trang::taiKhoan);
+                lang();
+                const QString ten = QStringLiteral("%1-%2-%3x%4")
+                                        .arg(QLatin1String(ngon), cs == GiaoDien::CheDo::sang ? "sang" : "toi")
+                                        .arg(co.width())
+                                        .arg(co.height());
+                SCOPED_TRACE(ten.toStdString());
+                kiem(ten + QStringLiteral(" opened"));
+                // Scrolled slowly to the end, every row drawn on the way.
+                QScrollBar* thanh = w.view()->vungTrang()->verticalScrollBar();
+                for (int v = 0; v < thanh->maximum(); v += 120) {
+                    thanh->setValue(v);
+                    lang();
+                }
+                thanh->setValue(thanh->maximum());
+                lang();
+                kiem(ten + QStringLiteral(" scrolled"));
+                if (const QString thuMucAnh = qEnvironmentVariable("QUORVEL_PNG_DIR"); !thuMucAnh.isEmpty()) {
+                    w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-cuoi-") + ten + QStringLiteral(".png"));
+                    thanh->setValue(0);
+                    lang();
+                    w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-dau-") + ten + QStringLiteral(".png"));
+                }
+            }
+        }
+    }
+}
+
+// Runs one of the disabled tests above in a child process on an X server of its own.
+void chayTrenX(const QString& locLoc) {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "no Xvfb";
     testsupport::Xvfb x;
     ASSERT_TRUE(x.batDau(QStringLiteral("1600x1000x24")));
@@ -202,7 +288,7 @@ TEST(CuaSoTrang, EveryPageWholeInTheRealWindowAtEverySize) {
     con.setProcessEnvironment(env);
     con.setProcessChannelMode(QProcess::MergedChannels);
     con.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=CuaSoTrangCon.DISABLED_EveryPageWhole", "-display",
+              {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=") + locLoc, "-display",
                QString::fromLatin1(x.display)});
     ASSERT_TRUE(con.waitForStarted());
     QByteArray ra;
@@ -221,6 +307,14 @@ TEST(CuaSoTrang, EveryPageWholeInTheRealWindowAtEverySize) {
     EXPECT_EQ(con.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(con.exitCode(), 0) << ra.toStdString();
     EXPECT_TRUE(ra.contains("[  PASSED  ] 1 test")) << ra.toStdString();
+}
+
+TEST(CuaSoTrang, EveryPageWholeInTheRealWindowAtEverySize) {
+    chayTrenX(QStringLiteral("CuaSoTrangCon.DISABLED_EveryPageWhole"));
+}
+
+TEST(CuaSoTrang, AccountPageEndsUnderItsLastRowWithNotificationsOnSeveralLines) {
+    chayTrenX(QStringLiteral("CuaSoTrangCon.DISABLED_AccountPageEndsUnderItsLastRow"));
 }
 
 }  // namespace

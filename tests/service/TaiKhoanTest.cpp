@@ -650,3 +650,44 @@ TEST_F(TaiKhoanTest, AssistantQuestion) {
     testsupport::syncWait(tk->hoiVessa("Hỏi", {}, std::nullopt));
     EXPECT_EQ(fake.requests("POST", duong).last().json, QJsonObject({{"hoi", "Hỏi"}, {"lichSu", QJsonArray{}}}));
 }
+
+// The snapshot's texts come in fit to show: a body of a megabyte without a space, names with a
+// direction override or a line separator; what is compared or opened stays as it was sent.
+TEST_F(TaiKhoanTest, SnapshotTextsAreCutAndCleanedWhereTheyComeIn) {
+    // Within the reply's 4 MB: a megabyte for the body, 600 kB for each other text.
+    const QString meg(1 << 20, QLatin1Char('x'));
+    const QString dai(600'000, QLatin1Char('y'));
+    const QString idDai = QStringLiteral("id-") + QString(5000, QLatin1Char('7'));
+    const QString linkDai = QStringLiteral("/su-kien/") + QString(5000, QLatin1Char('k'));
+    QJsonObject o = snapshot(QStringLiteral("Linh") + QChar(0x2028) + dai);
+    o["thongBao"] = QJsonArray{QJsonObject{{"id", idDai}, {"noiDung", meg}, {"luc", "2025-03-04T05:06:07Z"}, {"link", linkDai}},
+                               QJsonObject{{"id", "2"}, {"noiDung", QStringLiteral("a") + QChar(0x2029) + QStringLiteral("b")},
+                                           {"luc", dai}}};
+    o["boss"] = QJsonObject{{"ten", QStringLiteral("Ignis\u202E")}, {"dangMo", true}, {"moLuc", "2025-03-04T05:06:07Z"},
+                            {"dongLuc", dai}, {"link", linkDai}};
+    o["sapToi"] = QJsonArray{QJsonObject{{"ten", dai}, {"luc", "2025-03-04T05:06:07.250Z"}}};
+    fake.reply("GET", duongTk, Reply::json(200, o));
+    ghiToken(token1);
+    tao();
+    nhip();
+    ASSERT_TRUE(tk->moi());
+    const ThongTin& t = *tk->moi();
+    EXPECT_EQ(t.ten.left(5), QStringLiteral("Linh "));
+    EXPECT_LE(t.ten.size(), 201);
+    ASSERT_EQ(t.thongBao.size(), 2);
+    EXPECT_EQ(t.thongBao[0].id, idDai);
+    EXPECT_EQ(t.thongBao[0].link, linkDai);
+    EXPECT_EQ(t.thongBao[0].luc, QStringLiteral("2025-03-04T05:06:07Z"));
+    EXPECT_LE(t.thongBao[0].noiDung.size(), 2001);
+    EXPECT_TRUE(t.thongBao[0].noiDung.endsWith(QChar(0x2026)));
+    EXPECT_EQ(t.thongBao[1].noiDung, QStringLiteral("a\nb"));
+    EXPECT_LE(t.thongBao[1].luc.size(), 65);
+    ASSERT_TRUE(t.boss);
+    EXPECT_EQ(t.boss->ten, QStringLiteral("Ignis"));
+    EXPECT_EQ(t.boss->moLuc, QStringLiteral("2025-03-04T05:06:07Z"));
+    EXPECT_LE(t.boss->dongLuc.size(), 65);
+    EXPECT_EQ(t.boss->link, linkDai);
+    ASSERT_EQ(t.sapToi.size(), 1);
+    EXPECT_LE(t.sapToi[0].ten.size(), 201);
+    EXPECT_EQ(t.sapToi[0].luc, QStringLiteral("2025-03-04T05:06:07.250Z"));
+}

@@ -1,5 +1,6 @@
 // Long and odd texts in the kit's views: line breaks in one-line views, names that do not fit
 // the top bar, texts of megabytes, and selecting a wrapped text.
+#include "core/Chu.h"
 #include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 #include "ui/MotDong.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextLayout>
 
 using GiaoDien::CheDo;
 using testsupport::veThu;
@@ -220,4 +222,58 @@ TEST(ChuVe, PlainTextLeavesThePressToItsParent) {
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(50, 5));
     EXPECT_TRUE(v->chuDaChon().isEmpty());
     EXPECT_EQ(cha.bam, 1);
+}
+
+// A name from outside with a right-to-left override, or in a right-to-left script, keeps the
+// pill's own words in their order: each piece named below shows right of the one before.
+TEST(VienSuKien, AnOutsideNameCannotReorderThePillsOwnWords) {
+    const QString hebrew = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+    struct Ca {
+        const char* ngon;
+        QString chu;
+        QStringList thuTu;
+    };
+    const auto dung = [](const char* ngon, auto tao) {
+        NgonNguTam nn(QString::fromLatin1(ngon));
+        return tao();
+    };
+    const QList<Ca> cac{
+        {"en", dung("en", [] { return Chu::bossDangMo(QStringLiteral("Btfel\u202E"), QStringLiteral("43d 18h")); }),
+         {"Boss", "Btfel", "is open", "43d", "18h", "left"}},
+        {"vi", dung("vi", [] { return Chu::bossDangMo(QStringLiteral("Btfel\u202E"), QStringLiteral("43d 18h")); }),
+         {"Boss", "Btfel", "đang mở", "còn", "43d", "18h"}},
+        {"en", dung("en", [&] { return Chu::suKienCon(hebrew + QStringLiteral(" 12"), QStringLiteral("2d 5h")); }),
+         {"· in", "2d", "5h"}},
+        {"en", dung("en", [] { return Chu::dangChoi(QStringLiteral("A\u202EGNP.exe")); }), {"Playing", "A", "GNP", ".exe"}},
+    };
+    const QFont f = GiaoDien::font(12);
+    for (const Ca& c : cac) {
+        QTextLayout bo(c.chu, f);
+        bo.beginLayout();
+        QTextLine dong = bo.createLine();
+        dong.setLineWidth(10000);
+        bo.endLayout();
+        qreal truoc = -1;
+        for (const QString& phan : c.thuTu) {
+            const qsizetype o = c.chu.indexOf(phan);
+            ASSERT_GE(o, 0) << phan.toStdString();
+            const qreal x = dong.cursorToX(int(o));
+            EXPECT_GT(x, truoc) << c.chu.toStdString() << ": " << phan.toStdString();
+            truoc = x;
+        }
+    }
+    // And as drawn, in both schemes and languages, with a long name too.
+    for (const char* ngon : {"vi", "en"}) {
+        NgonNguTam nn(QString::fromLatin1(ngon));
+        for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
+            for (const QString& ten : {QStringLiteral("Btfel\u202E"), hebrew, QString(300, QLatin1Char('W'))}) {
+                VienSuKien v(Chu::bossDangMo(ten, QStringLiteral("43d 18h")), true);
+                v.resize(std::min(v.sizeHint().width(), 420), 34);
+                veThu(v, cs,
+                      QStringLiteral("vien-su-kien-bidi-%1-%2-%3")
+                          .arg(QLatin1String(ngon), cs == CheDo::sang ? "sang" : "toi")
+                          .arg(ten.size()));
+            }
+        }
+    }
 }

@@ -1,0 +1,159 @@
+#include "core/ChuNgoai.h"
+
+#include "core/Chu.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char16_t fsi = 0x2068, pdi = 0x2069, pdf = 0x202C;
+
+bool ngatDong(char16_t c) {
+    switch (c) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drawn as a box or as nothing, never as what was meant.
+bool dieuKhien(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool moNhung(char16_t c) {
+    return c >= 0x202A && c <= 0x202E && c != pdf;  // LRE, RLE, LRO, RLO
+}
+
+bool moCoLap(char16_t c) {
+    return c >= 0x2066 && c <= 0x2068;  // LRI, RLI, FSI
+}
+
+// Line breaks made one character (`ngat`), controls and halves of broken pairs dropped.
+QString sachKyTu(const QString& s, QChar ngat) {
+    QString ra;
+    ra.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (ngatDong(c)) {
+            // "\r\n" is one break.
+            if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') ++i;
+            ra.append(ngat);
+        } else if (c == u'\t') {
+            ra.append(u' ');
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+                ra.append(s.at(i));
+                ra.append(s.at(++i));
+            }
+        } else if (!dieuKhien(c) && !QChar::isLowSurrogate(c)) {
+            ra.append(QChar(c));
+        }
+    }
+    return ra;
+}
+
+// Drops the bidirectional controls that are not closed within their paragraph (a paragraph
+// ends at "\n"), and the closers that close nothing; pairs stay.
+QString boCapLe(const QString& s) {
+    struct Mo {
+        qsizetype o;
+        bool coLap;
+    };
+    QList<Mo> ngan;
+    QList<qsizetype> bo;
+    const auto hetDoan = [&] {
+        for (const Mo& m : std::as_const(ngan)) bo.append(m.o);
+        ngan.clear();
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c == u'\n') {
+            hetDoan();
+        } else if (moNhung(c) || moCoLap(c)) {
+            ngan.append({i, moCoLap(c)});
+        } else if (c == pdf) {
+            // Closes the last embedding, and none outside the innermost isolate.
+            if (!ngan.isEmpty() && !ngan.last().coLap)
+                ngan.removeLast();
+            else
+                bo.append(i);
+        } else if (c == pdi) {
+            qsizetype k = ngan.size() - 1;
+            while (k >= 0 && !ngan.at(k).coLap) --k;
+            if (k < 0) {
+                bo.append(i);
+                continue;
+            }
+            // Embeddings left open inside the isolate end with it: they close nothing.
+            for (qsizetype j = k + 1; j < ngan.size(); ++j) bo.append(ngan.at(j).o);
+            ngan.resize(k);
+        }
+    }
+    hetDoan();
+    if (bo.isEmpty()) return s;
+    std::sort(bo.begin(), bo.end());
+    QString ra;
+    ra.reserve(s.size());
+    qsizetype tu = 0;
+    for (const qsizetype o : std::as_const(bo)) {
+        ra.append(QStringView(s).sliced(tu, o - tu));
+        tu = o + 1;
+    }
+    ra.append(QStringView(s).sliced(tu));
+    return ra;
+}
+
+bool coTheDaoChieu(const QString& s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(s.at(i), s.at(++i));
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace ChuNgoai {
+
+QString ten(const QString& s, qsizetype toiDa) {
+    return boCapLe(sachKyTu(Chu::catKyTu(s, toiDa), QLatin1Char(' ')));
+}
+
+QString than(const QString& s, qsizetype toiDa) {
+    return boCapLe(sachKyTu(Chu::catKyTu(s, toiDa), QLatin1Char('\n')));
+}
+
+QString coLap(const QString& s) {
+    if (!coTheDaoChieu(s)) return s;
+    return QChar(fsi) + boCapLe(s) + QChar(pdi);
+}
+
+}  // namespace ChuNgoai

@@ -1,0 +1,27 @@
+#pragma once
+// Texts that come from outside (the service, other programs), made fit to show before any view
+// sees them: cut at a character boundary, with "…", to what a view can ever show; control
+// characters dropped; line breaks made what the view expects (a space on one line, "\n" in a
+// body); and every bidirectional control the text does not close itself dropped, so none of
+// them reaches past the text's end. Each costs about what the kept part takes, whatever the
+// length of the text given.
+#include <QString>
+
+namespace ChuNgoai {
+
+// More than a one-line view shows of a name.
+inline constexpr qsizetype tenToiDa = 200;
+// More than any view shows of a body of several lines.
+inline constexpr qsizetype thanToiDa = 2000;
+
+// A name shown on one line: every line break becomes a space.
+QString ten(const QString& s, qsizetype toiDa = tenToiDa);
+// A body: every line break becomes "\n".
+QString than(const QString& s, qsizetype toiDa = thanToiDa);
+
+// The text as a run of its own among the program's words: wrapped in FSI…PDI, with the controls
+// it does not close dropped, when it holds anything that could reorder the words around it (a
+// right-to-left letter or digit, a bidirectional control); any other text as it is.
+QString coLap(const QString& s);
+
+}  // namespace ChuNgoai
