@@ -67,8 +67,7 @@ void BangSong::batDau() {
     dangVe_ = true;
     // Everything travels inside the job and is moved, never copied, on the way: a second
     // reference to the buffer would make the painter copy the whole frame before drawing on it.
-    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, anh = std::exchange(cu_, QImage()), vung = QRegion(doi)]() mutable {
-        const QSize diem(qCeil(co.width() * tiLe), qCeil(co.height() * tiLe));
+    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, diem, anh = std::exchange(cu_, QImage()), vung = QRegion(doi)]() mutable {
         if (anh.size() != diem) {
             anh = QImage(diem, QImage::Format_RGB32);
             vung = QRegion();
