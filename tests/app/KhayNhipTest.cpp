@@ -255,6 +255,8 @@ TEST_P(KhayTruocThu, WorkStartedAheadIsAskedAgainWhenTheTicksStoppedPastIt) {
         return std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), diaChi, std::move(biMat));
     };
     taoTu(std::move(pt));
+    // The address read at start has ended, so the one for tick 5 rides on tick 3's reading.
+    ASSERT_TRUE(spinUntil([&] { return khay->lanIp() == QStringLiteral("192.168.1.20"); }));
     const auto nhipDen = [&](qint64 giay) {
         while (khay->giay() < giay) {
             dongHo += std::chrono::milliseconds(nhipMs);
@@ -265,7 +267,6 @@ TEST_P(KhayTruocThu, WorkStartedAheadIsAskedAgainWhenTheTicksStoppedPastIt) {
     // Everything started ahead has its answer; then the world changes.
     ASSERT_TRUE(ViecDo::ho()->waitForDone(30000));
     ASSERT_TRUE(ViecCham::ho()->waitForDone(30000));
-    ASSERT_EQ(khay->lanIp(), QStringLiteral("192.168.1.20"));
     ASSERT_FALSE(khay->nhacDong());
     {
         const std::lock_guard k(nhac->mutex);
@@ -301,19 +302,21 @@ TEST_F(KhayThu, TheReportIntervalCountsFromTheEndOfASlowReport) {
     tao();
     // The report that never gets an answer ends on its deadline, some ticks later.
     khay->mayChu()->datThoiHan(std::chrono::seconds(3));
-    // Each tick by hand, its service step ended before the next.
-    const auto nhipDen = [&](qint64 giay) {
-        while (khay->giay() < giay) {
-            ASSERT_TRUE(spinUntil([&] { return khay->buocMangXong(); }));
-            syncWait(khay->nhip());
-        }
-    };
-    nhipDen(2);
+    ASSERT_TRUE(spinUntil([&] { return khay->buocMangXong(); }));
+    syncWait(khay->nhip());
+    ASSERT_EQ(khay->giay(), 2);
     ASSERT_TRUE(spinUntil([&] { return soBao() == 1; }));
     while (!khay->buocMangXong()) syncWait(khay->nhip());
     const qint64 het = khay->giay();
     EXPECT_EQ(khay->giayBaoCuoi(), het);
 
+    // Each tick by hand, its service step ended before the next.
+    const auto nhipDen = [&](qint64 giay) {
+        while (khay->giay() < giay) {
+            syncWait(khay->nhip());
+            ASSERT_TRUE(spinUntil([&] { return khay->buocMangXong(); }));
+        }
+    };
     fake.reply("POST", QStringLiteral("/api/thiet-bi/pc-do"), Reply::json(200, QJsonObject{}));
     nhipDen(het + 119);
     EXPECT_EQ(soBao(), 1);
