@@ -3,7 +3,7 @@
 // so a connection that sends nothing costs it nothing; it runs work handed over from other
 // threads; and it calls its handlers back once their deadlines have passed (checked once per
 // wake, so a busy thread pays nothing per timer). What lives there is built and destroyed there.
-#include "platform/linux/EpollSet.h"
+#include "platform/EpollSet.h"
 
 #include <chrono>
 #include <cstdint>

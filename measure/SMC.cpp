@@ -16,117 +16,117 @@ std::uint32_t be16(const std::uint8_t* b) { return (std::uint32_t(b[0]) << 8) | 
 
 }  // namespace
 
-std::unique_ptr<SMC> SMC::mo(std::unique_ptr<SmcTransport> conn) {
-    if (!conn) return nullptr;
-    return std::unique_ptr<SMC>(new SMC(std::move(conn)));
+std::unique_ptr<SMC> SMC::mo(std::unique_ptr<SmcTransport> ketNoi) {
+    if (!ketNoi) return nullptr;
+    return std::unique_ptr<SMC>(new SMC(std::move(ketNoi)));
 }
 
-SMC::SMC(std::unique_ptr<SmcTransport> c) : conn_(std::move(c)) {}
+SMC::SMC(std::unique_ptr<SmcTransport> ketNoi) : ketNoi_(std::move(ketNoi)) {}
 
-std::optional<smcrecord::Record> SMC::goi(const smcrecord::Record& request) {
-    auto reply = conn_->call(request);
-    if (!reply || (*reply)[smcrecord::result] != 0) return std::nullopt;
-    return reply;
+std::optional<smcrecord::Record> SMC::goi(const smcrecord::Record& yeuCau) {
+    auto traLoi = ketNoi_->call(yeuCau);
+    if (!traLoi || (*traLoi)[smcrecord::result] != 0) return std::nullopt;
+    return traLoi;
 }
 
-std::optional<SMC::Ban> SMC::thongTin(const QString& key) {
-    if (auto it = kieuKhoa_.constFind(key); it != kieuKhoa_.constEnd()) return *it;
-    smcrecord::Record req{};
-    smcrecord::putU32(req, smcrecord::key, maKhoa(key));
-    req[smcrecord::command] = smcrecord::cmdKeyInfo;
-    auto reply = goi(req);
-    if (!reply) return std::nullopt;
-    Ban ban{chuoiKhoa(smcrecord::getU32(*reply, smcrecord::dataType)), smcrecord::getU32(*reply, smcrecord::dataSize)};
-    kieuKhoa_.insert(key, ban);
+std::optional<SMC::Ban> SMC::thongTin(const QString& khoa) {
+    if (auto it = kieuKhoa_.constFind(khoa); it != kieuKhoa_.constEnd()) return *it;
+    smcrecord::Record yc{};
+    smcrecord::putU32(yc, smcrecord::key, maKhoa(khoa));
+    yc[smcrecord::command] = smcrecord::cmdKeyInfo;
+    auto traLoi = goi(yc);
+    if (!traLoi) return std::nullopt;
+    Ban ban{chuoiKhoa(smcrecord::getU32(*traLoi, smcrecord::dataType)), smcrecord::getU32(*traLoi, smcrecord::dataSize)};
+    kieuKhoa_.insert(khoa, ban);
     return ban;
 }
 
-std::optional<double> SMC::doc(const QString& key) {
-    auto ban = thongTin(key);
+std::optional<double> SMC::doc(const QString& khoa) {
+    auto ban = thongTin(khoa);
     if (!ban || ban->size < 1 || ban->size > smcrecord::bytesSize) return std::nullopt;
-    smcrecord::Record req{};
-    smcrecord::putU32(req, smcrecord::key, maKhoa(key));
-    smcrecord::putU32(req, smcrecord::dataSize, ban->size);
-    req[smcrecord::command] = smcrecord::cmdReadValue;
-    auto reply = goi(req);
-    if (!reply) return std::nullopt;
-    return giaiMa(ban->type, reply->data() + smcrecord::bytes, ban->size);
+    smcrecord::Record yc{};
+    smcrecord::putU32(yc, smcrecord::key, maKhoa(khoa));
+    smcrecord::putU32(yc, smcrecord::dataSize, ban->size);
+    yc[smcrecord::command] = smcrecord::cmdReadValue;
+    auto traLoi = goi(yc);
+    if (!traLoi) return std::nullopt;
+    return giaiMa(ban->type, traLoi->data() + smcrecord::bytes, ban->size);
 }
 
-bool SMC::docDuoc(const QString& key) {
-    auto ban = thongTin(key);
+bool SMC::docDuoc(const QString& khoa) {
+    auto ban = thongTin(khoa);
     if (!ban || ban->size < 1 || ban->size > smcrecord::bytesSize) return false;
     const std::uint8_t khong[smcrecord::bytesSize] = {};
     return giaiMa(ban->type, khong, ban->size).has_value();
 }
 
 QStringList SMC::tatCaKhoa() {
-    QStringList keys;
+    QStringList dsKhoa;
     auto dem = doc(QStringLiteral("#KEY"));
-    if (!dem || !std::isfinite(*dem)) return keys;
+    if (!dem || !std::isfinite(*dem)) return dsKhoa;
     const double n = std::trunc(*dem);
-    if (n < 0) return keys;
+    if (n < 0) return dsKhoa;
     const std::uint64_t het = std::min<double>(n, 4294967296.0);
     for (std::uint64_t i = 0; i < het; ++i) {
-        smcrecord::Record req{};
-        req[smcrecord::command] = smcrecord::cmdKeyAtIndex;
-        smcrecord::putU32(req, smcrecord::index, static_cast<std::uint32_t>(i));
-        if (auto reply = goi(req)) keys.append(chuoiKhoa(smcrecord::getU32(*reply, smcrecord::key)));
+        smcrecord::Record yc{};
+        yc[smcrecord::command] = smcrecord::cmdKeyAtIndex;
+        smcrecord::putU32(yc, smcrecord::index, static_cast<std::uint32_t>(i));
+        if (auto traLoi = goi(yc)) dsKhoa.append(chuoiKhoa(smcrecord::getU32(*traLoi, smcrecord::key)));
     }
-    return keys;
+    return dsKhoa;
 }
 
-std::uint32_t SMC::maKhoa(const QString& key) {
-    std::uint32_t code = 0;
-    for (char c : key.toUtf8()) code = (code << 8) | static_cast<std::uint8_t>(c);
-    return code;
+std::uint32_t SMC::maKhoa(const QString& khoa) {
+    std::uint32_t ma = 0;
+    for (char c : khoa.toUtf8()) ma = (ma << 8) | static_cast<std::uint8_t>(c);
+    return ma;
 }
 
-QString SMC::chuoiKhoa(std::uint32_t code) {
-    char text[4];
+QString SMC::chuoiKhoa(std::uint32_t ma) {
+    char chu[4];
     for (int i = 0; i < 4; ++i) {
-        const auto b = static_cast<std::uint8_t>(code >> (24 - 8 * i));
+        const auto b = static_cast<std::uint8_t>(ma >> (24 - 8 * i));
         if (b >= 0x80) return {};
-        text[i] = static_cast<char>(b);
+        chu[i] = static_cast<char>(b);
     }
-    return QString::fromLatin1(text, 4);
+    return QString::fromLatin1(chu, 4);
 }
 
-std::optional<double> SMC::giaiMa(const QString& type, const std::uint8_t* b, std::size_t size) {
-    if (type == QLatin1String("flt ")) {
-        if (size < 4) return std::nullopt;
+std::optional<double> SMC::giaiMa(const QString& kieu, const std::uint8_t* b, std::size_t co) {
+    if (kieu == QLatin1String("flt ")) {
+        if (co < 4) return std::nullopt;
         float f;
         std::memcpy(&f, b, sizeof f);
         return f;
     }
-    if (type == QLatin1String("sp78")) {
-        if (size < 2) return std::nullopt;
+    if (kieu == QLatin1String("sp78")) {
+        if (co < 2) return std::nullopt;
         return static_cast<std::int16_t>(be16(b)) / 256.0;
     }
-    if (type == QLatin1String("ui8 ")) {
-        if (size < 1) return std::nullopt;
+    if (kieu == QLatin1String("ui8 ")) {
+        if (co < 1) return std::nullopt;
         return b[0];
     }
-    if (type == QLatin1String("ui16")) {
-        if (size < 2) return std::nullopt;
+    if (kieu == QLatin1String("ui16")) {
+        if (co < 2) return std::nullopt;
         return be16(b);
     }
-    if (type == QLatin1String("ui32")) {
-        if (size < 4) return std::nullopt;
+    if (kieu == QLatin1String("ui32")) {
+        if (co < 4) return std::nullopt;
         return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
     }
-    if (type == QLatin1String("fpe2")) {
-        if (size < 2) return std::nullopt;
+    if (kieu == QLatin1String("fpe2")) {
+        if (co < 2) return std::nullopt;
         return be16(b) * 0.25;
     }
     return std::nullopt;
 }
 
-NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> conn) : smc_(SMC::mo(std::move(conn))) {
+NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> ketNoi) : smc_(SMC::mo(std::move(ketNoi))) {
     if (!smc_) return;
-    const QStringList keys = smc_->tatCaKhoa();
+    const QStringList dsKhoa = smc_->tatCaKhoa();
     auto tham = [&](QStringList& danhSach, const char* a, const char* b) {
-        for (const QString& k : keys) {
+        for (const QString& k : dsKhoa) {
             if (!k.startsWith(QLatin1String(a)) && !k.startsWith(QLatin1String(b))) continue;
             // A sensor that is there but gives no value now (a graphics chip asleep) stays:
             // it is read again on every reading and counts once it answers.
@@ -136,7 +136,7 @@ NhietSMC::NhietSMC(std::unique_ptr<SmcTransport> conn) : smc_(SMC::mo(std::move(
     };
     tham(cpu_, "Tp", "TC");
     tham(gpu_, "Tg", "TG");
-    qCDebug(nhatKyMeasure) << "Temperature controller:" << keys.size() << "keys," << cpu_.size() << "CPU and"
+    qCDebug(nhatKyMeasure) << "Temperature controller:" << dsKhoa.size() << "keys," << cpu_.size() << "CPU and"
                            << gpu_.size() << "GPU temperature keys kept";
 }
 

@@ -20,29 +20,29 @@ public:
     };
 
     // Nothing when the controller could not be opened (no transport).
-    static std::unique_ptr<SMC> mo(std::unique_ptr<SmcTransport> conn);
+    static std::unique_ptr<SMC> mo(std::unique_ptr<SmcTransport> ketNoi);
 
     // Key information, cached after the first successful look-up.
-    std::optional<Ban> thongTin(const QString& key);
+    std::optional<Ban> thongTin(const QString& khoa);
     // The key's value decoded by its type; nothing for a failed call or an unknown type.
-    std::optional<double> doc(const QString& key);
+    std::optional<double> doc(const QString& khoa);
     // Whether the key is there with a type and size this reader decodes, whatever it reads now.
-    bool docDuoc(const QString& key);
+    bool docDuoc(const QString& khoa);
     // Every key the controller enumerates, in index order.
     QStringList tatCaKhoa();
 
     // Four characters to a key code, the first in the top byte; longer texts keep the last four bytes.
-    static std::uint32_t maKhoa(const QString& key);
+    static std::uint32_t maKhoa(const QString& khoa);
     // A key or type code back to text; empty when a byte is not ASCII.
-    static QString chuoiKhoa(std::uint32_t code);
+    static QString chuoiKhoa(std::uint32_t ma);
     // Decodes a value's bytes by type text; nothing for an unknown type or too few bytes.
-    static std::optional<double> giaiMa(const QString& type, const std::uint8_t* bytes, std::size_t size);
+    static std::optional<double> giaiMa(const QString& kieu, const std::uint8_t* byte, std::size_t co);
 
 private:
-    explicit SMC(std::unique_ptr<SmcTransport> conn);
-    std::optional<smcrecord::Record> goi(const smcrecord::Record& request);
+    explicit SMC(std::unique_ptr<SmcTransport> ketNoi);
+    std::optional<smcrecord::Record> goi(const smcrecord::Record& yeuCau);
 
-    std::unique_ptr<SmcTransport> conn_;
+    std::unique_ptr<SmcTransport> ketNoi_;
     QHash<QString, Ban> kieuKhoa_;
 };
 
@@ -51,7 +51,7 @@ private:
 class NhietSMC {
 public:
     // A null transport means no controller: both lists stay empty.
-    explicit NhietSMC(std::unique_ptr<SmcTransport> conn);
+    explicit NhietSMC(std::unique_ptr<SmcTransport> ketNoi);
 
     bool coSmc() const { return smc_ != nullptr; }
     const QStringList& khoaCpu() const { return cpu_; }

@@ -299,7 +299,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     bool duoc = false;
     std::exception_ptr loi;
     try {
-        duoc = co_await taiVaThay(std::move(lan));
+        duoc = co_await layVaThay(std::move(lan));
     } catch (...) {
         loi = std::current_exception();
     }
@@ -313,7 +313,7 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
     co_return duoc;
 }
 
-QCoro::Task<bool> CapNhat::taiVaThay(Lan lan) {
+QCoro::Task<bool> CapNhat::layVaThay(Lan lan) {
     QPointer<CapNhat> self(this);
     datDangTai(true);
     datTrangThai(Chu::capNhatDangTai(lan.phienBan));

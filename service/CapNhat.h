@@ -125,7 +125,7 @@ private:
 
     QCoro::Task<bool> chayMotLan(bool tuTay);
     QCoro::Task<bool> capNhat(QString phienBan, QString url, QString sha, QString bundle);
-    QCoro::Task<bool> taiVaThay(Lan lan);
+    QCoro::Task<bool> layVaThay(Lan lan);
     QCoro::Task<Loi> buocTai(Lan lan);
     QCoro::Task<Loi> buocBam(Lan lan);
     QCoro::Task<Loi> buocBung(Lan lan);

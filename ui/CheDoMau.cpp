@@ -19,7 +19,7 @@ CheDoMau::~CheDoMau() {
         if (g && g->property(thuocTinh).value<QObject*>() == this) g->setProperty(thuocTinh, QVariant());
 }
 
-GiaoDien::CheDo CheDoMau::theoBangMau() {
+GiaoDien::CheDo CheDoMau::theoMauUngDung() {
     const QColor nen = QGuiApplication::palette().color(QPalette::Window);
     return nen.lightness() < 128 ? GiaoDien::CheDo::toi : GiaoDien::CheDo::sang;
 }
@@ -63,7 +63,7 @@ void CheDoMau::tinhLai() {
         else if (p == ColorScheme::Preference::Light)
             moi = GiaoDien::CheDo::sang;
         else
-            moi = theoBangMau();
+            moi = theoMauUngDung();
     }
     if (moi == hienTai_) return;
     hienTai_ = moi;

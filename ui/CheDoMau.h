@@ -32,7 +32,7 @@ public:
     void ganVao(QWidget* goc);
 
     // The scheme the application palette suggests (dark when its window colour is dark).
-    static GiaoDien::CheDo theoBangMau();
+    static GiaoDien::CheDo theoMauUngDung();
 
     // The property of an attached window that points back to this service.
     static constexpr const char* thuocTinh = "quorvelCheDoMau";

@@ -12,7 +12,7 @@ CheDo cheDo(const QWidget* w) {
         if (!v.isValid()) continue;
         if (const auto* dv = qobject_cast<const CheDoMau*>(v.value<QObject*>())) return dv->hienTai();
     }
-    return CheDoMau::theoBangMau();
+    return CheDoMau::theoMauUngDung();
 }
 
 }  // namespace GiaoDien

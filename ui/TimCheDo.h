@@ -1,6 +1,6 @@
 #pragma once
 // Which colour scheme a view is drawn in, looked up in its widget tree.
-#include "ui/BangMau.h"
+#include "ui/MauSac.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "platform/linux/EpollSet.h"
+#include "platform/EpollSet.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

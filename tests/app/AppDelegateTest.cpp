@@ -1,7 +1,7 @@
 // The normal launch: the tray menu and its actions, the icon, the main window and the hooks.
 #include "KhayGia.h"
 
-#include "app/App.h"
+#include "main/App.h"
 #include "assistant/CuaSoVessa.h"
 #include "assistant/VessaView.h"
 #include "core/NgonNgu.h"

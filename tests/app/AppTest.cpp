@@ -1,5 +1,5 @@
 // Which mode the first argument selects.
-#include "app/App.h"
+#include "main/App.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the local display server as the display on the home network sees it.
 #include "KhayGia.h"
 
-#include "app/App.h"
+#include "main/App.h"
 #include "lanserver/WebNha.h"
 
 #include <QJsonDocument>

@@ -152,8 +152,8 @@ TEST(GiaoDien, EverySymbolInTheTableHasAGlyph) {
     caiFont();
     const QRawFont raw = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
     ASSERT_TRUE(raw.isValid());
-    ASSERT_FALSE(bangKyHieu().isEmpty());
-    for (auto it = bangKyHieu().cbegin(); it != bangKyHieu().cend(); ++it) {
+    ASSERT_FALSE(kyHieuTheoTen().isEmpty());
+    for (auto it = kyHieuTheoTen().cbegin(); it != kyHieuTheoTen().cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_TRUE(raw.supportsCharacter(it.value()));
         const QImage anh = veMotKyHieu(it.key());
@@ -167,7 +167,7 @@ TEST(GiaoDien, EverySymbolInTheTableHasAGlyph) {
     const QString thuMuc = qEnvironmentVariable("QUORVEL_PNG_DIR");
     if (!thuMuc.isEmpty()) {
         // A sheet of every symbol beside a capital letter of the same size, to look at.
-        const QStringList ten = bangKyHieu().keys();
+        const QStringList ten = kyHieuTheoTen().keys();
         QImage to(QSize(260, 24 * int(ten.size()) + 8) * 2, QImage::Format_ARGB32_Premultiplied);
         to.setDevicePixelRatio(2);
         to.fill(Qt::white);
@@ -202,7 +202,7 @@ TEST(GiaoDien, SymbolNamesInTheWindowsAreInTheTable) {
                 if (!dong[i].contains(dongIcon) && (i == 0 || !dong[i - 1].contains(dongIcon))) continue;
                 for (auto m = ten.globalMatch(dong[i]); m.hasNext();) {
                     const QString tenKyHieu = m.next().captured(1);
-                    EXPECT_TRUE(bangKyHieu().contains(tenKyHieu))
+                    EXPECT_TRUE(kyHieuTheoTen().contains(tenKyHieu))
                         << f.fileName().toStdString() << ":" << i + 1 << " " << tenKyHieu.toStdString();
                 }
             }
@@ -230,8 +230,8 @@ TEST(CheDoMau, CaptureThenSettingThenDesktopThenPalette) {
     testsupport::FakeColorScheme desktop;
     CheDoMau cd(&desktop);
     QSignalSpy doi(&cd, &CheDoMau::cheDoDoi);
-    const CheDo bangMau = CheDoMau::theoBangMau();
-    EXPECT_EQ(cd.hienTai(), bangMau);
+    const CheDo mauUngDung = CheDoMau::theoMauUngDung();
+    EXPECT_EQ(cd.hienTai(), mauUngDung);
 
     const struct {
         const char* ten;
@@ -242,7 +242,7 @@ TEST(CheDoMau, CaptureThenSettingThenDesktopThenPalette) {
     } bang[] = {
         {"desktop dark", ColorScheme::Preference::Dark, "auto", {}, CheDo::toi},
         {"desktop light", ColorScheme::Preference::Light, "auto", {}, CheDo::sang},
-        {"no preference", ColorScheme::Preference::None, "auto", {}, bangMau},
+        {"no preference", ColorScheme::Preference::None, "auto", {}, mauUngDung},
         {"setting light over dark", ColorScheme::Preference::Dark, "sang", {}, CheDo::sang},
         {"setting dark over light", ColorScheme::Preference::Light, "toi", {}, CheDo::toi},
         {"unknown setting follows", ColorScheme::Preference::Dark, "Toi", {}, CheDo::toi},
@@ -283,9 +283,9 @@ TEST(CheDoMau, SignalsOnlyRealChangesAndAttachedViewsFollow) {
 
     // A window whose service is gone is judged by the palette, never by a dangling service.
     cd.reset();
-    EXPECT_EQ(cheDo(la), CheDoMau::theoBangMau());
+    EXPECT_EQ(cheDo(la), CheDoMau::theoMauUngDung());
     QWidget ngoai;
-    EXPECT_EQ(cheDo(&ngoai), CheDoMau::theoBangMau());
+    EXPECT_EQ(cheDo(&ngoai), CheDoMau::theoMauUngDung());
 }
 
 TEST(CheDoMau, FollowsThePaletteWithoutADesktopPreference) {

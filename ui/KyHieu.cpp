@@ -1,4 +1,4 @@
-#include "ui/BangKyHieu.h"
+#include "ui/KyHieu.h"
 
 #include "ui/PhongChu.h"
 
@@ -16,7 +16,7 @@ constexpr qreal phongKyHieu = 1.2;
 
 }  // namespace
 
-const QHash<QString, char32_t>& bangKyHieu() {
+const QHash<QString, char32_t>& kyHieuTheoTen() {
     // Each name the windows use, to the Material Icons glyph of the same meaning.
     static const QHash<QString, char32_t> bang{
         {QStringLiteral("person.fill"), 0xe7fd},                  // person
@@ -49,7 +49,7 @@ const QHash<QString, char32_t>& bangKyHieu() {
 }
 
 char32_t maKyHieu(const QString& ten) {
-    return bangKyHieu().value(ten, 0);
+    return kyHieuTheoTen().value(ten, 0);
 }
 
 qreal kichKyHieu(qreal co) {

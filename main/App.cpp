@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "main/App.h"
 
 #include "app/CongDich.h"
 #include "app/PhimTat.h"

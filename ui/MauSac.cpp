@@ -1,4 +1,4 @@
-#include "ui/BangMau.h"
+#include "ui/MauSac.h"
 
 namespace GiaoDien {
 

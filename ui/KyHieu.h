@@ -12,7 +12,7 @@ namespace GiaoDien {
 
 // Symbols by name ("person.fill", "gearshape", ...). The table maps every name the windows use
 // to a glyph of the Material Icons font; an unknown name gives 0 and draws nothing.
-const QHash<QString, char32_t>& bangKyHieu();
+const QHash<QString, char32_t>& kyHieuTheoTen();
 char32_t maKyHieu(const QString& ten);
 // The square a symbol drawn at text size `co` takes: its glyph stands about `co` high.
 qreal kichKyHieu(qreal co);
