@@ -5,6 +5,7 @@
 #include "app/CongDich.h"
 #include "app/CongPhimTat.h"
 #include "app/CongVessa.h"
+#include "app/NhatKy.h"
 #include "app/ThongBaoMac.h"
 #include "core/ChoToiDa.h"
 #include "core/Chu.h"
@@ -42,6 +43,7 @@ QString docLanIp(const std::function<QString()>& doc) {
     try {
         return doc();
     } catch (...) {
+        qCWarning(nhatKyApp) << "Home-network address: the read threw";
         return QString();
     }
 }
@@ -241,6 +243,8 @@ QCoro::Task<void> Khay::nhip() {
         buocMang(std::move(xongMang));
         const bool kip = co_await choToiDa(mangXong_, QDeadlineTimer(pt_.choMangMs));
         Q_UNUSED(kip);
+    } else {
+        qCDebug(nhatKyApp) << "Tick: the service step is still running, not started again";
     }
 }
 
@@ -287,6 +291,7 @@ void Khay::batDoc(int lanSau) {
         try {
             giao(doc());
         } catch (...) {
+            qCWarning(nhatKyApp) << "Sampler: the reading threw";
             giao(std::nullopt);
         }
         if (giaoLan) (*giaoLan)(docLanIp(docLan));
@@ -335,9 +340,13 @@ QCoro::Task<void> Khay::nhipNam() {
     if (!conSong(self)) co_return;
 
     const std::optional<QString> loi = web_->loi();
+    if (loi && loi != webLoi_) qCWarning(nhatKyApp) << "Local server:" << *loi;
     dat(webLoi_, loi, &Khay::webLoiDoi);
     // Only early on: another copy holding the port is usually still on its way out.
-    if (loi && giay_ <= 59) web_->thuLai();
+    if (loi && giay_ <= 59) {
+        qCDebug(nhatKyApp) << "Local server: trying the port again";
+        web_->thuLai();
+    }
 }
 
 QCoro::Task<void> Khay::quetGame(QPromise<void> xong) {

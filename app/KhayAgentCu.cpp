@@ -1,5 +1,6 @@
 // The hub asking the maker's older display agent to quit.
 #include "app/Khay.h"
+#include "app/NhatKy.h"
 
 #include "core/ViecCham.h"
 #include "platform/RunningApps.h"
@@ -27,6 +28,7 @@ QCoro::Task<void> Khay::dongTevrikAgentCu() {
             }
             return !ds.isEmpty();
         } catch (...) {
+            qCWarning(nhatKyApp) << "Older agent: asking it to quit threw";
             return false;
         }
     });

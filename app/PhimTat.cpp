@@ -1,5 +1,7 @@
 #include "app/PhimTat.h"
 
+#include "app/NhatKy.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -76,6 +78,7 @@ PhimTat::PhimTat(std::uint32_t maPhim, std::uint32_t boTro, std::function<void()
     : viec_(std::move(viec)), phimQt_(toHopQt(maPhim, boTro)), heThong_(std::move(heThong)), id_(++dem) {
     const auto toHop = toHopHeThong(maPhim, boTro);
     if (heThong_ && toHop) toanCuc_ = heThong_->grab(*toHop, [this] { chay(); });
+    if (!toanCuc_ && phimQt_) qCInfo(nhatKyApp) << "Hot key: no global grab, only the program's own windows hear it";
     if (phimQt_ && QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 

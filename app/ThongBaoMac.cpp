@@ -1,5 +1,7 @@
 #include "app/ThongBaoMac.h"
 
+#include "app/NhatKy.h"
+
 #include "core/Chu.h"
 #include "core/NgonNgu.h"
 #include "platform/UrlOpener.h"
@@ -34,6 +36,7 @@ void ThongBaoMac::chuanBi() {
 QCoro::Task<void> ThongBaoMac::hoi() {
     QPointer<ThongBaoMac> self(this);
     const bool co = co_await heThong_->available();
+    if (!co) qCInfo(nhatKyApp) << "Notifications: no notification service";
     if (self) datDaCho(co);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Chu.h"
 #include "lanserver/DiaChiNha.h"
+#include "lanserver/NhatKy.h"
 #include "lanserver/Tay.h"
 
 #include <QHostAddress>
@@ -110,7 +111,9 @@ Cua::~Cua() {
 void Cua::bat() {
     const int fd = moNghe(cauHinh_.diaChi, cauHinh_.cong, hangDoiNghe);
     if (fd < 0) {
-        datLoi(qt_error_string(errno));
+        const QString loi = qt_error_string(errno);
+        qCWarning(nhatKyLanserver) << "Cannot listen on" << cauHinh_.diaChi.toString() << "port" << cauHinh_.cong << ":" << loi;
+        datLoi(loi);
         return;
     }
     if (!luong_.theo(fd, EPOLLIN, so_, 0)) {
@@ -130,6 +133,7 @@ void Cua::thuLai() {
         chung_->loi.reset();
         chung_->cong = 0;
     }
+    qCDebug(nhatKyLanserver) << "Listening again on port" << cauHinh_.cong;
     dongNghe();
     bat();
 }
@@ -172,6 +176,7 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
                 cho_.push_back(fd);
                 ++moi;
             } else {
+                qCDebug(nhatKyLanserver) << "Refused a peer outside the home network";
                 ::close(fd);
             }
             continue;
@@ -182,8 +187,11 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
             // Out of descriptors is a moment of overload, not a broken listener: accepting pauses
             // and starts again a little later, once some connections are gone.
             nghiDen_ = DongHo::now() + nghiHetMoTa;
+            qCInfo(nhatKyLanserver) << "Accept paused:" << qt_error_string(errno);
         } else {
-            datLoi(qt_error_string(errno));
+            const QString loi = qt_error_string(errno);
+            qCInfo(nhatKyLanserver) << "Accept failed:" << loi;
+            datLoi(loi);
         }
         luong_.doi(nghe_, 0, so_, 0);
         break;
@@ -223,6 +231,7 @@ void Cua::boCho() {
             break;
         }
     }
+    qCDebug(nhatKyLanserver) << "Full: a waiting connection closed to make room";
     ::close(*bo);
     cho_.erase(bo);
 }

@@ -1,6 +1,7 @@
 #include "lanserver/Tay.h"
 
 #include "lanserver/Cua.h"
+#include "lanserver/NhatKy.h"
 #include "lanserver/TraLoi.h"
 
 #include <QJsonDocument>
@@ -28,6 +29,7 @@ QCoro::Task<void> chayLenh(std::function<QCoro::Task<bool>(const QString&)> lenh
         const bool xong = co_await lenh(viec);
         ok = xong;
     } catch (...) {
+        qCWarning(nhatKyLanserver) << "Music command threw";
         ok = false;
     }
     if (!chinh) co_return;
@@ -219,6 +221,7 @@ void Tay::lenh(quint64 id, const YeuCau& yeuCau) {
     // A browser page on the home network can post here too, but it always says where it
     // comes from; the display never does.
     if (yeuCau.coOrigin || !nguon_.lenh) {
+        if (yeuCau.coOrigin) qCInfo(nhatKyLanserver) << "Music command refused: the request came from a web page (Origin)";
         gui(id, traLoiLenh(false));
         return;
     }

@@ -1,6 +1,7 @@
 #include "main/App.h"
 
 #include "app/CongDich.h"
+#include "app/NhatKy.h"
 #include "app/PhimTat.h"
 #include "app/ThongBaoMac.h"
 #include "assistant/CuaSoVessa.h"
@@ -225,7 +226,10 @@ int main(int argc, char** argv) {
 
     // A second launch brings the running copy's window forward and leaves without a hub.
     const std::unique_ptr<SessionBusInstance> motBan = SessionBusInstance::forSession();
-    if (!motBan->claim()) return 0;
+    if (!motBan->claim()) {
+        qCInfo(nhatKyApp) << "Another copy runs in this session: it is asked to show its window";
+        return 0;
+    }
 
     // The window lets the desktop through only where a compositor draws it.
     const bool trongSuot = QGuiApplication::platformName() == QStringLiteral("wayland") ||
@@ -272,7 +276,11 @@ void AppDelegate::khoiDong() {
         self->dh_.datTrang(Trang::taiKhoan);
         self->moCuaSo();
     };
-    if (!coManHinh_) return;
+    if (!coManHinh_) {
+        qCInfo(nhatKyApp) << "No display: no tray icon";
+        return;
+    }
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) qCInfo(nhatKyApp) << "The desktop has no system tray: no tray icon";
 
     statusItem_ = new QSystemTrayIcon(this);
     statusItem_->setToolTip(QStringLiteral("Quorvel"));

@@ -5,6 +5,7 @@
 #include "core/ViecCham.h"
 #include "platform/SecretStore.h"
 #include "service/FileRieng.h"
+#include "service/NhatKy.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ QCoro::Task<QString> BiMat::lay() {
         QString s = co_await layMotLan();
         ketQua = s;
     } catch (...) {
+        qCWarning(nhatKyService) << "Device secret: the lookup threw";
         ketQua.clear();
     }
     if (!self) co_return ketQua;
@@ -109,6 +111,7 @@ QCoro::Task<QString> BiMat::layMotLan() {
     if (doc) docDangChay_ = QFuture<SecretStore::Read>();
     // No answer in time counts like a locked store: something may be there.
     const SecretStore::State tinhTrang = doc ? doc->state : SecretStore::State::Locked;
+    qCInfo(nhatKyService) << "Device secret: the store says" << int(tinhTrang) << (doc ? "" : "(no answer in time)");
 
     if (tinhTrang == SecretStore::State::Found) {
         const std::optional<QString> v = utf8(doc->value);
@@ -122,6 +125,7 @@ QCoro::Task<QString> BiMat::layMotLan() {
     if (f.open(QIODevice::ReadOnly)) {
         const std::optional<QString> v = utf8(f.readAll());
         if (v && hopLe(v->trimmed())) {
+            qCInfo(nhatKyService) << "Device secret: taken from the fallback file" << file_;
             nho_ = v->trimmed();
             co_return QString(nho_);
         }
@@ -138,7 +142,10 @@ QCoro::Task<QString> BiMat::layMotLan() {
         ViecCham::ho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] { return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri); });
     const std::optional<bool> daGhi = co_await doiToiDa(ghiF, han_);
     if (!self) co_return moi;
-    if (!daGhi.value_or(false)) FileRieng::ghi(file_, giaTri);
+    if (!daGhi.value_or(false)) {
+        qCInfo(nhatKyService) << "Device secret: the store did not keep it, so the fallback file" << file_ << "does";
+        FileRieng::ghi(file_, giaTri);
+    }
     nho_ = moi;
     co_return QString(nho_);
 }

@@ -7,6 +7,7 @@
 #include "platform/ArchiveUnpacker.h"
 #include "platform/CodeSignature.h"
 #include "service/LoiMang.h"
+#include "service/NhatKy.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -137,6 +138,7 @@ void CapNhat::datDangTai(bool v) {
 }
 
 bool CapNhat::thatBai(const QString& trangThai) {
+    qCWarning(nhatKyService) << "Update:" << trangThai;
     datDangTai(false);
     datTrangThai(trangThai);
     return false;
@@ -264,6 +266,7 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
 
     const QString phienBan = chuoi(deNghi, "phienBan");
     if (!moiHon(phienBan, QString::fromLatin1(Luat::phienBan))) {
+        qCDebug(nhatKyService) << "Update: no newer version than" << Luat::phienBan;
         if (tuTay) datTrangThai(moiNhat());
         co_return false;
     }
@@ -278,6 +281,7 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
 
     const auto bundle = bundleDangChay();
     if (!bundle) {
+        qCInfo(nhatKyService) << "Update: this copy is not in a folder it can replace";
         datTrangThai(Chu::capNhatKeoVaoApplications(phienBan));
         co_return false;
     }
@@ -364,6 +368,8 @@ QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
                                    std::chrono::milliseconds(mt_.imLangTaiMs)};
     const GoiMang::KetQua kq = co_await GoiMang::taiVe(this, yeuCau, tam, gioiHan);
     using Hong = GoiMang::KetQua::Loi;
+    if (kq.loi == Hong::quaLon || kq.loi == Hong::hetGio)
+        qCWarning(nhatKyService) << "Update: the download passed its" << (kq.loi == Hong::quaLon ? "size cap" : "deadline");
     if (kq.loi == Hong::quaLon)
         co_return loiMoTa(NgonNgu::chon(QStringLiteral("tệp tải về lớn hơn mức cho phép"),
                                         QStringLiteral("the download is larger than allowed")));
@@ -391,7 +397,10 @@ QCoro::Task<CapNhat::Loi> CapNhat::buocBam(Lan lan) {
     });
     const KetQuaViec daBam = co_await bam;
     if (!daBam.duoc) co_return loiMoTa(daBam.giaTri);
-    if (daBam.giaTri != lan.sha) co_return khongKhop();
+    if (daBam.giaTri != lan.sha) {
+        qCWarning(nhatKyService) << "Update: the archive's SHA-256 does not match the offer";
+        co_return khongKhop();
+    }
     co_return std::nullopt;
 }
 
@@ -401,7 +410,9 @@ QCoro::Task<CapNhat::Loi> CapNhat::buocBung(Lan lan) {
         // A small archive must not unpack into a full disk.
         const qint64 toiDaBungLan = std::min(toiDaBung, std::max(sanBung, tiLeBung * QFileInfo(luuTru).size()));
         QString moTa;
-        return giaiNen->unpack(luuTru, bung, toiDaBungLan, &moTa);
+        const bool xong = giaiNen->unpack(luuTru, bung, toiDaBungLan, &moTa);
+        if (!xong) qCWarning(nhatKyService) << "Update: unpacking failed:" << moTa;
+        return xong;
     });
     if (!co_await mo) co_return tienTo() + QStringLiteral(" (zip)");
     co_return std::nullopt;
@@ -420,6 +431,7 @@ QCoro::Task<std::variant<CapNhat::BanMoi, QString>> CapNhat::buocTimBan(Lan lan)
             QFileInfoList ungDung;
             for (const QFileInfo& m : muc)
                 if (m.suffix() == QLatin1String("app")) ungDung << m;
+            if (ungDung.size() != 1) qCWarning(nhatKyService) << "Update: the archive holds" << ungDung.size() << "applications, not one";
             const QString chuongTrinhCu = QFileInfo(chuongTrinh).canonicalFilePath();
             const QString tuongDoi = QDir(bundle).relativeFilePath(chuongTrinhCu);
             if (ungDung.size() != 1 || ungDung.first().isSymLink() || !ungDung.first().isDir() ||
@@ -438,7 +450,10 @@ QCoro::Task<std::variant<CapNhat::BanMoi, QString>> CapNhat::buocTimBan(Lan lan)
 QCoro::Task<CapNhat::Loi> CapNhat::buocKy(BanMoi moi) {
     QFuture<bool> kiemKy =
         QtConcurrent::run([chuKy = mt_.chuKy, bundle = moi.bundle] { return chuKy->verify(bundle); });
-    if (!co_await kiemKy) co_return saiChuKy();
+    if (!co_await kiemKy) {
+        qCWarning(nhatKyService) << "Update: the bundle's signature was refused";
+        co_return saiChuKy();
+    }
     co_return std::nullopt;
 }
 
@@ -473,7 +488,10 @@ QCoro::Task<bool> CapNhat::buocChay(Lan lan, BanMoi moi) {
     sh.setProgram(QStringLiteral("/bin/sh"));
     sh.setArguments({tepKichBan});
     sh.setWorkingDirectory(lan.thu);
-    if (!sh.startDetached()) co_return thatBai(loiMoTa(sh.errorString()));
+    if (!sh.startDetached()) {
+        qCWarning(nhatKyService) << "Update: the swap script did not start";
+        co_return thatBai(loiMoTa(sh.errorString()));
+    }
 
     co_await QCoro::sleepFor(std::chrono::milliseconds(400));
     if (!self) co_return true;

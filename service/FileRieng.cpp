@@ -1,5 +1,7 @@
 #include "service/FileRieng.h"
 
+#include "service/NhatKy.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -16,7 +18,10 @@ bool ghi(const QString& duongDan, const QByteArray& duLieu) {
     QByteArray tam = dich + ".XXXXXX";
     // mkostemp creates the file 0600; the umask can only narrow that.
     const int fd = mkostemp(tam.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        qCWarning(nhatKyService) << "Private file: cannot create" << duongDan << qt_error_string(errno);
+        return false;
+    }
     bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     const char* p = duLieu.constData();
     qsizetype conLai = duLieu.size();
@@ -33,6 +38,7 @@ bool ghi(const QString& duongDan, const QByteArray& duLieu) {
     ok = ok && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tam.constData(), dich.constData()) == 0;
+    if (!ok) qCWarning(nhatKyService) << "Private file: cannot write" << duongDan << qt_error_string(errno);
     if (!ok) ::unlink(tam.constData());
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "service/BiMat.h"
 #include "service/FileRieng.h"
 #include "service/LoiMang.h"
+#include "service/NhatKy.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -131,11 +132,18 @@ QString MayChu::tinhChip(const QByteArray& maMay, const QString& tenMay) {
 QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonObject> body,
                                              std::optional<QString> token, std::optional<QString> phuongThuc) {
     const QUrl url(goc_ + duong, QUrl::StrictMode);
-    if (!Luat::laDiaChiWeb(url))
+    if (!Luat::laDiaChiWeb(url)) {
+        qCWarning(nhatKyService) << "Service: not a web address, host" << url.host() << "path" << duong;
         co_return thatBai(QStringLiteral("Invalid service address: ") + goc_ + duong);
-    if (token && !tokenSach(*token)) co_return thatBai(QStringLiteral("The account token holds a control character"));
-    if (body && !vietDuoc(QJsonValue(*body)))
+    }
+    if (token && !tokenSach(*token)) {
+        qCWarning(nhatKyService) << "Service: the token holds a control character, not sent to" << duong;
+        co_return thatBai(QStringLiteral("The account token holds a control character"));
+    }
+    if (body && !vietDuoc(QJsonValue(*body))) {
+        qCWarning(nhatKyService) << "Service: the body for" << duong << "holds a number JSON cannot express";
         co_return thatBai(QStringLiteral("The request body holds a number JSON cannot express"));
+    }
 
     QNetworkRequest req(url);
     req.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
@@ -156,7 +164,13 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
     // normally; nothing of `this` is touched after the wait.
     const std::shared_ptr<QNetworkAccessManager> nam = nam_;
     const GoiMang::KetQua kq = co_await GoiMang::goi(nam.get(), req, phuong, than, {thoiHan_, toiDaByte});
-    if (!kq.duoc()) co_return thatBai(LoiMang::moTa(kq));
+    if (!kq.duoc()) {
+        qCInfo(nhatKyService) << "Service:" << duong << "failed:" << kq.maLoi
+                              << (kq.loi == GoiMang::KetQua::Loi::hetGio ? "(deadline)"
+                                  : kq.loi == GoiMang::KetQua::Loi::quaLon ? "(reply too large)"
+                                                                           : "");
+        co_return thatBai(LoiMang::moTa(kq));
+    }
     co_return KetQua{kq.http.value_or(0), doiTuong(kq.than)};
 }
 
@@ -166,7 +180,10 @@ void MayChu::napLaiToken() {
     struct stat st {};
     if (::stat(QFile::encodeName(fileToken_).constData(), &st) != 0) return;
     QFile f(fileToken_);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(nhatKyService) << "Token file: cannot read" << fileToken_ << f.errorString();
+        return;
+    }
     QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = QString(d.decode(f.readAll())).trimmed();
     if (d.hasError() || text.size() < 21 || text == token_ || !tokenSach(text)) return;
@@ -228,6 +245,7 @@ QCoro::Task<bool> MayChu::xinMa() {
     const QString biMatTxt = co_await biMat->lay();
     if (!self) co_return false;
     if (biMatTxt.isEmpty()) {
+        qCInfo(nhatKyService) << "Link: no device secret, the keyring is locked or not answering";
         datTrangThai(khoKhoa());
         co_return false;
     }
@@ -250,6 +268,7 @@ QCoro::Task<bool> MayChu::xinMa() {
     datLoiMang(false);
     const QJsonValue sai = kq.traLoi.value(QStringLiteral("biMatSai"));
     if (kq.ma == 403 && sai.isBool() && sai.toBool()) {
+        qCWarning(nhatKyService) << "Link: the service refused this computer's device secret (403)";
         datBiMatSai(true);
         datMaGhep(QString());
         datTrangThai(biMatKhongKhop());
@@ -275,6 +294,7 @@ QCoro::Task<bool> MayChu::xinMa() {
         datTrangThai(chuaGhep());
         co_return false;
     }
+    qCInfo(nhatKyService) << "Link: neither token nor code in the reply, status" << kq.ma;
     datTrangThai(kq.ma == 200 ? khongTraMa() : Chu::ttMayChuLoi(kq.ma));
     co_return false;
 }
@@ -296,6 +316,7 @@ QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::o
     if (!self) co_return false;
 
     if (kq.ma == 401) {
+        qCInfo(nhatKyService) << "Report: the token was refused (401)";
         // A rejection of a token already replaced by a newer link says nothing about the new one.
         if (token_ == token) {
             goGhep();
@@ -312,6 +333,7 @@ QCoro::Task<bool> MayChu::bao(SoDo soDo, std::optional<QJsonObject> game, std::o
         datTrangThai(dangGui());
         co_return true;
     }
+    qCInfo(nhatKyService) << "Report: failed, status" << kq.ma;
     datTrangThai(kq.ma < 0 ? khongNoiDuoc() : Chu::ttMayChuLoi(kq.ma));
     co_return false;
 }
@@ -322,13 +344,18 @@ QCoro::Task<int> MayChu::guiCauHinh(bool laptop, QJsonArray mon) {
     body.insert(QStringLiteral("kieu"), laptop ? QStringLiteral("laptop") : QStringLiteral("pc"));
     body.insert(QStringLiteral("mon"), mon);
     const KetQua kq = co_await goiJson(QStringLiteral("/api/thiet-bi/cau-hinh"), body, token_);
-    if (kq.ma != 200) co_return -1;
+    if (kq.ma != 200) {
+        qCInfo(nhatKyService) << "Hardware list: failed, status" << kq.ma;
+        co_return -1;
+    }
     if (const std::optional<double> n = soNguyen(kq.traLoi.value(QStringLiteral("soMon"))))
         co_return int(std::clamp(*n, double(INT_MIN), double(INT_MAX)));
     co_return int(mon.size());
 }
 
-void MayChu::ghiFileToken(const QString& t) const { FileRieng::ghi(fileToken_, t.toUtf8()); }
+void MayChu::ghiFileToken(const QString& t) const {
+    if (!FileRieng::ghi(fileToken_, t.toUtf8())) qCWarning(nhatKyService) << "Token file: cannot write" << fileToken_;
+}
 
 void MayChu::datToken(const QString& v) {
     if (token_ == v) return;

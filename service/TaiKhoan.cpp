@@ -8,6 +8,7 @@
 #include "service/GiaiMaAnh.h"
 #include "service/GonThongTin.h"
 #include "service/MayChu.h"
+#include "service/NhatKy.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -91,6 +92,7 @@ QCoro::Task<void> TaiKhoan::doc() {
     // A reply to a token no longer held (signed out, or signed in anew meanwhile) is stale.
     if (!self || mayChu_->token() != token) co_return;
 
+    if (kq.ma != 200) qCInfo(nhatKyService) << "Account: read failed, status" << kq.ma;
     if (kq.ma == 200) {
         std::optional<ThongTin> tin = ThongTin::doc(kq.traLoi);
         if (!tin) {
@@ -117,15 +119,20 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     const QUrl url(diaChi, QUrl::StrictMode);
     // Only web addresses: the snapshot comes from outside, and a local file or another
     // scheme has no business being read as the avatar.
-    if (!Luat::laDiaChiWeb(url)) co_return;
+    if (!Luat::laDiaChiWeb(url)) {
+        qCInfo(nhatKyService) << "Avatar: refused, not a web address, host" << url.host();
+        co_return;
+    }
     anhDaTai_ = diaChi;
 
     QPointer<TaiKhoan> self(this);
     const GoiMang::KetQua kq = co_await GoiMang::goi(mang_, QNetworkRequest(url), "GET", std::nullopt,
                                                      {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
+    if (self && !kq.duoc()) qCInfo(nhatKyService) << "Avatar: download failed:" << kq.maLoi << "host" << url.host();
     if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;
     // Decoding a picture from outside takes its time, and never the main thread's.
     QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than, anhCanh);
+    if (self && anh.isNull()) qCInfo(nhatKyService) << "Avatar: refused, not a picture within bounds, host" << url.host();
     if (!self || anh.isNull()) co_return;
     // Signed out, or a newer snapshot moved to another picture, while this one was on its way.
     if (anhDaTai_ != diaChi) co_return;
@@ -213,6 +220,7 @@ QCoro::Task<TaiKhoan::TraLoiVessa> TaiKhoan::hoiVessa(QString hoi, QList<QPair<Q
     if (pc) than.insert(QStringLiteral("pc"), *pc);
 
     const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/hoi-vessa"), than, token);
+    if (!kq.traLoi.value(QStringLiteral("dap")).isString()) qCInfo(nhatKyService) << "Vessa: no answer, status" << kq.ma;
     TraLoiVessa tl;
     tl.conLai = soNguyenJson(kq.traLoi.value(QStringLiteral("conLai")));
     const QJsonValue dap = kq.traLoi.value(QStringLiteral("dap"));

@@ -1,5 +1,7 @@
 #include "service/ThongTin.h"
 
+#include "service/NhatKy.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -18,16 +20,23 @@ namespace {
 // rest of the values read are then meaningless.
 struct Doc {
     bool hong = false;
+    // The key read last before the snapshot went bad: the one that did it.
+    const char* khoa = "";
+
+    QJsonValue lay(const QJsonObject& o, const char* k) {
+        if (!hong) khoa = k;
+        return o.value(QLatin1String(k));
+    }
 
     static bool vang(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
     QString chu(const QJsonObject& o, const char* k) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (!v.isString()) hong = true;
         return v.toString();
     }
     std::optional<QString> chuTuyChon(const QJsonObject& o, const char* k) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (vang(v)) return std::nullopt;
         if (!v.isString()) {
             hong = true;
@@ -43,19 +52,19 @@ struct Doc {
         if (!n) hong = true;
         return n && *n >= 0 ? n : std::nullopt;
     }
-    std::optional<qint64> soNguyen(const QJsonObject& o, const char* k) { return dem(o.value(QLatin1String(k))); }
+    std::optional<qint64> soNguyen(const QJsonObject& o, const char* k) { return dem(lay(o, k)); }
     std::optional<qint64> soNguyenTuyChon(const QJsonObject& o, const char* k) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (vang(v)) return std::nullopt;
         return dem(v);
     }
     double soThuc(const QJsonObject& o, const char* k) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (!v.isDouble()) hong = true;
         return v.toDouble();
     }
     std::optional<double> soThucTuyChon(const QJsonObject& o, const char* k) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (vang(v)) return std::nullopt;
         if (!v.isDouble()) {
             hong = true;
@@ -64,13 +73,13 @@ struct Doc {
         return v.toDouble();
     }
     bool dung(const QJsonObject& o, const char* k) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (!v.isBool()) hong = true;
         return v.toBool();
     }
     template <typename T, typename F>
     std::optional<T> banGhiTuyChon(const QJsonObject& o, const char* k, F docBanGhi) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         if (vang(v)) return std::nullopt;
         if (!v.isObject()) {
             hong = true;
@@ -81,7 +90,7 @@ struct Doc {
     }
     template <typename T, typename F>
     QList<T> danhSach(const QJsonObject& o, const char* k, F docBanGhi) {
-        const QJsonValue v = o.value(QLatin1String(k));
+        const QJsonValue v = lay(o, k);
         QList<T> kq;
         if (!v.isArray()) {
             hong = true;
@@ -192,7 +201,10 @@ std::optional<ThongTin> ThongTin::doc(const QJsonObject& o) {
     t.boss = d.banGhiTuyChon<Boss>(o, "boss", docBoss);
     t.sapToi = d.danhSach<SuKien>(o, "sapToi", docSuKien);
     t.hoSo = d.banGhiTuyChon<HoSo>(o, "hoSo", docHoSo);
-    if (d.hong) return std::nullopt;
+    if (d.hong) {
+        qCWarning(nhatKyService) << "Account: the snapshot does not decode, at key" << d.khoa;
+        return std::nullopt;
+    }
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "translate/ClipboardCu.h"
 
+#include "translate/NhatKy.h"
+
 QCoro::Task<std::unique_ptr<ClipboardCu>> ClipboardCu::luu(std::shared_ptr<Pasteboard> banTam) {
     std::unique_ptr<ClipboardCu> c(new ClipboardCu(banTam));
     c->demLuc_ = banTam->changeCount();
@@ -22,7 +24,10 @@ bool ClipboardCu::khoiPhuc() {
     if (daKhoiPhuc_ || !du_ || chuaDoi()) return false;
     daKhoiPhuc_ = true;
     // The user copied something after the run's last change: that copy stays.
-    if (!demCuaChay_ || banTam_->changeCount() != *demCuaChay_) return false;
+    if (!demCuaChay_ || banTam_->changeCount() != *demCuaChay_) {
+        qCDebug(nhatKyTranslate) << "Clipboard: not restored, the user copied something since";
+        return false;
+    }
     banTam_->setFormats(muc_);
     return true;
 }

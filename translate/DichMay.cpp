@@ -3,6 +3,7 @@
 #include "core/ChayNen.h"
 #include "core/Chu.h"
 #include "core/GoiMang.h"
+#include "translate/NhatKy.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,7 +47,10 @@ QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkR
                                    DichMay::toiDaByte};
     const QByteArray phuong = than ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
     GoiMang::KetQua kq = co_await GoiMang::goi(nam, req, phuong, than, gioiHan);
-    if (!kq.duoc() || kq.http != 200) co_return std::nullopt;
+    if (!kq.duoc() || kq.http != 200) {
+        qCInfo(nhatKyTranslate) << "Translate:" << req.url().host() << "failed:" << kq.maLoi << "status" << kq.http.value_or(0);
+        co_return std::nullopt;
+    }
     co_return std::move(kq.than);
 }
 
@@ -156,7 +160,10 @@ QString DichMay::boDieuKhien(const QString& s) {
 
 QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QString sang, QDeadlineTimer han) const {
     // The target goes into the address as it is, so it must be a language code.
-    if (!laMaNgonNgu(sang)) co_return std::nullopt;
+    if (!laMaNgonNgu(sang)) {
+        qCWarning(nhatKyTranslate) << "Translate: not a language code, nothing sent";
+        co_return std::nullopt;
+    }
     // Held by the call itself: the client may go away while a request is out.
     const std::shared_ptr<QNetworkAccessManager> mang = mang_;
     QNetworkAccessManager* nam = mang.get();
@@ -172,15 +179,20 @@ QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QStrin
         if (body) {
             const std::optional<CapDich> kq = co_await docNgoai(*body, &docChinh);
             if (kq) co_return kq;
+            qCInfo(nhatKyTranslate) << "Translate: the reply of" << chinh.host() << "does not decode";
         }
     }
 
     if (Chu::soKyTu(chu) > daiToiDaPhu) co_return std::nullopt;
     const QUrl phu(hostPhu() + QStringLiteral("/translate_a/t?client=dict-chrome-ex&sl=auto&tl=") + sang +
                    QStringLiteral("&q=") + maHoaPhu(chu));
-    if (!phu.isValid() || phu.host().isEmpty()) co_return std::nullopt;
+    if (!phu.isValid() || phu.host().isEmpty()) {
+        qCWarning(nhatKyTranslate) << "Translate: the second host is not a valid address";
+        co_return std::nullopt;
+    }
     const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt, han);
     if (!body) co_return std::nullopt;
     const std::optional<CapDich> kq = co_await docNgoai(*body, &docPhu);
+    if (!kq) qCInfo(nhatKyTranslate) << "Translate: the reply of" << phu.host() << "does not decode";
     co_return kq;
 }

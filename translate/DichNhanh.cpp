@@ -8,6 +8,7 @@
 #include "translate/BongDich.h"
 #include "translate/ClipboardCu.h"
 #include "translate/DichMay.h"
+#include "translate/NhatKy.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
@@ -255,6 +256,7 @@ QCoro::Task<void> DichNhanh::chay() {
     l.mt = mt_;
     l.truoc = l.mt.cuaSoTruoc ? l.mt.cuaSoTruoc->current() : std::nullopt;
     l.dongLenh = l.truoc && l.truoc->terminal;
+    if (l.dongLenh) qCDebug(nhatKyTranslate) << "Quick translate: a terminal in front," << l.truoc->appId;
     dangChay_ = true;
 
     co_await choNhaPhim();
@@ -316,6 +318,7 @@ QCoro::Task<DichNhanh::LayNguon> DichNhanh::layNguon(Luot& l) {
     if (l.quaTruyCap) {
         l.nguon = l.sel->text;
     } else {
+        qCDebug(nhatKyTranslate) << "Quick translate: nothing selected via accessibility, a copy is tried";
         // Terminals get no copy shortcut.
         if (l.dongLenh || !l.mt.banTam) co_return LayNguon::chuaChon;
         const LayNguon chep = co_await chepChon(l);
@@ -330,14 +333,20 @@ QCoro::Task<DichNhanh::LayNguon> DichNhanh::chepChon(Luot& l) {
     if (!self) co_return LayNguon::chuaChon;
     l.snap = std::move(luu);
     // What could not be saved whole is not written over, not even by a copy.
-    if (!l.snap->du()) co_return LayNguon::banTamCham;
+    if (!l.snap->du()) {
+        qCInfo(nhatKyTranslate) << "Quick translate: the clipboard could not be saved whole, no copy";
+        co_return LayNguon::banTamCham;
+    }
     const qint64 c = l.mt.banTam->changeCount();
     if (l.mt.phimGia) l.mt.phimGia->postControlChord('c');
     const std::optional<QString> s = co_await choClipboard(c, 600);
     if (!self) co_return LayNguon::chuaChon;
     // Whatever the copy brought (text or not), it is the run's own.
     if (l.mt.banTam->changeCount() != c) l.snap->ghiNhan();
-    if (!s || chuSach(*s).isEmpty()) co_return LayNguon::chuaChon;
+    if (!s || chuSach(*s).isEmpty()) {
+        qCDebug(nhatKyTranslate) << "Quick translate: the copy brought no text";
+        co_return LayNguon::chuaChon;
+    }
     l.nguon = *s;
     co_return LayNguon::duoc;
 }
@@ -413,6 +422,7 @@ QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText t
             if (mt_.phimGia->postControlChord('v')) {
                 const bool thay = co_await danKiem(phanTu, mong);
                 if (!self) co_return false;
+                if (!thay) qCInfo(nhatKyTranslate) << "Quick translate: the paste did not land in time, the text is written back";
                 if (!thay) co_await datLai(phanTu, truoc.text);
                 co_return thay;
             }
