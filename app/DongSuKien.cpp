@@ -67,15 +67,9 @@ std::optional<DongSuKien> DongSuKien::tinh(const std::optional<ThongTin>& moi, c
     const UngVien& u = chon();
     QString chu;
     switch (u.loai) {
-    case Loai::bossMo:
-        chu = Chu::bossDangMo(*u.ten, demNguoc(u.conGiay));
-        break;
-    case Loai::con:
-        chu = Chu::suKienCon(*u.ten, demNguoc(u.conGiay));
-        break;
-    case Loai::dangDien:
-        chu = Chu::suKienDangDien(*u.ten);
-        break;
+    case Loai::bossMo: chu = Chu::bossDangMo(*u.ten, demNguoc(u.conGiay)); break;
+    case Loai::con: chu = Chu::suKienCon(*u.ten, demNguoc(u.conGiay)); break;
+    case Loai::dangDien: chu = Chu::suKienDangDien(*u.ten); break;
     }
     return DongSuKien{chu, u.link->value_or(QString()), u.nong};
 }

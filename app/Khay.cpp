@@ -109,8 +109,8 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
     nguon.lenh = [self](const QString& lenh) { return lenhNhac(self, lenh); };
     WebNha::CauHinh cauHinhWeb;
     cauHinhWeb.cong = pt_.congWeb;
-    web_ = std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon),
-                                    cauHinhWeb);
+    web_ =
+        std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon), cauHinhWeb);
     web_->bat();
 
     if (pt_.tuChay) tuChay_ = pt_.tuChay->enabled();

@@ -248,8 +248,7 @@ signals:
     void duLieuBangDoi();
 
 private:
-    template <typename T>
-    void dat(T& truong, T giaTri, void (Khay::*tin)());
+    template <typename T> void dat(T& truong, T giaTri, void (Khay::*tin)());
     QCoro::Task<void> batDau();
     QCoro::Task<void> baoCao();
     // The tick's service step: the account model, then the report when due.
@@ -343,8 +342,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> moVessaLuc_;
 };
 
-template <typename T>
-void Khay::dat(T& truong, T giaTri, void (Khay::*tin)()) {
+template <typename T> void Khay::dat(T& truong, T giaTri, void (Khay::*tin)()) {
     if (truong == giaTri) return;
     truong = std::move(giaTri);
     emit(this->*tin)();

@@ -7,6 +7,7 @@
 void Khay::datTuChay(bool bat) {
     if (!pt_.tuChay) return;
     // A refusal is not shown: the switch follows what the system now says.
-    if (!pt_.tuChay->setEnabled(bat)) qCWarning(nhatKyApp) << "Start at login: could not be turned" << (bat ? "on" : "off");
+    if (!pt_.tuChay->setEnabled(bat))
+        qCWarning(nhatKyApp) << "Start at login: could not be turned" << (bat ? "on" : "off");
     dat(tuChay_, pt_.tuChay->enabled(), &Khay::tuChayDoi);
 }

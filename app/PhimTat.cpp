@@ -17,16 +17,14 @@ struct Phim {
 };
 
 constexpr Phim bangPhim[] = {
-    {0, 'a', Qt::Key_A},   {1, 's', Qt::Key_S},   {2, 'd', Qt::Key_D},   {3, 'f', Qt::Key_F},
-    {4, 'h', Qt::Key_H},   {5, 'g', Qt::Key_G},   {6, 'z', Qt::Key_Z},   {7, 'x', Qt::Key_X},
-    {8, 'c', Qt::Key_C},   {9, 'v', Qt::Key_V},   {11, 'b', Qt::Key_B},  {12, 'q', Qt::Key_Q},
-    {13, 'w', Qt::Key_W},  {14, 'e', Qt::Key_E},  {15, 'r', Qt::Key_R},  {16, 'y', Qt::Key_Y},
-    {17, 't', Qt::Key_T},  {18, '1', Qt::Key_1},  {19, '2', Qt::Key_2},  {20, '3', Qt::Key_3},
-    {21, '4', Qt::Key_4},  {22, '6', Qt::Key_6},  {23, '5', Qt::Key_5},  {25, '9', Qt::Key_9},
-    {26, '7', Qt::Key_7},  {28, '8', Qt::Key_8},  {29, '0', Qt::Key_0},  {31, 'o', Qt::Key_O},
-    {32, 'u', Qt::Key_U},  {34, 'i', Qt::Key_I},  {35, 'p', Qt::Key_P},  {37, 'l', Qt::Key_L},
-    {38, 'j', Qt::Key_J},  {40, 'k', Qt::Key_K},  {45, 'n', Qt::Key_N},  {46, 'm', Qt::Key_M},
-    {49, ' ', Qt::Key_Space},
+    {0, 'a', Qt::Key_A},  {1, 's', Qt::Key_S},      {2, 'd', Qt::Key_D},  {3, 'f', Qt::Key_F},  {4, 'h', Qt::Key_H},
+    {5, 'g', Qt::Key_G},  {6, 'z', Qt::Key_Z},      {7, 'x', Qt::Key_X},  {8, 'c', Qt::Key_C},  {9, 'v', Qt::Key_V},
+    {11, 'b', Qt::Key_B}, {12, 'q', Qt::Key_Q},     {13, 'w', Qt::Key_W}, {14, 'e', Qt::Key_E}, {15, 'r', Qt::Key_R},
+    {16, 'y', Qt::Key_Y}, {17, 't', Qt::Key_T},     {18, '1', Qt::Key_1}, {19, '2', Qt::Key_2}, {20, '3', Qt::Key_3},
+    {21, '4', Qt::Key_4}, {22, '6', Qt::Key_6},     {23, '5', Qt::Key_5}, {25, '9', Qt::Key_9}, {26, '7', Qt::Key_7},
+    {28, '8', Qt::Key_8}, {29, '0', Qt::Key_0},     {31, 'o', Qt::Key_O}, {32, 'u', Qt::Key_U}, {34, 'i', Qt::Key_I},
+    {35, 'p', Qt::Key_P}, {37, 'l', Qt::Key_L},     {38, 'j', Qt::Key_J}, {40, 'k', Qt::Key_K}, {45, 'n', Qt::Key_N},
+    {46, 'm', Qt::Key_M}, {49, ' ', Qt::Key_Space},
 };
 
 // The modifier bits of the combination; any other bit is dropped.
@@ -88,12 +86,12 @@ PhimTat::~PhimTat() {
 }
 
 void PhimTat::chay() {
-    QMetaObject::invokeMethod(this, [this] { viec_(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { viec_(); }, Qt::QueuedConnection);
 }
 
 bool PhimTat::eventFilter(QObject* obj, QEvent* e) {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
-        return QObject::eventFilter(obj, e);
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return QObject::eventFilter(obj, e);
     const auto* k = static_cast<QKeyEvent*>(e);
     constexpr Qt::KeyboardModifiers xet = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (k->key() != phimQt_->phim || (k->modifiers() & xet) != phimQt_->boTro) return QObject::eventFilter(obj, e);

@@ -56,7 +56,8 @@ void ThongBaoMac::gui(const QString& ma, const QString& noiDung, const QString& 
     if (!link_.contains(ma)) thuTu_.append(ma);
     link_.insert(ma, link);
     while (thuTu_.size() > toiDaNho) link_.remove(thuTu_.takeFirst());
-    heThong_->post({ma, QStringLiteral("Velmora"), Chu::catKyTu(noiDung, toiDaNoiDung), NgonNgu::chon(QStringLiteral("Mở"), QStringLiteral("Open"))});
+    heThong_->post({ma, QStringLiteral("Velmora"), Chu::catKyTu(noiDung, toiDaNoiDung),
+                    NgonNgu::chon(QStringLiteral("Mở"), QStringLiteral("Open"))});
 }
 
 void ThongBaoMac::bam(const QString& ma) {

@@ -17,8 +17,7 @@
 #include <algorithm>
 
 CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      model_(std::move(model)),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), model_(std::move(model)),
       tc_(std::move(tuyChon)) {
     setWindowTitle(QStringLiteral("Vessa"));
     if (tc_.trongSuot) setAttribute(Qt::WA_TranslucentBackground);
@@ -42,9 +41,11 @@ CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
 
 CuaSoVessa::~CuaSoVessa() = default;
 
-std::optional<QPoint> CuaSoVessa::noiDat(QPoint chuot, const QList<Vung>& manHinh, std::optional<Vung> chinh, QSize kich) {
+std::optional<QPoint> CuaSoVessa::noiDat(QPoint chuot, const QList<Vung>& manHinh, std::optional<Vung> chinh,
+                                         QSize kich) {
     std::optional<Vung> dich = chinh;
-    const auto tim = std::find_if(manHinh.begin(), manHinh.end(), [&](const Vung& v) { return v.khung.contains(chuot); });
+    const auto tim =
+        std::find_if(manHinh.begin(), manHinh.end(), [&](const Vung& v) { return v.khung.contains(chuot); });
     if (tim != manHinh.end()) dich = *tim;
     if (!dich) return std::nullopt;
     const QRect& v = dich->nhin;

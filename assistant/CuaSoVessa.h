@@ -58,7 +58,8 @@ public:
     // The top-left corner for a panel of `kich` with the pointer at `chuot`: centred across the
     // usable area of the screen under the pointer (the main screen when none is), its top edge
     // max(1/8 of that area's height, 40) below the area's top. None without any screen.
-    static std::optional<QPoint> noiDat(QPoint chuot, const QList<Vung>& manHinh, std::optional<Vung> chinh, QSize kich);
+    static std::optional<QPoint> noiDat(QPoint chuot, const QList<Vung>& manHinh, std::optional<Vung> chinh,
+                                        QSize kich);
 
     // The hub's factory: a panel around a new conversation.
     static std::function<std::unique_ptr<CongVessa>(TaiKhoan&, std::function<std::optional<QJsonObject>()>,

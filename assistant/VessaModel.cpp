@@ -14,10 +14,7 @@ const QString VessaModel::phim = QStringLiteral("⌃⌥R");
 
 VessaModel::VessaModel(TaiKhoan& taiKhoan, std::function<std::optional<QJsonObject>()> layPc,
                        std::function<void()> moTaiKhoan, QObject* parent)
-    : QObject(parent),
-      nhanDuoi_(Chu::vessaPhim(phim)),
-      taiKhoan_(taiKhoan),
-      layPc_(std::move(layPc)),
+    : QObject(parent), nhanDuoi_(Chu::vessaPhim(phim)), taiKhoan_(taiKhoan), layPc_(std::move(layPc)),
       moTaiKhoan_(std::move(moTaiKhoan)) {
     if (!taiKhoan_.mayChu()->coToken())
         themDong(NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")),
@@ -74,8 +71,8 @@ QCoro::Task<void> VessaModel::gui() {
         themDong(vessa, tl.loi.value_or(QStringLiteral("?")), GiaoDien::cam);
     }
     // A count that does not fit is no count.
-    const bool coConLai = tl.conLai && *tl.conLai >= std::numeric_limits<int>::min() &&
-                          *tl.conLai <= std::numeric_limits<int>::max();
+    const bool coConLai =
+        tl.conLai && *tl.conLai >= std::numeric_limits<int>::min() && *tl.conLai <= std::numeric_limits<int>::max();
     datNhanDuoi(coConLai ? Chu::vessaConLai(int(*tl.conLai)) : Chu::vessaPhim(phim));
     datDangHoi(false);
 }

@@ -37,8 +37,8 @@ public:
 
     // `taiKhoan` must outlive the model. `layPc` gives the readings for a question (none: the
     // question goes without them); `moTaiKhoan` opens the account page.
-    VessaModel(TaiKhoan& taiKhoan, std::function<std::optional<QJsonObject>()> layPc,
-               std::function<void()> moTaiKhoan, QObject* parent = nullptr);
+    VessaModel(TaiKhoan& taiKhoan, std::function<std::optional<QJsonObject>()> layPc, std::function<void()> moTaiKhoan,
+               QObject* parent = nullptr);
 
     const QList<Dong>& dong() const { return dong_; }
     // The capture mode shows lines of its own.

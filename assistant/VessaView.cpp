@@ -242,8 +242,9 @@ void VessaView::gui() {
 
 void VessaView::capNhatChu() {
     tieuDe_->setChu(NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")));
-    phuDe_->setChu(NgonNgu::chon(QStringLiteral("Hỏi về Velmora, game, cấu hình… Vessa thấy cả nhiệt độ máy bạn."),
-                                 QStringLiteral("Ask about Velmora, games, your rig… Vessa can see your Mac's temps.")));
+    phuDe_->setChu(
+        NgonNgu::chon(QStringLiteral("Hỏi về Velmora, game, cấu hình… Vessa thấy cả nhiệt độ máy bạn."),
+                      QStringLiteral("Ask about Velmora, games, your rig… Vessa can see your Mac's temps.")));
     oNhap_->setPlaceholderText(chuO());
 }
 

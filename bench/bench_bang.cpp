@@ -163,7 +163,11 @@ void BM_BangTrong(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BangTrong)->ArgNames({"w", "h", "scale"})->Args({1920, 480, 2})->Args({2560, 1440, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BangTrong)
+    ->ArgNames({"w", "h", "scale"})
+    ->Args({1920, 480, 2})
+    ->Args({2560, 1440, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BangKhung)
     ->ArgNames({"w", "h", "scale"})
     ->Args({1920, 480, 1})

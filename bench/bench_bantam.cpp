@@ -44,10 +44,12 @@ using xcbtest::bigPng;
 
 // Waits until another client holds the clipboard with `format` on it.
 void waitForOwner(const QString& format) {
-    testsupport::spinUntil([&] {
-        return !QGuiApplication::clipboard()->ownsClipboard() && QGuiApplication::clipboard()->mimeData() &&
-               QGuiApplication::clipboard()->mimeData()->formats().contains(format);
-    }, 20000);
+    testsupport::spinUntil(
+        [&] {
+            return !QGuiApplication::clipboard()->ownsClipboard() && QGuiApplication::clipboard()->mimeData() &&
+                   QGuiApplication::clipboard()->mimeData()->formats().contains(format);
+        },
+        20000);
 }
 
 // A Qt application that copied a 4K picture: it offers it in every image format Qt writes, each
@@ -102,14 +104,11 @@ struct HungOwner {
 };
 
 // The main thread's longest time without turning its event loop, while `work` runs.
-template <typename Work>
-double longestStallMs(Work work) {
+template <typename Work> double longestStallMs(Work work) {
     QElapsedTimer since;
     qint64 longest = 0;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, since.restart());
-    });
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
     since.start();
     tick.start(5);
     work();
@@ -122,8 +121,7 @@ void report(benchmark::State& state, double seconds, double stallMs) {
     state.counters["main_thread_stall_ms"] = stallMs;
 }
 
-template <typename Owner>
-void BM_SnapshotQtMainThread4K(benchmark::State& state) {
+template <typename Owner> void BM_SnapshotQtMainThread4K(benchmark::State& state) {
     Owner owner;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -139,8 +137,7 @@ void BM_SnapshotQtMainThread4K(benchmark::State& state) {
     }
 }
 
-template <typename Owner>
-void BM_SnapshotWorker4K(benchmark::State& state) {
+template <typename Owner> void BM_SnapshotWorker4K(benchmark::State& state) {
     QtPasteboard b(xvfb->display);
     for (auto _ : state) {
         // A fresh owner each time: one still busy with a format asked for before answers nothing else.
@@ -150,7 +147,8 @@ void BM_SnapshotWorker4K(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         Pasteboard::Formats got;
-        const double stall = longestStallMs([&] { got = testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))).formats; });
+        const double stall = longestStallMs(
+            [&] { got = testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))).formats; });
         report(state, double(t.nsecsElapsed()) / 1e9, stall);
         const auto it = std::find_if(got.begin(), got.end(), [](const auto& f) { return f.first == "image/png"; });
         state.counters["formats"] = double(got.size());
@@ -179,15 +177,15 @@ void BM_HungOwnerWorker(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const double stall = longestStallMs([&] { testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))); });
+        const double stall = longestStallMs(
+            [&] { testsupport::syncWait(b.readFormats(std::chrono::milliseconds(ClipboardCu::hanMs))); });
         report(state, double(t.nsecsElapsed()) / 1e9, stall);
     }
 }
 
 // The double tap starts the run; the application answers the copy shortcut at once with the
 // selected text; the clock stops when the translation request reaches the service.
-template <typename Owner>
-void BM_DoubleTapToRequest4K(benchmark::State& state) {
+template <typename Owner> void BM_DoubleTapToRequest4K(benchmark::State& state) {
     testsupport::FakeTranslate fake;
     QElapsedTimer t;
     qint64 requestAt = -1;
@@ -203,7 +201,9 @@ void BM_DoubleTapToRequest4K(benchmark::State& state) {
         mt.phimGia = poster;
         mt.banTam = std::make_shared<QtPasteboard>(xvfb->display);
         poster->onPost = [&](char c) {
-            if (c == 'c') app = std::make_unique<xcbtest::TestClipboardOwner>(xvfb->display, QList<xcbtest::TestClipboardOwner::Format>{{"UTF8_STRING", "Hello"}});
+            if (c == 'c')
+                app = std::make_unique<xcbtest::TestClipboardOwner>(
+                    xvfb->display, QList<xcbtest::TestClipboardOwner::Format>{{"UTF8_STRING", "Hello"}});
         };
         DichNhanh d(true, QString(), mt);
         requestAt = -1;

@@ -46,8 +46,9 @@ void buildTree(const QTemporaryDir& dir) {
     for (int i = 0; i < 8; ++i) stat += "cpu" + QByteArray::number(i) + " 281934 263 78778 4427348 5289 0 702 0 0 0\n";
     stat += "intr 112233445";
     for (int i = 0; i < 1200; ++i) stat += ' ' + QByteArray::number(i % 7 == 0 ? 123456 : 0);
-    stat += "\nctxt 987654321\nbtime 1765800000\nprocesses 123456\nprocs_running 2\nprocs_blocked 0\n"
-            "softirq 5566778 0 1 2 3 4 5 6 7 8 9\n";
+    stat +=
+        "\nctxt 987654321\nbtime 1765800000\nprocesses 123456\nprocs_running 2\nprocs_blocked 0\n"
+        "softirq 5566778 0 1 2 3 4 5 6 7 8 9\n";
     put(dir, "proc/stat", stat);
 
     QByteArray meminfo = "MemTotal:       32768000 kB\nMemFree:         9000000 kB\nMemAvailable:   20000000 kB\n";

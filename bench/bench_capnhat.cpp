@@ -57,8 +57,8 @@ void BM_TaiCapNhat(benchmark::State& state) {
     dichVu.useAsService();
     dichVu.reply("GET", QStringLiteral("/api/quorvel-mac"),
                  testsupport::FakeVelmora::Reply::json(200, QJsonObject{{"phienBan", "9.0.0"},
-                                                                       {"url", nguon.url() + QStringLiteral("/q.zip")},
-                                                                       {"sha256", nguon.sha256()}}));
+                                                                        {"url", nguon.url() + QStringLiteral("/q.zip")},
+                                                                        {"sha256", nguon.sha256()}}));
     QTemporaryDir tam;
     const QString chuongTrinh = tam.filePath(QStringLiteral("Quorvel.app/quorvel"));
     QDir().mkpath(tam.filePath(QStringLiteral("Quorvel.app")));

@@ -107,8 +107,12 @@ void chay(benchmark::State& state, bool caAnh) {
     }
 }
 
-void BM_CaAnh(benchmark::State& state) { chay(state, true); }
-void BM_AnhDaiDien(benchmark::State& state) { chay(state, false); }
+void BM_CaAnh(benchmark::State& state) {
+    chay(state, true);
+}
+void BM_AnhDaiDien(benchmark::State& state) {
+    chay(state, false);
+}
 BENCHMARK(BM_CaAnh)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnhDaiDien)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -257,7 +257,14 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
         state.counters["rss_MiB"] = rssMiB();
     }
 }
-BENCHMARK(BM_WebNhaNamMuoiKhach)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WebNhaNamMuoiKhach)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 constexpr int soCham = 300;
 constexpr auto nhipCham = std::chrono::milliseconds(150);
@@ -316,8 +323,10 @@ float hoiMotLan(const sockaddr_in& dich) {
     std::string du;
     char dem[4096];
     for (ssize_t r = 0; ok && (r = ::recv(fd, dem, sizeof dem, 0)) != 0;) {
-        if (r < 0) ok = false;
-        else du.append(dem, size_t(r));
+        if (r < 0)
+            ok = false;
+        else
+            du.append(dem, size_t(r));
     }
     ::close(fd);
     ok = ok && du.rfind("HTTP/1.1 200 OK", 0) == 0;
@@ -360,8 +369,10 @@ void BM_WebNhaKhachCham(benchmark::State& state) {
         const double chamTu = cham.cpu;
         while (DongHo::now() - batDau < thoiGianChay) {
             const float t = hoiMotLan(*dich);
-            if (t < 0) ++loi;
-            else tre.push_back(t);
+            if (t < 0)
+                ++loi;
+            else
+                tre.push_back(t);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         dung = true;
@@ -440,8 +451,10 @@ void BM_WebNhaLuKetNoiIm(benchmark::State& state) {
                 return;
             }
             const float t = hoiMotLan(*dich);
-            if (t < 0) ++loi;
-            else tre.push_back(t);
+            if (t < 0)
+                ++loi;
+            else
+                tre.push_back(t);
             ::kill(im, SIGKILL);
             ::waitpid(im, nullptr, 0);
             std::this_thread::sleep_for(std::chrono::seconds(1));

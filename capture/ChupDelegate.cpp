@@ -43,7 +43,8 @@ ChupDelegate::ChupDelegate(QStringList args, MoiTruong moiTruong, QObject* paren
 ChupDelegate::~ChupDelegate() = default;
 
 void ChupDelegate::khoiDong() {
-    QMetaObject::invokeMethod(this, [this] { chayRoiThoat(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { chayRoiThoat(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ChupDelegate::chayRoiThoat() {
@@ -162,7 +163,8 @@ int ChupDelegate::chupBang(const QStringList& tuyChon) {
 }
 
 int ChupDelegate::chupVessa() {
-    VessaModel model(*khay_->taiKhoan(), [] { return std::optional<QJsonObject>(); }, [] {});
+    VessaModel model(
+        *khay_->taiKhoan(), [] { return std::optional<QJsonObject>(); }, [] {});
     QList<VessaModel::Dong> dong;
     VessaModel::Dong hoi;
     hoi.ai = NgonNgu::chon(QStringLiteral("Bạn"), QStringLiteral("You"));
@@ -171,9 +173,9 @@ int ChupDelegate::chupVessa() {
     dong.append(hoi);
     VessaModel::Dong dap;
     dap.ai = QStringLiteral("Vessa");
-    dap.chu = NgonNgu::chon(
-        QStringLiteral("Mát lắm anh ơi: CPU 46 °C, GPU 35 °C, RAM dùng 22,6/36 GB. Cứ chiến tiếp nhé!"),
-        QStringLiteral("All cool: CPU 46 °C, GPU 35 °C, RAM 22.6/36 GB in use. Keep gaming!"));
+    dap.chu =
+        NgonNgu::chon(QStringLiteral("Mát lắm anh ơi: CPU 46 °C, GPU 35 °C, RAM dùng 22,6/36 GB. Cứ chiến tiếp nhé!"),
+                      QStringLiteral("All cool: CPU 46 °C, GPU 35 °C, RAM 22.6/36 GB in use. Keep gaming!"));
     dap.mauTen = GiaoDien::hongNhat;
     dong.append(dap);
     model.datDong(std::move(dong));

@@ -12,8 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-template <typename F>
-class ChayNen {
+template <typename F> class ChayNen {
 public:
     using KetQua = std::invoke_result_t<F&>;
     static_assert(!std::is_void_v<KetQua>, "the work gives a result");
@@ -26,7 +25,8 @@ public:
         // not throw (callers catch what their work may raise).
         ho_->start([this, tiep] {
             ketQua_.emplace(viec_());
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [tiep] { tiep.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [tiep] { tiep.resume(); }, Qt::QueuedConnection);
         });
     }
     KetQua await_resume() { return std::move(*ketQua_); }

@@ -17,8 +17,7 @@
 #include <optional>
 #include <utility>
 
-template <typename T>
-class ChayTruoc {
+template <typename T> class ChayTruoc {
     struct Chung {
         std::mutex khoa;
         std::optional<T> ketQua;
@@ -51,8 +50,7 @@ public:
 
     // Starts `viec` (which must not throw) on `ho`, unless work is started already: running, or
     // ended with its result not yet taken. True when it started now.
-    template <typename F>
-    bool bat(QThreadPool* ho, F viec) {
+    template <typename F> bool bat(QThreadPool* ho, F viec) {
         std::optional<Giao> giao = hua();
         if (!giao) return false;
         ho->start([giao = std::move(*giao), viec = std::move(viec)]() mutable { giao(viec()); });
@@ -72,7 +70,8 @@ public:
             }
             // The application object lives on the main thread and outlives every tick.
             if (tiep)
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [tiep] { tiep.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [tiep] { tiep.resume(); }, Qt::QueuedConnection);
         }
 
     private:

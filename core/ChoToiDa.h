@@ -46,8 +46,7 @@ private:
 };
 
 // True when `viec` finished before `han`.
-template <typename T>
-QCoro::Task<bool> choToiDa(QFuture<T> viec, QDeadlineTimer han) {
+template <typename T> QCoro::Task<bool> choToiDa(QFuture<T> viec, QDeadlineTimer han) {
     if (viec.isFinished()) co_return true;
     if (han.hasExpired()) co_return false;
     const auto cong = std::make_unique<ChoMotLan>(han);
@@ -60,8 +59,7 @@ QCoro::Task<bool> choToiDa(QFuture<T> viec, QDeadlineTimer han) {
 }
 
 // True when `tin` of `nguon` fired before `han`; false also when `nguon` went away.
-template <typename T, typename Tin>
-QCoro::Task<bool> choTinHieu(T* nguon, Tin tin, QDeadlineTimer han) {
+template <typename T, typename Tin> QCoro::Task<bool> choTinHieu(T* nguon, Tin tin, QDeadlineTimer han) {
     if (!nguon || han.hasExpired()) co_return false;
     const auto cong = std::make_unique<ChoMotLan>(han);
     ChoMotLan* c = cong.get();

@@ -51,9 +51,9 @@ QString congLoi(int cong) {
 }
 
 QString vessaPhim(const QString& phim) {
-    return NgonNgu::chon(QStringLiteral("Bấm ") + phim + QStringLiteral(" ở bất kỳ đâu để mở · Enter gửi · Esc đóng"),
-                         QStringLiteral("Press ") + phim +
-                             QStringLiteral(" anywhere to open · Enter to send · Esc to close"));
+    return NgonNgu::chon(
+        QStringLiteral("Bấm ") + phim + QStringLiteral(" ở bất kỳ đâu để mở · Enter gửi · Esc đóng"),
+        QStringLiteral("Press ") + phim + QStringLiteral(" anywhere to open · Enter to send · Esc to close"));
 }
 
 QString bangBatMay(qint64 giay) {
@@ -179,9 +179,9 @@ QString gio(qint64 phut) {
 
 QString bossDangMo(const QString& tenBoss, const QString& conLai) {
     const QString boss = ChuNgoai::coLap(tenBoss);
-    return NgonNgu::chon(QStringLiteral("Boss ") + boss + QStringLiteral(" đang mở · còn ") + conLai,
-                         QStringLiteral("Boss ") + boss + QStringLiteral(" is open · ") + conLai +
-                             QStringLiteral(" left"));
+    return NgonNgu::chon(
+        QStringLiteral("Boss ") + boss + QStringLiteral(" đang mở · còn ") + conLai,
+        QStringLiteral("Boss ") + boss + QStringLiteral(" is open · ") + conLai + QStringLiteral(" left"));
 }
 
 QString suKienCon(const QString& tenSuKien, const QString& conLai) {
@@ -210,9 +210,9 @@ QString dichDaiQua(int toiDa) {
 }
 
 QString dichLuatChieu(const QString& nha, const QString& dich) {
-    return NgonNgu::chon(QStringLiteral("Chữ ") + nha + QStringLiteral(" → ") + dich +
-                             QStringLiteral("; chữ tiếng khác → ") + nha,
-                         nha + QStringLiteral(" text → ") + dich + QStringLiteral("; anything else → ") + nha);
+    return NgonNgu::chon(
+        QStringLiteral("Chữ ") + nha + QStringLiteral(" → ") + dich + QStringLiteral("; chữ tiếng khác → ") + nha,
+        nha + QStringLiteral(" text → ") + dich + QStringLiteral("; anything else → ") + nha);
 }
 
 QString bangXemTruoc(int rong, int cao) {
@@ -227,7 +227,8 @@ QString phienBan(const QString& phienBan) {
 }
 
 QString bangTenMau(const QString& ma) {
-    if (ma == QLatin1String("vong")) return NgonNgu::chon(QStringLiteral("Vòng thể thao"), QStringLiteral("Activity rings"));
+    if (ma == QLatin1String("vong"))
+        return NgonNgu::chon(QStringLiteral("Vòng thể thao"), QStringLiteral("Activity rings"));
     if (ma == QLatin1String("kinh")) return NgonNgu::chon(QStringLiteral("Kính xanh"), QStringLiteral("Blue glass"));
     if (ma == QLatin1String("neon")) return NgonNgu::chon(QStringLiteral("Neon tím"), QStringLiteral("Neon"));
     if (ma == QLatin1String("sang")) return NgonNgu::chon(QStringLiteral("Sáng"), QStringLiteral("Light"));
@@ -328,7 +329,8 @@ QString boNho(std::optional<double> dung, std::optional<double> tong) {
 }
 
 QString phuDe(const QString& ten) {
-    for (const QString& dau : {QStringLiteral("RTX"), QStringLiteral("GTX"), QStringLiteral("RX "), QStringLiteral("Arc")}) {
+    for (const QString& dau :
+         {QStringLiteral("RTX"), QStringLiteral("GTX"), QStringLiteral("RX "), QStringLiteral("Arc")}) {
         const qsizetype i = ten.indexOf(dau);
         if (i >= 0) return ten.mid(i);
     }

@@ -18,10 +18,8 @@ bool ngatDong(char16_t c) {
     case u'\f':
     case 0x85:
     case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
+    case 0x2029: return true;
+    default: return false;
     }
 }
 
@@ -132,10 +130,8 @@ bool coTheDaoChieu(const QString& s) {
         case QChar::DirLRI:
         case QChar::DirRLI:
         case QChar::DirFSI:
-        case QChar::DirPDI:
-            return true;
-        default:
-            break;
+        case QChar::DirPDI: return true;
+        default: break;
         }
     }
     return false;

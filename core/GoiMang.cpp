@@ -231,7 +231,8 @@ QCoro::Task<KetQua> goiVao(QNetworkAccessManager* nam, QNetworkRequest yeuCau, Q
     }
     // A caller on another thread that gives up ends the reply on this one.
     const std::stop_callback thoi(huy, [canh = cong.canh(), chay] {
-        QMetaObject::invokeMethod(canh, [chay] { chay->ngung(KetQua::Loi::mang); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            canh, [chay] { chay->ngung(KetQua::Loi::mang); }, Qt::QueuedConnection);
     });
     if (r->isFinished()) cong.mo();
     co_await cong.cho();

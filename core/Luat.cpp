@@ -98,7 +98,7 @@ namespace Luat {
 
 QString goc() {
     QString v = qEnvironmentVariableIsSet("BRISNEL_TEVRIK_URL") ? qEnvironmentVariable("BRISNEL_TEVRIK_URL")
-                                                                 : QString::fromLatin1(gocMacDinh);
+                                                                : QString::fromLatin1(gocMacDinh);
     qsizetype dau = 0;
     qsizetype cuoi = v.size();
     while (dau < cuoi && v.at(dau) == QLatin1Char('/')) ++dau;

@@ -43,8 +43,7 @@ bool laLocaleTrung(const QString& v) {
 
 QStringList tuMoiTruong() {
     // LANGUAGE lists several languages; only its first non-empty entry is the preference.
-    const QStringList language =
-        qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList language = qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& muc : language)
         if (!laLocaleTrung(muc)) return {muc};
     for (const char* ten : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

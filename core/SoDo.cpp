@@ -40,24 +40,18 @@ QString f(const std::optional<double>& x, int soLe) {
 
 QJsonObject SoDo::json() const {
     return QJsonObject{
-        {QStringLiteral("cpuTen"), cpuTen},
-        {QStringLiteral("gpuTen"), gpuTen},
-        {QStringLiteral("cpuDo"), giaTri(cpuDo)},
-        {QStringLiteral("cpuTai"), giaTri(cpuTai)},
-        {QStringLiteral("gpuDo"), giaTri(gpuDo)},
-        {QStringLiteral("gpuTai"), giaTri(gpuTai)},
-        {QStringLiteral("vram"), giaTri(vram)},
-        {QStringLiteral("vramTong"), giaTri(vramTong)},
-        {QStringLiteral("ram"), giaTri(ram)},
-        {QStringLiteral("ramTong"), giaTri(ramTong)},
-        {QStringLiteral("fps"), giaTri(fps)},
-        {QStringLiteral("luc"), luc},
+        {QStringLiteral("cpuTen"), cpuTen},       {QStringLiteral("gpuTen"), gpuTen},
+        {QStringLiteral("cpuDo"), giaTri(cpuDo)}, {QStringLiteral("cpuTai"), giaTri(cpuTai)},
+        {QStringLiteral("gpuDo"), giaTri(gpuDo)}, {QStringLiteral("gpuTai"), giaTri(gpuTai)},
+        {QStringLiteral("vram"), giaTri(vram)},   {QStringLiteral("vramTong"), giaTri(vramTong)},
+        {QStringLiteral("ram"), giaTri(ram)},     {QStringLiteral("ramTong"), giaTri(ramTong)},
+        {QStringLiteral("fps"), giaTri(fps)},     {QStringLiteral("luc"), luc},
     };
 }
 
 QString SoDo::tomTat() const {
     const QString cham = QStringLiteral(" \u00b7 ");
-    return QStringLiteral("CPU ") + nhiet(cpuDo) + QLatin1Char(' ') + phanTram(cpuTai) + cham +
-           QStringLiteral("GPU ") + nhiet(gpuDo) + QLatin1Char(' ') + phanTram(gpuTai) + cham +
-           QStringLiteral("RAM ") + f(ram, 1) + QLatin1Char('/') + f(ramTong, 0) + QStringLiteral(" GB");
+    return QStringLiteral("CPU ") + nhiet(cpuDo) + QLatin1Char(' ') + phanTram(cpuTai) + cham + QStringLiteral("GPU ") +
+           nhiet(gpuDo) + QLatin1Char(' ') + phanTram(gpuTai) + cham + QStringLiteral("RAM ") + f(ram, 1) +
+           QLatin1Char('/') + f(ramTong, 0) + QStringLiteral(" GB");
 }

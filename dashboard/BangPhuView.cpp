@@ -124,8 +124,7 @@ QString BangPhuView::thoiGian(qint64 n) {
 
 // ---- Drawing ----
 
-QList<BangPhuView::O> BangPhuView::oDoi(const DuLieuBang& a, const DuLieuBang& b, qint64 phutChayA,
-                                         qint64 phutChayB) {
+QList<BangPhuView::O> BangPhuView::oDoi(const DuLieuBang& a, const DuLieuBang& b, qint64 phutChayA, qint64 phutChayB) {
     QList<O> doi;
     const auto phut = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmm")); };
     const bool gioDoi = phut(a.bayGio) != phut(b.bayGio);
@@ -232,9 +231,7 @@ void BangPhuView::ve(QPainter& p, const QSizeF& size, const QRegion& vung) {
         if (motPhan && !vung.intersects(tamVe(o, pad).toAlignedRect())) continue;
         const QRectF r = noiDung(o.r, pad);
         switch (o.loai) {
-        case O::gio:
-            veGio(p, r, bc, [this] { return gioChay_ ? gioChay_() : gioChayHeThong(); });
-            break;
+        case O::gio: veGio(p, r, bc, [this] { return gioChay_ ? gioChay_() : gioChayHeThong(); }); break;
         case O::gpu:
             vongGpu_.veVong(p, r, k_.vongGpu, QStringLiteral("GPU"), phuDe(d ? d->gpuTen : QString()),
                             d ? d->gpuDo : std::nullopt, d ? d->gpuTai : std::nullopt, bc);

@@ -27,8 +27,7 @@ void ChuBang::ketThuc() {
 }
 
 QFont ChuBang::font(const KieuChu& c) {
-    const quint64 khoa = (static_cast<quint64>(std::llround(c.co * 256)) << 24) ^
-                         (static_cast<quint64>(c.dam) << 4) ^
+    const quint64 khoa = (static_cast<quint64>(std::llround(c.co * 256)) << 24) ^ (static_cast<quint64>(c.dam) << 4) ^
                          (static_cast<quint64>(std::llround(dpi_)) << 12);
     auto it = fonts_.constFind(khoa);
     if (it != fonts_.constEnd()) return *it;
@@ -82,8 +81,8 @@ void ChuBang::veDong(QPainter& p, const QString& text, const KieuChu& c, const Q
         return;
     }
     const QString khoa = text + QChar(0x1f) + QString::number(c.co, 'g', 8) + QChar(0x1f) +
-                         QString::number(int(c.dam)) + QChar(0x1f) +
-                         QString::number(mau.rgba64().toArgb32()) + QChar(0x1f) + QString::number(dpr);
+                         QString::number(int(c.dam)) + QChar(0x1f) + QString::number(mau.rgba64().toArgb32()) +
+                         QChar(0x1f) + QString::number(dpr);
     auto it = chuGiu_.find(khoa);
     if (it == chuGiu_.end()) {
         const QSizeF co(fm.horizontalAdvance(text) + 2, fm.height() + 2);

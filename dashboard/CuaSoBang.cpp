@@ -56,7 +56,7 @@ void BangSong::batDau() {
     // changes; otherwise it is drawn whole.
     const bool cuaBangNay = khungTheHe_ == theHe_ && cuTheHe_ == theHe_ && khung_.size() == diem && cu_.size() == diem;
     const QRegion moi = khungTheHe_ == theHe_ ? ve_->vungVeLai(co, BangPhuView::oDoi(truoc, du_, phutChay_, phut))
-                                               : QRegion(QRect(QPoint(0, 0), co.toSize()));
+                                              : QRegion(QRect(QPoint(0, 0), co.toSize()));
     phutChay_ = phut;
     // Nothing that shows has changed.
     if (khungTheHe_ == theHe_ && moi.isEmpty()) return;
@@ -67,7 +67,8 @@ void BangSong::batDau() {
     dangVe_ = true;
     // Everything travels inside the job and is moved, never copied, on the way: a second
     // reference to the buffer would make the painter copy the whole frame before drawing on it.
-    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, diem, anh = std::exchange(cu_, QImage()), vung = QRegion(doi)]() mutable {
+    auto ve = [bang = ve_, k = kieu_, du = du_, co, tiLe, diem, anh = std::exchange(cu_, QImage()),
+               vung = QRegion(doi)]() mutable {
         if (anh.size() != diem) {
             anh = QImage(diem, QImage::Format_RGB32);
             vung = QRegion();
@@ -117,8 +118,7 @@ void BangSong::showEvent(QShowEvent* e) {
 
 CuaSoBang::CuaSoBang(Khay& khay, std::shared_ptr<WindowStates> trangThai)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
-      trangThai_(std::move(trangThai)),
-      song_(new BangSong(khay, this)) {
+      trangThai_(std::move(trangThai)), song_(new BangSong(khay, this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -24,10 +24,10 @@ void OGame::veGame(QPainter& p, const QRectF& r, const BoiCanhO& o) {
     const double f = std::min(0.09 * w, 0.16 * h);
     const bool game = o.du.gameTen.has_value();
     const bool nhac = !game && o.du.nhacTen.has_value();
-    const QString dau = game   ? NgonNgu::chon(QStringLiteral("ĐANG CHƠI"), QStringLiteral("NOW PLAYING"))
-                        : nhac ? NgonNgu::chon(QStringLiteral("ĐANG NGHE"), QStringLiteral("LISTENING"))
-                               : NgonNgu::chon(QStringLiteral("Brisnel · NGHỈ GIẢI LAO"),
-                                               QStringLiteral("Brisnel · TAKING A BREAK"));
+    const QString dau =
+        game   ? NgonNgu::chon(QStringLiteral("ĐANG CHƠI"), QStringLiteral("NOW PLAYING"))
+        : nhac ? NgonNgu::chon(QStringLiteral("ĐANG NGHE"), QStringLiteral("LISTENING"))
+               : NgonNgu::chon(QStringLiteral("Brisnel · NGHỈ GIẢI LAO"), QStringLiteral("Brisnel · TAKING A BREAK"));
     o.chu.viet(p, dau, {0.62 * f, QFont::Bold}, o.k.nhan, QRectF(r.left(), r.top(), w, f), Ngang::trai, Doc::tren);
 
     if (game) {

@@ -149,8 +149,8 @@ bool OVong::veHao(QPainter& p, const Vong& g, const QColor& mau, double quet) {
         p.worldTransform() * QTransform::fromScale(dpr, dpr) * QTransform::fromTranslate(-goc.x(), -goc.y());
     const QSize co(qCeil(khung.width() * dpr) + 2, qCeil(khung.height() * dpr) + 2);
     HaoGiu& h = hao_;
-    const bool moi = h.anh.size() != co || h.tf != tf || h.S != g.S || h.lw != g.lw || h.a0 != g.a0 ||
-                     h.mau != mau.rgba();
+    const bool moi =
+        h.anh.size() != co || h.tf != tf || h.S != g.S || h.lw != g.lw || h.a0 != g.a0 || h.mau != mau.rgba();
     if (moi || h.quet != quet) {
         QRegion vung;
         int tu = 0;

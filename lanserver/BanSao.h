@@ -6,8 +6,7 @@
 #include <mutex>
 #include <utility>
 
-template <typename T>
-class BanSao {
+template <typename T> class BanSao {
 public:
     void dat(T giaTri) {
         std::shared_ptr<const T> moi = std::make_shared<const T>(std::move(giaTri));

@@ -92,10 +92,8 @@ bool loiMotKetNoi(int loi) {
     case ENONET:
     case EHOSTUNREACH:
     case EOPNOTSUPP:
-    case ENETUNREACH:
-        return true;
-    default:
-        return false;
+    case ENETUNREACH: return true;
+    default: return false;
     }
 }
 
@@ -112,7 +110,8 @@ void Cua::bat() {
     const int fd = moNghe(cauHinh_.diaChi, cauHinh_.cong, hangDoiNghe);
     if (fd < 0) {
         const QString loi = qt_error_string(errno);
-        qCWarning(nhatKyLanserver) << "Cannot listen on" << cauHinh_.diaChi.toString() << "port" << cauHinh_.cong << ":" << loi;
+        qCWarning(nhatKyLanserver) << "Cannot listen on" << cauHinh_.diaChi.toString() << "port" << cauHinh_.cong << ":"
+                                   << loi;
         datLoi(loi);
         return;
     }

@@ -87,9 +87,9 @@ private:
     std::vector<TayLuong> tay_;
     size_t luot_ = 0;
     quint64 soKetNoi_ = 0;
-    int nghe_ = -1;  // the listening socket
+    int nghe_ = -1;                                           // the listening socket
     DongHo::time_point nghiDen_ = DongHo::time_point::max();  // accepting paused until then
-    std::deque<int> cho_;  // accepted, not yet handed out
+    std::deque<int> cho_;                                     // accepted, not yet handed out
     // Handed out in this round, not yet sent to their hands' threads: (socket, number) per hand.
     std::vector<std::vector<std::pair<int, quint64>>> phat_;
     std::atomic<int> dangMo_{0};

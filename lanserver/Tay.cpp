@@ -22,8 +22,8 @@ constexpr std::uint32_t ghi = EPOLLOUT;
 // Runs on the WebNha's thread. The server may have gone while the command ran: its mailbox
 // there (`chinh`) goes last, after every hand and its thread, so while it is there the hand
 // and its thread are too.
-QCoro::Task<void> chayLenh(std::function<QCoro::Task<bool>(const QString&)> lenh, QString viec,
-                           QPointer<HopThu> chinh, LuongPhucVu* luong, Tay* ben, quint64 id) {
+QCoro::Task<void> chayLenh(std::function<QCoro::Task<bool>(const QString&)> lenh, QString viec, QPointer<HopThu> chinh,
+                           LuongPhucVu* luong, Tay* ben, quint64 id) {
     bool ok = false;
     try {
         const bool xong = co_await lenh(viec);
@@ -163,11 +163,8 @@ void Tay::nhanDuLieu(quint64 id, KetNoi& k, const char* dem, qsizetype n) {
     boIm(k);
     switch (tach) {
     case Tach::ChoDau:
-    case Tach::ChoThan:
-        return;
-    case Tach::TuChoi:
-        xong(id);
-        return;
+    case Tach::ChoThan: return;
+    case Tach::TuChoi: xong(id); return;
     case Tach::Du:
         k.du.clear();
         phucVu(id, yeuCau);
@@ -221,7 +218,8 @@ void Tay::lenh(quint64 id, const YeuCau& yeuCau) {
     // A browser page on the home network can post here too, but it always says where it
     // comes from; the display never does.
     if (yeuCau.coOrigin || !nguon_.lenh) {
-        if (yeuCau.coOrigin) qCInfo(nhatKyLanserver) << "Music command refused: the request came from a web page (Origin)";
+        if (yeuCau.coOrigin)
+            qCInfo(nhatKyLanserver) << "Music command refused: the request came from a web page (Origin)";
         gui(id, traLoiLenh(false));
         return;
     }
@@ -251,7 +249,8 @@ const QByteArray& Tay::soDo() {
     o.insert(QStringLiteral("he"), QStringLiteral("mac"));
     o.insert(QStringLiteral("game"), game ? QJsonValue(*game) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("nhac"), nhac ? QJsonValue(*nhac) : QJsonValue(QJsonValue::Null));
-    daGui_ = {std::move(d), std::move(game), std::move(nhac), traLoi(200, QJsonDocument(o).toJson(QJsonDocument::Compact))};
+    daGui_ = {std::move(d), std::move(game), std::move(nhac),
+              traLoi(200, QJsonDocument(o).toJson(QJsonDocument::Compact))};
     return daGui_.traLoi;
 }
 

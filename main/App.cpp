@@ -97,7 +97,8 @@ Khay::PhuThuoc phuThuocMacDinh() {
     pt.thongBao = [] { return std::make_unique<FreedesktopNotifications>(); };
     pt.capNhat = [] {
         CapNhat::MoiTruong mt;
-        mt.chuKy = std::make_shared<Ed25519CodeSignature>(QByteArray::fromHex(QByteArrayLiteral(QUORVEL_UPDATE_PUBKEY)));
+        mt.chuKy =
+            std::make_shared<Ed25519CodeSignature>(QByteArray::fromHex(QByteArrayLiteral(QUORVEL_UPDATE_PUBKEY)));
         mt.giaiNen = std::make_shared<LibarchiveUnpacker>();
         return std::make_unique<CapNhat>(std::move(mt));
     };
@@ -134,10 +135,11 @@ Khay::PhuThuoc phuThuocMacDinh() {
         // X11 grabs the key itself; Wayland asks the desktop portal; elsewhere only the key filter answers.
         std::unique_ptr<GlobalHotKey> heThong;
         const QString nen = QGuiApplication::platformName();
-        if (nen == QStringLiteral("xcb")) heThong = std::make_unique<X11GlobalHotKey>();
+        if (nen == QStringLiteral("xcb"))
+            heThong = std::make_unique<X11GlobalHotKey>();
         else if (nen == QStringLiteral("wayland"))
-            heThong = std::make_unique<PortalGlobalHotKey>(QDBusConnection::sessionBus(),
-                                                           NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")));
+            heThong = std::make_unique<PortalGlobalHotKey>(
+                QDBusConnection::sessionBus(), NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")));
         return std::make_unique<PhimTat>(maPhim, boTro, std::move(viec), std::move(heThong));
     };
     return pt;
@@ -147,7 +149,9 @@ decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool trongSuot)
     CuaSoVessa::TuyChon vessa;
     vessa.trongSuot = trongSuot;
     vessa.cheDoMau = cheDoMau;
-    vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) { trangThai->keepAboveOnAllDesktops(w); };
+    vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) {
+        trangThai->keepAboveOnAllDesktops(w);
+    };
     return CuaSoVessa::nhaMay(std::move(vessa));
 }
 
@@ -199,10 +203,11 @@ int main(int argc, char** argv) {
         const QString x = qEnvironmentVariable("DISPLAY");
         if (x.isEmpty() || !moDuocX()) {
             if (!x.isEmpty() && !laCheDoChup(thamSo)) {
-                const QString dong = NgonNgu::chon(QStringLiteral("Không mở được màn hình ") + x +
-                                                       QStringLiteral(": chạy không cửa sổ, vẫn phục vụ số đo trong mạng nhà."),
-                                                   QStringLiteral("Cannot open display ") + x +
-                                                       QStringLiteral(": running without windows; readings are still served on the home network."));
+                const QString dong = NgonNgu::chon(
+                    QStringLiteral("Không mở được màn hình ") + x +
+                        QStringLiteral(": chạy không cửa sổ, vẫn phục vụ số đo trong mạng nhà."),
+                    QStringLiteral("Cannot open display ") + x +
+                        QStringLiteral(": running without windows; readings are still served on the home network."));
                 std::fputs((dong + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
             }
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -248,14 +253,10 @@ int main(int argc, char** argv) {
 
 }  // namespace App
 
-AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot,
-                         bool coManHinh, QObject* parent)
-    : QObject(parent),
-      phuThuoc_(std::move(phuThuoc)),
-      desktop_(std::move(desktop)),
-      cheDoMau_(std::make_unique<CheDoMau>(desktop_.get())),
-      trongSuot_(trongSuot),
-      coManHinh_(coManHinh) {}
+AppDelegate::AppDelegate(Khay::PhuThuoc phuThuoc, std::unique_ptr<ColorScheme> desktop, bool trongSuot, bool coManHinh,
+                         QObject* parent)
+    : QObject(parent), phuThuoc_(std::move(phuThuoc)), desktop_(std::move(desktop)),
+      cheDoMau_(std::make_unique<CheDoMau>(desktop_.get())), trongSuot_(trongSuot), coManHinh_(coManHinh) {}
 
 AppDelegate::~AppDelegate() {
     delete cuaSo_.data();
@@ -315,8 +316,10 @@ void AppDelegate::moCuaSo() {
         cheDoMau_->ganVao(cuaSo_);
         cuaSo_->view()->datTaoTrang(taoTrang());
     }
-    if (cuaSo_->isMinimized()) cuaSo_->showNormal();
-    else cuaSo_->show();
+    if (cuaSo_->isMinimized())
+        cuaSo_->showNormal();
+    else
+        cuaSo_->show();
     cuaSo_->raise();
     cuaSo_->activateWindow();
 }
@@ -370,10 +373,9 @@ QList<MucMenu> AppDelegate::taoMenu() {
     if (khay_) bang.con = khay_->menuBang();
     menu.append(bang);
     menu.append(MucMenu::nganCach());
-    menu.append(muc(NgonNgu::chon(QStringLiteral("Mở velmora"), QStringLiteral("Open velmora")), QString(),
-                    [self] {
-                        if (self && self->khay_) self->khay_->mo(Luat::goc());
-                    }));
+    menu.append(muc(NgonNgu::chon(QStringLiteral("Mở velmora"), QStringLiteral("Open velmora")), QString(), [self] {
+        if (self && self->khay_) self->khay_->mo(Luat::goc());
+    }));
     menu.append(muc(NgonNgu::chon(QStringLiteral("Thoát Quorvel"), QStringLiteral("Quit Quorvel")),
                     QStringLiteral("Ctrl+Q"), [] { QCoreApplication::quit(); }));
     return menu;

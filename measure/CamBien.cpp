@@ -21,8 +21,7 @@ std::optional<double> sangGb(std::optional<std::uint64_t> bytes) {
 
 }  // namespace
 
-CamBien::CamBien(std::unique_ptr<SmcTransport> smc, std::unique_ptr<HostStats> h, std::unique_ptr<GpuStats> g,
-                 DongHo d)
+CamBien::CamBien(std::unique_ptr<SmcTransport> smc, std::unique_ptr<HostStats> h, std::unique_ptr<GpuStats> g, DongHo d)
     : nhiet_(std::move(smc)), host_(std::move(h)), gpu_(std::move(g)), dongHo_(std::move(d)) {
     if (!dongHo_) dongHo_ = [] { return QDateTime::currentDateTimeUtc(); };
     if (host_) {
@@ -74,8 +73,8 @@ std::optional<double> CamBien::cpuTai() {
     if (cpuTruoc_ && tatCa > cpuTruoc_->tong && ban >= cpuTruoc_->ban) {
         // Idle counters may step back a little (the kernel's I/O-wait time does), which would put
         // the busy share above the whole.
-        const double phan = std::min(
-            1.0, static_cast<double>(ban - cpuTruoc_->ban) / static_cast<double>(tatCa - cpuTruoc_->tong));
+        const double phan =
+            std::min(1.0, static_cast<double>(ban - cpuTruoc_->ban) / static_cast<double>(tatCa - cpuTruoc_->tong));
         tai = Luat::lamTron(phan * 1000, 0) / 10;
     }
     cpuTruoc_ = NhipTruoc{ban, tatCa};

@@ -117,14 +117,19 @@ std::optional<Game::Phien> Game::nhanDien(const RunningApp& app, const QDateTime
     } else {
         const QString loai = app.category.value_or(QString());
         const QString duong = app.bundlePath.toLower();
-        const bool laGame = (loai.startsWith(QLatin1String("public.app-category.")) && loai.contains(QLatin1String("games")))
-                            || duong.contains(QLatin1String("steamapps")) || duong.contains(QLatin1String("epic games"))
-                            || duong.contains(QLatin1String("crossover"));
+        const bool laGame =
+            (loai.startsWith(QLatin1String("public.app-category.")) && loai.contains(QLatin1String("games"))) ||
+            duong.contains(QLatin1String("steamapps")) || duong.contains(QLatin1String("epic games")) ||
+            duong.contains(QLatin1String("crossover"));
         if (!laGame) return std::nullopt;
-        if (app.displayName) ten = *app.displayName;
-        else if (app.bundleName) ten = *app.bundleName;
-        else if (!app.localizedName.isEmpty()) ten = app.localizedName;
-        else ten = exe;
+        if (app.displayName)
+            ten = *app.displayName;
+        else if (app.bundleName)
+            ten = *app.bundleName;
+        else if (!app.localizedName.isEmpty())
+            ten = app.localizedName;
+        else
+            ten = exe;
     }
     return Phien{ten, exe, luc, app.pid};
 }

@@ -26,8 +26,9 @@ public:
     };
 
     // `bayGio` gives the wall-clock time a game run starts at (injectable for tests).
-    explicit Game(std::shared_ptr<RunningApps> apps,
-                  std::function<QDateTime()> bayGio = [] { return QDateTime::currentDateTimeUtc(); });
+    explicit Game(
+        std::shared_ptr<RunningApps> apps,
+        std::function<QDateTime()> bayGio = [] { return QDateTime::currentDateTimeUtc(); });
 
     // One poll: ends the game run when its process has gone, and, without a game run, starts one
     // when the frontmost application is a game. True when the game run changed. A poll asked

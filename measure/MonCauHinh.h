@@ -4,8 +4,8 @@
 #include <QString>
 
 struct MonCauHinh {
-    QString loai;   // "laptop", "cpu", "gpu", "mainboard", "ram", "o-cung", "man-hinh"
-    QString hang;   // maker, or empty
+    QString loai;  // "laptop", "cpu", "gpu", "mainboard", "ram", "o-cung", "man-hinh"
+    QString hang;  // maker, or empty
     QString model;
     QString ghiChu;
 

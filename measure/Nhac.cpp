@@ -78,8 +78,10 @@ QCoro::Task<bool> Nhac::lenh(QString lenh) {
         co_return false;
     }
     MusicPlayers::Command viec = MusicPlayers::Command::PlayPause;
-    if (lenh == QLatin1String("next")) viec = MusicPlayers::Command::Next;
-    else if (lenh == QLatin1String("prev")) viec = MusicPlayers::Command::Previous;
+    if (lenh == QLatin1String("next"))
+        viec = MusicPlayers::Command::Next;
+    else if (lenh == QLatin1String("prev"))
+        viec = MusicPlayers::Command::Previous;
     QFuture<bool> gui = QtConcurrent::run(ViecCham::ho(), [players = players_, app = bai->app, viec] {
         try {
             return players->send(app, viec);

@@ -53,7 +53,8 @@ QString catKhoang(const QString& s) {
 
 const QString apple = QStringLiteral("Apple");
 // Keys only a PC's report carries.
-constexpr std::array<const char*, 5> pcKhoa{"machine_vendor", "cpu_vendor", "chassis_portable", "gpu_name", "gpu_vendor"};
+constexpr std::array<const char*, 5> pcKhoa{"machine_vendor", "cpu_vendor", "chassis_portable", "gpu_name",
+                                            "gpu_vendor"};
 const QString cham = QString::fromUtf8(" · ");
 
 }  // namespace
@@ -63,10 +64,12 @@ namespace PhanCung {
 KetQua doc(HardwareReport& bao) {
     KetQua kq;
 
-    const QJsonObject hw = dauTien(chay(bao, QStringLiteral("SPHardwareDataType")), QStringLiteral("SPHardwareDataType"));
+    const QJsonObject hw =
+        dauTien(chay(bao, QStringLiteral("SPHardwareDataType")), QStringLiteral("SPHardwareDataType"));
     // A PC's report names its makers and parts; a Mac's leaves them out. Any of those keys marks
     // a PC, whose parts are never said to be Apple's, whatever the report leaves out.
-    const bool laPc = std::any_of(pcKhoa.begin(), pcKhoa.end(), [&](const char* k) { return hw.contains(QLatin1String(k)); });
+    const bool laPc =
+        std::any_of(pcKhoa.begin(), pcKhoa.end(), [&](const char* k) { return hw.contains(QLatin1String(k)); });
     // A PC without firmware tables has no name for itself: it is not called a Mac.
     const QString ten = chu(hw, "machine_name").value_or(laPc ? QString() : QStringLiteral("Mac"));
     const QString maMay = chu(hw, "machine_model").value_or(QString());
@@ -92,12 +95,15 @@ KetQua doc(HardwareReport& bao) {
             kq.mon.append({"cpu", hangChip, tenCpu, nhan});
         if (tenGpu) kq.mon.append({"gpu", chu(hw, "gpu_vendor").value_or(QString()), *tenGpu, {}});
         // A Mac's graphics are built into its chip; a PC's come only from its graphics card.
-        else if (!laPc && !chip.isEmpty()) kq.mon.append({"gpu", hangChip, chip + " GPU", {}});
+        else if (!laPc && !chip.isEmpty())
+            kq.mon.append({"gpu", hangChip, chip + " GPU", {}});
         if (!ten.isEmpty()) kq.mon.append({"mainboard", hangMay, maMay.isEmpty() ? ten : ten + " (" + maMay + ")", {}});
     }
     if (!boNho.isEmpty()) {
-        if (laPc) kq.mon.append({"ram", {}, "RAM " + boNho, {}});
-        else kq.mon.append({"ram", apple, QString::fromUtf8("Bộ nhớ hợp nhất ") + boNho, {}});
+        if (laPc)
+            kq.mon.append({"ram", {}, "RAM " + boNho, {}});
+        else
+            kq.mon.append({"ram", apple, QString::fromUtf8("Bộ nhớ hợp nhất ") + boNho, {}});
     }
 
     const QJsonObject nvme = dauTien(chay(bao, QStringLiteral("SPNVMeDataType")), QStringLiteral("SPNVMeDataType"));
@@ -113,14 +119,15 @@ KetQua doc(HardwareReport& bao) {
         kq.mon.append({"o-cung", hang, oDia.mid(0, 3).join(QStringLiteral(" + ")), {}});
     }
 
-    const QJsonObject gpu = dauTien(chay(bao, QStringLiteral("SPDisplaysDataType")), QStringLiteral("SPDisplaysDataType"));
+    const QJsonObject gpu =
+        dauTien(chay(bao, QStringLiteral("SPDisplaysDataType")), QStringLiteral("SPDisplaysDataType"));
     int ngoai = 0;
     QStringList tenMan;
     for (const auto& d : mang(gpu, "spdisplays_ndrvs").value_or(QList<QJsonObject>())) {
         const auto ketNoi = chu(d, "spdisplays_connection_type");
         const auto tenD = chu(d, "_name");
-        const bool trong = (ketNoi && ketNoi->contains(QLatin1String("internal")))
-                           || (tenD && tenD->toLower().contains(QLatin1String("built-in")));
+        const bool trong = (ketNoi && ketNoi->contains(QLatin1String("internal"))) ||
+                           (tenD && tenD->toLower().contains(QLatin1String("built-in")));
         if (trong) continue;
         ++ngoai;
         if (tenD) tenMan << *tenD;

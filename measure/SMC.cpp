@@ -10,9 +10,13 @@
 namespace {
 
 // Values outside this range are sensors that are absent, idle or broken.
-bool hopLy(double v) { return v > 5 && v < 120; }
+bool hopLy(double v) {
+    return v > 5 && v < 120;
+}
 
-std::uint32_t be16(const std::uint8_t* b) { return (std::uint32_t(b[0]) << 8) | b[1]; }
+std::uint32_t be16(const std::uint8_t* b) {
+    return (std::uint32_t(b[0]) << 8) | b[1];
+}
 
 }  // namespace
 
@@ -36,7 +40,8 @@ std::optional<SMC::Ban> SMC::thongTin(const QString& khoa) {
     yc[smcrecord::command] = smcrecord::cmdKeyInfo;
     auto traLoi = goi(yc);
     if (!traLoi) return std::nullopt;
-    Ban ban{chuoiKhoa(smcrecord::getU32(*traLoi, smcrecord::dataType)), smcrecord::getU32(*traLoi, smcrecord::dataSize)};
+    Ban ban{chuoiKhoa(smcrecord::getU32(*traLoi, smcrecord::dataType)),
+            smcrecord::getU32(*traLoi, smcrecord::dataSize)};
     kieuKhoa_.insert(khoa, ban);
     return ban;
 }

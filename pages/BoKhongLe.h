@@ -3,8 +3,7 @@
 // their sections and lay out most rows and columns inside their cards.
 #include <QWidget>
 
-template <class Bo>
-Bo* boKhongLe(QWidget* w, int khoang) {
+template <class Bo> Bo* boKhongLe(QWidget* w, int khoang) {
     auto* bo = new Bo(w);
     bo->setContentsMargins(0, 0, 0, 0);
     bo->setSpacing(khoang);

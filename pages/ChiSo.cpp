@@ -14,8 +14,14 @@ ChiSo::ChiSo(const QString& nhan, const QString& giaTri, QWidget* parent) : QWid
     cot->addWidget(nhan_);
 }
 
-QString ChiSo::nhan() const { return nhan_->chu(); }
+QString ChiSo::nhan() const {
+    return nhan_->chu();
+}
 
-QString ChiSo::giaTri() const { return giaTri_->chu(); }
+QString ChiSo::giaTri() const {
+    return giaTri_->chu();
+}
 
-void ChiSo::setGiaTri(const QString& giaTri) { giaTri_->setChu(giaTri); }
+void ChiSo::setGiaTri(const QString& giaTri) {
+    giaTri_->setChu(giaTri);
+}

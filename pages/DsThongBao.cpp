@@ -143,8 +143,8 @@ int DsThongBao::caoUocLuong(qsizetype i, int rong) const {
     const auto dongThem = [rongChu](const QString& s, qreal rongTb) {
         return std::max(0, int(std::ceil(qreal(s.size()) * rongTb / rongChu)) - 1);
     };
-    return caoMotDong_ + dongThem(ds_[i].noiDung, rongTbTieuDe_) * dongTieuDe_ + dongThem(ds_[i].luc, rongTbMoTa_) * dongMoTa_ +
-           d.ngat * dongTieuDe_;
+    return caoMotDong_ + dongThem(ds_[i].noiDung, rongTbTieuDe_) * dongTieuDe_ +
+           dongThem(ds_[i].luc, rongTbMoTa_) * dongMoTa_ + d.ngat * dongTieuDe_;
 }
 
 int DsThongBao::caoDong(qsizetype i, int rong) const {
@@ -203,7 +203,8 @@ void DsThongBao::paintEvent(QPaintEvent* e) {
     const int rong = width();
     if (trenRong_ != rong) tinhLaiViTri();
     const QRect vung = e->rect();
-    const qsizetype dau = std::max<qsizetype>(0, (std::upper_bound(tren_.cbegin(), tren_.cend(), vung.top()) - tren_.cbegin()) - 1);
+    const qsizetype dau =
+        std::max<qsizetype>(0, (std::upper_bound(tren_.cbegin(), tren_.cend(), vung.top()) - tren_.cbegin()) - 1);
 
     // Rows coming into view for the first time are measured; a height unlike its estimate
     // moves the rows below and the list's height.
@@ -226,12 +227,14 @@ void DsThongBao::paintEvent(QPaintEvent* e) {
 
     // The stamps draw in this list's colour scheme.
     QVariant cheDo;
-    for (const QWidget* x = this; x && !cheDo.isValid(); x = x->parentWidget()) cheDo = x->property(CheDoMau::thuocTinh);
+    for (const QWidget* x = this; x && !cheDo.isValid(); x = x->parentWidget())
+        cheDo = x->property(CheDoMau::thuocTinh);
 
     QPainter p(this);
     // Each row's part in view is drawn into an image at the target's own pixel density.
-    const qreal tiLe = p.paintEngine() && p.paintEngine()->paintDevice() ? p.paintEngine()->paintDevice()->devicePixelRatioF()
-                                                                           : devicePixelRatioF();
+    const qreal tiLe = p.paintEngine() && p.paintEngine()->paintDevice()
+                           ? p.paintEngine()->paintDevice()->devicePixelRatioF()
+                           : devicePixelRatioF();
     for (qsizetype i = dau; i < ds_.size() && tren_[i] <= vung.bottom(); ++i) {
         TheCaiDat* the = temCho(i, rong);
         the->setProperty(CheDoMau::thuocTinh, cheDo);

@@ -32,9 +32,13 @@ void OMauBang::setChon(bool chon) {
     update();
 }
 
-QString OMauBang::ten() const { return (chon_ ? QStringLiteral("✓ ") : QString()) + Chu::bangTenMau(kieu().ma); }
+QString OMauBang::ten() const {
+    return (chon_ ? QStringLiteral("✓ ") : QString()) + Chu::bangTenMau(kieu().ma);
+}
 
-QFont OMauBang::fontTen() const { return GiaoDien::font(11.5, chon_ ? QFont::DemiBold : QFont::Normal); }
+QFont OMauBang::fontTen() const {
+    return GiaoDien::font(11.5, chon_ ? QFont::DemiBold : QFont::Normal);
+}
 
 QRectF OMauBang::khungBang() const {
     // The board and the name, 6 apart, centred in the tile's height.
@@ -44,7 +48,9 @@ QRectF OMauBang::khungBang() const {
     return {le, tren, qMax<qreal>(0, rong_ - 8), qMax<qreal>(0, cao_ - 8)};
 }
 
-QSize OMauBang::sizeHint() const { return {int(std::ceil(rong_)), int(std::ceil(cao_ + themCao))}; }
+QSize OMauBang::sizeHint() const {
+    return {int(std::ceil(rong_)), int(std::ceil(cao_ + themCao))};
+}
 
 void OMauBang::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));

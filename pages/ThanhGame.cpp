@@ -27,7 +27,9 @@ qreal ThanhGame::rongDay(qint64 phut, qint64 dinh, qreal rong) {
     return std::max(dayToiThieu, qreal(phut) * rong / qreal(std::max<qint64>(dinh, 1)));
 }
 
-QSize ThanhGame::sizeHint() const { return {60, int(cao)}; }
+QSize ThanhGame::sizeHint() const {
+    return {60, int(cao)};
+}
 
 void ThanhGame::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -9,8 +9,7 @@ TheTuChay::TheTuChay(Khay* khay, QWidget* parent)
                 NgonNgu::chon("Biểu tượng nằm sẵn ở thanh menu, bo Brisnel Tevrik luôn có số.",
                               "Sits in the menu bar, so your Brisnel Tevrik always has data."),
                 QStringLiteral("power"), std::nullopt, nullptr, parent),
-      khay_(khay),
-      congTac_(new CongTac(khay->tuChay())) {
+      khay_(khay), congTac_(new CongTac(khay->tuChay())) {
     setPhai(congTac_);
     // The switch ends on the state the login item reports, also when that is unchanged.
     connect(congTac_, &CongTac::batDoi, this, [this](bool bat) {

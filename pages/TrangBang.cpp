@@ -106,7 +106,9 @@ TrangBang::KichLuoi TrangBang::kichLuoi(QSize dich, qreal rong) {
     return k;
 }
 
-qreal TrangBang::caoVungXem(QSize dich) { return qMin(caoXemToiDa, rongTrangToiDa * dich.height() / dich.width()); }
+qreal TrangBang::caoVungXem(QSize dich) {
+    return qMin(caoXemToiDa, rongTrangToiDa * dich.height() / dich.width());
+}
 
 QSizeF TrangBang::kichXem(QSize dich, qreal rong) {
     const qreal h = qMin(caoXemToiDa, rong * dich.height() / dich.width());
@@ -158,7 +160,9 @@ TrangBang::TrangBang(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(st
     capNhat();
 }
 
-QList<TheCaiDat*> TrangBang::hang() const { return hang_; }
+QList<TheCaiDat*> TrangBang::hang() const {
+    return hang_;
+}
 
 QList<NutPhang*> TrangBang::nutHang() const {
     QList<NutPhang*> ds;
@@ -171,9 +175,13 @@ QRectF TrangBang::khungXem() const {
     return {0, 0, k.width(), k.height()};
 }
 
-QString TrangBang::maXem() const { return static_cast<const VungXem*>(vungXem_)->kieu().ma; }
+QString TrangBang::maXem() const {
+    return static_cast<const VungXem*>(vungXem_)->kieu().ma;
+}
 
-const DuLieuBang& TrangBang::duXem() const { return static_cast<const VungXem*>(vungXem_)->du(); }
+const DuLieuBang& TrangBang::duXem() const {
+    return static_cast<const VungXem*>(vungXem_)->du();
+}
 
 bool TrangBang::dangHienTren(const ManHinh& m) const {
     return bc_.khay->bangDangHien() && bc_.khay->caiDat().bangMan == m.ma;

@@ -50,7 +50,9 @@ const QStringList& TrangChung::giaTriNgonNgu() {
     return ds;
 }
 
-int TrangChung::viTri(const QStringList& ds, const QString& giaTri) { return qMax(0, int(ds.indexOf(giaTri))); }
+int TrangChung::viTri(const QStringList& ds, const QString& giaTri) {
+    return qMax(0, int(ds.indexOf(giaTri)));
+}
 
 TrangChung::TrangChung(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     Khay* khay = bc_.khay;

@@ -52,7 +52,9 @@ protected:
 
 }  // namespace
 
-QString TrangDich::maGiaoDien() { return NgonNgu::laViet() ? QStringLiteral("vi") : QStringLiteral("en"); }
+QString TrangDich::maGiaoDien() {
+    return NgonNgu::laViet() ? QStringLiteral("vi") : QStringLiteral("en");
+}
 
 TrangDich::TrangDich(BoiCanhTrang bc, QWidget* parent) : QWidget(parent), bc_(std::move(bc)) {
     thu_ = NgonNgu::chon("Bôi đen câu này rồi bấm Control hai lần: Chúc anh em một ngày chơi game thật vui!",
@@ -158,7 +160,9 @@ void TrangDich::taoTheThu(QVBoxLayout* goc) {
     goc->addWidget(new The(noiThu, false, 12));
 }
 
-CongDich* TrangDich::dich() const { return bc_.khay ? bc_.khay->dich() : nullptr; }
+CongDich* TrangDich::dich() const {
+    return bc_.khay ? bc_.khay->dich() : nullptr;
+}
 
 bool TrangDich::event(QEvent* e) {
     if (e->type() == QEvent::Polish || e->type() == QEvent::Show || e->type() == QEvent::ParentChange) apDungChup();

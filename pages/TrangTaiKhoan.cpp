@@ -157,9 +157,13 @@ void TrangTaiKhoan::taoHangNut(QVBoxLayout* goc) {
     goc->addWidget(hangNut_);
 }
 
-TaiKhoan* TrangTaiKhoan::tk() const { return bc_.khay->taiKhoan(); }
+TaiKhoan* TrangTaiKhoan::tk() const {
+    return bc_.khay->taiKhoan();
+}
 
-MayChu* TrangTaiKhoan::mc() const { return bc_.khay->mayChu(); }
+MayChu* TrangTaiKhoan::mc() const {
+    return bc_.khay->mayChu();
+}
 
 void TrangTaiKhoan::capNhat() {
     const bool vao = mc()->coToken();
@@ -198,7 +202,8 @@ void TrangTaiKhoan::capNhatDau() {
         for (ChiSo* c : chiSo_) c->setGiaTri(gachDai);
         return;
     }
-    chiSo_[0]->setGiaTri(moi->hang && moi->hang->thu ? QStringLiteral("#") + QString::number(*moi->hang->thu) : gachDai);
+    chiSo_[0]->setGiaTri(moi->hang && moi->hang->thu ? QStringLiteral("#") + QString::number(*moi->hang->thu)
+                                                     : gachDai);
     chiSo_[1]->setGiaTri(moi->level && moi->level->level ? QString::number(*moi->level->level) : gachDai);
     chiSo_[2]->setGiaTri(moi->kc ? so(*moi->kc) : gachDai);
     chiSo_[3]->setGiaTri(moi->chuaDoc ? QString::number(*moi->chuaDoc) : gachDai);

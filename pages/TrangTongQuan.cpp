@@ -56,7 +56,8 @@ TheCaiDat* TrangTongQuan::oNhanh(const QString& icon, const QString& tieuDe, con
 
 QString TrangTongQuan::tomTat(const ThongTin& tt) {
     QStringList phan;
-    if (tt.hang && tt.hang->thu) phan << NgonNgu::chon("Hạng", "Rank") + QStringLiteral(" #") + QString::number(*tt.hang->thu);
+    if (tt.hang && tt.hang->thu)
+        phan << NgonNgu::chon("Hạng", "Rank") + QStringLiteral(" #") + QString::number(*tt.hang->thu);
     if (tt.level && tt.level->level) phan << QStringLiteral("Level ") + QString::number(*tt.level->level);
     // Only a count that truncates to a 64-bit integer is shown; 2^63 itself does not fit.
     if (tt.kc && std::isfinite(*tt.kc)) {

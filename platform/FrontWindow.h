@@ -5,9 +5,9 @@
 #include <optional>
 
 struct FrontWindowInfo {
-    quint64 window = 0;   // the system's window identifier
-    qint32 pid = 0;       // its process, 0 when the window does not say
-    QString appId;        // the application's class name, empty when unknown
+    quint64 window = 0;  // the system's window identifier
+    qint32 pid = 0;      // its process, 0 when the window does not say
+    QString appId;       // the application's class name, empty when unknown
     bool terminal = false;
 };
 

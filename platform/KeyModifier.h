@@ -5,6 +5,6 @@
 namespace KeyModifier {
 inline constexpr quint32 Shift = 0x1;
 inline constexpr quint32 Control = 0x2;
-inline constexpr quint32 Alt = 0x4;     // Option on a Mac keyboard
-inline constexpr quint32 Super = 0x8;   // Command on a Mac keyboard
+inline constexpr quint32 Alt = 0x4;    // Option on a Mac keyboard
+inline constexpr quint32 Super = 0x8;  // Command on a Mac keyboard
 }  // namespace KeyModifier

@@ -19,7 +19,7 @@ struct RunningApp {
     // Name shown to the user.
     QString localizedName;
     // Information entries, absent when the application does not declare them.
-    std::optional<QString> category;     // e.g. "public.app-category.games"
+    std::optional<QString> category;  // e.g. "public.app-category.games"
     std::optional<QString> displayName;
     std::optional<QString> bundleName;
     bool terminated = false;

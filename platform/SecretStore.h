@@ -6,10 +6,10 @@
 class SecretStore {
 public:
     enum class State {
-        Found,       // the item exists and its value was read
-        NotFound,    // the store answered: no such item
-        Locked,      // the item may exist but cannot be read now (locked, refused, dismissed prompt)
-        NoStore,     // there is no store to ask at all
+        Found,     // the item exists and its value was read
+        NotFound,  // the store answered: no such item
+        Locked,    // the item may exist but cannot be read now (locked, refused, dismissed prompt)
+        NoStore,   // there is no store to ask at all
     };
     struct Read {
         State state = State::NoStore;

@@ -31,7 +31,9 @@ inline std::uint32_t getU32(const Record& r, std::size_t at) {
     return v;
 }
 
-inline void putU32(Record& r, std::size_t at, std::uint32_t v) { std::memcpy(r.data() + at, &v, sizeof v); }
+inline void putU32(Record& r, std::size_t at, std::uint32_t v) {
+    std::memcpy(r.data() + at, &v, sizeof v);
+}
 
 }  // namespace smcrecord
 

@@ -21,8 +21,7 @@
 namespace {
 
 // The call's result, or nothing when it has not finished in time.
-template <typename T>
-QCoro::Task<std::optional<T>> doiToiDa(QFuture<T> f, std::chrono::milliseconds han) {
+template <typename T> QCoro::Task<std::optional<T>> doiToiDa(QFuture<T> f, std::chrono::milliseconds han) {
     const bool xong = co_await choToiDa(f, QDeadlineTimer(han));
     if (!xong) co_return std::nullopt;
     co_return f.result();
@@ -37,13 +36,14 @@ std::optional<QString> utf8(const QByteArray& b) {
 
 }  // namespace
 
-BiMat::BiMat(std::shared_ptr<SecretStore> kho, QString fileDuPhong, std::chrono::milliseconds hanKho,
-             QObject* parent)
+BiMat::BiMat(std::shared_ptr<SecretStore> kho, QString fileDuPhong, std::chrono::milliseconds hanKho, QObject* parent)
     : QObject(parent), kho_(std::move(kho)), file_(std::move(fileDuPhong)), han_(hanKho) {}
 
 BiMat::~BiMat() = default;
 
-QString BiMat::fileMacDinh() { return QDir(Luat::thuMuc()).filePath(QStringLiteral("bi-mat.txt")); }
+QString BiMat::fileMacDinh() {
+    return QDir(Luat::thuMuc()).filePath(QStringLiteral("bi-mat.txt"));
+}
 
 bool BiMat::hopLe(const QString& s) {
     if (s.size() < 32 || s.size() > 128) return false;
@@ -102,9 +102,8 @@ QCoro::Task<QString> BiMat::layMotLan() {
     // A read that outlived the last wait (an unlock prompt still open) is waited for again rather
     // than doubled by a second one.
     if (!docDangChay_.isValid())
-        docDangChay_ = QtConcurrent::run(ViecCham::ho(), [kho, dichVuTen, taiKhoanTen] {
-            return kho->read(dichVuTen, taiKhoanTen);
-        });
+        docDangChay_ = QtConcurrent::run(ViecCham::ho(),
+                                         [kho, dichVuTen, taiKhoanTen] { return kho->read(dichVuTen, taiKhoanTen); });
     const QFuture<SecretStore::Read> docF = docDangChay_;
     const std::optional<SecretStore::Read> doc = co_await doiToiDa(docF, han_);
     if (!self) co_return QString();
@@ -138,8 +137,9 @@ QCoro::Task<QString> BiMat::layMotLan() {
     const QString moi = sinh();
     const QByteArray giaTri = moi.toUtf8();
     const QString nhanTen = QString::fromUtf8(nhan);
-    QFuture<bool> ghiF = QtConcurrent::run(
-        ViecCham::ho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] { return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri); });
+    QFuture<bool> ghiF = QtConcurrent::run(ViecCham::ho(), [kho, dichVuTen, taiKhoanTen, nhanTen, giaTri] {
+        return kho->write(dichVuTen, taiKhoanTen, nhanTen, giaTri);
+    });
     const std::optional<bool> daGhi = co_await doiToiDa(ghiF, han_);
     if (!self) co_return moi;
     if (!daGhi.value_or(false)) {

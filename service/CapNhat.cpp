@@ -41,9 +41,15 @@ constexpr int choKiemMs = 15'000;
 constexpr qint64 toiDaKiem = 1 << 20;
 constexpr qint64 khoiDoc = 1 << 20;
 
-QString tienTo() { return NgonNgu::chon(QStringLiteral("Không cập nhật được"), QStringLiteral("Update failed")); }
-QString loiMoTa(const QString& moTa) { return tienTo() + QStringLiteral(": ") + moTa; }
-QString khongCo() { return NgonNgu::chon(QStringLiteral("Chưa có bản mới."), QStringLiteral("No update available.")); }
+QString tienTo() {
+    return NgonNgu::chon(QStringLiteral("Không cập nhật được"), QStringLiteral("Update failed"));
+}
+QString loiMoTa(const QString& moTa) {
+    return tienTo() + QStringLiteral(": ") + moTa;
+}
+QString khongCo() {
+    return NgonNgu::chon(QStringLiteral("Chưa có bản mới."), QStringLiteral("No update available."));
+}
 QString moiNhat() {
     return NgonNgu::chon(QStringLiteral("Đang là bản mới nhất."), QStringLiteral("You're on the latest version."));
 }
@@ -144,9 +150,13 @@ bool CapNhat::thatBai(const QString& trangThai) {
     return false;
 }
 
-bool CapNhat::moiHon(const QString& a, const QString& b) { return baSo(a) > baSo(b); }
+bool CapNhat::moiHon(const QString& a, const QString& b) {
+    return baSo(a) > baSo(b);
+}
 
-std::optional<QString> CapNhat::bundleDangChay() const { return bundleCua(chuongTrinhDangChay()); }
+std::optional<QString> CapNhat::bundleDangChay() const {
+    return bundleCua(chuongTrinhDangChay());
+}
 
 std::optional<QString> CapNhat::bundleCua(const QString& chuongTrinh) {
     if (chuongTrinh.isEmpty()) return std::nullopt;
@@ -356,9 +366,9 @@ QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
         return QDir().mkpath(thu);
     });
     if (!co_await lamMoi)
-        co_return loiMoTa(NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"),
-                                        QStringLiteral("cannot create the folder %1"))
-                              .arg(thu));
+        co_return loiMoTa(
+            NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"), QStringLiteral("cannot create the folder %1"))
+                .arg(thu));
     if (!self) co_return std::nullopt;
 
     const QString tam = lan.luuTru + QStringLiteral(".part");
@@ -369,7 +379,8 @@ QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
     const GoiMang::KetQua kq = co_await GoiMang::taiVe(this, yeuCau, tam, gioiHan);
     using Hong = GoiMang::KetQua::Loi;
     if (kq.loi == Hong::quaLon || kq.loi == Hong::hetGio)
-        qCWarning(nhatKyService) << "Update: the download passed its" << (kq.loi == Hong::quaLon ? "size cap" : "deadline");
+        qCWarning(nhatKyService) << "Update: the download passed its"
+                                 << (kq.loi == Hong::quaLon ? "size cap" : "deadline");
     if (kq.loi == Hong::quaLon)
         co_return loiMoTa(NgonNgu::chon(QStringLiteral("tệp tải về lớn hơn mức cho phép"),
                                         QStringLiteral("the download is larger than allowed")));
@@ -431,7 +442,8 @@ QCoro::Task<std::variant<CapNhat::BanMoi, QString>> CapNhat::buocTimBan(Lan lan)
             QFileInfoList ungDung;
             for (const QFileInfo& m : muc)
                 if (m.suffix() == QLatin1String("app")) ungDung << m;
-            if (ungDung.size() != 1) qCWarning(nhatKyService) << "Update: the archive holds" << ungDung.size() << "applications, not one";
+            if (ungDung.size() != 1)
+                qCWarning(nhatKyService) << "Update: the archive holds" << ungDung.size() << "applications, not one";
             const QString chuongTrinhCu = QFileInfo(chuongTrinh).canonicalFilePath();
             const QString tuongDoi = QDir(bundle).relativeFilePath(chuongTrinhCu);
             if (ungDung.size() != 1 || ungDung.first().isSymLink() || !ungDung.first().isDir() ||

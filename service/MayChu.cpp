@@ -37,10 +37,18 @@ QString biMatKhongKhop() {
                        "this Mac, then sign in again."));
 }
 
-QString daGhep() { return NgonNgu::chon(QStringLiteral("Đã ghép tài khoản"), QStringLiteral("Linked to your account")); }
-QString chuaGhep() { return NgonNgu::chon(QStringLiteral("Chưa ghép"), QStringLiteral("Not linked yet")); }
-QString khongTraMa() { return NgonNgu::chon(QStringLiteral("Máy chủ không trả mã"), QStringLiteral("Server returned no code")); }
-QString dangGui() { return NgonNgu::chon(QStringLiteral("Đang gửi"), QStringLiteral("Sending")); }
+QString daGhep() {
+    return NgonNgu::chon(QStringLiteral("Đã ghép tài khoản"), QStringLiteral("Linked to your account"));
+}
+QString chuaGhep() {
+    return NgonNgu::chon(QStringLiteral("Chưa ghép"), QStringLiteral("Not linked yet"));
+}
+QString khongTraMa() {
+    return NgonNgu::chon(QStringLiteral("Máy chủ không trả mã"), QStringLiteral("Server returned no code"));
+}
+QString dangGui() {
+    return NgonNgu::chon(QStringLiteral("Đang gửi"), QStringLiteral("Sending"));
+}
 
 QString biGoKhoi() {
     return NgonNgu::chon(QStringLiteral("Mac đã bị gỡ khỏi tài khoản — lấy mã mới"),
@@ -49,12 +57,15 @@ QString biGoKhoi() {
 
 QString khoKhoa() {
     return NgonNgu::chon(
-        QStringLiteral("Chưa đọc được mã bí mật của máy vì kho khoá đang khoá hoặc không trả lời — mở khoá rồi thử lại"),
+        QStringLiteral(
+            "Chưa đọc được mã bí mật của máy vì kho khoá đang khoá hoặc không trả lời — mở khoá rồi thử lại"),
         QStringLiteral("Can't read this computer's device secret: the keyring is locked or not answering — unlock it "
                        "and try again"));
 }
 
-MayChu::KetQua thatBai(const QString& moTa) { return {-1, QJsonObject{{QStringLiteral("error"), moTa}}}; }
+MayChu::KetQua thatBai(const QString& moTa) {
+    return {-1, QJsonObject{{QStringLiteral("error"), moTa}}};
+}
 
 // A token goes into a request header, so it may hold no control character.
 bool tokenSach(const QString& t) {
@@ -100,10 +111,7 @@ struct XoaSau {
 
 MayChu::MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const NetworkAddresses> mang,
                std::shared_ptr<BiMat> biMat, QObject* parent)
-    : QObject(parent),
-      may_(std::move(may)),
-      mang_(std::move(mang)),
-      biMat_(std::move(biMat)),
+    : QObject(parent), may_(std::move(may)), mang_(std::move(mang)), biMat_(std::move(biMat)),
       nam_(new QNetworkAccessManager, XoaSau()) {
     goc_ = Luat::goc();
     const QString tenHeThong = may_->computerName();
@@ -130,7 +138,7 @@ QString MayChu::tinhChip(const QByteArray& maMay, const QString& tenMay) {
 }
 
 QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonObject> body,
-                                             std::optional<QString> token, std::optional<QString> phuongThuc) {
+                                            std::optional<QString> token, std::optional<QString> phuongThuc) {
     const QUrl url(goc_ + duong, QUrl::StrictMode);
     if (!Luat::laDiaChiWeb(url)) {
         qCWarning(nhatKyService) << "Service: not a web address, host" << url.host() << "path" << duong;
@@ -166,7 +174,7 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
     const GoiMang::KetQua kq = co_await GoiMang::goi(nam.get(), req, phuong, than, {thoiHan_, toiDaByte});
     if (!kq.duoc()) {
         qCInfo(nhatKyService) << "Service:" << duong << "failed:" << kq.maLoi
-                              << (kq.loi == GoiMang::KetQua::Loi::hetGio ? "(deadline)"
+                              << (kq.loi == GoiMang::KetQua::Loi::hetGio   ? "(deadline)"
                                   : kq.loi == GoiMang::KetQua::Loi::quaLon ? "(reply too large)"
                                                                            : "");
         co_return thatBai(LoiMang::moTa(kq));
@@ -212,7 +220,9 @@ QString MayChu::linkDu(const QString& link) const {
     return link;
 }
 
-QString MayChu::lanIp() const { return lanIp(*mang_); }
+QString MayChu::lanIp() const {
+    return lanIp(*mang_);
+}
 
 std::function<QString()> MayChu::docLanIp() const {
     return [mang = mang_] { return lanIp(*mang); };

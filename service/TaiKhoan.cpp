@@ -132,7 +132,8 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;
     // Decoding a picture from outside takes its time, and never the main thread's.
     QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than, anhCanh);
-    if (self && anh.isNull()) qCInfo(nhatKyService) << "Avatar: refused, not a picture within bounds, host" << url.host();
+    if (self && anh.isNull())
+        qCInfo(nhatKyService) << "Avatar: refused, not a picture within bounds, host" << url.host();
     if (!self || anh.isNull()) co_return;
     // Signed out, or a newer snapshot moved to another picture, while this one was on its way.
     if (anhDaTai_ != diaChi) co_return;
@@ -220,7 +221,8 @@ QCoro::Task<TaiKhoan::TraLoiVessa> TaiKhoan::hoiVessa(QString hoi, QList<QPair<Q
     if (pc) than.insert(QStringLiteral("pc"), *pc);
 
     const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/hoi-vessa"), than, token);
-    if (!kq.traLoi.value(QStringLiteral("dap")).isString()) qCInfo(nhatKyService) << "Vessa: no answer, status" << kq.ma;
+    if (!kq.traLoi.value(QStringLiteral("dap")).isString())
+        qCInfo(nhatKyService) << "Vessa: no answer, status" << kq.ma;
     TraLoiVessa tl;
     tl.conLai = soNguyenJson(kq.traLoi.value(QStringLiteral("conLai")));
     const QJsonValue dap = kq.traLoi.value(QStringLiteral("dap"));

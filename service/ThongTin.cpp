@@ -77,8 +77,7 @@ struct Doc {
         if (!v.isBool()) hong = true;
         return v.toBool();
     }
-    template <typename T, typename F>
-    std::optional<T> banGhiTuyChon(const QJsonObject& o, const char* k, F docBanGhi) {
+    template <typename T, typename F> std::optional<T> banGhiTuyChon(const QJsonObject& o, const char* k, F docBanGhi) {
         const QJsonValue v = lay(o, k);
         if (vang(v)) return std::nullopt;
         if (!v.isObject()) {
@@ -88,8 +87,7 @@ struct Doc {
         T t = docBanGhi(*this, v.toObject());
         return t;
     }
-    template <typename T, typename F>
-    QList<T> danhSach(const QJsonObject& o, const char* k, F docBanGhi) {
+    template <typename T, typename F> QList<T> danhSach(const QJsonObject& o, const char* k, F docBanGhi) {
         const QJsonValue v = lay(o, k);
         QList<T> kq;
         if (!v.isArray()) {
@@ -174,7 +172,9 @@ void ghiChu(QJsonObject& o, const char* k, const std::optional<QString>& v) {
 }
 
 // A required count: an absent one as a negative, which reads back as absent.
-qint64 dem(const std::optional<qint64>& v) { return v.value_or(-1); }
+qint64 dem(const std::optional<qint64>& v) {
+    return v.value_or(-1);
+}
 
 }  // namespace
 

@@ -119,7 +119,9 @@ BongDich::BongDich(std::shared_ptr<Pasteboard> banTam, QObject* parent) : QObjec
 
 BongDich::~BongDich() = default;
 
-bool BongDich::dangHien() const { return cuaSo_->isVisible(); }
+bool BongDich::dangHien() const {
+    return cuaSo_->isVisible();
+}
 
 void BongDich::hienThongBao(const QString& s, bool giuLau) {
     model_.dat(NgonNgu::chon(QStringLiteral("Dịch nhanh"), QStringLiteral("Quick translate")), s, QString(), false);

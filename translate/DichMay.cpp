@@ -48,7 +48,8 @@ QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkR
     const QByteArray phuong = than ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
     GoiMang::KetQua kq = co_await GoiMang::goi(nam, req, phuong, than, gioiHan);
     if (!kq.duoc() || kq.http != 200) {
-        qCInfo(nhatKyTranslate) << "Translate:" << req.url().host() << "failed:" << kq.maLoi << "status" << kq.http.value_or(0);
+        qCInfo(nhatKyTranslate) << "Translate:" << req.url().host() << "failed:" << kq.maLoi << "status"
+                                << kq.http.value_or(0);
         co_return std::nullopt;
     }
     co_return std::move(kq.than);
@@ -62,7 +63,7 @@ QString bienHoac(const char* ten, const QString& macDinh) {
 
 // A reply body read off the main thread; what it says is text from outside, kept free of controls.
 QCoro::Task<std::optional<DichMay::CapDich>> docNgoai(QByteArray body,
-                                                       std::optional<DichMay::CapDich> (*doc)(const QByteArray&)) {
+                                                      std::optional<DichMay::CapDich> (*doc)(const QByteArray&)) {
     auto viec = [b = std::move(body), doc]() -> std::optional<DichMay::CapDich> {
         try {
             std::optional<DichMay::CapDich> kq = doc(b);

@@ -28,7 +28,8 @@ public:
     static constexpr int hanDichMs = 20000;
     static constexpr qint64 toiDaByte = 1024 * 1024;
     static constexpr const char* userAgent =
-        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 Safari/537.36";
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 "
+        "Safari/537.36";
 
     // The requests go through `mang`, which from here on keeps no cookie and no cache.
     explicit DichMay(std::shared_ptr<QNetworkAccessManager> mang);

@@ -19,7 +19,9 @@
 
 namespace {
 
-QString giaoDienMa() { return NgonNgu::laViet() ? QStringLiteral("vi") : QStringLiteral("en"); }
+QString giaoDienMa() {
+    return NgonNgu::laViet() ? QStringLiteral("vi") : QStringLiteral("en");
+}
 
 QCoro::Task<void> choThat(int ms) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
@@ -30,9 +32,13 @@ qint64 dongHoDon() {
         .count();
 }
 
-QString chuSach(const QString& s) { return s.trimmed(); }
+QString chuSach(const QString& s) {
+    return s.trimmed();
+}
 
-QString tinDangDich() { return NgonNgu::chon(QStringLiteral("Đang dịch…"), QStringLiteral("Translating…")); }
+QString tinDangDich() {
+    return NgonNgu::chon(QStringLiteral("Đang dịch…"), QStringLiteral("Translating…"));
+}
 
 QString tinChuaChon() {
     return NgonNgu::chon(QStringLiteral("Bôi đen đoạn cần dịch trước, rồi bấm Control hai lần."),
@@ -40,8 +46,9 @@ QString tinChuaChon() {
 }
 
 QString tinBanTamCham() {
-    return NgonNgu::chon(QStringLiteral("Không chép được đoạn đã chọn: ứng dụng đang giữ clipboard trả lời quá chậm."),
-                         QStringLiteral("Couldn't copy the selection — the app holding the clipboard answers too slowly."));
+    return NgonNgu::chon(
+        QStringLiteral("Không chép được đoạn đã chọn: ứng dụng đang giữ clipboard trả lời quá chậm."),
+        QStringLiteral("Couldn't copy the selection — the app holding the clipboard answers too slowly."));
 }
 
 QString tinKhongDich() {
@@ -50,7 +57,8 @@ QString tinKhongDich() {
 }
 
 QString tinChiHien() {
-    return NgonNgu::chon(QStringLiteral("Bấm vào đây để chép bản dịch"), QStringLiteral("Click to copy the translation"));
+    return NgonNgu::chon(QStringLiteral("Bấm vào đây để chép bản dịch"),
+                         QStringLiteral("Click to copy the translation"));
 }
 
 QString tinDaThay() {
@@ -59,8 +67,7 @@ QString tinDaThay() {
 }
 
 // Stores the value, tells of a change, then runs the save hook.
-template <typename T, typename Bao>
-void datRoiLuu(T& o, const T& moi, Bao baoDoi, const std::function<void()>& luu) {
+template <typename T, typename Bao> void datRoiLuu(T& o, const T& moi, Bao baoDoi, const std::function<void()>& luu) {
     const bool doi = moi != o;
     o = moi;
     if (doi) baoDoi();
@@ -86,11 +93,13 @@ DichNhanh::~DichNhanh() {
 }
 
 void DichNhanh::datBat(bool bat) {
-    datRoiLuu(bat_, bat, [this] { emit batDoi(); }, luu_);
+    datRoiLuu(
+        bat_, bat, [this] { emit batDoi(); }, luu_);
 }
 
 void DichNhanh::datDichSang(const QString& ma) {
-    datRoiLuu(dichSang_, ma, [this] { emit dichSangDoi(); }, luu_);
+    datRoiLuu(
+        dichSang_, ma, [this] { emit dichSangDoi(); }, luu_);
 }
 
 // ---- key watch and permission ----
@@ -422,7 +431,9 @@ QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText t
             if (mt_.phimGia->postControlChord('v')) {
                 const bool thay = co_await danKiem(phanTu, mong);
                 if (!self) co_return false;
-                if (!thay) qCInfo(nhatKyTranslate) << "Quick translate: the paste did not land in time, the text is written back";
+                if (!thay)
+                    qCInfo(nhatKyTranslate)
+                        << "Quick translate: the paste did not land in time, the text is written back";
                 if (!thay) co_await datLai(phanTu, truoc.text);
                 co_return thay;
             }
@@ -467,7 +478,8 @@ QCoro::Task<void> DichNhanh::datLai(AccessibleElement phanTu, QString goc) {
     qsizetype cuoi = 0;
     while (cuoi < ngan - dau && bay.at(bay.size() - 1 - cuoi) == goc.at(goc.size() - 1 - cuoi)) ++cuoi;
     if (cuoi > 0 && goc.at(goc.size() - cuoi).isLowSurrogate()) --cuoi;
-    const bool xong = co_await truyCap->replaceText(phanTu, dau, bay.size() - cuoi, goc.mid(dau, goc.size() - cuoi - dau));
+    const bool xong =
+        co_await truyCap->replaceText(phanTu, dau, bay.size() - cuoi, goc.mid(dau, goc.size() - cuoi - dau));
     Q_UNUSED(xong);
 }
 

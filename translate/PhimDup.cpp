@@ -7,15 +7,12 @@ bool PhimDup::nhan(const KeyEvent& e, qint64 t) {
         nhaMotMinhLuc_.reset();
     };
     switch (e.type) {
-    case KeyEvent::Type::KeyDown:
-        huy();
-        return false;
+    case KeyEvent::Type::KeyDown: huy(); return false;
     case KeyEvent::Type::ButtonDown:
         // A Control-click is no tap.
         if (ctrlXuong_) huy();
         return false;
-    case KeyEvent::Type::ModifierChanged:
-        break;
+    case KeyEvent::Type::ModifierChanged: break;
     }
     if (e.key == KeyEvent::Key::Other) {
         huy();

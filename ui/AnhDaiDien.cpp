@@ -51,7 +51,9 @@ void AnhDaiDien::paintEvent(QPaintEvent*) {
     if (!anh_.isNull()) {
         // Fill the square keeping the picture's proportions; the overflow is cut by the circle.
         const QSizeF phu = QSizeF(anh_.size()).scaled(o.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(o.center().x() - phu.width() / 2, o.center().y() - phu.height() / 2, phu.width(), phu.height()), anh_);
+        p.drawImage(
+            QRectF(o.center().x() - phu.width() / 2, o.center().y() - phu.height() / 2, phu.width(), phu.height()),
+            anh_);
     } else {
         p.fillRect(o, GiaoDien::gradient());
         const QString chu = chuDau(ten_);

@@ -137,7 +137,8 @@ qreal ChuVe::rongTuNhien() const {
     if (rongTuNhien_) return *rongTuNhien_;
     qreal rong = 0;
     const QFontMetricsF fm(font_);
-    for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator)) rong = qMax(rong, fm.horizontalAdvance(dong.toString()));
+    for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator))
+        rong = qMax(rong, fm.horizontalAdvance(dong.toString()));
     rongTuNhien_ = qMin<qreal>(rong, QWIDGETSIZE_MAX);
     return *rongTuNhien_;
 }
@@ -221,7 +222,8 @@ void ChuVe::paintEvent(QPaintEvent* e) {
         QTextLayout::FormatRange r;
         r.start = qMin(neo_, con_);
         r.length = qAbs(con_ - neo_);
-        r.format.setBackground(QColor(GiaoDien::timSang.red(), GiaoDien::timSang.green(), GiaoDien::timSang.blue(), 120));
+        r.format.setBackground(
+            QColor(GiaoDien::timSang.red(), GiaoDien::timSang.green(), GiaoDien::timSang.blue(), 120));
         chon.append(r);
     }
     // Only the lines in the exposed area are drawn.

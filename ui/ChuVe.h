@@ -21,8 +21,8 @@ class QTextLayout;
 class ChuVe : public QWidget {
     Q_OBJECT
 public:
-    ChuVe(const QString& chu, qreal co, int trongLuong = QFont::Normal, QColor GiaoDien::Kinh::*mau = &GiaoDien::Kinh::chu,
-          QWidget* parent = nullptr);
+    ChuVe(const QString& chu, qreal co, int trongLuong = QFont::Normal,
+          QColor GiaoDien::Kinh::*mau = &GiaoDien::Kinh::chu, QWidget* parent = nullptr);
     ~ChuVe() override;
 
     QString chu() const { return chu_; }

@@ -50,7 +50,8 @@ CuaSoChinh::~CuaSoChinh() {
 }
 
 QString CuaSoChinh::fileLuuMacDinh() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorvel/cua-so.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Quorvel/cua-so.ini");
 }
 
 Qt::Edges CuaSoChinh::canhTai(const QPoint& p) const {
@@ -74,10 +75,14 @@ bool CuaSoChinh::eventFilter(QObject* o, QEvent* e) {
         if (m->buttons() != Qt::NoButton) return false;
         const bool ngang = canhO & (Qt::LeftEdge | Qt::RightEdge), doc = canhO & (Qt::TopEdge | Qt::BottomEdge);
         const bool cheoXuoi = canhO == (Qt::LeftEdge | Qt::TopEdge) || canhO == (Qt::RightEdge | Qt::BottomEdge);
-        if (ngang && doc) setCursor(cheoXuoi ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-        else if (ngang) setCursor(Qt::SizeHorCursor);
-        else if (doc) setCursor(Qt::SizeVerCursor);
-        else unsetCursor();
+        if (ngang && doc)
+            setCursor(cheoXuoi ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+        else if (ngang)
+            setCursor(Qt::SizeHorCursor);
+        else if (doc)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
         return false;
     }
     if (m->button() != Qt::LeftButton || !canhO || !windowHandle()) return false;

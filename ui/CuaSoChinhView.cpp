@@ -183,8 +183,9 @@ void CuaSoChinhView::dung() {
         {"display", Trang::bang},
     };
     for (const Hang& h : bang) {
-        auto* r = new MucRay(QString::fromLatin1(h.icon), tenTrang(h.trang), dh_.trang() == h.trang,
-                             [this, t = h.trang] { dh_.datTrang(t); }, cot);
+        auto* r = new MucRay(
+            QString::fromLatin1(h.icon), tenTrang(h.trang), dh_.trang() == h.trang,
+            [this, t = h.trang] { dh_.datTrang(t); }, cot);
         r->setProperty("trang", int(h.trang));
         hang_.append(r);
         cotLo->addWidget(r, 0, Qt::AlignHCenter);
@@ -226,7 +227,8 @@ void CuaSoChinhView::doiTrang() {
 void CuaSoChinhView::capNhat() {
     if (thanhTren_) {
         const auto sk = khay_.suKien();
-        thanhTren_->datSuKien(sk ? std::optional<ThanhTren::SuKien>(ThanhTren::SuKien{sk->chu, sk->nong}) : std::nullopt);
+        thanhTren_->datSuKien(sk ? std::optional<ThanhTren::SuKien>(ThanhTren::SuKien{sk->chu, sk->nong})
+                                 : std::nullopt);
         thanhTren_->datMay(tenMayNgan(khay_.mayChu() ? khay_.mayChu()->tenMay() : QString()), chuNhiet(khay_.soDo()),
                            khay_.soDo().has_value());
     }

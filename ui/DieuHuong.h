@@ -7,7 +7,7 @@
 
 enum class Trang { tongQuan, doMay, dich, bang, taiKhoan, chung };
 
-inline constexpr std::array<Trang, 6> tatCaTrang{Trang::tongQuan, Trang::doMay, Trang::dich,
+inline constexpr std::array<Trang, 6> tatCaTrang{Trang::tongQuan, Trang::doMay,    Trang::dich,
                                                  Trang::bang,     Trang::taiKhoan, Trang::chung};
 
 class DieuHuong : public QObject {

@@ -21,13 +21,21 @@ HopChon::HopChon(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this](int i) { emit maDuocChon(itemData(i).toString()); });
 }
 
-void HopChon::chonMa(const QString& ma) { setCurrentIndex(findData(ma)); }
+void HopChon::chonMa(const QString& ma) {
+    setCurrentIndex(findData(ma));
+}
 
-QString HopChon::maChon() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
+QString HopChon::maChon() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
 
-QSize HopChon::sizeHint() const { return {170, int(cao)}; }
+QSize HopChon::sizeHint() const {
+    return {170, int(cao)};
+}
 
-QSize HopChon::minimumSizeHint() const { return sizeHint(); }
+QSize HopChon::minimumSizeHint() const {
+    return sizeHint();
+}
 
 void HopChon::paintEvent(QPaintEvent*) {
     const GiaoDien::Kinh& k = GiaoDien::kinh(GiaoDien::cheDo(this));
@@ -57,4 +65,6 @@ void HopChon::paintEvent(QPaintEvent*) {
     ChuVe::veCat(p, chu, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText(), font(), chu.width());
 }
 
-void HopChon::wheelEvent(QWheelEvent* e) { e->ignore(); }
+void HopChon::wheelEvent(QWheelEvent* e) {
+    e->ignore();
+}

@@ -17,7 +17,6 @@ char32_t maKyHieu(const QString& ten);
 // The square a symbol drawn at text size `co` takes: its glyph stands about `co` high.
 qreal kichKyHieu(qreal co);
 // Draws the symbol centred in `khung` at text size `co`; weights above Normal thicken it.
-void veKyHieu(QPainter& p, const QRectF& khung, const QString& ten, qreal co, int trongLuong,
-              const QBrush& mau);
+void veKyHieu(QPainter& p, const QRectF& khung, const QString& ten, qreal co, int trongLuong, const QBrush& mau);
 
 }  // namespace GiaoDien

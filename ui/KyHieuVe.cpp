@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-KyHieuVe::KyHieuVe(const QString& ten, qreal co, int trongLuong, QColor GiaoDien::Kinh::*mau, qreal rong, QWidget* parent)
+KyHieuVe::KyHieuVe(const QString& ten, qreal co, int trongLuong, QColor GiaoDien::Kinh::*mau, qreal rong,
+                   QWidget* parent)
     : QWidget(parent), ten_(ten), co_(co), trongLuong_(trongLuong), mau_(mau), rong_(rong) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -35,7 +35,8 @@ void LogoBrisnel::ve(QPainter& p, const QRectF& khung, const QLinearGradient& gr
     if (logo.isNull() || khung.isEmpty()) return;
     // The image fitted inside the frame, keeping its proportions.
     QSizeF vua = QSizeF(logo.size()).scaled(khung.size(), Qt::KeepAspectRatio);
-    const QRectF dich(khung.center().x() - vua.width() / 2, khung.center().y() - vua.height() / 2, vua.width(), vua.height());
+    const QRectF dich(khung.center().x() - vua.width() / 2, khung.center().y() - vua.height() / 2, vua.width(),
+                      vua.height());
     // The gradient is painted into a layer at the resolution it is drawn at (the painter's
     // scale: a widget rendered into a scale-2 image reports its own screen's ratio), then cut
     // to the logo's opaque parts.

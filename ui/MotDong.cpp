@@ -14,10 +14,8 @@ bool ngatDong(QChar c) {
     case u'\f':
     case 0x85:
     case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
+    case 0x2029: return true;
+    default: return false;
     }
 }
 

@@ -87,6 +87,6 @@ void NutPhang::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(mau);
     const qreal conLai = khung.right() - le - x;
-    ChuVe::veCat(p, QRectF(x, khung.top(), qMax<qreal>(0, conLai) + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 text(), f, conLai + 0.5);
+    ChuVe::veCat(p, QRectF(x, khung.top(), qMax<qreal>(0, conLai) + 1, cao),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text(), f, conLai + 0.5);
 }

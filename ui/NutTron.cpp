@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-NutTron::NutTron(const QString& icon, qreal co, QWidget* parent) : NutCoBan(parent), icon_(icon), co_(co) {
-}
+NutTron::NutTron(const QString& icon, qreal co, QWidget* parent) : NutCoBan(parent), icon_(icon), co_(co) {}
 
 QSize NutTron::sizeHint() const {
     const int c = int(std::ceil(co_));

@@ -99,7 +99,8 @@ void ThanhDo::paintEvent(QPaintEvent*) {
                  choTen);
     p.setFont(fontGiaTri());
     p.setPen(k.chuPhu);
-    p.drawText(QRectF(width() - rongGt - 1, 0, rongGt + 1, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, giaTri);
+    p.drawText(QRectF(width() - rongGt - 1, 0, rongGt + 1, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+               giaTri);
 
     const QRectF ranh = khungRanh();
     GiaoDien::veKhung(p, ranh, caoRanh / 2, k.ranh);

@@ -87,8 +87,8 @@ void ThanhTren::chiaCho() {
     const int khoang = layout()->spacing();
     const QMargins le = layout()->contentsMargins();
     // The stretch after the logo takes no spacing; every item after the pills does.
-    int cho = width() - le.left() - le.right() - dauLogo_->sizeHint().width() - ke_->width() - banh_->sizeHint().width() -
-              2 * khoang;
+    int cho = width() - le.left() - le.right() - dauLogo_->sizeHint().width() - ke_->width() -
+              banh_->sizeHint().width() - 2 * khoang;
     const int canPc = may_->sizeHint().width();
     if (suKien_->isHidden()) {
         may_->setMaximumWidth(qMax(may_->minimumSizeHint().width(), cho));

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-The::The(QWidget* noi, bool nhan, qreal dem, QWidget* parent) : QWidget(parent), bo_(new QVBoxLayout(this)), nhan_(nhan) {
+The::The(QWidget* noi, bool nhan, qreal dem, QWidget* parent)
+    : QWidget(parent), bo_(new QVBoxLayout(this)), nhan_(nhan) {
     bo_->setSpacing(0);
     setDem(dem);
     setNoi(noi);

@@ -103,8 +103,9 @@ void VienPc::paintEvent(QPaintEvent*) {
                        dangDo_ ? GiaoDien::xanhOk : k.chuNhat);
     p.setFont(fontTen());
     p.setPen(k.chu);
-    const QString ten =
-        muc[1].width() + 0.5 >= rongTen_ ? tenHien_ : QFontMetricsF(fontTen()).elidedText(tenHien_, Qt::ElideRight, muc[1].width() + 0.5);
+    const QString ten = muc[1].width() + 0.5 >= rongTen_
+                            ? tenHien_
+                            : QFontMetricsF(fontTen()).elidedText(tenHien_, Qt::ElideRight, muc[1].width() + 0.5);
     p.drawText(muc[1].adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ten);
     if (!muc[2].isEmpty()) {
         p.setFont(fontChu2());

@@ -69,6 +69,6 @@ void VienSuKien::paintEvent(QPaintEvent*) {
     const qreal rong = qMax<qreal>(0, width() - le - x);
     p.setFont(f);
     p.setPen(k.chu);
-    ChuVe::veCat(p, QRectF(x, khung.top(), rong + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text(), f,
-                 rong + 0.5);
+    ChuVe::veCat(p, QRectF(x, khung.top(), rong + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                 text(), f, rong + 0.5);
 }

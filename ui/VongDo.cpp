@@ -24,8 +24,8 @@ QFont fontTenPhu() {
 
 }  // namespace
 
-VongDo::VongDo(const QString& ten, const QString& tenPhu, std::optional<double> doC, std::optional<double> tai, qreal kich,
-               QWidget* parent)
+VongDo::VongDo(const QString& ten, const QString& tenPhu, std::optional<double> doC, std::optional<double> tai,
+               qreal kich, QWidget* parent)
     : QWidget(parent), ten_(ten), tenPhu_(tenPhu), doC_(hopLe(doC)), tai_(hopLe(tai)), kich_(kich),
       dangVe_(phanDay(doC_)), hoatHinh_(new QVariantAnimation(this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -73,8 +73,7 @@ QColor VongDo::mauDonVi(std::optional<double> doC) {
 QString VongDo::dongTai(std::optional<double> tai) {
     const std::optional<qint64> so = soTron(tai);
     if (!so) return QStringLiteral(" ");
-    return QString::number(*so) + QStringLiteral("% ") +
-           NgonNgu::chon(QStringLiteral("tải"), QStringLiteral("load"));
+    return QString::number(*so) + QStringLiteral("% ") + NgonNgu::chon(QStringLiteral("tải"), QStringLiteral("load"));
 }
 
 void VongDo::setTen(const QString& ten) {
@@ -125,7 +124,8 @@ void VongDo::setTai(std::optional<double> tai) {
 }
 
 qreal VongDo::rongChu() const {
-    return qMax(QFontMetricsF(fontTen()).horizontalAdvance(ten_), QFontMetricsF(fontTenPhu()).horizontalAdvance(tenPhu_));
+    return qMax(QFontMetricsF(fontTen()).horizontalAdvance(ten_),
+                QFontMetricsF(fontTenPhu()).horizontalAdvance(tenPhu_));
 }
 
 QRectF VongDo::khungVong() const {
@@ -198,6 +198,6 @@ void VongDo::paintEvent(QPaintEvent*) {
     y += mTen.height() + khoangDoc;
     p.setFont(fontTenPhu());
     p.setPen(k.chuNhat);
-    ChuVe::veCat(p, QRectF(0, y, width(), mPhu.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, tenPhu_,
-                 fontTenPhu(), width());
+    ChuVe::veCat(p, QRectF(0, y, width(), mPhu.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                 tenPhu_, fontTenPhu(), width());
 }

@@ -27,7 +27,9 @@ VungTrang::VungTrang(bool cuon, QWidget* parent) : QScrollArea(parent), noi_(new
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
-int VungTrang::rongTrang(int rong) { return std::clamp(rong - trai - phai, 0, cotToiDa - trai - phai); }
+int VungTrang::rongTrang(int rong) {
+    return std::clamp(rong - trai - phai, 0, cotToiDa - trai - phai);
+}
 
 void VungTrang::datTrang(QWidget* trang) {
     trang_ = trang;

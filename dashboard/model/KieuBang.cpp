@@ -2,8 +2,12 @@
 
 namespace {
 
-QColor rgb(int r, int g, int b, int a = 255) { return QColor(r, g, b, a); }
-QColor trang(int a = 255) { return QColor(255, 255, 255, a); }
+QColor rgb(int r, int g, int b, int a = 255) {
+    return QColor(r, g, b, a);
+}
+QColor trang(int a = 255) {
+    return QColor(255, 255, 255, a);
+}
 
 // The interface kit's accent colours that the styles name. The hub cannot see the kit, so the
 // values stand here; the dashboard's tests hold them equal to the kit's.

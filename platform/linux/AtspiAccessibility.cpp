@@ -28,7 +28,8 @@ QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDB
     QDBusPendingCall c = bus.asyncCall(m, timeoutMs);
     const QDBusMessage r = co_await c;
     if (r.type() != QDBusMessage::ReplyMessage) {
-        qCDebug(logPlatform) << "AT-SPI:" << m.interface() << m.member() << "failed:" << r.errorName() << r.errorMessage();
+        qCDebug(logPlatform) << "AT-SPI:" << m.interface() << m.member() << "failed:" << r.errorName()
+                             << r.errorMessage();
         co_return std::nullopt;
     }
     co_return r.arguments();
@@ -90,7 +91,8 @@ QCoro::Task<bool> AtspiAccessibility::requestTrust() {
 
 QCoro::Task<bool> AtspiAccessibility::listen() {
     QPointer<AtspiAccessibility> self(this);
-    const std::optional<QVariantList> addressReply = co_await callLauncher(launcherName, QStringLiteral("GetAddress"), QVariantList());
+    const std::optional<QVariantList> addressReply =
+        co_await callLauncher(launcherName, QStringLiteral("GetAddress"), QVariantList());
     if (!self || !addressReply || addressReply->isEmpty()) co_return false;
     const QString address = addressReply->first().toString();
     if (address.isEmpty()) {
@@ -102,7 +104,8 @@ QCoro::Task<bool> AtspiAccessibility::listen() {
     // Connecting waits for the bus's handshake: done on a worker.
     static std::atomic<int> connections{0};
     const QString name = QStringLiteral("quorvel-a11y-") + QString::number(++connections);
-    QFuture<bool> connecting = QtConcurrent::run([address, name] { return QDBusConnection::connectToBus(address, name).isConnected(); });
+    QFuture<bool> connecting =
+        QtConcurrent::run([address, name] { return QDBusConnection::connectToBus(address, name).isConnected(); });
     const bool connected = co_await connecting;
     if (!self) {
         QDBusConnection::disconnectFromBus(name);
@@ -117,14 +120,15 @@ QCoro::Task<bool> AtspiAccessibility::listen() {
     bus_ = QDBusConnection(name);
     address_ = address;
     focused_.reset();
-    bus_->connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"), this,
-                  SLOT(stateChanged(QDBusMessage)));
+    bus_->connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
+                  this, SLOT(stateChanged(QDBusMessage)));
     bus_->connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"), this,
                   SLOT(focusEvent(QDBusMessage)));
     // Applications send the events someone has asked the registry for.
     for (const QString& event : {QStringLiteral("object:state-changed:focused"), QStringLiteral("focus:")}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
-                                                        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
         m.setArguments({QVariant(event), QVariant(QStringList()), QVariant(QString())});
         bus_->asyncCall(m, timeoutMs);
     }
@@ -146,9 +150,10 @@ void AtspiAccessibility::focusEvent(const QDBusMessage& m) {
 }
 
 QCoro::Task<std::optional<QVariantList>> AtspiAccessibility::call(AccessibleElement e, QString iface, QString method,
-                                                                    QVariantList args) {
+                                                                  QVariantList args) {
     if (!bus_ || !bus_->isConnected()) co_return std::nullopt;
-    QDBusMessage m = QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.a11y.atspi.") + iface, method);
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.a11y.atspi.") + iface, method);
     m.setArguments(args);
     const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m);
     co_return reply;
@@ -158,25 +163,29 @@ QCoro::Task<std::optional<AccessibleSelection>> AtspiAccessibility::focusedSelec
     QPointer<AtspiAccessibility> self(this);
     if (!focused_) co_return std::nullopt;
     const AccessibleElement e = *focused_;
-    const std::optional<QVariantList> state = co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
+    const std::optional<QVariantList> state =
+        co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
     if (!self || !state || state->isEmpty() || !hasBit(state->first(), stateFocused)) co_return std::nullopt;
 
     std::optional<bool> editable;
-    const std::optional<QVariantList> interfaces = co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetInterfaces"), QVariantList());
+    const std::optional<QVariantList> interfaces =
+        co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetInterfaces"), QVariantList());
     if (!self) co_return std::nullopt;
     if (interfaces && !interfaces->isEmpty())
         editable = interfaces->first().toStringList().contains(QStringLiteral("org.a11y.atspi.EditableText")) &&
                    hasBit(state->first(), stateEditable);
 
     std::optional<QString> text;
-    const std::optional<QVariantList> n = co_await call(e, QStringLiteral("Text"), QStringLiteral("GetNSelections"), QVariantList());
+    const std::optional<QVariantList> n =
+        co_await call(e, QStringLiteral("Text"), QStringLiteral("GetNSelections"), QVariantList());
     if (!self) co_return std::nullopt;
     if (n && !n->isEmpty()) {
         if (n->first().toInt() < 1) {
             text = QString();
         } else {
             const QVariantList firstSelection{QVariant(0)};
-            const std::optional<QVariantList> selection = co_await call(e, QStringLiteral("Text"), QStringLiteral("GetSelection"), firstSelection);
+            const std::optional<QVariantList> selection =
+                co_await call(e, QStringLiteral("Text"), QStringLiteral("GetSelection"), firstSelection);
             if (!self) co_return std::nullopt;
             if (selection && selection->size() >= 2) {
                 const int start = selection->at(0).toInt(), end = selection->at(1).toInt();
@@ -213,8 +222,8 @@ int AtspiAccessibility::offsetOf(const QString& text, qsizetype index, bool code
 
 QCoro::Task<std::optional<QVariant>> AtspiAccessibility::property(AccessibleElement e, QString iface, QString name) {
     if (!bus_ || !bus_->isConnected()) co_return std::nullopt;
-    QDBusMessage m =
-        QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        e.service, e.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     m.setArguments({QVariant(QStringLiteral("org.a11y.atspi.") + iface), QVariant(name)});
     const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m);
     if (!reply || reply->isEmpty()) co_return std::nullopt;
@@ -234,7 +243,8 @@ QCoro::Task<bool> AtspiAccessibility::utf16Lengths(AccessibleElement e) {
     const auto biet = toolkitCountsUtf16_.constFind(e.service);
     if (biet != toolkitCountsUtf16_.constEnd()) co_return *biet;
     const AccessibleElement root{e.service, QStringLiteral("/org/a11y/atspi/accessible/root")};
-    const std::optional<QVariant> name = co_await property(root, QStringLiteral("Application"), QStringLiteral("ToolkitName"));
+    const std::optional<QVariant> name =
+        co_await property(root, QStringLiteral("Application"), QStringLiteral("ToolkitName"));
     if (!self) co_return false;
     const bool qt = name && name->toString().compare(QLatin1String("Qt"), Qt::CaseInsensitive) == 0;
     toolkitCountsUtf16_.insert(e.service, qt);
@@ -265,7 +275,8 @@ QCoro::Task<std::optional<AccessibleText>> AtspiAccessibility::textOf(Accessible
     const std::optional<Contents> c = co_await contents(element);
     if (!self || !c) co_return std::nullopt;
     int start = 0, end = 0;
-    const std::optional<QVariantList> n = co_await call(element, QStringLiteral("Text"), QStringLiteral("GetNSelections"), QVariantList());
+    const std::optional<QVariantList> n =
+        co_await call(element, QStringLiteral("Text"), QStringLiteral("GetNSelections"), QVariantList());
     if (!self || !n || n->isEmpty()) co_return std::nullopt;
     if (n->first().toInt() > 0) {
         const QVariantList firstSelection{QVariant(0)};
@@ -286,7 +297,8 @@ QCoro::Task<std::optional<AccessibleText>> AtspiAccessibility::textOf(Accessible
     co_return t;
 }
 
-QCoro::Task<bool> AtspiAccessibility::replaceText(AccessibleElement element, qsizetype from, qsizetype to, QString text) {
+QCoro::Task<bool> AtspiAccessibility::replaceText(AccessibleElement element, qsizetype from, qsizetype to,
+                                                  QString text) {
     QPointer<AtspiAccessibility> self(this);
     const std::optional<Contents> c = co_await contents(element);
     if (!self || !c || from < 0 || to < from || to > c->text.size()) co_return false;

@@ -42,7 +42,8 @@ private slots:
 
 private:
     // One call to an application; the reply's arguments, absent on any error.
-    QCoro::Task<std::optional<QVariantList>> call(AccessibleElement e, QString iface, QString method, QVariantList args);
+    QCoro::Task<std::optional<QVariantList>> call(AccessibleElement e, QString iface, QString method,
+                                                  QVariantList args);
     // A property of one of the element's interfaces, absent on any error.
     QCoro::Task<std::optional<QVariant>> property(AccessibleElement e, QString iface, QString name);
     QCoro::Task<std::optional<int>> textProperty(AccessibleElement e, QString name);

@@ -4,7 +4,8 @@
 #include <QStandardPaths>
 
 DesktopSettingsPanels::DesktopSettingsPanels(const QString& searchPath) {
-    const QStringList paths = searchPath.isEmpty() ? QStringList() : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList paths =
+        searchPath.isEmpty() ? QStringList() : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     struct Candidate {
         const char* program;
         const char* argument;

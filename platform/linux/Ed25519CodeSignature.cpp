@@ -89,20 +89,21 @@ bool Ed25519CodeSignature::verify(const QString& bundle) const {
 
     const auto content = manifest(bundle);
     if (!content) {
-        qCWarning(logPlatform) << "Update signature: the bundle's files cannot be listed (a link leaves it, or a file is unreadable)";
+        qCWarning(logPlatform)
+            << "Update signature: the bundle's files cannot be listed (a link leaves it, or a file is unreadable)";
         return false;
     }
 
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(key_.constData()), key_.size()),
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key_.constData()),
+                                    key_.size()),
         &EVP_PKEY_free);
     if (!pkey) return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-    const bool good = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                                       signature.size(), reinterpret_cast<const unsigned char*>(content->constData()),
-                                       content->size()) == 1;
+    const bool good =
+        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), signature.size(),
+                         reinterpret_cast<const unsigned char*>(content->constData()), content->size()) == 1;
     if (!good) qCWarning(logPlatform) << "Update signature: the bundle's signature does not verify";
     return good;
 }

@@ -132,8 +132,8 @@ std::unique_ptr<HwmonSmc> HwmonSmc::open(const QString& root) {
         if (kind == Kind::none) continue;
         // Listed, not read: a sensor that cannot be read now (a graphics chip asleep) is kept.
         std::vector<Input> inputs;
-        for (const QString& input : sortedByNumber(
-                 QDir(folder).entryList({QStringLiteral("temp*_input")}, QDir::Files, QDir::Unsorted), 4)) {
+        for (const QString& input :
+             sortedByNumber(QDir(folder).entryList({QStringLiteral("temp*_input")}, QDir::Files, QDir::Unsorted), 4)) {
             const QString path = folder + u'/' + input;
             inputs.push_back({path, SysfsFile::textOf(path.left(path.size() - 5) + QStringLiteral("label"))});
         }
@@ -183,7 +183,8 @@ std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request
         std::memset(reply.data() + bytes, 0, bytesSize);
         if (key == keyCount) {
             const auto n = static_cast<std::uint32_t>(sensors_.size());
-            const std::uint8_t be[4] = {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)};
+            const std::uint8_t be[4] = {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8),
+                                        std::uint8_t(n)};
             std::memcpy(reply.data() + bytes, be, 4);
             break;
         }
@@ -209,8 +210,7 @@ std::optional<smcrecord::Record> HwmonSmc::call(const smcrecord::Record& request
         putU32(reply, smcrecord::key, sensors_[i].key);
         break;
     }
-    default:
-        reply[result] = noKey;
+    default: reply[result] = noKey;
     }
     return reply;
 }

@@ -39,8 +39,8 @@ bool unpackHere(const QByteArray& archiveName, const QString& folder, qint64 max
     if (!reader || !writer) return fail(QStringLiteral("Out of memory"));
     archive_read_support_format_zip(reader.get());
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                  ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                     ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
 
     if (archive_read_open_filename(reader.get(), archiveName.constData(), 1 << 16) != ARCHIVE_OK)
         return fail(errorOf(reader.get(), "Cannot open the archive"));
@@ -59,8 +59,7 @@ bool unpackHere(const QByteArray& archiveName, const QString& folder, qint64 max
         const QByteArray name(nameC ? nameC : "");
         switch (archive_entry_filetype(entry)) {
         case AE_IFREG:
-        case AE_IFDIR:
-            break;
+        case AE_IFDIR: break;
         case AE_IFLNK: {
             // libarchive does not look at where a link points. Where it leads depends on the
             // links around it, which later entries may still bring: judged once all are made.
@@ -69,8 +68,7 @@ bool unpackHere(const QByteArray& archiveName, const QString& folder, qint64 max
                 return fail(QStringLiteral("Link leads outside the folder: ") + QString::fromLocal8Bit(name));
             break;
         }
-        default:
-            return fail(QStringLiteral("Unsupported entry type: ") + QString::fromLocal8Bit(name));
+        default: return fail(QStringLiteral("Unsupported entry type: ") + QString::fromLocal8Bit(name));
         }
 
         total += entryCost;
@@ -99,8 +97,7 @@ bool unpackHere(const QByteArray& archiveName, const QString& folder, qint64 max
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK) return fail(errorOf(writer.get(), "Cannot write"));
-    if (!TreeLinks::allStayInside(folder))
-        return fail(QStringLiteral("A link leads outside the folder"));
+    if (!TreeLinks::allStayInside(folder)) return fail(QStringLiteral("A link leads outside the folder"));
     return true;
 }
 

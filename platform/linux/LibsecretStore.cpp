@@ -28,8 +28,7 @@ struct Unref {
     void operator()(SecretValue* p) const { secret_value_unref(p); }
     void operator()(GError* p) const { g_error_free(p); }
 };
-template <typename T>
-using Own = std::unique_ptr<T, Unref>;
+template <typename T> using Own = std::unique_ptr<T, Unref>;
 
 struct ItemList {
     GList* list = nullptr;
@@ -69,10 +68,9 @@ SecretStore::Read LibsecretStore::read(const QString& service, const QString& ac
     if (!s) return {State::NoStore, {}};
     GError* err = nullptr;
     ItemList items;
-    items.list = secret_service_search_sync(s.get(), schema(),
-                                            attributes(service.toUtf8(), account.toUtf8()).get(),
-                                            SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
-                                            nullptr, &err);
+    items.list =
+        secret_service_search_sync(s.get(), schema(), attributes(service.toUtf8(), account.toUtf8()).get(),
+                                   SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &err);
     if (err) {
         Own<GError> owned(err);
         qCInfo(logPlatform) << "Secret Service: search failed:" << err->message;

@@ -6,6 +6,5 @@
 class LibsecretStore : public SecretStore {
 public:
     Read read(const QString& service, const QString& account) override;
-    bool write(const QString& service, const QString& account, const QString& label,
-               const QByteArray& value) override;
+    bool write(const QString& service, const QString& account, const QString& label, const QByteArray& value) override;
 };

@@ -27,8 +27,10 @@ LinuxGpuStats::LinuxGpuStats(const QString& r) : root_(r) {
         return QFileInfo::exists(d + QStringLiteral("/gpu_busy_percent")) ||
                QFileInfo::exists(d + QStringLiteral("/mem_info_vram_used"));
     });
-    if (reports != devices.end()) device_ = *reports;
-    else if (!devices.isEmpty()) device_ = devices.front();
+    if (reports != devices.end())
+        device_ = *reports;
+    else if (!devices.isEmpty())
+        device_ = devices.front();
     if (device_.isEmpty()) return;
     busy_.emplace((device_ + QStringLiteral("/gpu_busy_percent")).toStdString());
     vram_.emplace((device_ + QStringLiteral("/mem_info_vram_used")).toStdString());
@@ -44,9 +46,11 @@ GpuStats::Usage LinuxGpuStats::usage() {
 
 std::optional<QString> LinuxGpuStats::name() {
     if (device_.isEmpty()) return std::nullopt;
-    if (QString product = SysfsFile::textOf(device_ + QStringLiteral("/product_name")); !product.isEmpty()) return product;
-    if (QString known = PciIds::deviceName(root_ + QStringLiteral("/usr"), PciIds::id(device_ + QStringLiteral("/vendor")),
-                                           PciIds::id(device_ + QStringLiteral("/device")));
+    if (QString product = SysfsFile::textOf(device_ + QStringLiteral("/product_name")); !product.isEmpty())
+        return product;
+    if (QString known =
+            PciIds::deviceName(root_ + QStringLiteral("/usr"), PciIds::id(device_ + QStringLiteral("/vendor")),
+                               PciIds::id(device_ + QStringLiteral("/device")));
         !known.isEmpty())
         return known;
     // At least the driver, which tells the maker.

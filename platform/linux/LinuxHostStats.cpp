@@ -28,8 +28,7 @@ std::string_view lineStarting(std::string_view text, std::string_view prefix) {
 }
 
 // Blank-separated unsigned numbers; stops at the first thing that is not one.
-template <std::size_t N>
-std::size_t numbers(std::string_view text, std::array<std::uint64_t, N>& out) {
+template <std::size_t N> std::size_t numbers(std::string_view text, std::array<std::uint64_t, N>& out) {
     std::size_t count = 0;
     const char* p = text.data();
     const char* end = p + text.size();
@@ -48,8 +47,10 @@ std::size_t numbers(std::string_view text, std::array<std::uint64_t, N>& out) {
 std::optional<std::uint64_t> memField(std::string_view text, std::string_view field) {
     std::string_view rest = lineStarting(text, field);
     if (rest.empty()) return std::nullopt;
-    if (rest.size() >= 3 && rest.substr(rest.size() - 3) == " kB") rest.remove_suffix(3);
-    else return std::nullopt;
+    if (rest.size() >= 3 && rest.substr(rest.size() - 3) == " kB")
+        rest.remove_suffix(3);
+    else
+        return std::nullopt;
     std::array<std::uint64_t, 1> kb{};
     if (numbers(rest, kb) != 1 || kb[0] > UINT64_MAX / 1024) return std::nullopt;
     return kb[0] * 1024;

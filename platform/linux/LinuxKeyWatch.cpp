@@ -188,7 +188,8 @@ bool LinuxKeyWatch::eventFilter(QObject* o, QEvent* e) {
         if (ks == 0 && k->key() == Qt::Key_Alt) ks = XK_Alt_L;
         if (ks == 0 && k->key() == Qt::Key_Meta) ks = XK_Super_L;
         const quint32 code = k->nativeScanCode() ? k->nativeScanCode() : ks;
-        if (!k->isAutoRepeat() || !X11Modifiers::fromKeysym(ks)) ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
+        if (!k->isAutoRepeat() || !X11Modifiers::fromKeysym(ks))
+            ke = trackerQt_.key(code, ks, e->type() == QEvent::KeyPress);
     } else if (e->type() == QEvent::MouseButtonPress) {
         ke = trackerQt_.button();
     }

@@ -24,8 +24,7 @@ QList<NetworkAddresses::Entry> LinuxNetworkAddresses::ipv4() const {
     for (const ifaddrs* i = list; i; i = i->ifa_next) {
         if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
         char host[NI_MAXHOST] = {};
-        if (getnameinfo(i->ifa_addr, sizeof(sockaddr_in), host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0)
-            continue;
+        if (getnameinfo(i->ifa_addr, sizeof(sockaddr_in), host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0) continue;
         Entry e;
         e.interface = QString::fromUtf8(i->ifa_name);
         e.address = QString::fromLatin1(host);
@@ -58,8 +57,7 @@ QString LinuxNetworkAddresses::defaultRouteIn(const QByteArray& routeTable) {
         bool okFlags = false, okMetric = false;
         const unsigned flags = f.at(3).toUInt(&okFlags, 16);
         const qulonglong metric = f.at(6).toULongLong(&okMetric);
-        if (f.at(1) != "00000000" || f.at(7) != "00000000" || !okFlags || !okMetric || !(flags & routeUp))
-            continue;
+        if (f.at(1) != "00000000" || f.at(7) != "00000000" || !okFlags || !okMetric || !(flags & routeUp)) continue;
         if (best.isEmpty() || metric < bestMetric) {
             best = QString::fromUtf8(f.at(0));
             bestMetric = metric;

@@ -37,9 +37,12 @@ QStringList execWords(const QString& exec) {
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
         if (inQuotes) {
-            if (c == QLatin1Char('\\') && i + 1 < exec.size()) word += exec[++i];
-            else if (c == QLatin1Char('"')) inQuotes = false;
-            else word += c;
+            if (c == QLatin1Char('\\') && i + 1 < exec.size())
+                word += exec[++i];
+            else if (c == QLatin1Char('"'))
+                inQuotes = false;
+            else
+                word += c;
         } else if (c == QLatin1Char('"')) {
             inQuotes = inWord = true;
         } else if (c.isSpace()) {
@@ -63,7 +66,8 @@ QStringList execWords(const QString& exec) {
 // Whether a process runs the command of an Exec value: the same program, and every fixed
 // argument among its own (field codes such as %U stand for anything). A shared runner
 // ("python3 script", "flatpak run id", "steam steam://...") thus names only its own processes.
-bool runsCommand(const QStringList& command, const QString& exeName, const QString& argv0, const QList<QByteArray>& args) {
+bool runsCommand(const QStringList& command, const QString& exeName, const QString& argv0,
+                 const QList<QByteArray>& args) {
     if (command.isEmpty()) return false;
     const QString program = fileName(command.first());
     if (program.isEmpty() || (program != exeName && program != argv0)) return false;
@@ -91,12 +95,18 @@ std::optional<LinuxRunningApps::DesktopEntry> readDesktopEntry(const QString& pa
         if (eq <= 0) continue;
         const QString key = d.left(eq).trimmed();
         const QString value = d.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Type")) isApplication = value == QLatin1String("Application");
-        else if (key == QLatin1String("Name")) m.name = value;
-        else if (key == QLatin1String("Exec")) m.command = execWords(value);
-        else if (key == QLatin1String("StartupWMClass")) m.wmClass = value;
-        else if (key == QLatin1String("Categories")) m.categories = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        else if (key == QLatin1String("Hidden")) hidden = value == QLatin1String("true");
+        if (key == QLatin1String("Type"))
+            isApplication = value == QLatin1String("Application");
+        else if (key == QLatin1String("Name"))
+            m.name = value;
+        else if (key == QLatin1String("Exec"))
+            m.command = execWords(value);
+        else if (key == QLatin1String("StartupWMClass"))
+            m.wmClass = value;
+        else if (key == QLatin1String("Categories"))
+            m.categories = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        else if (key == QLatin1String("Hidden"))
+            hidden = value == QLatin1String("true");
     }
     if (!isApplication || hidden) return std::nullopt;
     return m;
@@ -181,19 +191,31 @@ std::optional<RunningApp> LinuxRunningApps::describe(qint32 pid, const ActiveWin
     const auto& all = entries();
     if (!flatpak.isEmpty())
         for (const auto& m : all)
-            if (m.id == flatpak) { entry = &m; break; }
+            if (m.id == flatpak) {
+                entry = &m;
+                break;
+            }
     if (!entry && activeWindow && !activeWindow->wmClass.isEmpty()) {
         for (const auto& m : all)
-            if (!m.wmClass.isEmpty() && (m.wmClass.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0
-                                         || m.wmClass.compare(activeWindow->wmInstance, Qt::CaseInsensitive) == 0)) { entry = &m; break; }
+            if (!m.wmClass.isEmpty() && (m.wmClass.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0 ||
+                                         m.wmClass.compare(activeWindow->wmInstance, Qt::CaseInsensitive) == 0)) {
+                entry = &m;
+                break;
+            }
         if (!entry)
             for (const auto& m : all)
-                if (m.id.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0) { entry = &m; break; }
+                if (m.id.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0) {
+                    entry = &m;
+                    break;
+                }
     }
     if (!entry && windows.isEmpty()) {
         const QString exeName = fileName(exe);
         for (const auto& m : all)
-            if (runsCommand(m.command, exeName, argv0, args)) { entry = &m; break; }
+            if (runsCommand(m.command, exeName, argv0, args)) {
+                entry = &m;
+                break;
+            }
     }
 
     if (!windows.isEmpty()) {
@@ -213,7 +235,8 @@ std::optional<RunningApp> LinuxRunningApps::describe(qint32 pid, const ActiveWin
             app.displayName = entry->name;
             app.localizedName = entry->name;
         }
-        if (entry->categories.contains(QLatin1String("Game"))) app.category = QStringLiteral("public.app-category.games");
+        if (entry->categories.contains(QLatin1String("Game")))
+            app.category = QStringLiteral("public.app-category.games");
     }
     return app;
 }

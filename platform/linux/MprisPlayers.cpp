@@ -40,8 +40,10 @@ MprisPlayers::MprisPlayers(QString connectionName, int timeoutMs)
     QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
                      [names = names_](const QString& name, const QString&, const QString& newOwner) {
                          const std::lock_guard lock(names->lock);
-                         if (newOwner.isEmpty()) names->set.remove(name);
-                         else names->set.insert(name);
+                         if (newOwner.isEmpty())
+                             names->set.remove(name);
+                         else
+                             names->set.insert(name);
                      });
 }
 
@@ -69,8 +71,9 @@ QStringList MprisPlayers::allNames() const {
         qCDebug(logPlatform) << "MPRIS: no session bus";
         return {};
     }
-    const auto request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    const auto request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
     const QDBusMessage reply = connection.call(request, QDBus::Block, timeoutMs_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qCDebug(logPlatform) << "MPRIS: listing the bus names failed:" << reply.errorName() << reply.errorMessage();
@@ -100,11 +103,13 @@ QStringList MprisPlayers::busNames(const QString& app) const {
 }
 
 std::optional<MusicTrack> MprisPlayers::trackOf(const QString& service) const {
-    auto request = QDBusMessage::createMethodCall(service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    auto request = QDBusMessage::createMethodCall(
+        service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     request << playerInterface;
     const QDBusMessage reply = bus().call(request, QDBus::Block, timeoutMs_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCDebug(logPlatform) << "MPRIS:" << service << "did not give its state:" << reply.errorName() << reply.errorMessage();
+        qCDebug(logPlatform) << "MPRIS:" << service << "did not give its state:" << reply.errorName()
+                             << reply.errorMessage();
         return std::nullopt;
     }
     const QVariantMap properties = toMap(reply.arguments().first());
@@ -141,8 +146,10 @@ bool MprisPlayers::send(const QString& app, Command command) {
             break;
         }
     QString method = QStringLiteral("PlayPause");
-    if (command == Command::Next) method = QStringLiteral("Next");
-    else if (command == Command::Previous) method = QStringLiteral("Previous");
+    if (command == Command::Next)
+        method = QStringLiteral("Next");
+    else if (command == Command::Previous)
+        method = QStringLiteral("Previous");
     const auto request = QDBusMessage::createMethodCall(service, objectPath, playerInterface, method);
     const QDBusMessage reply = bus().call(request, QDBus::Block, timeoutMs_);
     if (reply.type() == QDBusMessage::ReplyMessage) return true;

@@ -24,7 +24,8 @@ QString deviceName(const QString& usr, const QString& vendor, const QString& dev
             if (line[0] != '\t') {
                 if (inVendor) break;
                 inVendor = line.startsWith(vendor.toLatin1() + ' ');
-            } else if (inVendor && line.size() > 1 && line[1] != '\t' && line.mid(1).startsWith(device.toLatin1() + ' ')) {
+            } else if (inVendor && line.size() > 1 && line[1] != '\t' &&
+                       line.mid(1).startsWith(device.toLatin1() + ' ')) {
                 return QString::fromUtf8(line.mid(1 + device.size())).trimmed();
             }
         }

@@ -11,9 +11,9 @@ bool is(const QString& sysNet, const QString& name) {
     if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.')) return false;
     // Virtual interfaces that some drivers still hang off a device.
     static const QStringList virtualPrefixes = {
-        QStringLiteral("lo"),     QStringLiteral("veth"),  QStringLiteral("docker"), QStringLiteral("br-"),
-        QStringLiteral("bridge"), QStringLiteral("virbr"), QStringLiteral("tun"),    QStringLiteral("tap"),
-        QStringLiteral("vnet"),   QStringLiteral("vmnet"), QStringLiteral("vboxnet"), QStringLiteral("ifb"),
+        QStringLiteral("lo"),     QStringLiteral("veth"),  QStringLiteral("docker"),    QStringLiteral("br-"),
+        QStringLiteral("bridge"), QStringLiteral("virbr"), QStringLiteral("tun"),       QStringLiteral("tap"),
+        QStringLiteral("vnet"),   QStringLiteral("vmnet"), QStringLiteral("vboxnet"),   QStringLiteral("ifb"),
         QStringLiteral("dummy"),  QStringLiteral("wg"),    QStringLiteral("tailscale"), QStringLiteral("zt"),
     };
     for (const QString& prefix : virtualPrefixes)

@@ -17,12 +17,10 @@ const QString colorSchemeKey = QStringLiteral("color-scheme");
 
 }  // namespace
 
-PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
-    : ColorScheme(parent), bus_(std::move(bus)) {
+PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent) : ColorScheme(parent), bus_(std::move(bus)) {
     // The whole message, not typed arguments: a typed slot is matched only once QtDBus has
     // registered its types, which may not have happened yet in a fresh process.
-    bus_.connect(service, path, iface, QStringLiteral("SettingChanged"), this,
-                 SLOT(onSettingChanged(QDBusMessage)));
+    bus_.connect(service, path, iface, QStringLiteral("SettingChanged"), this, SLOT(onSettingChanged(QDBusMessage)));
     // "Read" answers on every portal version (newer ones also offer "ReadOne", which
     // wraps the value once less; `fromPortal` unwraps either).
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("Read"));
@@ -61,10 +59,8 @@ ColorScheme::Preference PortalColorScheme::fromPortal(const QVariant& value) {
     case QMetaType::UShort:
     case QMetaType::Short:
     case QMetaType::ULongLong:
-    case QMetaType::LongLong:
-        break;
-    default:
-        return Preference::None;
+    case QMetaType::LongLong: break;
+    default: return Preference::None;
     }
     const qlonglong n = v.toLongLong();
     if (n == 1) return Preference::Dark;

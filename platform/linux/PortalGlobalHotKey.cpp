@@ -98,8 +98,7 @@ bool PortalGlobalHotKey::grab(Combination combination, std::function<void()> pre
                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
                                                        QString::fromLatin1(interface), QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), newToken()}};
+    call << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), newToken()}};
     logIfRefused(bus_.asyncCall(call), "CreateSession", this);
     return true;
 }
@@ -131,5 +130,6 @@ void PortalGlobalHotKey::onActivated(const QDBusObjectPath& session, const QStri
                                      const QVariantMap&) {
     if (session.path() != session_ || session_.isEmpty() || id != QString::fromLatin1(shortcutId)) return;
     // The desktop reports a press once, however long the key is held.
-    QMetaObject::invokeMethod(this, [this] { pressed_(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { pressed_(); }, Qt::QueuedConnection);
 }

@@ -31,7 +31,8 @@ public:
 
 private slots:
     void onSessionCreated(uint response, const QVariantMap& results);
-    void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp, const QVariantMap& options);
+    void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                     const QVariantMap& options);
 
 private:
     // Listens for the answer on the request object the portal will create for `token`.

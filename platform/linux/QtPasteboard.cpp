@@ -32,8 +32,10 @@ Pasteboard::Contents QtPasteboard::qtFormats() const {
     const bool ours = QGuiApplication::clipboard()->ownsClipboard();
     for (const QString& f : m->formats()) {
         const QByteArray data = m->data(f);
-        if (!data.isEmpty()) result.formats.append({f, data});
-        else if (!ours) result.complete = false;
+        if (!data.isEmpty())
+            result.formats.append({f, data});
+        else if (!ours)
+            result.complete = false;
     }
     return result;
 }
@@ -41,7 +43,8 @@ Pasteboard::Contents QtPasteboard::qtFormats() const {
 QCoro::Task<Pasteboard::Contents> QtPasteboard::readFormats(std::chrono::milliseconds deadline) {
     if (readsThroughQt()) co_return qtFormats();
     const auto until = std::chrono::steady_clock::now() + deadline;
-    QFuture<Contents> f = QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until); });
+    QFuture<Contents> f =
+        QtConcurrent::run(&readers_, [d = *x11Display_, until] { return X11ClipboardReader::read(d, until); });
     Contents result = co_await f;
     co_return result;
 }

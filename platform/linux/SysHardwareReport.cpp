@@ -29,8 +29,11 @@ QByteArray readBytes(const QString& path) {
 
 // Firmware fills unset DMI fields with stock phrases; they name nothing.
 bool meaningful(const QString& s) {
-    static const QStringList placeholders{"to be filled by o.e.m.", "system product name", "default string", "not applicable",
-                                  "not specified", "none", "system version", "o.e.m.", "type1productconfigid", "n/a"};
+    static const QStringList placeholders{"to be filled by o.e.m.", "system product name",
+                                          "default string",         "not applicable",
+                                          "not specified",          "none",
+                                          "system version",         "o.e.m.",
+                                          "type1productconfigid",   "n/a"};
     return !s.isEmpty() && !placeholders.contains(s.toLower());
 }
 
@@ -99,8 +102,10 @@ QJsonObject SysHardwareReport::hardware() const {
     const QString dmi = sys_ + "/class/dmi/id/";
     const QString product = readText(dmi + "product_name");
     const QString board = readText(dmi + "board_name");
-    if (meaningful(product)) o["machine_name"] = product;
-    else if (meaningful(board)) o["machine_name"] = board;
+    if (meaningful(product))
+        o["machine_name"] = product;
+    else if (meaningful(board))
+        o["machine_name"] = board;
     if (meaningful(product) && meaningful(board) && board != product) o["machine_model"] = board;
     const QString maker = readText(dmi + "sys_vendor");
     if (meaningful(maker)) o["machine_vendor"] = maker;
@@ -118,13 +123,19 @@ QJsonObject SysHardwareReport::hardware() const {
         if (colon < 0) continue;
         const QString key = line.left(colon).trimmed();
         const QString value = line.mid(colon + 1).trimmed();
-        if (key == QLatin1String("processor")) ++cores;
-        else if (chip.isEmpty() && (key == QLatin1String("model name") || key == QLatin1String("cpu model"))) chip = value;
-        else if (armHardware.isEmpty() && (key == QLatin1String("Hardware") || key == QLatin1String("Model"))) armHardware = value;
-        else if (cpuVendor.isEmpty() && key == QLatin1String("vendor_id")) cpuVendor = value;
+        if (key == QLatin1String("processor"))
+            ++cores;
+        else if (chip.isEmpty() && (key == QLatin1String("model name") || key == QLatin1String("cpu model")))
+            chip = value;
+        else if (armHardware.isEmpty() && (key == QLatin1String("Hardware") || key == QLatin1String("Model")))
+            armHardware = value;
+        else if (cpuVendor.isEmpty() && key == QLatin1String("vendor_id"))
+            cpuVendor = value;
     }
-    if (cpuVendor == QLatin1String("GenuineIntel")) cpuVendor = QStringLiteral("Intel");
-    else if (cpuVendor == QLatin1String("AuthenticAMD")) cpuVendor = QStringLiteral("AMD");
+    if (cpuVendor == QLatin1String("GenuineIntel"))
+        cpuVendor = QStringLiteral("Intel");
+    else if (cpuVendor == QLatin1String("AuthenticAMD"))
+        cpuVendor = QStringLiteral("AMD");
     if (cpuVendor.isEmpty()) {
         const QString firstWord = chip.section(QLatin1Char(' '), 0, 0).remove(QStringLiteral("(R)"));
         if (firstWord == QLatin1String("Intel") || firstWord == QLatin1String("AMD")) cpuVendor = firstWord;
@@ -148,16 +159,20 @@ QJsonObject SysHardwareReport::hardware() const {
 void SysHardwareReport::graphics(QJsonObject& o) const {
     static const QRegularExpression card(QStringLiteral("^card\\d+$"));
     static const QHash<QString, QString> vendors{{"0x1002", "AMD"}, {"0x10de", "NVIDIA"}, {"0x8086", "Intel"}};
-    const QStringList names = sorted(QDir(sys_ + "/class/drm").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System));
+    const QStringList names =
+        sorted(QDir(sys_ + "/class/drm").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System));
     for (const QString& t : names) {
         const QString device = sys_ + "/class/drm/" + t + "/device";
         if (!card.match(t).hasMatch() || !QFileInfo(device).isDir()) continue;
         const QString gpuVendor = vendors.value(readText(device + "/vendor").toLower());
         QString gpuName = readText(device + "/product_name");
-        if (!meaningful(gpuName)) gpuName = PciIds::deviceName(usr_, PciIds::id(device + "/vendor"), PciIds::id(device + "/device"));
+        if (!meaningful(gpuName))
+            gpuName = PciIds::deviceName(usr_, PciIds::id(device + "/vendor"), PciIds::id(device + "/device"));
         if (!gpuVendor.isEmpty()) o["gpu_vendor"] = gpuVendor;
-        if (meaningful(gpuName)) o["gpu_name"] = gpuName;
-        else if (!gpuVendor.isEmpty()) o["gpu_name"] = gpuVendor + " GPU";
+        if (meaningful(gpuName))
+            o["gpu_name"] = gpuName;
+        else if (!gpuVendor.isEmpty())
+            o["gpu_name"] = gpuVendor + " GPU";
         return;
     }
 }
@@ -183,7 +198,8 @@ QJsonObject SysHardwareReport::drives() const {
 QJsonObject SysHardwareReport::displays() const {
     static const QRegularExpression connector(QStringLiteral("^card\\d+-(.+)$"));
     QJsonArray list;
-    const QStringList names = sorted(QDir(sys_ + "/class/drm").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System));
+    const QStringList names =
+        sorted(QDir(sys_ + "/class/drm").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System));
     for (const QString& t : names) {
         const auto m = connector.match(t);
         if (!m.hasMatch()) continue;
@@ -193,7 +209,8 @@ QJsonObject SysHardwareReport::displays() const {
         QJsonObject d;
         const QString displayName = edidName(readBytes(folder + "/edid"));
         if (!displayName.isEmpty()) d["_name"] = displayName;
-        if (port.startsWith(QLatin1String("eDP")) || port.startsWith(QLatin1String("LVDS")) || port.startsWith(QLatin1String("DSI")))
+        if (port.startsWith(QLatin1String("eDP")) || port.startsWith(QLatin1String("LVDS")) ||
+            port.startsWith(QLatin1String("DSI")))
             d["spdisplays_connection_type"] = QStringLiteral("spdisplays_internal");
         list.append(d);
     }

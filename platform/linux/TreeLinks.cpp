@@ -64,7 +64,9 @@ private:
 
 }  // namespace
 
-void TreeLinks::add(const QByteArray& relative, const QByteArray& target) { links_.insert(relative, target); }
+void TreeLinks::add(const QByteArray& relative, const QByteArray& target) {
+    links_.insert(relative, target);
+}
 
 bool TreeLinks::allStayInside() const {
     Resolver r(links_);

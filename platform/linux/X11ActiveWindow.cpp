@@ -48,7 +48,8 @@ std::optional<ActiveWindow> X11ActiveWindow::get() {
     }
     if (connection_->activeWindowAtom == XCB_ATOM_NONE) return std::nullopt;
 
-    const QByteArray w = Xcb::property(connection_->c, connection_->root, connection_->activeWindowAtom, XCB_ATOM_WINDOW);
+    const QByteArray w =
+        Xcb::property(connection_->c, connection_->root, connection_->activeWindowAtom, XCB_ATOM_WINDOW);
     if (w.size() < 4) return std::nullopt;
     xcb_window_t window = 0;
     std::memcpy(&window, w.constData(), sizeof window);
@@ -65,7 +66,8 @@ std::optional<ActiveWindow> X11ActiveWindow::get() {
         }
     }
     // WM_CLASS: two NUL-terminated strings, instance then class.
-    const QList<QByteArray> classParts = Xcb::property(connection_->c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    const QList<QByteArray> classParts =
+        Xcb::property(connection_->c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     if (!classParts.isEmpty()) result.wmInstance = QString::fromLocal8Bit(classParts.value(0));
     if (classParts.size() > 1) result.wmClass = QString::fromLocal8Bit(classParts.value(1));
     return result;

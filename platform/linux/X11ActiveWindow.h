@@ -6,10 +6,10 @@
 #include <optional>
 
 struct ActiveWindow {
-    qint32 pid = 0;         // _NET_WM_PID, 0 when the window does not say
-    QString wmInstance;     // WM_CLASS, first part
-    QString wmClass;        // WM_CLASS, second part
-    quint32 window = 0;     // the window's id
+    qint32 pid = 0;      // _NET_WM_PID, 0 when the window does not say
+    QString wmInstance;  // WM_CLASS, first part
+    QString wmClass;     // WM_CLASS, second part
+    quint32 window = 0;  // the window's id
 };
 
 class X11ActiveWindow {

@@ -19,9 +19,10 @@ using Event = Xcb::Reply<xcb_generic_event_t>;
 
 // Targets that are no data of their own: the protocol's questions, and the text again in older
 // encodings that Qt makes afresh from the plain text when it offers it.
-const QSet<QByteArray> notData{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION",
-                               "INSERT_PROPERTY", "TEXT", "COMPOUND_TEXT", "C_STRING", "PIXMAP", "BITMAP", "DRAWABLE",
-                               "COLORMAP", "WINDOW", "ATOM", "INTEGER", "LENGTH", "text/x-moz-url"};
+const QSet<QByteArray> notData{
+    "TARGETS", "MULTIPLE",      "TIMESTAMP", "SAVE_TARGETS", "DELETE",        "INSERT_SELECTION", "INSERT_PROPERTY",
+    "TEXT",    "COMPOUND_TEXT", "C_STRING",  "PIXMAP",       "BITMAP",        "DRAWABLE",         "COLORMAP",
+    "WINDOW",  "ATOM",          "INTEGER",   "LENGTH",       "text/x-moz-url"};
 
 // Formats worth their place first when the deadline cannot hold them all. A picture comes
 // whole in a lossless format: an owner that makes each format when asked gives the uncompressed
@@ -84,8 +85,8 @@ struct Reader {
     Xcb::Reply<xcb_get_property_reply_t> take() {
         xcb_generic_error_t* error = nullptr;
         Xcb::Reply<xcb_get_property_reply_t> r(
-            xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-                                   &error),
+            xcb_get_property_reply(
+                c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff), &error),
             &std::free);
         std::free(error);
         return r;

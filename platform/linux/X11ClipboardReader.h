@@ -16,7 +16,7 @@ namespace X11ClipboardReader {
 // left out too, and the read is then not complete. `textOnly` asks for the plain text alone.
 // Empty without a display; empty and complete without an owner.
 Pasteboard::Contents read(const QByteArray& display, std::chrono::steady_clock::time_point deadline,
-                         bool textOnly = false);
+                          bool textOnly = false);
 
 // The whole content may not take more memory than this.
 inline constexpr qsizetype sizeCap = qsizetype(128) << 20;

@@ -79,9 +79,9 @@ struct X11GlobalHotKey::State {
 
         const std::uint16_t numLock = numLockMask();
         lockMasks = XCB_MOD_MASK_LOCK | numLock;
-        const QList<std::uint16_t> extras = numLock ? QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK, numLock,
-                                                                           std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}
-                                                    : QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK};
+        const QList<std::uint16_t> extras =
+            numLock ? QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK, numLock, std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}
+                    : QList<std::uint16_t>{0, XCB_MOD_MASK_LOCK};
         for (xcb_keycode_t code : std::as_const(keycodes)) {
             for (std::uint16_t extra : extras) {
                 const std::uint16_t mods = mask | extra;
@@ -89,8 +89,8 @@ struct X11GlobalHotKey::State {
                     c, xcb_grab_key_checked(c, 0, root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
                 if (err) {
                     // Usually another program holds the combination already.
-                    qCInfo(logPlatform) << "X11 hot key: grabbing key code" << int(code) << "with modifiers" << int(mods)
-                                        << "refused, error" << int(err->error_code);
+                    qCInfo(logPlatform) << "X11 hot key: grabbing key code" << int(code) << "with modifiers"
+                                        << int(mods) << "refused, error" << int(err->error_code);
                     std::free(err);
                     ungrabAll();
                     return false;

@@ -13,8 +13,7 @@
 
 namespace Xcb {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // `display` empty means $DISPLAY; null when the connection fails. `screen` takes the screen's
 // number when asked for.

@@ -49,12 +49,16 @@ bool XdgLoginItem::setEnabled(bool on) {
         qCWarning(logPlatform) << "Login item: cannot write" << path() << f.errorString();
         return false;
     }
-    const QString content = QStringLiteral("[Desktop Entry]\n"
-                                           "Type=Application\n"
-                                           "Name=Quorvel\n"
-                                           "Exec=") + exec + QStringLiteral("\n"
-                                           "Terminal=false\n"
-                                           "X-GNOME-Autostart-enabled=true\n");
+    const QString content = QStringLiteral(
+                                "[Desktop Entry]\n"
+                                "Type=Application\n"
+                                "Name=Quorvel\n"
+                                "Exec=") +
+                            exec +
+                            QStringLiteral(
+                                "\n"
+                                "Terminal=false\n"
+                                "X-GNOME-Autostart-enabled=true\n");
     f.write(content.toUtf8());
     if (f.commit()) return true;
     qCWarning(logPlatform) << "Login item: cannot write" << path() << f.errorString();
@@ -78,7 +82,8 @@ bool XdgLoginItem::enabled() {
         if (!inGroup) continue;
         const QByteArray key = d.left(d.indexOf('=')).trimmed();
         const QByteArray value = d.mid(d.indexOf('=') + 1).trimmed();
-        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false")) return false;
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return false;
         if (key == "Exec") ours = !exec.isEmpty() && value == exec;
     }
     return ours;

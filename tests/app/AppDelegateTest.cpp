@@ -58,8 +58,8 @@ TEST_F(AppDelegateThu, CaptureRunsGiveTheHubTheAssistantPanel) {
     cheDo.datEp(GiaoDien::CheDo::sang);
     const Khay::PhuThuoc pt = App::moiTruongChup().phuThuoc(cheDo);
     ASSERT_TRUE(pt.vessa);
-    const std::unique_ptr<CongVessa> panel =
-        pt.vessa(*khay->taiKhoan(), [] { return std::optional<QJsonObject>(); }, [] {});
+    const std::unique_ptr<CongVessa> panel = pt.vessa(
+        *khay->taiKhoan(), [] { return std::optional<QJsonObject>(); }, [] {});
     auto* cuaSo = dynamic_cast<CuaSoVessa*>(panel.get());
     ASSERT_TRUE(cuaSo);
     EXPECT_EQ(GiaoDien::cheDo(cuaSo->view()), GiaoDien::CheDo::sang);
@@ -72,8 +72,8 @@ TEST_F(AppDelegateThu, TrayMenuInBothLanguages) {
     };
     const QList<Truong> cacTruong{
         {QStringLiteral("en"),
-         {"Open Quorvel…", "Starting…", "—", "Ask Vessa  ⌃⌥R", "Select + double Control to translate", "2nd screen", "—",
-          "Open velmora", "Quit Quorvel"}},
+         {"Open Quorvel…", "Starting…", "—", "Ask Vessa  ⌃⌥R", "Select + double Control to translate", "2nd screen",
+          "—", "Open velmora", "Quit Quorvel"}},
         {QStringLiteral("vi"),
          {"Mở Quorvel…", "Đang khởi động…", "—", "Hỏi Vessa  ⌃⌥R", "Bôi đen + Control hai lần để dịch", "Màn phụ", "—",
           "Mở velmora", "Thoát Quorvel"}},

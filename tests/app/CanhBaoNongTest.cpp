@@ -51,19 +51,53 @@ TEST(CanhBaoNong, Timing) {
     };
     const QList<Truong> bang{
         {"GPU hot from tick 10, alerts at 70 and again 1800 ticks later",
-         [](qint64 g) { return Nhiet{g >= 10 ? 86.0 : 60.0, 50.0}; }, 1900,
+         [](qint64 g) {
+             return Nhiet{g >= 10 ? 86.0 : 60.0, 50.0};
+         },
+         1900,
          {{70, "gpu", 86.0}, {1870, "gpu", 86.0}}},
-        {"exactly 85.0 is hot", [](qint64) { return Nhiet{85.0, std::nullopt}; }, 70, {{62, "gpu", 85.0}}},
-        {"84.9 is not", [](qint64) { return Nhiet{84.9, std::nullopt}; }, 400, {}},
-        {"CPU at exactly 90.0 is hot", [](qint64) { return Nhiet{std::nullopt, 90.0}; }, 70, {{62, "cpu", 90.0}}},
-        {"CPU at 89.9 is not", [](qint64) { return Nhiet{std::nullopt, 89.9}; }, 400, {}},
+        {"exactly 85.0 is hot",
+         [](qint64) {
+             return Nhiet{85.0, std::nullopt};
+         },
+         70,
+         {{62, "gpu", 85.0}}},
+        {"84.9 is not",
+         [](qint64) {
+             return Nhiet{84.9, std::nullopt};
+         },
+         400,
+         {}},
+        {"CPU at exactly 90.0 is hot",
+         [](qint64) {
+             return Nhiet{std::nullopt, 90.0};
+         },
+         70,
+         {{62, "cpu", 90.0}}},
+        {"CPU at 89.9 is not",
+         [](qint64) {
+             return Nhiet{std::nullopt, 89.9};
+         },
+         400,
+         {}},
         {"one cool reading at 40 restarts the run from 42",
-         [](qint64 g) { return Nhiet{g == 40 ? 70.0 : 88.0, std::nullopt}; }, 110, {{102, "gpu", 88.0}}},
+         [](qint64 g) {
+             return Nhiet{g == 40 ? 70.0 : 88.0, std::nullopt};
+         },
+         110,
+         {{102, "gpu", 88.0}}},
         {"a missing temperature ends the run",
-         [](qint64 g) { return Nhiet{g == 40 ? std::nullopt : std::optional<double>(88.0), std::nullopt}; }, 110,
+         [](qint64 g) {
+             return Nhiet{g == 40 ? std::nullopt : std::optional<double>(88.0), std::nullopt};
+         },
+         110,
          {{102, "gpu", 88.0}}},
         {"GPU and CPU together: only the CPU record, and neither alerts again for 1800 ticks",
-         [](qint64) { return Nhiet{95.0, 96.5}; }, 1900, {{62, "cpu", 96.5}, {1862, "cpu", 96.5}}},
+         [](qint64) {
+             return Nhiet{95.0, 96.5};
+         },
+         1900,
+         {{62, "cpu", 96.5}, {1862, "cpu", 96.5}}},
     };
     for (const Truong& t : bang) {
         SCOPED_TRACE(t.ten);

@@ -33,8 +33,13 @@ TEST(DongSuKien, Countdown) {
     const struct {
         qint64 giay;
         const char* chu;
-    } ca[] = {{0, "0:00"}, {31, "0:31"}, {3599, "59:59"}, {3600, "1:00:00"}, {86399, "23:59:59"},
-              {86400, "1d 0h"}, {2 * 86400 + 5 * 3600 + 59, "2d 5h"}};
+    } ca[] = {{0, "0:00"},
+              {31, "0:31"},
+              {3599, "59:59"},
+              {3600, "1:00:00"},
+              {86399, "23:59:59"},
+              {86400, "1d 0h"},
+              {2 * 86400 + 5 * 3600 + 59, "2d 5h"}};
     for (const auto& c : ca) EXPECT_EQ(DongSuKien::demNguoc(c.giay), c.chu) << c.giay;
 }
 
@@ -67,13 +72,14 @@ TEST(DongSuKien, BossLines) {
 
 TEST(DongSuKien, UrgentLineWinsAtEveryTick) {
     const ThongTin t = tin(boss(true, -600, 90), {suKien("Giải", sau(600))});
-    for (qint64 giay = 0; giay < 30; ++giay) EXPECT_EQ(DongSuKien::tinh(t, bayGio, giay)->chu, Chu::bossDangMo("Rồng", "1:30"));
+    for (qint64 giay = 0; giay < 30; ++giay)
+        EXPECT_EQ(DongSuKien::tinh(t, bayGio, giay)->chu, Chu::bossDangMo("Rồng", "1:30"));
 }
 
 TEST(DongSuKien, EventsRotateEverySixTicks) {
-    const ThongTin t = tin(boss(false, 300, 3600),
-                           {suKien("A", sau(31)), suKien("Hỏng", "2026-03-01T25:00:00.5Z"), suKien("Lạ", "mai"),
-                            suKien("B", sau(30)), suKien("C", sau(-3600))});
+    const ThongTin t =
+        tin(boss(false, 300, 3600), {suKien("A", sau(31)), suKien("Hỏng", "2026-03-01T25:00:00.5Z"),
+                                     suKien("Lạ", "mai"), suKien("B", sau(30)), suKien("C", sau(-3600))});
     const QString boss5 = Chu::suKienCon("Boss Rồng", "5:00");
     const QString a = Chu::suKienCon("A", "0:31");
     const QString b = Chu::suKienDangDien("B");

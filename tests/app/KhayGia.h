@@ -156,7 +156,8 @@ protected:
     // What the hub opens instead of a browser.
     std::shared_ptr<testsupport::FakeUrlOpener> moDiaChi = std::make_shared<testsupport::FakeUrlOpener>();
     // The desktop's settings panels, none of them ever started.
-    std::shared_ptr<testsupport::FakeSettingsPanels> caiDatHeThong = std::make_shared<testsupport::FakeSettingsPanels>();
+    std::shared_ptr<testsupport::FakeSettingsPanels> caiDatHeThong =
+        std::make_shared<testsupport::FakeSettingsPanels>();
     // The desktop's notification service of the hub built last.
     testsupport::FakeNotifications* thongBao = nullptr;
     DichGia* dich = nullptr;

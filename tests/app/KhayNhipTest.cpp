@@ -125,7 +125,8 @@ TEST_F(KhayThu, APlayerThatDoesNotAnswerDoesNotStallTheTick) {
 
     QTcpSocket lenh;
     QByteArray tra;
-    QObject::connect(&lenh, &QTcpSocket::connected, [&] { lenh.write("POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}"); });
+    QObject::connect(&lenh, &QTcpSocket::connected,
+                     [&] { lenh.write("POST /lenh HTTP/1.1\r\n\r\n{\"nhac\":\"next\"}"); });
     QObject::connect(&lenh, &QTcpSocket::readyRead, [&] { tra += lenh.readAll(); });
     lenh.connectToHost(QHostAddress::LocalHost, khay->web()->cong());
     ASSERT_TRUE(spinUntil([&] { return nhac->gate.dangCho == 2; }));
@@ -280,9 +281,10 @@ TEST_P(KhayTruocThu, WorkStartedAheadIsAskedAgainWhenTheTicksStoppedPastIt) {
     nhipDen(5);
     if (dung) {
         EXPECT_TRUE(spinUntil([&] {
-            return khay->nhacDong() == Chu::nhacDangPhat(QStringLiteral("Intro"), QStringLiteral("AC|DC"))
-                   && khay->gameTen() == QStringLiteral("Dota 2") && khay->lanIp() == QStringLiteral("192.168.1.77");
-        })) << khay->nhacDong().value_or(QString()).toStdString() << " " << khay->lanIp().toStdString();
+            return khay->nhacDong() == Chu::nhacDangPhat(QStringLiteral("Intro"), QStringLiteral("AC|DC")) &&
+                   khay->gameTen() == QStringLiteral("Dota 2") && khay->lanIp() == QStringLiteral("192.168.1.77");
+        })) << khay->nhacDong().value_or(QString()).toStdString()
+            << " " << khay->lanIp().toStdString();
     } else {
         EXPECT_EQ(khay->nhacDong(), Chu::nhacDangPhat(QStringLiteral("Blue"), QStringLiteral("Yung Kai")));
         EXPECT_FALSE(khay->gameTen());

@@ -27,12 +27,9 @@ QJsonObject tin(const QString& id, const QString& link = QString()) {
 
 QJsonObject snapshot(const QJsonArray& ds, const QString& anh = QString()) {
     const QString ngayMai = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate);
-    return QJsonObject{{"ten", "Linh"},
-                       {"handle", "linh"},
-                       {"anh", anh},
-                       {"chuaDoc", ds.size()},
-                       {"thongBao", ds},
-                       {"sapToi", QJsonArray{QJsonObject{{"ten", "Giải đấu"}, {"luc", ngayMai}}}}};
+    return QJsonObject{{"ten", "Linh"},  {"handle", "linh"},
+                       {"anh", anh},     {"chuaDoc", ds.size()},
+                       {"thongBao", ds}, {"sapToi", QJsonArray{QJsonObject{{"ten", "Giải đấu"}, {"luc", ngayMai}}}}};
 }
 
 QByteArray png() {
@@ -63,7 +60,10 @@ TEST_F(KhayThu, NewNoticesRaiseBannersThatOpenTheirAddress) {
         {"same again", {tin("a"), tin("b")}, 0, {}, {}},
         {"one new", {tin("c", "/su-kien/7"), tin("a"), tin("b")}, 1, "Tin c", fake.url() + "/su-kien/7"},
         {"full address", {tin("f", "https://x.example/f"), tin("c")}, 2, "Tin f", "https://x.example/f"},
-        {"two new", {tin("d"), tin("e", "https://x.example/e"), tin("c")}, 3, Chu::thongBaoNhieu(2),
+        {"two new",
+         {tin("d"), tin("e", "https://x.example/e"), tin("c")},
+         3,
+         Chu::thongBaoNhieu(2),
          fake.url() + "/tai-khoan?muc=thong-bao"},
     };
     for (const auto& b : buoc) {

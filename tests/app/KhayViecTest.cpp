@@ -79,8 +79,9 @@ TEST_F(KhayThu, HardwareUpload) {
         ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
         syncWait(khay->guiCauHinh());
         EXPECT_EQ(khay->cauHinhTt(), t.mongDoi);
-        EXPECT_EQ(moDiaChi->opened, t.moRigset ? QList<QUrl>{QUrl(fake.url() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1"))}
-                                               : QList<QUrl>{});
+        EXPECT_EQ(moDiaChi->opened, t.moRigset
+                                        ? QList<QUrl>{QUrl(fake.url() + QStringLiteral("/tai-khoan?muc=rigset&tuPc=1"))}
+                                        : QList<QUrl>{});
         khay.reset();
     }
 }
@@ -251,7 +252,9 @@ TEST_F(KhayThu, DashboardRestoreAtLaunch) {
         QString bangMan;
         std::optional<ManHinh> mo;
     };
-    const QList<Truong> bang{{true, b.ma, b}, {false, b.ma, std::nullopt}, {true, QString(), std::nullopt},
+    const QList<Truong> bang{{true, b.ma, b},
+                             {false, b.ma, std::nullopt},
+                             {true, QString(), std::nullopt},
                              {true, QStringLiteral("Gone 800x600"), std::nullopt}};
     for (const Truong& t : bang) {
         CaiDat c;

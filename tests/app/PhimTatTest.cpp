@@ -58,7 +58,8 @@ TEST(PhimTat, GrabRunsTheActionLaterOnTheMainThreadAndReleaseUngrabs) {
     auto grab = std::make_unique<GrabGia>();
     GrabGia* g = grab.get();
     g->daNha = &daNha;
-    auto phim = std::make_unique<PhimTat>(15, 0x1800, [&] { ++lan; }, std::move(grab));
+    auto phim = std::make_unique<PhimTat>(
+        15, 0x1800, [&] { ++lan; }, std::move(grab));
     EXPECT_TRUE(phim->coToanCuc());
     ASSERT_TRUE(g->toHop);
     EXPECT_EQ(g->toHop->keysym, 'r');
@@ -70,7 +71,8 @@ TEST(PhimTat, GrabRunsTheActionLaterOnTheMainThreadAndReleaseUngrabs) {
     phim.reset();
     EXPECT_TRUE(daNha);
     // Each hot key takes the next identifier; the key filter works without a grab.
-    PhimTat sau(15, 0x1800, [] {}, nullptr);
+    PhimTat sau(
+        15, 0x1800, [] {}, nullptr);
     EXPECT_EQ(sau.id(), id + 1);
     EXPECT_FALSE(sau.coToanCuc());
 }
@@ -79,7 +81,8 @@ TEST(PhimTat, TheKeyFilterSwallowsTheCombinationAndPassesOtherKeys) {
     int lan = 0;
     auto grab = std::make_unique<GrabGia>();
     grab->chapNhan = false;  // taken by another program: the filter still works
-    auto phim = std::make_unique<PhimTat>(15, 0x1800, [&] { ++lan; }, std::move(grab));
+    auto phim = std::make_unique<PhimTat>(
+        15, 0x1800, [&] { ++lan; }, std::move(grab));
     EXPECT_FALSE(phim->coToanCuc());
 
     QLineEdit o;

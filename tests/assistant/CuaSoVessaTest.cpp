@@ -69,7 +69,8 @@ private:
     void taoVoiPanel() {
         Khay::PhuThuoc pt = phuThuoc();
         auto nhaMay = CuaSoVessa::nhaMay({});
-        pt.vessa = [this, nhaMay](TaiKhoan& tk, std::function<std::optional<QJsonObject>()> layPc, std::function<void()> mo) {
+        pt.vessa = [this, nhaMay](TaiKhoan& tk, std::function<std::optional<QJsonObject>()> layPc,
+                                  std::function<void()> mo) {
             auto v = nhaMay(tk, std::move(layPc), std::move(mo));
             vessaThat = v.get();
             return v;
@@ -92,7 +93,8 @@ TEST_F(CuaSoVessaHub, ToggleEscAndReopen) {
     EXPECT_TRUE(p->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(p->windowFlags() & Qt::WindowStaysOnTopHint);
     const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(p->pos(), *CuaSoVessa::noiDat(QCursor::pos(), {{QGuiApplication::primaryScreen()->geometry(), v}}, std::nullopt, p->size()));
+    EXPECT_EQ(p->pos(), *CuaSoVessa::noiDat(QCursor::pos(), {{QGuiApplication::primaryScreen()->geometry(), v}},
+                                            std::nullopt, p->size()));
     ASSERT_TRUE(testsupport::spinUntil([&] { return QApplication::focusWidget() == p->view()->oNhap(); }, 5000));
     // Not linked: the conversation starts with the sign-in line.
     EXPECT_EQ(p->model().dong().size(), 1);
@@ -140,8 +142,10 @@ TEST_F(CuaSoVessaHub, NewLinesScrollIntoViewAndWrap) {
     }
     p->model().datDong(ds);
     QScrollBar* thanh = p->view()->cuon()->verticalScrollBar();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return thanh->maximum() > 0 && thanh->value() == thanh->maximum(); }, 5000))
-        << thanh->maximum() << " " << thanh->value() << " " << p->view()->cuon()->widget()->height() << " " << p->view()->dongViews().last()->height();
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return thanh->maximum() > 0 && thanh->value() == thanh->maximum(); }, 5000))
+        << thanh->maximum() << " " << thanh->value() << " " << p->view()->cuon()->widget()->height() << " "
+        << p->view()->dongViews().last()->height();
     const QWidget* cuoi = p->view()->dongViews().last();
     EXPECT_LE(cuoi->width(), 520 - 36);
     EXPECT_GT(cuoi->height(), 3 * 18);  // the long text took several lines
@@ -169,8 +173,9 @@ struct MoHinhRieng {
     testsupport::FakeVelmora fake;
     // The service client reads the service's address when it is made.
     bool dung = (fake.useAsService(), true);
-    MayChu may{std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
-               std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-vessa-view.txt"))};
+    MayChu may{
+        std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+        std::make_shared<BiMat>(std::make_shared<FakeSecretStore>(), QDir::temp().filePath("bi-mat-vessa-view.txt"))};
     TaiKhoan tk{&may, nullptr};
     VessaModel m{tk, [] { return std::nullopt; }, [] {}};
 };
@@ -179,7 +184,8 @@ struct MoHinhRieng {
 
 // The view as a capture shows it, at scale 2, in both schemes and languages.
 TEST(VessaView, CaptureRendering) {
-    for (const Chup c : {Chup{CheDo::sang, "vi"}, Chup{CheDo::toi, "vi"}, Chup{CheDo::sang, "en"}, Chup{CheDo::toi, "en"}}) {
+    for (const Chup c :
+         {Chup{CheDo::sang, "vi"}, Chup{CheDo::toi, "vi"}, Chup{CheDo::sang, "en"}, Chup{CheDo::toi, "en"}}) {
         SCOPED_TRACE(std::string(c.ngonNgu) + (c.cs == CheDo::sang ? " light" : " dark"));
         NgonNguTam nn(QString::fromLatin1(c.ngonNgu));
         MoHinhRieng r;
@@ -191,8 +197,10 @@ TEST(VessaView, CaptureRendering) {
                 : QStringLiteral("My rig runs hot in Cyberpunk, is that okay?"),
              GiaoDien::timNhat},
             {QUuid::createUuid(), QStringLiteral("Vessa"),
-             vi ? QStringLiteral("CPU của bạn đang 82 °C khi tải 90 % — vẫn trong ngưỡng an toàn. Nếu muốn mát hơn, thử giới hạn 120 FPS và vệ sinh quạt nhé.")
-                : QStringLiteral("Your CPU sits at 82 °C under 90 % load — still within safe limits. For cooler runs, cap the game at 120 FPS and clean the fans."),
+             vi ? QStringLiteral("CPU của bạn đang 82 °C khi tải 90 % — vẫn trong ngưỡng an toàn. Nếu muốn mát hơn, "
+                                 "thử giới hạn 120 FPS và vệ sinh quạt nhé.")
+                : QStringLiteral("Your CPU sits at 82 °C under 90 % load — still within safe limits. For cooler runs, "
+                                 "cap the game at 120 FPS and clean the fans."),
              GiaoDien::hongNhat},
         });
         VessaView view(m);
@@ -219,7 +227,8 @@ TEST(VessaView, CaptureRendering) {
         QColor mongDoi = k.o;
         if (c.cs == CheDo::toi) {
             const auto tron = [](int o, int n) { return int(std::lround(0.6 * o + 0.4 * n)); };
-            mongDoi = QColor(tron(k.o.red(), ngoai.red()), tron(k.o.green(), ngoai.green()), tron(k.o.blue(), ngoai.blue()));
+            mongDoi =
+                QColor(tron(k.o.red(), ngoai.red()), tron(k.o.green(), ngoai.green()), tron(k.o.blue(), ngoai.blue()));
         }
         EXPECT_TRUE(gan(bo, mongDoi, 8)) << bo.name().toStdString() << " " << mongDoi.name().toStdString();
         // The static placeholder: faint text inside the bar's left half.
@@ -263,7 +272,8 @@ TEST(VessaView, AnswerLinesAreSelectableAndCopyable) {
     VessaView view(m);
     view.resize(520, 560);
     view.show();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !view.dongViews().isEmpty() && view.dongViews()[0]->height() > 0; }, 5000));
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return !view.dongViews().isEmpty() && view.dongViews()[0]->height() > 0; }, 5000));
     const QList<ChuVe*> chu = view.dongViews()[0]->findChildren<ChuVe*>();
     ASSERT_EQ(chu.size(), 2);
     EXPECT_FALSE(chu[0]->chonDuoc());

@@ -62,9 +62,11 @@ protected:
         auto kho = std::make_shared<FakeSecretStore>();
         kho->hold(QByteArray(64, 'a'));
         auto biMat = std::make_shared<BiMat>(kho, QDir::temp().filePath("bi-mat-vessa.txt"));
-        may = std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(), biMat);
+        may = std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(),
+                                       std::make_shared<FakeNetworkAddresses>(), biMat);
         tk = std::make_unique<TaiKhoan>(may.get(), std::make_shared<testsupport::FakeUrlOpener>());
-        m = std::make_unique<VessaModel>(*tk, [this] { return pc; }, [this] { ++moTaiKhoanLan; });
+        m = std::make_unique<VessaModel>(
+            *tk, [this] { return pc; }, [this] { ++moTaiKhoanLan; });
     }
 
     // Types a question and sends it, waiting for the answer.
@@ -114,9 +116,9 @@ TEST_F(VessaModelTest, ShortQuestionsAreNotSent) {
         {"a", false},
         {"  a \n\t", false},
         {" \n \u3000", false},
-        {"e\u0301", false},                   // one letter with a combining accent
-        {"\U0001F44D\U0001F3FD", false},      // one thumb with its skin tone
-        {"\U0001F1FB\U0001F1F3", false},      // one flag
+        {"e\u0301", false},               // one letter with a combining accent
+        {"\U0001F44D\U0001F3FD", false},  // one thumb with its skin tone
+        {"\U0001F1FB\U0001F1F3", false},  // one flag
         {"ab", true},
         {" \n\U0001F44D\U0001F44D ", true},
     };
@@ -137,7 +139,8 @@ TEST_F(VessaModelTest, ShortQuestionsAreNotSent) {
 // meanwhile and keeps what was typed.
 TEST_F(VessaModelTest, OneQuestionAtATime) {
     tao(true);
-    fake.reply("POST", duongHoi, Reply::json(200, QJsonObject{{"dap", "Bật chế độ hiệu năng."}, {"conLai", 3}}).after(150));
+    fake.reply("POST", duongHoi,
+               Reply::json(200, QJsonObject{{"dap", "Bật chế độ hiệu năng."}, {"conLai", 3}}).after(150));
     m->datHoi(QStringLiteral("  máy nóng quá  "));
     auto dau = m->gui();
     EXPECT_TRUE(m->dangHoi());
@@ -201,10 +204,16 @@ TEST_F(VessaModelTest, FailuresBecomeOrangeLines) {
         QString chan;
     } bang[] = {
         {"no reply", [] { return Reply::drops(); }, "Can't reach velmora", Chu::vessaPhim(QStringLiteral("⌃⌥R"))},
-        {"refused", [] { return Reply::json(429, QJsonObject{{"error", "Hết lượt hôm nay"}, {"conLai", 0}}); },
+        {"refused",
+         [] {
+             return Reply::json(429, QJsonObject{{"error", "Hết lượt hôm nay"}, {"conLai", 0}});
+         },
          QStringLiteral("Hết lượt hôm nay"), "0 questions left today"},
-        {"nothing useful", [] { return Reply::json(200, QJsonObject{{"dap", 5}}); }, "velmora returned 200",
-         Chu::vessaPhim(QStringLiteral("⌃⌥R"))},
+        {"nothing useful",
+         [] {
+             return Reply::json(200, QJsonObject{{"dap", 5}});
+         },
+         "velmora returned 200", Chu::vessaPhim(QStringLiteral("⌃⌥R"))},
     };
     for (const auto& c : bang) {
         SCOPED_TRACE(c.ten);
@@ -235,9 +244,15 @@ TEST_F(VessaModelTest, SpeakerNameFollowsTheAccount) {
 
     for (const QString& ten : {QStringLiteral("Linh"), QString()}) {
         fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"),
-                   Reply::json(200, QJsonObject{{"ten", ten}, {"handle", "linh"}, {"anh", ""}, {"chuaDoc", 0},
-                                                {"thongBao", QJsonArray{}}, {"sapToi", QJsonArray{}},
-                                                {"hoSo", QJsonObject{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5},
+                   Reply::json(200, QJsonObject{{"ten", ten},
+                                                {"handle", "linh"},
+                                                {"anh", ""},
+                                                {"chuaDoc", 0},
+                                                {"thongBao", QJsonArray{}},
+                                                {"sapToi", QJsonArray{}},
+                                                {"hoSo", QJsonObject{{"congKhai", false},
+                                                                     {"ngay", 7},
+                                                                     {"tongPhut", 5},
                                                                      {"theoGame", QJsonArray{}}}}}));
         testsupport::syncWait(tk->doc());
         ASSERT_TRUE(tk->moi());

@@ -54,9 +54,9 @@ TEST(ChupChay, WithoutAnOutputPathNothingRuns) {
 TEST(ChupChay, DashboardSizesStylesAndRefusals) {
     struct Truong {
         QStringList tuyChon;
-        const char* co;   // the console's size, or none for a refusal
+        const char* co;  // the console's size, or none for a refusal
         QSize pixel;
-        const char* ma;   // the style drawn
+        const char* ma;  // the style drawn
     };
     const QList<Truong> bang{
         {{}, "1920×480", {3840, 960}, "kinh"},  // the saved style
@@ -197,7 +197,8 @@ TEST(ChupChay, TranslationSelfTest) {
         const QString en = QStringLiteral("Hello world");
         const QString vi = QStringLiteral("Xin chào thế giới");
         if (chu != en && chu != vi) return std::nullopt;
-        return std::pair{sang == QLatin1String("vi") ? vi : en, chu == en ? QStringLiteral("en") : QStringLiteral("vi")};
+        return std::pair{sang == QLatin1String("vi") ? vi : en,
+                         chu == en ? QStringLiteral("en") : QStringLiteral("vi")};
     });
     dich.fallback(FakeVelmora::Reply::json(500, {}));
 
@@ -274,12 +275,14 @@ TEST(ChupChay, PairingSelfTestReportsWithoutTheSecret) {
     EXPECT_EQ(dung.ma, 0);
     EXPECT_EQ(chupthu::docFile(dung.duong("ghep.txt")) + QLatin1Char('\n'), dung.ra);
 
-    EXPECT_TRUE(sai.ra.startsWith(QStringLiteral("biMat: 68 ký tự · hopLe=true\ntrangThai: Mã bí mật của Mac này không khớp")))
+    EXPECT_TRUE(
+        sai.ra.startsWith(QStringLiteral("biMat: 68 ký tự · hopLe=true\ntrangThai: Mã bí mật của Mac này không khớp")))
         << sai.ra.toStdString();
     EXPECT_TRUE(sai.ra.endsWith(QStringLiteral("\nbiMatSai=true maGhep= token=không\n\n"))) << sai.ra.toStdString();
     EXPECT_EQ(sai.ma, 0);
 
-    EXPECT_TRUE(daGhep.ra.endsWith(QStringLiteral("\nbiMatSai=false maGhep=K7Q2ZP token=có\n\n"))) << daGhep.ra.toStdString();
+    EXPECT_TRUE(daGhep.ra.endsWith(QStringLiteral("\nbiMatSai=false maGhep=K7Q2ZP token=có\n\n")))
+        << daGhep.ra.toStdString();
     EXPECT_EQ(daGhep.ma, 0);
 
     // The secret went to the service only.

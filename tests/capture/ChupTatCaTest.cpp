@@ -43,9 +43,11 @@ TEST_P(ChupTatCa, EveryViewToPng) {
     QList<Viec> viec;
     for (const char* trang : {"tongquan", "domay", "dich", "bang", "taikhoan", "chung"})
         viec.append({QStringLiteral("trang-") + QLatin1String(trang),
-                     QStringList{"--chup", QString(), QString::fromLatin1(trang), "1100"} + tuyChon, {2160, 2200}});
+                     QStringList{"--chup", QString(), QString::fromLatin1(trang), "1100"} + tuyChon,
+                     {2160, 2200}});
     for (const KieuBang& kb : KieuBang::tatCa())
-        viec.append({QStringLiteral("bang-") + kb.ma, QStringList{"--chup-bang", QString(), "1024", "384", kb.ma} + tuyChon,
+        viec.append({QStringLiteral("bang-") + kb.ma,
+                     QStringList{"--chup-bang", QString(), "1024", "384", kb.ma} + tuyChon,
                      {2048, 768}});
     viec.append({QStringLiteral("vessa"), QStringList{"--chup-vessa", QString()} + tuyChon, {1040, 1120}});
 
@@ -69,7 +71,8 @@ TEST_P(ChupTatCa, EveryViewToPng) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SchemesAndLanguages, ChupTatCa,
-                         ::testing::Values(Kieu{"toi", "vi"}, Kieu{"toi", "en"}, Kieu{"sang", "vi"}, Kieu{"sang", "en"}),
+                         ::testing::Values(Kieu{"toi", "vi"}, Kieu{"toi", "en"}, Kieu{"sang", "vi"},
+                                           Kieu{"sang", "en"}),
                          [](const ::testing::TestParamInfo<Kieu>& i) {
                              return std::string(i.param.cheDo) + "_" + i.param.ngonNgu;
                          });

@@ -15,7 +15,8 @@ namespace {
 QString manHinhTrong() {
     for (int n = 4700; n < 5700; ++n) {
         const QString so = QString::number(n);
-        if (!QFileInfo::exists("/tmp/.X11-unix/X" + so) && !QFileInfo::exists("/tmp/.X" + so + "-lock")) return ":" + so;
+        if (!QFileInfo::exists("/tmp/.X11-unix/X" + so) && !QFileInfo::exists("/tmp/.X" + so + "-lock"))
+            return ":" + so;
     }
     return {};
 }

@@ -17,10 +17,22 @@ TEST(TuyChonChup, NumbersAreReadInCNotationOnly) {
         const char* chu;
         std::optional<double> so;
     } bang[] = {
-        {"800", 800},       {"-12.5", -12.5}, {"+3", 3},         {"1e3", 1000},     {"0x10", 16},
-        {"0x1p4", 16},      {".5", 0.5},      {"inf", inf},      {"-Infinity", -inf}, {"800,5", std::nullopt},
-        {" 800", std::nullopt}, {"800 ", std::nullopt}, {"", std::nullopt}, {"neon", std::nullopt},
-        {"12px", std::nullopt}, {"٣", std::nullopt},
+        {"800", 800},
+        {"-12.5", -12.5},
+        {"+3", 3},
+        {"1e3", 1000},
+        {"0x10", 16},
+        {"0x1p4", 16},
+        {".5", 0.5},
+        {"inf", inf},
+        {"-Infinity", -inf},
+        {"800,5", std::nullopt},
+        {" 800", std::nullopt},
+        {"800 ", std::nullopt},
+        {"", std::nullopt},
+        {"neon", std::nullopt},
+        {"12px", std::nullopt},
+        {"٣", std::nullopt},
     };
     for (const auto& h : bang) {
         const std::optional<double> v = TuyChonChup::so(QString::fromUtf8(h.chu));

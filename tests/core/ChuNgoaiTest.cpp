@@ -24,10 +24,14 @@ TEST(ChuNgoai, LineBreaksControlsAndUnclosedDirectionControls) {
         QString than;  // as a body
     };
     const QList<Ca> cac{
-        {QStringLiteral("Giải") + u(0x2028) + QStringLiteral("đấu"), QStringLiteral("Giải đấu"), QStringLiteral("Giải\nđấu")},
-        {QStringLiteral("a") + u(0x2029) + QStringLiteral("b\r\nc\rd"), QStringLiteral("a b c d"), QStringLiteral("a\nb\nc\nd")},
-        {QStringLiteral("a\tb\x01" "c\x7f") + u(0x85) + u(0x9B) + QStringLiteral("d"), QStringLiteral("a bc d"),
-         QStringLiteral("a bc\nd")},
+        {QStringLiteral("Giải") + u(0x2028) + QStringLiteral("đấu"), QStringLiteral("Giải đấu"),
+         QStringLiteral("Giải\nđấu")},
+        {QStringLiteral("a") + u(0x2029) + QStringLiteral("b\r\nc\rd"), QStringLiteral("a b c d"),
+         QStringLiteral("a\nb\nc\nd")},
+        {QStringLiteral("a\tb\x01"
+                        "c\x7f") +
+             u(0x85) + u(0x9B) + QStringLiteral("d"),
+         QStringLiteral("a bc d"), QStringLiteral("a bc\nd")},
         // A half of a surrogate pair alone draws as a box.
         {QStringLiteral("a") + u(0xD83D) + QStringLiteral("b") + u(0xDC4D), QStringLiteral("ab"), QStringLiteral("ab")},
         // An override the text never closes would reverse whatever follows it.
@@ -38,7 +42,8 @@ TEST(ChuNgoai, LineBreaksControlsAndUnclosedDirectionControls) {
          QStringLiteral("a") + rle + QStringLiteral("b") + pdf + QStringLiteral("c") + rli + QStringLiteral("d") + pdi},
         // Closers that close nothing, and an embedding left open inside an isolate.
         {pdi + QStringLiteral("a") + pdf + fsi + QStringLiteral("b") + rlo + QStringLiteral("c") + pdi,
-         QStringLiteral("a") + fsi + QStringLiteral("bc") + pdi, QStringLiteral("a") + fsi + QStringLiteral("bc") + pdi},
+         QStringLiteral("a") + fsi + QStringLiteral("bc") + pdi,
+         QStringLiteral("a") + fsi + QStringLiteral("bc") + pdi},
         // A paragraph ends every control: one opened on the first line and closed on the next
         // pairs on one line only.
         {rle + QStringLiteral("a\nb") + pdf, rle + QStringLiteral("a b") + pdf, QStringLiteral("a\nb")},
@@ -61,8 +66,8 @@ TEST(ChuNgoai, LongTextsAreCutAtACharacterWithAnEllipsis) {
         QStringLiteral("chữ dài ").repeated(1 << 17),
     };
     for (const QString& s : dai) {
-        for (const auto& [cat, toiDa] : {std::pair{ChuNgoai::ten(s), ChuNgoai::tenToiDa},
-                                         std::pair{ChuNgoai::than(s), ChuNgoai::thanToiDa}}) {
+        for (const auto& [cat, toiDa] :
+             {std::pair{ChuNgoai::ten(s), ChuNgoai::tenToiDa}, std::pair{ChuNgoai::than(s), ChuNgoai::thanToiDa}}) {
             EXPECT_TRUE(cat.endsWith(QChar(0x2026)));
             EXPECT_LE(Chu::soKyTu(cat), toiDa + 1);
             EXPECT_LE(cat.size(), 16 * toiDa + 64 + 1);
@@ -83,22 +88,26 @@ TEST(ChuNgoai, AnOutsideTextStandsApartOnlyWhenItCouldReorderItsNeighbours) {
     EXPECT_EQ(ChuNgoai::coLap(QString()), QString());
     EXPECT_EQ(ChuNgoai::coLap(hebrew), fsi + hebrew + pdi);
     EXPECT_EQ(ChuNgoai::coLap(arabicDigits), fsi + arabicDigits + pdi);
-    EXPECT_EQ(ChuNgoai::coLap(QStringLiteral("A") + rlo + QStringLiteral("GNP.exe")), fsi + QStringLiteral("AGNP.exe") + pdi);
+    EXPECT_EQ(ChuNgoai::coLap(QStringLiteral("A") + rlo + QStringLiteral("GNP.exe")),
+              fsi + QStringLiteral("AGNP.exe") + pdi);
     // A closer of its own would end the run early.
     EXPECT_EQ(ChuNgoai::coLap(QStringLiteral("x") + pdi + QStringLiteral("y")), fsi + QStringLiteral("xy") + pdi);
 
     // The builders that join an outside name to the program's words.
     NgonNguTam en(QStringLiteral("en"));
     const QString boss = QStringLiteral("Ignis") + rlo;
-    EXPECT_EQ(Chu::bossDangMo(boss, QStringLiteral("43d 18h")),
-              QStringLiteral("Boss ") + fsi + QStringLiteral("Ignis") + pdi + QStringLiteral(" is open · 43d 18h left"));
+    EXPECT_EQ(
+        Chu::bossDangMo(boss, QStringLiteral("43d 18h")),
+        QStringLiteral("Boss ") + fsi + QStringLiteral("Ignis") + pdi + QStringLiteral(" is open · 43d 18h left"));
     EXPECT_EQ(Chu::suKienCon(hebrew, QStringLiteral("0:31")), fsi + hebrew + pdi + QStringLiteral(" · in 0:31"));
     EXPECT_EQ(Chu::suKienDangDien(hebrew), fsi + hebrew + pdi + QStringLiteral(" · happening now"));
     EXPECT_EQ(Chu::dangChoi(hebrew), QStringLiteral("Playing ") + fsi + hebrew + pdi);
     EXPECT_EQ(Chu::pcDaDangNhap(hebrew), QStringLiteral("Signed in · ") + fsi + hebrew + pdi);
-    EXPECT_EQ(Chu::nhacDangPhat(hebrew, hebrew), QStringLiteral("♪ ") + fsi + hebrew + pdi + QStringLiteral(" – ") + fsi + hebrew + pdi);
+    EXPECT_EQ(Chu::nhacDangPhat(hebrew, hebrew),
+              QStringLiteral("♪ ") + fsi + hebrew + pdi + QStringLiteral(" – ") + fsi + hebrew + pdi);
     EXPECT_EQ(Chu::mayNay(hebrew, QStringLiteral("AB12")), fsi + hebrew + pdi + QStringLiteral(" · id AB12"));
     EXPECT_TRUE(Chu::tkDangChoMoTa(hebrew).contains(fsi + hebrew + pdi));
     // Names in plain letters are the same texts as ever.
-    EXPECT_EQ(Chu::bossDangMo(QStringLiteral("Ignis"), QStringLiteral("1:30")), QStringLiteral("Boss Ignis is open · 1:30 left"));
+    EXPECT_EQ(Chu::bossDangMo(QStringLiteral("Ignis"), QStringLiteral("1:30")),
+              QStringLiteral("Boss Ignis is open · 1:30 left"));
 }

@@ -66,8 +66,10 @@ TEST(Chu, EveryBuilderGivesBothLanguages) {
         {"pcDaDangNhap no name", [] { return Chu::pcDaDangNhap(""); }, "Đã đăng nhập", "Signed in"},
         {"tkDangChoMoTa", [] { return Chu::tkDangChoMoTa("K7QX2P"); },
          "Trình duyệt đã mở trang Thiết bị với mã K7QX2P. Chưa thấy? Bấm mở lại. Mã đổi sau 15 phút.",
-         "Your browser opened Devices with code K7QX2P. Don't see it? Open it again. The code changes after 15 minutes."},
-        {"hoSoGameTieuDe", [] { return Chu::hoSoGameTieuDe(30); }, "HỒ SƠ GAME THỦ · 30 NGÀY", "GAMER PROFILE · 30 DAYS"},
+         "Your browser opened Devices with code K7QX2P. Don't see it? Open it again. The code changes after 15 "
+         "minutes."},
+        {"hoSoGameTieuDe", [] { return Chu::hoSoGameTieuDe(30); }, "HỒ SƠ GAME THỦ · 30 NGÀY",
+         "GAMER PROFILE · 30 DAYS"},
         {"hoSoGameTong", [] { return Chu::hoSoGameTong("2h 15m"); }, "Tổng 2h 15m chơi game", "2h 15m of gaming"},
         {"gio 45", [] { return Chu::gio(45); }, "45 phút", "45m"},
         {"gio 60", [] { return Chu::gio(60); }, "1 giờ", "1h"},
@@ -131,8 +133,8 @@ TEST(Chu, SameLanguageComparesThePrimaryPart) {
         bool cung;
     };
     const Ca cases[] = {
-        {"zh-TW", "zh-CN", true}, {"EN-gb", "en", true},  {"-en-", "EN", true},  {"vi", "vi-VN", true},
-        {"pt", "es", false},      {"", "-", true},        {"--", "", true},      {"", "en", false},
+        {"zh-TW", "zh-CN", true}, {"EN-gb", "en", true}, {"-en-", "EN", true}, {"vi", "vi-VN", true},
+        {"pt", "es", false},      {"", "-", true},       {"--", "", true},     {"", "en", false},
         {"-", "en", false},       {"en", "eng", false},
     };
     for (const Ca& c : cases) {
@@ -195,8 +197,8 @@ TEST(Chu, TextsIgnoreTheProcessLocale) {
 // Counting and cutting stop at the limit and never split a character: a letter with its
 // combining marks, an emoji with its modifier or a flag stays whole.
 TEST(Chu, CountAndCutByCharactersAsTheReaderSeesThem) {
-    const QString dau = QStringLiteral("e\u0301");                          // e + combining acute
-    const QString co = QString::fromUtf8("\xF0\x9F\x87\xBB\xF0\x9F\x87\xB3");  // flag: two code points
+    const QString dau = QStringLiteral("e\u0301");                              // e + combining acute
+    const QString co = QString::fromUtf8("\xF0\x9F\x87\xBB\xF0\x9F\x87\xB3");   // flag: two code points
     const QString tay = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");  // thumbs up, skin tone
     struct Ca {
         QString chu;

@@ -89,14 +89,16 @@ TEST_F(GoiMangTest, ABodyCutOffIsNoReply) {
         Reply reply;
     } ca[] = {
         {"plain, closed half way", Reply::cutShort(200, json, true)},
-        {"compressed, closed half way", [&] {
+        {"compressed, closed half way",
+         [&] {
              Reply r = Reply::gzip(200, json);
              r.cutBodyAt = r.body.size() / 2;
              r.drop = true;
              return r;
          }()},
         // Without a length the close is where the body ends; only the packed stream tells.
-        {"compressed without a length, closed half way", [&] {
+        {"compressed without a length, closed half way",
+         [&] {
              Reply r = Reply::gzip(200, json);
              r.cutBodyAt = r.body.size() / 2;
              r.drop = true;

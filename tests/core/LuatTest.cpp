@@ -57,10 +57,19 @@ TEST(Luat, RoundingHalvesAwayFromZero) {
         double ketQua;
     };
     const Ca cases[] = {
-        {45.5, 0, 46}, {44.49, 0, 44}, {0.5, 0, 1},     {-0.5, 0, -1},      {2.5, 0, 3},
-        {-2.5, 0, -3}, {45.25, 1, 45.3}, {-45.25, 1, -45.3}, {12.44, 1, 12.4}, {7.0, 1, 7.0},
+        {45.5, 0, 46},
+        {44.49, 0, 44},
+        {0.5, 0, 1},
+        {-0.5, 0, -1},
+        {2.5, 0, 3},
+        {-2.5, 0, -3},
+        {45.25, 1, 45.3},
+        {-45.25, 1, -45.3},
+        {12.44, 1, 12.4},
+        {7.0, 1, 7.0},
         // Scaling these would overflow; they stay as they are.
-        {1.7e308, 1, 1.7e308}, {-1.7e308, 1, -1.7e308},
+        {1.7e308, 1, 1.7e308},
+        {-1.7e308, 1, -1.7e308},
     };
     for (const Ca& c : cases) EXPECT_DOUBLE_EQ(Luat::lamTron(c.x, c.soLe), c.ketQua) << c.x << " @" << c.soLe;
     EXPECT_TRUE(std::isnan(Luat::lamTron(std::numeric_limits<double>::quiet_NaN())));
@@ -74,9 +83,19 @@ TEST(Luat, FixedFiguresAsPrintfWritesThemWithAPoint) {
         const char* chu;
     } bang[] = {
         // Exact halves go to the even neighbour; 0.35 is stored just below its half.
-        {16.5, 0, "16"}, {17.5, 0, "18"}, {0.5, 0, "0"}, {2.5, 0, "2"}, {-2.5, 0, "-2"},
-        {0.25, 1, "0.2"}, {0.35, 1, "0.3"}, {1.25, 1, "1.2"}, {19.4, 1, "19.4"}, {48, 0, "48"},
-        {3.4000000000000004, 1, "3.4"}, {1e21, 0, "1000000000000000000000"}, {-0.4, 0, "-0"},
+        {16.5, 0, "16"},
+        {17.5, 0, "18"},
+        {0.5, 0, "0"},
+        {2.5, 0, "2"},
+        {-2.5, 0, "-2"},
+        {0.25, 1, "0.2"},
+        {0.35, 1, "0.3"},
+        {1.25, 1, "1.2"},
+        {19.4, 1, "19.4"},
+        {48, 0, "48"},
+        {3.4000000000000004, 1, "3.4"},
+        {1e21, 0, "1000000000000000000000"},
+        {-0.4, 0, "-0"},
     };
     for (const auto& c : bang) EXPECT_EQ(Luat::coDinh(c.x, c.soLe), QString::fromLatin1(c.chu)) << c.x;
     // The longest finite value still comes out whole.
@@ -93,9 +112,10 @@ std::optional<QDateTime> utc(int nam, int thang, int ngay, int gio, int phut, in
 
 TEST(Luat, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://velmora.test/a.png", true}, {"HTTP://velmora.test", true}, {"http://127.0.0.1:8080/x", true},
-        {"file:///etc/passwd", false}, {"ftp://velmora.test/q.zip", false}, {"https:///no-host", false},
-        {"velmora.test/a.png", false}, {"", false},
+        {"https://velmora.test/a.png", true}, {"HTTP://velmora.test", true},
+        {"http://127.0.0.1:8080/x", true},    {"file:///etc/passwd", false},
+        {"ftp://velmora.test/q.zip", false},  {"https:///no-host", false},
+        {"velmora.test/a.png", false},        {"", false},
     };
     for (const auto& [diaChi, web] : cases)
         EXPECT_EQ(Luat::laDiaChiWeb(QUrl(QString::fromLatin1(diaChi), QUrl::StrictMode)), web) << diaChi;

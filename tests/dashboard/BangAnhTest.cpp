@@ -35,11 +35,8 @@ TEST(BangAnh, EveryStyleInEveryLayout) {
                         .save(QDir(thuMuc).filePath(QStringLiteral("bang-%1-trong-%2.png").arg(k.ma, ngonNgu)));
                 }
                 if (!thuMuc.isEmpty())
-                    img.save(QDir(thuMuc).filePath(QStringLiteral("bang-%1-%2x%3-%4.png")
-                                                       .arg(k.ma)
-                                                       .arg(c.width())
-                                                       .arg(c.height())
-                                                       .arg(ngonNgu)));
+                    img.save(QDir(thuMuc).filePath(
+                        QStringLiteral("bang-%1-%2x%3-%4.png").arg(k.ma).arg(c.width()).arg(c.height()).arg(ngonNgu)));
             }
         }
     }

@@ -91,17 +91,25 @@ TEST(BangChu, RingSubtitle) {
 
 TEST(BangChu, RatesAndPlayTime) {
     const QList<std::pair<std::optional<double>, QString>> tocDo{
-        {std::nullopt, "--"},        {0.0, "0 KB/s"},         {225280.0, "220 KB/s"},
-        {1048575.0, "1024 KB/s"},    {1048576.0, "1.0 MB/s"}, {3565158.4, "3.4 MB/s"},
+        {std::nullopt, "--"},
+        {0.0, "0 KB/s"},
+        {225280.0, "220 KB/s"},
+        {1048575.0, "1024 KB/s"},
+        {1048576.0, "1.0 MB/s"},
+        {3565158.4, "3.4 MB/s"},
         // printf's halves go to the even neighbour.
-        {512.0, "0 KB/s"},           {1536.0, "2 KB/s"},      {2560.0, "2 KB/s"},
+        {512.0, "0 KB/s"},
+        {1536.0, "2 KB/s"},
+        {2560.0, "2 KB/s"},
         {1310720.0, "1.2 MB/s"},
-        {std::nan(""), "--"},        {INFINITY, "--"},        {-INFINITY, "--"},
+        {std::nan(""), "--"},
+        {INFINITY, "--"},
+        {-INFINITY, "--"},
     };
     for (const auto& [r, chu] : tocDo) EXPECT_EQ(BangPhuView::tocDo(r), chu);
     const QList<std::pair<qint64, QString>> thoiGian{
-        {0, "0:00"},         {59, "0:59"},       {61, "1:01"},         {3599, "59:59"},
-        {3600, "1:00:00"},   {4980, "1:23:00"},  {90061, "25:01:01"},
+        {0, "0:00"},       {59, "0:59"},      {61, "1:01"},        {3599, "59:59"},
+        {3600, "1:00:00"}, {4980, "1:23:00"}, {90061, "25:01:01"},
     };
     for (const auto& [n, chu] : thoiGian) EXPECT_EQ(BangPhuView::thoiGian(n), chu) << n;
 }

@@ -53,8 +53,10 @@ TEST_F(BangO, TheClockShowsAUtcTimeInLocalTime) {
     DuLieuBang du = trong();
     du.bayGio = QDateTime(QDate(2026, 3, 1), QTime(3, 7), Qt::UTC);
     const std::vector<ChuDaVe> ds = ghi("toi", du, 1920, 1080);
-    if (tz.isNull()) qunsetenv("TZ");
-    else qputenv("TZ", tz);
+    if (tz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tz);
     tzset();
     EXPECT_TRUE(tim(ds, QStringLiteral("10:07")));
     EXPECT_FALSE(tim(ds, QStringLiteral("03:07")));
@@ -251,13 +253,15 @@ TEST_F(BangO, BarScreensKeepTheCounterAndTheClockWhole) {
     for (const char* nn : {"vi", "en"}) {
         NgonNgu::datCaiDat(QString::fromLatin1(nn));
         for (const QSizeF& co : {QSizeF(1920, 480), QSizeF(2560, 720), QSizeF(1024, 384), QSizeF(1920, 1080)}) {
-            SCOPED_TRACE(std::string(nn) + " " + std::to_string(int(co.width())) + "x" + std::to_string(int(co.height())));
+            SCOPED_TRACE(std::string(nn) + " " + std::to_string(int(co.width())) + "x" +
+                         std::to_string(int(co.height())));
             const std::vector<ChuDaVe> ds = ghi("toi", du, co.width(), co.height());
             const QRectF gio = noiDungO(co, BangPhuView::O::gio);
             const QRectF game = noiDungO(co, BangPhuView::O::game);
             const QString bai = QStringLiteral("♪ ") + *du.nhacTen + QStringLiteral(" – ") + *du.nhacCaSi;
-            for (const auto& [text, hop] : {std::pair{QStringLiteral("23:58"), gio}, std::pair{Chu::bangNgay(du.bayGio), gio},
-                                            std::pair{bai, gio}, std::pair{QStringLiteral("1:23:00"), game}}) {
+            for (const auto& [text, hop] :
+                 {std::pair{QStringLiteral("23:58"), gio}, std::pair{Chu::bangNgay(du.bayGio), gio},
+                  std::pair{bai, gio}, std::pair{QStringLiteral("1:23:00"), game}}) {
                 const std::optional<ChuDaVe> c = tim(ds, text);
                 ASSERT_TRUE(c) << text.toStdString();
                 EXPECT_GE(c->goc.x(), hop.left() - 0.05) << text.toStdString();
@@ -267,8 +271,9 @@ TEST_F(BangO, BarScreensKeepTheCounterAndTheClockWhole) {
             const std::optional<ChuDaVe> dem = tim(ds, "1:23:00");
             const bool rong = game.width() > 1.7 * game.height();
             const double f = std::min(0.09 * game.width(), 0.16 * game.height());
-            const QRectF bc = rong ? QRectF(game.left() + 0.58 * game.width(), game.top(), 0.42 * game.width(), game.height())
-                                   : QRectF(game.left(), game.top() + 3.7 * f, game.width(), game.height() - 3.7 * f);
+            const QRectF bc =
+                rong ? QRectF(game.left() + 0.58 * game.width(), game.top(), 0.42 * game.width(), game.height())
+                     : QRectF(game.left(), game.top() + 3.7 * f, game.width(), game.height() - 3.7 * f);
             const double coPhan = std::min(0.3 * bc.width(), 0.5 * bc.height());
             if (dem->co < coPhan - 1e-6) {
                 EXPECT_GT(rongChu(*dem), 0.95 * bc.width());

@@ -48,8 +48,12 @@ private:
 };
 
 MayGhi::MayGhi(int rong, int cao) : rong_(rong), cao_(cao), engine_(new Engine(this)) {}
-MayGhi::~MayGhi() { delete engine_; }
-QPaintEngine* MayGhi::paintEngine() const { return engine_; }
+MayGhi::~MayGhi() {
+    delete engine_;
+}
+QPaintEngine* MayGhi::paintEngine() const {
+    return engine_;
+}
 
 int MayGhi::metric(PaintDeviceMetric m) const {
     switch (m) {

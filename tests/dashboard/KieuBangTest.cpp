@@ -25,8 +25,8 @@ TEST(KieuBang, SwitchesOptionalColoursAndRounding) {
         double boGoc;
     };
     const Dong bang[] = {
-        {"toi", false, true, false, false, false, false, 0.08},  {"vong", false, false, true, true, false, false, 0.10},
-        {"kinh", true, true, false, false, false, false, 0.10},  {"neon", true, true, false, true, true, false, 0.14},
+        {"toi", false, true, false, false, false, false, 0.08}, {"vong", false, false, true, true, false, false, 0.10},
+        {"kinh", true, true, false, false, false, false, 0.10}, {"neon", true, true, false, true, true, false, 0.14},
         {"sang", false, true, false, false, false, true, 0.06},
     };
     for (const Dong& d : bang) {

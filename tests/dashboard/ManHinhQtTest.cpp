@@ -29,11 +29,14 @@ TEST(ManHinhQt, Order) {
          {{"A", {0, 0, 1920, 1080}, 1, true}, {"Left", {-1920, 0, 1920, 1080}, 1, false}},
          {"A", "Left"}},
         {"others left to right",
-         {{"R", {3840, 0, 1920, 1080}, 1, false}, {"A", {0, 0, 1920, 1080}, 1, true}, {"M", {1920, 0, 1920, 1080}, 1, false}},
+         {{"R", {3840, 0, 1920, 1080}, 1, false},
+          {"A", {0, 0, 1920, 1080}, 1, true},
+          {"M", {1920, 0, 1920, 1080}, 1, false}},
          {"A", "M", "R"}},
         // y grows downward here: the display further down comes first at the same left edge.
         {"lower before higher at the same left edge",
-         {{"A", {0, 0, 1920, 1080}, 1, true}, {"Up", {1920, -1080, 1920, 1080}, 1, false},
+         {{"A", {0, 0, 1920, 1080}, 1, true},
+          {"Up", {1920, -1080, 1920, 1080}, 1, false},
           {"Down", {1920, 1080, 1920, 1080}, 1, false}},
          {"A", "Down", "Up"}},
         {"equal places keep the system's order",
@@ -44,9 +47,10 @@ TEST(ManHinhQt, Order) {
 }
 
 TEST(ManHinhQt, NumbersPixelsAndIdentifier) {
-    const QList<ManHinh> ds = ManHinhQt::sapXep({{"Built-in Retina Display", {0, 0, 1512, 982}, 2, true},
-                                                 {"DELL U2720Q", {1512, 0, 1920, 1080}, 1.5, false},
-                                                 {"Broken", {0, 0, 10, 10}, std::numeric_limits<double>::infinity(), false}});
+    const QList<ManHinh> ds =
+        ManHinhQt::sapXep({{"Built-in Retina Display", {0, 0, 1512, 982}, 2, true},
+                           {"DELL U2720Q", {1512, 0, 1920, 1080}, 1.5, false},
+                           {"Broken", {0, 0, 10, 10}, std::numeric_limits<double>::infinity(), false}});
     ASSERT_EQ(ds.size(), 2);  // a display without a pixel size is left out
     EXPECT_EQ(ds[0].so, 1);
     EXPECT_TRUE(ds[0].chinh);

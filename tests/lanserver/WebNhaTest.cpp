@@ -77,7 +77,8 @@ QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milli
 }
 
 // The main thread keeps its event loop turning meanwhile, since music commands run there.
-QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms, bool dongGui = false) {
+QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms,
+               bool dongGui = false) {
     auto ketQua = std::async(std::launch::async, hoiTho, cong, std::move(manh), nghi, dongGui);
     testsupport::spinUntil([&] { return ketQua.wait_for(0s) == std::future_status::ready; }, 20000);
     return ketQua.get();
@@ -181,8 +182,8 @@ protected:
 };
 
 QByteArray lenhPost(const QByteArray& than, const QByteArray& themDau = {}) {
-    return "POST /lenh HTTP/1.1\r\nHost: mac\r\n" + themDau + "Content-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(than.size()) + "\r\n\r\n" + than;
+    return "POST /lenh HTTP/1.1\r\nHost: mac\r\n" + themDau +
+           "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(than.size()) + "\r\n\r\n" + than;
 }
 
 TEST_F(WebNhaTest, BeforeTheFirstReadingAnswers503WithoutAskingForGameOrMusic) {
@@ -291,8 +292,8 @@ TEST_F(WebNhaTest, ACommandIsAnsweredWhenItEnds) {
     lenhCho = hua.future();
     batDau();
     const auto gui = [&] {
-        return std::async(std::launch::async, hoiTho, web->cong(), std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")},
-                          0ms, false);
+        return std::async(std::launch::async, hoiTho, web->cong(),
+                          std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")}, 0ms, false);
     };
     auto tra = gui();
     ASSERT_TRUE(testsupport::spinUntil([&] { return lenhDaGoi.size() == 1; }));
@@ -321,7 +322,8 @@ TEST_F(WebNhaTest, RequestSplitAcrossWritesIsReadWhole) {
     const QByteArray yeuCau = lenhPost("{\"nhac\":\"playpause\"}");
     const qsizetype giua = yeuCau.indexOf("\r\n\r\n") + 4;
     // Split inside a header line, at the blank line, and inside the body.
-    const Dap d = tach(hoi(web->cong(), {yeuCau.left(20), yeuCau.mid(20, giua - 20), yeuCau.mid(giua, 5), yeuCau.mid(giua + 5)}));
+    const Dap d =
+        tach(hoi(web->cong(), {yeuCau.left(20), yeuCau.mid(20, giua - 20), yeuCau.mid(giua, 5), yeuCau.mid(giua + 5)}));
     EXPECT_EQ(d.dongTrangThai, "HTTP/1.1 200 OK");
     EXPECT_EQ(lenhDaGoi, QStringList{"playpause"});
 }
@@ -368,7 +370,8 @@ TEST_F(WebNhaTest, OnePacketRequestsAreAnswered) {
         lenhDaGoi.clear();
         EXPECT_EQ(tach(hoi(web->cong(), {c.yeuCau}, 0ms, c.dongGui)).dongTrangThai, c.trangThai)
             << c.yeuCau.toStdString();
-        EXPECT_EQ(lenhDaGoi, c.trangThai.contains("200") && c.yeuCau.startsWith("POST") ? QStringList{"next"} : QStringList{})
+        EXPECT_EQ(lenhDaGoi,
+                  c.trangThai.contains("200") && c.yeuCau.startsWith("POST") ? QStringList{"next"} : QStringList{})
             << c.yeuCau.toStdString();
     }
 }
@@ -484,14 +487,14 @@ TEST_F(WebNhaTest, ConnectionBeingAnsweredKeepsItsPlace) {
     // The main thread runs the command, so the clients are driven from here.
     auto kichBan = std::async(std::launch::async, [&] {
         KetQua kq;
-        auto lenh = std::async(std::launch::async, hoiTho, cong, std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")},
-                               0ms, false);
+        auto lenh = std::async(std::launch::async, hoiTho, cong,
+                               std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")}, 0ms, false);
         {
             std::unique_lock k(khoa);
             doi.wait_for(k, 10s, [&] { return dangLam; });
         }
-        auto moi = std::async(std::launch::async, hoiTho, cong, std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"}, 0ms,
-                              false);
+        auto moi = std::async(std::launch::async, hoiTho, cong, std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"},
+                              0ms, false);
         kq.moiDaDoi = moi.wait_for(300ms) != std::future_status::ready;
         {
             const std::lock_guard k(khoa);
@@ -604,7 +607,8 @@ TEST_F(WebNhaTest, RunningOutOfDescriptorsDoesNotStopTheListener) {
     day.pop_back();
     const int khach = moKetNoi(web->cong());
     const QByteArray yeuCau = "GET /do HTTP/1.1\r\n\r\n";
-    const bool guiDuoc = khach >= 0 && ::send(khach, yeuCau.constData(), size_t(yeuCau.size()), MSG_NOSIGNAL) == yeuCau.size();
+    const bool guiDuoc =
+        khach >= 0 && ::send(khach, yeuCau.constData(), size_t(yeuCau.size()), MSG_NOSIGNAL) == yeuCau.size();
     // Time for the listener to try, and fail, to accept.
     const bool coLoi = testsupport::spinUntil([&] { return web->loi().has_value(); }, 1000);
     for (const int f : day) ::close(f);
@@ -672,18 +676,39 @@ TEST(WebNhaDiaChi, OnlyHomeNetworkPeersAreServed) {
         const char* diaChi;
         bool duoc;
     } bang[] = {
-        {"127.0.0.1", true},         {"127.8.9.10", true},         {"10.0.0.1", true},
-        {"10.255.255.255", true},    {"172.16.0.1", true},         {"172.31.255.254", true},
-        {"172.15.255.255", false},   {"172.32.0.1", false},        {"192.168.1.20", true},
-        {"192.169.0.1", false},      {"169.254.10.1", true},       {"169.253.0.1", false},
-        {"8.8.8.8", false},          {"100.64.0.1", false},        {"0.0.0.0", false},
-        {"::1", true},               {"::", false},                {"::2", false},
-        {"fe80::1", true},           {"febf::1", true},            {"fec0::1", false},
-        {"fc00::1", true},           {"fd12:3456::1", true},       {"fe00::1", false},
-        {"2001:db8::1", false},      {"::ffff:192.168.0.5", true}, {"::ffff:127.0.0.1", true},
-        {"::ffff:8.8.8.8", false},   {"::ffff:172.32.0.1", false}, {"64:ff9b::c0a8:0105", false},
+        {"127.0.0.1", true},
+        {"127.8.9.10", true},
+        {"10.0.0.1", true},
+        {"10.255.255.255", true},
+        {"172.16.0.1", true},
+        {"172.31.255.254", true},
+        {"172.15.255.255", false},
+        {"172.32.0.1", false},
+        {"192.168.1.20", true},
+        {"192.169.0.1", false},
+        {"169.254.10.1", true},
+        {"169.253.0.1", false},
+        {"8.8.8.8", false},
+        {"100.64.0.1", false},
+        {"0.0.0.0", false},
+        {"::1", true},
+        {"::", false},
+        {"::2", false},
+        {"fe80::1", true},
+        {"febf::1", true},
+        {"fec0::1", false},
+        {"fc00::1", true},
+        {"fd12:3456::1", true},
+        {"fe00::1", false},
+        {"2001:db8::1", false},
+        {"::ffff:192.168.0.5", true},
+        {"::ffff:127.0.0.1", true},
+        {"::ffff:8.8.8.8", false},
+        {"::ffff:172.32.0.1", false},
+        {"64:ff9b::c0a8:0105", false},
     };
-    for (const auto& c : bang) EXPECT_EQ(WebNha::diaChiNha(QHostAddress(QString::fromLatin1(c.diaChi))), c.duoc) << c.diaChi;
+    for (const auto& c : bang)
+        EXPECT_EQ(WebNha::diaChiNha(QHostAddress(QString::fromLatin1(c.diaChi))), c.duoc) << c.diaChi;
     EXPECT_FALSE(WebNha::diaChiNha(QHostAddress()));
 }
 

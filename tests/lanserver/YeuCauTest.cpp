@@ -102,7 +102,8 @@ TEST(TraLoi, WireBytes) {
               "Cache-Control: no-store\r\nConnection: close\r\n\r\n{\"error\":\"not found\"}");
     EXPECT_TRUE(traLoiChuaDoc().startsWith("HTTP/1.1 503 ERR\r\n"));
     EXPECT_TRUE(traLoiChuaDoc().contains("\r\nContent-Length: 46\r\n"));
-    EXPECT_TRUE(traLoiLenh(true).endsWith("Content-Length: 11\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n{\"ok\":true}"));
+    EXPECT_TRUE(traLoiLenh(true).endsWith(
+        "Content-Length: 11\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n{\"ok\":true}"));
     EXPECT_TRUE(traLoiLenh(false).startsWith("HTTP/1.1 400 ERR\r\n"));
     EXPECT_TRUE(traLoiLenh(false).endsWith("\r\n\r\n{\"ok\":false}"));
 }

@@ -40,7 +40,9 @@ TEST_F(GameTest, KnownIdentifierStartsANamedRun) {
     EXPECT_EQ(*game.dangChoi(), (Game::Phien{"Counter-Strike 2", "Counter-Strike 2.app", luc, 42}));
     const auto j = game.json();
     ASSERT_TRUE(j);
-    EXPECT_EQ(*j, (QJsonObject{{"ten", "Counter-Strike 2"}, {"exe", "Counter-Strike 2.app"}, {"batDau", "2026-03-01T12:30:45Z"}}));
+    EXPECT_EQ(*j,
+              (QJsonObject{
+                  {"ten", "Counter-Strike 2"}, {"exe", "Counter-Strike 2.app"}, {"batDau", "2026-03-01T12:30:45Z"}}));
 }
 
 TEST_F(GameTest, RecognisesByCategoryOrInstallPlace) {
@@ -80,7 +82,10 @@ TEST_F(GameTest, NameComesFromDisplayNameThenBundleNameThenLocalNameThenFile) {
         bool hien, goi, banDia;
         QString ten;
     };
-    const Ca bang[] = {{true, true, true, "Hien Thi"}, {false, true, true, "Goi"}, {false, false, true, "Ten Ban Dia"}, {false, false, false, "foo.bin"}};
+    const Ca bang[] = {{true, true, true, "Hien Thi"},
+                       {false, true, true, "Goi"},
+                       {false, false, true, "Ten Ban Dia"},
+                       {false, false, false, "foo.bin"}};
     for (const auto& c : bang) {
         auto b = a;
         if (!c.hien) b.displayName.reset();
@@ -154,19 +159,22 @@ namespace {
 // The Linux application layer and the game rules together, on a fake /proc.
 TEST(GameLinux, ProtonAndDesktopGamesInFrontStartRuns) {
     FakeSysTree t;
-    t.write("apps/org.supertuxproject.SuperTux.desktop", "[Desktop Entry]\nType=Application\nName=SuperTux\nExec=supertux2\nCategories=Game;\n");
+    t.write("apps/org.supertuxproject.SuperTux.desktop",
+            "[Desktop Entry]\nType=Application\nName=SuperTux\nExec=supertux2\nCategories=Game;\n");
     const auto process = [&](int pid, const QByteArray& cmdline, const QString& exe) {
         const QString d = "proc/" + QString::number(pid);
         t.write(d + "/stat", QByteArray::number(pid) + " (x) S 1");
         t.write(d + "/cmdline", cmdline);
         QFile::link(exe, t.root() + "/" + d + "/exe");
     };
-    process(10, QByteArray("/home/u/.steam/steam/steamapps/common/Elden Ring/Game/eldenring.exe\0", 69), "/opt/proton/wine64-preloader");
+    process(10, QByteArray("/home/u/.steam/steam/steamapps/common/Elden Ring/Game/eldenring.exe\0", 69),
+            "/opt/proton/wine64-preloader");
     process(11, QByteArray("supertux2\0", 10), "/usr/games/supertux2");
     process(12, QByteArray("gedit\0", 6), "/usr/bin/gedit");
 
     std::optional<ActiveWindow> cuaSo;
-    auto apps = std::make_shared<LinuxRunningApps>(LinuxRunningApps::Options{t.root() + "/proc", {t.root() + "/apps"}, [&] { return cuaSo; }});
+    auto apps = std::make_shared<LinuxRunningApps>(
+        LinuxRunningApps::Options{t.root() + "/proc", {t.root() + "/apps"}, [&] { return cuaSo; }});
     struct Ca {
         int pid;
         std::optional<Game::Phien> phien;

@@ -21,10 +21,8 @@ TEST(MangDem, RatesAreBytesPerSecondOverTheTimeThatPassed) {
         const char* ten;
         std::vector<Buoc> buoc;
     } bang[] = {
-        {"first count gives no rate",
-         {{0ms, {{"eth0", 1000, 500}}, std::nullopt, std::nullopt}}},
-        {"one second",
-         {{0ms, {{"eth0", 1000, 500}}, {}, {}}, {1000ms, {{"eth0", 4000, 800}}, 3000, 300}}},
+        {"first count gives no rate", {{0ms, {{"eth0", 1000, 500}}, std::nullopt, std::nullopt}}},
+        {"one second", {{0ms, {{"eth0", 1000, 500}}, {}, {}}, {1000ms, {{"eth0", 4000, 800}}, 3000, 300}}},
         {"a slow tick is not counted as one second",
          {{0ms, {{"eth0", 0, 0}}, {}, {}}, {2500ms, {{"eth0", 5000, 2500}}, 2000, 1000}}},
         {"interfaces add up",
@@ -35,11 +33,9 @@ TEST(MangDem, RatesAreBytesPerSecondOverTheTimeThatPassed) {
           {1000ms, {{"eth0", 200, 1900}, {"wlan0", 300, 100}}, 200, 1000},
           {2000ms, {{"eth0", 1200, 2900}, {"wlan0", 300, 100}}, 1000, 1000}}},
         {"an interface that appears starts from its own count",
-         {{0ms, {{"eth0", 100, 100}}, {}, {}},
-          {1000ms, {{"eth0", 200, 100}, {"usb0", 9'000'000, 9'000'000}}, 100, 0}}},
+         {{0ms, {{"eth0", 100, 100}}, {}, {}}, {1000ms, {{"eth0", 200, 100}, {"usb0", 9'000'000, 9'000'000}}, 100, 0}}},
         {"an interface that goes away does not pull the others down",
-         {{0ms, {{"eth0", 100, 100}, {"wlan0", 5000, 5000}}, {}, {}},
-          {1000ms, {{"eth0", 400, 100}}, 300, 0}}},
+         {{0ms, {{"eth0", 100, 100}, {"wlan0", 5000, 5000}}, {}, {}}, {1000ms, {{"eth0", 400, 100}}, 300, 0}}},
         {"no time passed keeps the earlier base",
          {{0ms, {{"eth0", 0, 0}}, {}, {}},
           {0ms, {{"eth0", 50, 50}}, std::nullopt, std::nullopt},

@@ -99,8 +99,10 @@ TEST_F(NhacTest, CommandGoesToTheTracksPlayer) {
         QString lenh;
         MusicPlayers::Command viec;
     };
-    const Ca bang[] = {{"next", MusicPlayers::Command::Next}, {"prev", MusicPlayers::Command::Previous},
-                       {"stop", MusicPlayers::Command::PlayPause}, {"", MusicPlayers::Command::PlayPause}};
+    const Ca bang[] = {{"next", MusicPlayers::Command::Next},
+                       {"prev", MusicPlayers::Command::Previous},
+                       {"stop", MusicPlayers::Command::PlayPause},
+                       {"", MusicPlayers::Command::PlayPause}};
     for (const auto& c : bang) {
         players->sent.clear();
         EXPECT_TRUE(syncWait(nhac.lenh(c.lenh)));

@@ -142,7 +142,8 @@ TEST(SMC, KeyListFollowsTheCount) {
         Controller ctl;
         for (const char* k : {"TC0P", "TA0P", "Tg0P"}) ctl.script->keys.push_back(SmcScript::temp(k, 40));
         if (c.failSecondIndex) ctl.script->keys[1].indexFails = true;
-        if (c.count) ctl.script->keys.push_back(SmcScript::raw(QStringLiteral("#KEY"), QStringLiteral("flt "), *c.count));
+        if (c.count)
+            ctl.script->keys.push_back(SmcScript::raw(QStringLiteral("#KEY"), QStringLiteral("flt "), *c.count));
         EXPECT_EQ(ctl.open()->tatCaKhoa(), c.keys) << c.what;
     }
 
@@ -156,7 +157,7 @@ TEST(SMC, KeyListFollowsTheCount) {
 TEST(NhietSMC, ProbeKeepsPlausibleKeysByPrefix) {
     auto script = std::make_shared<SmcScript>();
     const std::pair<const char*, float> keys[] = {
-        {"TC0P", 50}, {"Tg0D", 40}, {"tp01", 60}, {"Tp01", 60}, {"TC1P", 5},  {"TC2P", 120},
+        {"TC0P", 50}, {"Tg0D", 40},  {"tp01", 60}, {"Tp01", 60},     {"TC1P", 5},    {"TC2P", 120},
         {"TG1D", 70}, {"TGxx", 130}, {"TA0P", 30}, {"TC3P", 119.9f}, {"Tg2D", 5.1f},
     };
     for (const auto& [k, v] : keys) script->keys.push_back(SmcScript::temp(k, v));
@@ -189,7 +190,8 @@ TEST(NhietSMC, HighestPlausibleValueRoundedToOneDecimal) {
         script->keys = {SmcScript::temp(QStringLiteral("TC0P"), 50), SmcScript::temp(QStringLiteral("TC1P"), 50)};
         NhietSMC nhiet(std::make_unique<ScriptedSmc>(script));
         ASSERT_EQ(nhiet.khoaCpu().size(), 2);
-        for (std::size_t i = 0; i < c.now.size(); ++i) script->keys[i] = SmcScript::temp(script->keys[i].name, c.now[i]);
+        for (std::size_t i = 0; i < c.now.size(); ++i)
+            script->keys[i] = SmcScript::temp(script->keys[i].name, c.now[i]);
         EXPECT_EQ(nhiet.max(nhiet.khoaCpu()), c.max) << c.now[0] << " " << c.now[1];
     }
 }
@@ -207,7 +209,8 @@ TEST(NhietSMC, SensorsThatStopAnsweringDropOut) {
 TEST(NhietSMC, SensorThatCannotBeReadAtStartIsKeptUntilItAnswers) {
     auto script = std::make_shared<SmcScript>();
     script->keys = {SmcScript::temp(QStringLiteral("TC0P"), 50), SmcScript::temp(QStringLiteral("Tg0D"), 40),
-                    SmcScript::temp(QStringLiteral("Tg1D"), 40), SmcScript::raw(QStringLiteral("Tg2D"), "ioft", "\1\2\3\4"),
+                    SmcScript::temp(QStringLiteral("Tg1D"), 40),
+                    SmcScript::raw(QStringLiteral("Tg2D"), "ioft", "\1\2\3\4"),
                     SmcScript::temp(QStringLiteral("Tg3D"), 40)};
     script->find(QStringLiteral("Tg0D"))->readFails = true;  // asleep
     script->find(QStringLiteral("Tg1D"))->infoFails = true;  // not there

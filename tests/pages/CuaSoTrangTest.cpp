@@ -200,11 +200,13 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
     phucVuAnh();
     ThongTin t = thongTinDai();
     t.thongBao.clear();
-    const QString dai = QStringLiteral("Sự kiện mùa đông đã mở: đăng nhập mỗi ngày để nhận quà, đánh boss cùng đội và "
-                                       "leo hạng trước khi mùa giải khép lại vào cuối tháng này; quà tặng thêm cho "
-                                       "những ai hoàn thành nhiệm vụ tuần sớm nhất.");
+    const QString dai = QStringLiteral(
+        "Sự kiện mùa đông đã mở: đăng nhập mỗi ngày để nhận quà, đánh boss cùng đội và "
+        "leo hạng trước khi mùa giải khép lại vào cuối tháng này; quà tặng thêm cho "
+        "những ai hoàn thành nhiệm vụ tuần sớm nhất.");
     for (int i = 0; i < 25; ++i)
-        t.thongBao.append({QString::number(i), i % 3 == 1 ? dai : QStringLiteral("Bạn có lời mời kết bạn mới số %1").arg(i),
+        t.thongBao.append({QString::number(i),
+                           i % 3 == 1 ? dai : QStringLiteral("Bạn có lời mời kết bạn mới số %1").arg(i),
                            QStringLiteral("2026-12-16T05:06:07Z"), std::nullopt});
     // Texts as the service may send them: an override it never closes, a line separator, a
     // right-to-left name, and a megabyte without a space.
@@ -236,7 +238,8 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
             if (c->isVisibleTo(trang)) day = std::max(day, c->geometry().bottom() + 1);
         EXPECT_EQ(trang->height(), day) << ten.toStdString();
         const int caoNoi = 22 + trang->height() + 28;
-        EXPECT_EQ(vung->verticalScrollBar()->maximum(), std::max(0, caoNoi - vung->viewport()->height())) << ten.toStdString();
+        EXPECT_EQ(vung->verticalScrollBar()->maximum(), std::max(0, caoNoi - vung->viewport()->height()))
+            << ten.toStdString();
     };
     const QSize coCuaSo[] = {{900, 540}, {1080, 640}, {1400, 900}};
     for (const char* ngon : {"vi", "en"}) {

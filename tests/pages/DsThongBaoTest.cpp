@@ -20,7 +20,8 @@ namespace {
 QList<DsThongBao::Dong> dsMau(int n) {
     QList<DsThongBao::Dong> ds;
     for (int i = 0; i < n; ++i)
-        ds.append({QStringLiteral("Thông báo %1").arg(i), QStringLiteral("2025-03-04T05:06:07Z"), QStringLiteral("/n/%1").arg(i)});
+        ds.append({QStringLiteral("Thông báo %1").arg(i), QStringLiteral("2025-03-04T05:06:07Z"),
+                   QStringLiteral("/n/%1").arg(i)});
     return ds;
 }
 
@@ -37,7 +38,8 @@ TEST(DsThongBao, RowsLookLikeSettingsRowsAndTakeTheirExactHeightInView) {
         const QImage anh = testsupport::veThu(v, cs, QStringLiteral("ds-thong-bao"));
         // Drawn once: now every row is measured, 12 apart, and the list is as high as its rows.
         for (qsizetype i = 0; i < 3; ++i) {
-            TheCaiDat the(ds[i].noiDung, DsThongBao::gioNgay(ds[i].luc), QStringLiteral("bell.badge"), GiaoDien::hongNhat,
+            TheCaiDat the(ds[i].noiDung, DsThongBao::gioNgay(ds[i].luc), QStringLiteral("bell.badge"),
+                          GiaoDien::hongNhat,
                           new KyHieuVe(QStringLiteral("arrow.up.right"), 17, QFont::Normal, &GiaoDien::Kinh::chuNhat));
             EXPECT_EQ(v.khungDong(i).height(), the.heightForWidth(600)) << i;
             if (i > 0) EXPECT_EQ(v.khungDong(i).top(), v.khungDong(i - 1).bottom() + 1 + 12);
@@ -48,7 +50,9 @@ TEST(DsThongBao, RowsLookLikeSettingsRowsAndTakeTheirExactHeightInView) {
             const QRect o = v.khungDong(i);
             // The card's fill in the row's middle, left of the texts; the bell in pale pink.
             EXPECT_TRUE(testsupport::gan(testsupport::diem(anh, o.left() + 6, o.center().y()), k.the, 6)) << i;
-            EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(o.left() + 16, o.top(), 26, o.height()), GiaoDien::hongNhat, 40), 5) << i;
+            EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(o.left() + 16, o.top(), 26, o.height()), GiaoDien::hongNhat, 40),
+                      5)
+                << i;
         }
     }
 }

@@ -43,8 +43,9 @@ TEST_F(TrangChungThu, RendersInBothSchemesAndLanguages) {
         const Nhan* dong = trang.dongCapNhat();
         EXPECT_GE(dong->height(), dong->heightForWidth(dong->width()));
         EXPECT_EQ(trang.nutVelmora()->height(), int(NutPhang::cao));
-        EXPECT_EQ(trang.nutThongBao()->chu(), ngon == QLatin1String("vi") ? QStringLiteral("Mở cài đặt thông báo")
-                                                                           : QStringLiteral("Open notification settings"));
+        EXPECT_EQ(trang.nutThongBao()->chu(), ngon == QLatin1String("vi")
+                                                  ? QStringLiteral("Mở cài đặt thông báo")
+                                                  : QStringLiteral("Open notification settings"));
     });
 }
 

@@ -118,8 +118,7 @@ TEST(TrangDoMayChu, ShortGpuName) {
         {"AMD Radeon RX6600", "AMD Radeon RX6600"},
         {"", ""},
     };
-    for (const auto& c : bang)
-        EXPECT_EQ(Chu::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
+    for (const auto& c : bang) EXPECT_EQ(Chu::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
 }
 
 TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {

@@ -54,8 +54,7 @@ protected:
     // Runs `kiem(daDangNhap, vi, cs, ten)` for every way a page is rendered: signed out and signed
     // in, with a reading and the inventory at hand, in Vietnamese and English, light and dark;
     // `ten` names the render ("vao-vi", "ra-en", ...).
-    template <typename F>
-    void quaMoiCach(F kiem) {
+    template <typename F> void quaMoiCach(F kiem) {
         for (const bool daDangNhap : {false, true}) {
             khay.reset();
             if (daDangNhap)

@@ -76,8 +76,7 @@ protected:
 
     // Runs `kiem(ngon, cs)` in Vietnamese and English (the interface language set first), each in
     // the light and the dark scheme.
-    template <typename F>
-    static void quaNgonNguVaCheDo(F kiem) {
+    template <typename F> static void quaNgonNguVaCheDo(F kiem) {
         for (const QString& ngon : {QStringLiteral("vi"), QStringLiteral("en")}) {
             NgonNgu::datCaiDat(ngon);
             for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
@@ -88,8 +87,7 @@ protected:
     }
 
     // Clicks the centre of a segment of a segmented control.
-    template <typename Gat>
-    static void bamDoan(Gat* gat, int i) {
+    template <typename Gat> static void bamDoan(Gat* gat, int i) {
         QTest::mouseClick(gat, Qt::LeftButton, {}, gat->khungDoan(i).center().toPoint());
     }
 };

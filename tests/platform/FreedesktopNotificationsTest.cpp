@@ -110,7 +110,8 @@ TEST(FreedesktopNotifications, PostsWithDefaultActionAndReportsTheClick) {
         // Another action, an unknown notice, and a click sent by someone else do nothing.
         server.sendAction(server.bus, 41, "khac");
         server.sendAction(server.bus, 99, "default");
-        QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("la-") + c.name);
+        QDBusConnection stranger =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("la-") + c.name);
         server.sendAction(stranger, 41, "default");
         NotificationServer::drainClient(stranger);
         NotificationServer::drainClient(server.bus);

@@ -105,9 +105,7 @@ TEST(HwmonSmc, LabelsChooseTheSensorsThatCount) {
         {"amdgpu: the edge, not junction or memory",
          {{"amdgpu", {{"edge", "52000"}, {"junction", "68000"}, {"mem", "74000"}}}},
          {{"Tg00", 52.0f}}},
-        {"amdgpu without labels: the first",
-         {{"amdgpu", {{"", "45000"}, {"", "70000"}}}},
-         {{"Tg00", 45.0f}}},
+        {"amdgpu without labels: the first", {{"amdgpu", {{"", "45000"}, {"", "70000"}}}}, {{"Tg00", 45.0f}}},
         {"nouveau", {{"nouveau", {{"", "41000"}}}}, {{"Tg00", 41.0f}}},
         {"hybrid laptop, discrete graphics asleep",
          {{"k10temp", {{"Tctl", "61000"}}},
@@ -145,8 +143,8 @@ TEST(HwmonSmc, UnreadableValuesAndUnknownRequestsFail) {
     tree.remove(chip + "/temp5_input");
     tree.remove(chip + "/temp6_input");
     tree.mkdir(chip + "/temp6_input");
-    const QList<QPair<QString, std::optional<float>>> want = {
-        {"TC00", {}}, {"TC01", {}}, {"TC02", {}}, {"TC03", {}}, {"TC04", {}}, {"TC05", {}}};
+    const QList<QPair<QString, std::optional<float>>> want = {{"TC00", {}}, {"TC01", {}}, {"TC02", {}},
+                                                              {"TC03", {}}, {"TC04", {}}, {"TC05", {}}};
     EXPECT_EQ(listing(*smc), want);
 
     EXPECT_NE(ask(*smc, smcrecord::cmdKeyInfo, pack("TC99"))[smcrecord::result], 0);

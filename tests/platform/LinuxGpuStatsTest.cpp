@@ -16,7 +16,8 @@ TEST(LinuxGpuStats, NoCardGivesNothing) {
 TEST(LinuxGpuStats, TheCardWithStatisticsIsPreferred) {
     FakeSysTree tree;
     tree.card(0, {{"uevent", "DRIVER=i915\nPCI_ID=8086:9A49\n"}});
-    tree.card(1, {{"gpu_busy_percent", "37\n"}, {"mem_info_vram_used", "1610612736\n"},
+    tree.card(1, {{"gpu_busy_percent", "37\n"},
+                  {"mem_info_vram_used", "1610612736\n"},
                   {"product_name", "AMD Radeon RX 6800 XT\n"}});
     tree.mkdir("sys/class/drm/card1-DP-1");
     tree.card(2, {{"gpu_busy_percent", "99\n"}});

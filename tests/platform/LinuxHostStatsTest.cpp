@@ -28,12 +28,7 @@ TEST(LinuxHostStats, TicksFoldIntoBusyAndIdle) {
 
 TEST(LinuxHostStats, BadStatGivesNoTicks) {
     const QByteArray cases[] = {
-        "cpu  a b c d\n",
-        "cpu  1 2 3\n",
-        "cpu0 1 2 3 4\n",
-        "cpu  1 2 -3 4\n",
-        "",
-        "\xff\xfe garbage",
+        "cpu  a b c d\n", "cpu  1 2 3\n", "cpu0 1 2 3 4\n", "cpu  1 2 -3 4\n", "", "\xff\xfe garbage",
     };
     for (const QByteArray& text : cases) {
         FakeSysTree tree;
@@ -83,7 +78,9 @@ TEST(LinuxHostStats, InstalledMemoryCountsOnlineBlocksElseMemTotal) {
         // The kernel's total of a 24 GiB machine is about 23.5 GiB.
         {"every block online", [&](FakeSysTree& t) { t.memoryBlocks(mib128, online192); }, 24 * gib},
         {"offline blocks left out",
-         [](FakeSysTree& t) { t.memoryBlocks(2 * gib, {"online", "offline", "online", "going-offline", "online"}); },
+         [](FakeSysTree& t) {
+             t.memoryBlocks(2 * gib, {"online", "offline", "online", "going-offline", "online"});
+         },
          6 * gib},
         {"other entries ignored",
          [](FakeSysTree& t) {
@@ -92,14 +89,18 @@ TEST(LinuxHostStats, InstalledMemoryCountsOnlineBlocksElseMemTotal) {
              t.write("sys/devices/system/memory/auto_online_blocks", "online\n");
          },
          mib128},
-        {"no block size", [&](FakeSysTree& t) {
+        {"no block size",
+         [&](FakeSysTree& t) {
              t.memoryBlocks(mib128, online192);
              t.remove("sys/devices/system/memory/block_size_bytes");
-         }, 24641536ull * 1024},
-        {"unreadable block size", [&](FakeSysTree& t) {
+         },
+         24641536ull * 1024},
+        {"unreadable block size",
+         [&](FakeSysTree& t) {
              t.memoryBlocks(mib128, online192);
              t.write("sys/devices/system/memory/block_size_bytes", "lots\n");
-         }, 24641536ull * 1024},
+         },
+         24641536ull * 1024},
         {"zero block size", [&](FakeSysTree& t) { t.memoryBlocks(0, online192); }, 24641536ull * 1024},
         {"no block online", [](FakeSysTree& t) { t.memoryBlocks(mib128, {"offline"}); }, 24641536ull * 1024},
         {"no blocks at all", [](FakeSysTree&) {}, 24641536ull * 1024},
@@ -121,8 +122,9 @@ TEST(LinuxHostStats, CpuNameFromCpuinfoElseTheMachine) {
         QString name;
     };
     const Case cases[] = {
-        {{{"proc/cpuinfo", "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD Ryzen 7 5800X 8-Core "
-                           "Processor\nflags\t\t: fpu: vme\n\nprocessor\t: 1\nmodel name\t: other\n"}},
+        {{{"proc/cpuinfo",
+           "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD Ryzen 7 5800X 8-Core "
+           "Processor\nflags\t\t: fpu: vme\n\nprocessor\t: 1\nmodel name\t: other\n"}},
          "AMD Ryzen 7 5800X 8-Core Processor"},
         {{{"proc/cpuinfo", "processor\t: 0\nBogoMIPS\t: 108.00\nCPU part\t: 0xd08\n"},
           {"sys/firmware/devicetree/base/model", QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31)}},

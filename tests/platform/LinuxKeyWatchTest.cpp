@@ -46,17 +46,17 @@ TEST(ModifierTracker, TurnsPressesIntoEvents) {
     key(66, XK_Caps_Lock, true);
     seen.append(t.button());
     EXPECT_EQ(seen, (QList<KeyEvent>{
-                      {T::ModifierChanged, K::LeftControl, C},
-                      {T::ModifierChanged, K::RightControl, C},
-                      {T::ModifierChanged, K::LeftControl, C},
-                      {T::KeyDown, K::Other, C},
-                      {T::ModifierChanged, K::RightControl, 0},
-                      {T::ModifierChanged, K::Other, KeyModifier::Shift},
-                      {T::ModifierChanged, K::Other, KeyModifier::Shift | KeyModifier::Alt},
-                      {T::ModifierChanged, K::Other, KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super},
-                      {T::ModifierChanged, K::Other, KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super},
-                      {T::ButtonDown, K::Other, KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super},
-                  }));
+                        {T::ModifierChanged, K::LeftControl, C},
+                        {T::ModifierChanged, K::RightControl, C},
+                        {T::ModifierChanged, K::LeftControl, C},
+                        {T::KeyDown, K::Other, C},
+                        {T::ModifierChanged, K::RightControl, 0},
+                        {T::ModifierChanged, K::Other, KeyModifier::Shift},
+                        {T::ModifierChanged, K::Other, KeyModifier::Shift | KeyModifier::Alt},
+                        {T::ModifierChanged, K::Other, KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super},
+                        {T::ModifierChanged, K::Other, KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super},
+                        {T::ButtonDown, K::Other, KeyModifier::Shift | KeyModifier::Alt | KeyModifier::Super},
+                    }));
 }
 
 TEST(ModifierTracker, ForgetsAModifierTheServerSaysIsUp) {
@@ -110,22 +110,22 @@ protected:
 TEST_F(X11KeyWatch, SeesEveryKeyAndButtonWithoutAFocusedWindow) {
     ASSERT_TRUE(watch.start([&](const KeyEvent& e) { seen.append(e); }));
     ASSERT_TRUE(watch.x11());
-    go({"+Control_L", "-Control_L", "+Control_R", "-Control_R", "+Control_L", "+c", "-c", "-Control_L", "+Shift_L", "+a",
-        "-a", "-Shift_L", "click"});
+    go({"+Control_L", "-Control_L", "+Control_R", "-Control_R", "+Control_L", "+c", "-c", "-Control_L", "+Shift_L",
+        "+a", "-a", "-Shift_L", "click"});
     ASSERT_TRUE(waitFor(11));
     EXPECT_EQ(seen, (QList<KeyEvent>{
-                      {T::ModifierChanged, K::LeftControl, C},
-                      {T::ModifierChanged, K::LeftControl, 0},
-                      {T::ModifierChanged, K::RightControl, C},
-                      {T::ModifierChanged, K::RightControl, 0},
-                      {T::ModifierChanged, K::LeftControl, C},
-                      {T::KeyDown, K::Other, C},
-                      {T::ModifierChanged, K::LeftControl, 0},
-                      {T::ModifierChanged, K::Other, KeyModifier::Shift},
-                      {T::KeyDown, K::Other, KeyModifier::Shift},
-                      {T::ModifierChanged, K::Other, 0},
-                      {T::ButtonDown, K::Other, 0},
-                  }));
+                        {T::ModifierChanged, K::LeftControl, C},
+                        {T::ModifierChanged, K::LeftControl, 0},
+                        {T::ModifierChanged, K::RightControl, C},
+                        {T::ModifierChanged, K::RightControl, 0},
+                        {T::ModifierChanged, K::LeftControl, C},
+                        {T::KeyDown, K::Other, C},
+                        {T::ModifierChanged, K::LeftControl, 0},
+                        {T::ModifierChanged, K::Other, KeyModifier::Shift},
+                        {T::KeyDown, K::Other, KeyModifier::Shift},
+                        {T::ModifierChanged, K::Other, 0},
+                        {T::ButtonDown, K::Other, 0},
+                    }));
 }
 
 TEST_F(X11KeyWatch, PostedShortcutsUseTheKeymapAndHeldKeysAreSeen) {
@@ -135,8 +135,8 @@ TEST_F(X11KeyWatch, PostedShortcutsUseTheKeymapAndHeldKeysAreSeen) {
     ASSERT_TRUE(poster.postControlChord('v'));
     ASSERT_TRUE(waitFor(3));
     EXPECT_EQ(seen, (QList<KeyEvent>{{T::ModifierChanged, K::LeftControl, C},
-                                   {T::KeyDown, K::Other, C},
-                                   {T::ModifierChanged, K::LeftControl, 0}}));
+                                     {T::KeyDown, K::Other, C},
+                                     {T::ModifierChanged, K::LeftControl, 0}}));
     go({"+Control_R", "+Shift_L"});
     EXPECT_EQ(poster.heldModifiers(), C | KeyModifier::Shift);
     go({"-Shift_L", "-Control_R"});
@@ -165,8 +165,8 @@ TEST(LinuxKeyWatch, WithoutX11OnlyOurWindowsAndNothingPosted) {
     QCoreApplication::sendEvent(&w, &release);
     QCoreApplication::sendEvent(&w, &a);
     EXPECT_EQ(seen, (QList<KeyEvent>{{T::ModifierChanged, K::LeftControl, C},
-                                   {T::ModifierChanged, K::LeftControl, 0},
-                                   {T::KeyDown, K::Other, 0}}));
+                                     {T::ModifierChanged, K::LeftControl, 0},
+                                     {T::KeyDown, K::Other, 0}}));
     watch.stop();
     QCoreApplication::sendEvent(&w, &a);
     EXPECT_EQ(seen.size(), 3);

@@ -10,7 +10,8 @@ namespace {
 struct LinuxRunningAppsTest : ::testing::Test {
     FakeSysTree t;
     std::optional<ActiveWindow> activeWindow;
-    LinuxRunningApps apps{LinuxRunningApps::Options{t.root() + "/proc", {t.root() + "/a1", t.root() + "/a2"}, [this] { return activeWindow; }}};
+    LinuxRunningApps apps{LinuxRunningApps::Options{
+        t.root() + "/proc", {t.root() + "/a1", t.root() + "/a2"}, [this] { return activeWindow; }}};
 
     void process(int pid, const QByteArray& comm, const QByteArray& cmdline, const QString& exe, char state = 'S') {
         const QString d = "proc/" + QString::number(pid);
@@ -26,16 +27,19 @@ struct LinuxRunningAppsTest : ::testing::Test {
 
 TEST_F(LinuxRunningAppsTest, MapsProcessesToDesktopEntries) {
     desktop("a1", "org.gnome.TextEditor", "Name=Text Editor\nExec=gnome-text-editor %U\nCategories=GNOME;Utility;\n");
-    desktop("a2", "org.supertuxproject.SuperTux", "Name=SuperTux\nExec=\"/opt/super tux/run.sh\"\nStartupWMClass=supertux2\nCategories=Game;ArcadeGame;\n");
+    desktop("a2", "org.supertuxproject.SuperTux",
+            "Name=SuperTux\nExec=\"/opt/super tux/run.sh\"\nStartupWMClass=supertux2\nCategories=Game;ArcadeGame;\n");
     desktop("a2", "com.mojang.minecraft", "Name=Minecraft\nExec=/usr/bin/flatpak run com.mojang.minecraft\n");
     desktop("a1", "sub/nested", "Name=Nested\nExec=env FOO=1 nestedapp\n");
     process(100, "gnome-text-edit", QByteArray("gnome-text-editor\0/tmp/a.txt\0", 30), "/usr/bin/gnome-text-editor");
     process(200, "supertux2", QByteArray("/opt/super tux/supertux2\0", 25), "/opt/super tux/supertux2");
     process(300, "java", QByteArray("/app/bin/java\0-jar\0", 19), "/app/jre/bin/java");
-    t.write("proc/300/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-com.mojang.minecraft-4242.scope\n");
+    t.write("proc/300/cgroup",
+            "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-com.mojang.minecraft-4242.scope\n");
     process(400, "nestedapp", QByteArray("nestedapp\0", 10), "/usr/bin/nestedapp");
     // Updated on disk while running.
-    process(401, "gnome-text-edit", QByteArray("/usr/bin/gnome-text-editor\0", 27), "/usr/bin/gnome-text-editor (deleted)");
+    process(401, "gnome-text-edit", QByteArray("/usr/bin/gnome-text-editor\0", 27),
+            "/usr/bin/gnome-text-editor (deleted)");
 
     struct Case {
         int pid;
@@ -44,7 +48,8 @@ TEST_F(LinuxRunningAppsTest, MapsProcessesToDesktopEntries) {
     };
     const Case cases[] = {
         {100, "", "org.gnome.TextEditor", "/usr/bin/gnome-text-editor", "Text Editor", std::nullopt},
-        {200, "supertux2", "org.supertuxproject.SuperTux", "/opt/super tux/supertux2", "SuperTux", "public.app-category.games"},
+        {200, "supertux2", "org.supertuxproject.SuperTux", "/opt/super tux/supertux2", "SuperTux",
+         "public.app-category.games"},
         {300, "", "com.mojang.minecraft", "/app/jre/bin/java", "Minecraft", std::nullopt},
         {400, "", "sub-nested", "/usr/bin/nestedapp", "Nested", std::nullopt},
         {401, "", "org.gnome.TextEditor", "/usr/bin/gnome-text-editor", "Text Editor", std::nullopt},
@@ -64,8 +69,10 @@ TEST_F(LinuxRunningAppsTest, MapsProcessesToDesktopEntries) {
 }
 
 TEST_F(LinuxRunningAppsTest, WineAndProtonProgramsAreKnownByTheirExe) {
-    process(500, "Foo.exe", QByteArray("C:\\Program Files\\Epic Games\\Foo\\Foo.exe\0", 41), "/usr/lib/wine/wine64-preloader");
-    process(501, "Bar.exe", QByteArray("/home/u/.steam/steam/steamapps/common/Bar/Bar.EXE\0-dx12\0", 56), "/home/u/.steam/proton/wine64-preloader");
+    process(500, "Foo.exe", QByteArray("C:\\Program Files\\Epic Games\\Foo\\Foo.exe\0", 41),
+            "/usr/lib/wine/wine64-preloader");
+    process(501, "Bar.exe", QByteArray("/home/u/.steam/steam/steamapps/common/Bar/Bar.EXE\0-dx12\0", 56),
+            "/home/u/.steam/proton/wine64-preloader");
     const auto a = apps.byPid(500);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->bundleId, "Foo.exe");

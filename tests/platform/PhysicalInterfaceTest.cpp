@@ -35,23 +35,17 @@ TEST(PhysicalInterface, WiredAndWirelessCardsOnly) {
         bool isBridge;
         bool card;
     } table[] = {
-        {"eth0", true, "1", false, true},
-        {"enp3s0", true, "1", false, true},
-        {"wlp2s0", true, "1", false, true},
-        {"lo", false, "772", false, false},
-        {"br0", false, "1", true, false},
-        {"virbr0", false, "1", true, false},
-        {"docker0", false, "1", true, false},
-        {"veth12ab", false, "1", false, false},
-        {"tun0", false, "65534", false, false},
-        {"tap0", true, "1", false, false},
-        {"wg0", false, "65534", false, false},
-        {"eth0.100", false, "1", false, false},
-        {"ib0", true, "32", false, false},
-        {"ifb0", false, "1", false, false},
+        {"eth0", true, "1", false, true},       {"enp3s0", true, "1", false, true},
+        {"wlp2s0", true, "1", false, true},     {"lo", false, "772", false, false},
+        {"br0", false, "1", true, false},       {"virbr0", false, "1", true, false},
+        {"docker0", false, "1", true, false},   {"veth12ab", false, "1", false, false},
+        {"tun0", false, "65534", false, false}, {"tap0", true, "1", false, false},
+        {"wg0", false, "65534", false, false},  {"eth0.100", false, "1", false, false},
+        {"ib0", true, "32", false, false},      {"ifb0", false, "1", false, false},
     };
     for (const auto& c : table) describe(root, QString::fromLatin1(c.name), c.hasDevice, c.type, c.isBridge);
-    for (const auto& c : table) EXPECT_EQ(PhysicalInterface::is(root.path(), QString::fromLatin1(c.name)), c.card) << c.name;
+    for (const auto& c : table)
+        EXPECT_EQ(PhysicalInterface::is(root.path(), QString::fromLatin1(c.name)), c.card) << c.name;
     EXPECT_FALSE(PhysicalInterface::is(root.path(), QStringLiteral("missing")));
     EXPECT_FALSE(PhysicalInterface::is(root.path(), QStringLiteral("../eth0")));
 }

@@ -40,9 +40,7 @@ public:
     QDBusVariant wrap(uint v) const {
         return wrapTwice ? QDBusVariant(QVariant::fromValue(QDBusVariant(v))) : QDBusVariant(v);
     }
-    void answerHeld() {
-        bus.send(held.createReply(QVariant::fromValue(wrap(value))));
-    }
+    void answerHeld() { bus.send(held.createReply(QVariant::fromValue(wrap(value)))); }
     void sendChange(const QString& ns, const QString& key, const QVariant& v) {
         QDBusMessage message = QDBusMessage::createSignal(objectPath, interfaceName, QStringLiteral("SettingChanged"));
         message << ns << key << QVariant::fromValue(QDBusVariant(v));

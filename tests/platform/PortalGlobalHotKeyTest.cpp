@@ -70,9 +70,9 @@ public:
     }
 
     void activate(const QString& sessionPath, const QString& id) {
-        QDBusMessage s = QDBusMessage::createSignal(QString::fromLatin1(PortalGlobalHotKey::path),
-                                                    QString::fromLatin1(PortalGlobalHotKey::interface),
-                                                    QStringLiteral("Activated"));
+        QDBusMessage s =
+            QDBusMessage::createSignal(QString::fromLatin1(PortalGlobalHotKey::path),
+                                       QString::fromLatin1(PortalGlobalHotKey::interface), QStringLiteral("Activated"));
         s << QVariant::fromValue(QDBusObjectPath(sessionPath)) << id << qulonglong(1) << QVariantMap();
         conn.send(s);
     }

@@ -89,8 +89,10 @@ TEST_F(AnotherApplicationsClipboard, ReadOffTheMainThreadAndWrittenBackByteForBy
 
 TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameWhole) {
     // The text and the HTML come; the picture never does, and nothing after it is waited for.
-    xcbtest::TestClipboardOwner owner(x.display, {{"image/png", "never", true}, {"UTF8_STRING", "kept"},
-                                                  {"text/html", "<p>kept</p>"}, {"application/x-after", "x"}});
+    xcbtest::TestClipboardOwner owner(x.display, {{"image/png", "never", true},
+                                                  {"UTF8_STRING", "kept"},
+                                                  {"text/html", "<p>kept</p>"},
+                                                  {"application/x-after", "x"}});
     ASSERT_TRUE(owner);
     QtPasteboard b(x.display);
     int ticks = 0;
@@ -131,15 +133,24 @@ TEST_F(AnotherApplicationsClipboard, ReadIsCompleteOnlyWhenEveryFormatCame) {
         bool complete;
     } cases[] = {
         {"prompt, one format refused",
-         {{"UTF8_STRING", text}, {"text/html", "<p>chào</p>"}, {"image/png", png}, {"application/x-secret", "x", false, -1, true}},
-         0, 20s, true},
+         {{"UTF8_STRING", text},
+          {"text/html", "<p>chào</p>"},
+          {"image/png", png},
+          {"application/x-secret", "x", false, -1, true}},
+         0,
+         20s,
+         true},
         // The list and the first formats come; the last one is still on its way at the deadline.
         {"every answer 400 ms late",
          {{"UTF8_STRING", text}, {"text/html", "<p>chào</p>"}, {"image/png", png}, {"application/x-more", "more"}},
-         400, 1500ms, false},
+         400,
+         1500ms,
+         false},
         {"two slow formats",
          {{"UTF8_STRING", text}, {"text/html", "<p>chào</p>", false, 5000}, {"image/png", png, false, 5000}},
-         0, 1500ms, false},
+         0,
+         1500ms,
+         false},
         {"even the list comes too late", {{"UTF8_STRING", text}}, 2000, 1500ms, false},
     };
     for (const auto& c : cases) {
@@ -151,7 +162,8 @@ TEST_F(AnotherApplicationsClipboard, ReadIsCompleteOnlyWhenEveryFormatCame) {
         // What came, came whole.
         for (const auto& [format, data] : got.formats) {
             const QByteArray target = format == "text/plain" ? QByteArray("UTF8_STRING") : format.toLatin1();
-            const auto it = std::find_if(c.formats.begin(), c.formats.end(), [&](const Format& f) { return f.target == target; });
+            const auto it =
+                std::find_if(c.formats.begin(), c.formats.end(), [&](const Format& f) { return f.target == target; });
             ASSERT_NE(it, c.formats.end()) << c.name << format.toStdString();
             EXPECT_EQ(data, it->data) << c.name << format.toStdString();
         }
@@ -184,11 +196,12 @@ TEST(QtPasteboardOnX11, DISABLED_Child) {
     EXPECT_EQ(syncWait(b.readText(5s)), "chọn ở đây");
 
     // What we write back is what another application reads, byte for byte, and it counts once.
-    const Pasteboard::Formats formats{{"text/plain", "Xin chào"}, {"text/html", "<b>Xin chào</b>"}, {"image/png", bigPng()}};
+    const Pasteboard::Formats formats{
+        {"text/plain", "Xin chào"}, {"text/html", "<b>Xin chào</b>"}, {"image/png", bigPng()}};
     const qint64 c1 = b.changeCount();
     b.setFormats(formats);
-    QFuture<Pasteboard::Contents> read = QtConcurrent::run(
-        [&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 30s); });
+    QFuture<Pasteboard::Contents> read =
+        QtConcurrent::run([&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 30s); });
     ASSERT_TRUE(testsupport::spinUntil([&] { return read.isFinished(); }, 40000));
     EXPECT_EQ(read.result(), (Pasteboard::Contents{formats, true}));
     EXPECT_EQ(b.changeCount(), c1 + 1);
@@ -202,9 +215,9 @@ TEST_F(AnotherApplicationsClipboard, OurOwnWindowsOnX11) {
     env.remove("DISPLAY");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests",
-                                                          "--gtest_filter=QtPasteboardOnX11.DISABLED_Child", "-display",
-                                                          QString::fromLatin1(x.display)});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=QtPasteboardOnX11.DISABLED_Child", "-display",
+                 QString::fromLatin1(x.display)});
     ASSERT_TRUE(child.waitForFinished(50000));
     const QByteArray out = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
@@ -217,10 +230,19 @@ TEST(X11FrontWindow, TerminalsByWindowClass) {
         const char* wmClass;
         bool terminal;
     } cases[] = {
-        {"gnome-terminal-server", "Gnome-terminal", true}, {"konsole", "konsole", true}, {"xterm", "XTerm", true},
-        {"kitty", "kitty", true}, {"Alacritty", "Alacritty", true}, {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", true},
-        {"tilix", "Tilix", true}, {"terminator", "Terminator", true}, {"xfce4-terminal", "Xfce4-terminal", true},
-        {"foot", "foot", true}, {"gedit", "Gedit", false}, {"", "", false}, {"navigator", "firefox", false},
+        {"gnome-terminal-server", "Gnome-terminal", true},
+        {"konsole", "konsole", true},
+        {"xterm", "XTerm", true},
+        {"kitty", "kitty", true},
+        {"Alacritty", "Alacritty", true},
+        {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", true},
+        {"tilix", "Tilix", true},
+        {"terminator", "Terminator", true},
+        {"xfce4-terminal", "Xfce4-terminal", true},
+        {"foot", "foot", true},
+        {"gedit", "Gedit", false},
+        {"", "", false},
+        {"navigator", "firefox", false},
     };
     for (const auto& c : cases) EXPECT_EQ(X11FrontWindow::isTerminal(c.instance, c.wmClass), c.terminal) << c.wmClass;
     qunsetenv("DISPLAY");

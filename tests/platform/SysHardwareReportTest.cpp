@@ -32,12 +32,16 @@ struct SysHardwareReportTest : ::testing::Test {
 TEST_F(SysHardwareReportTest, MachineFromDmiCpuinfoAndMeminfo) {
     t.write("sys/class/dmi/id/product_name", "MacBookPro18,3\n");
     t.write("sys/class/dmi/id/board_name", "Mac-1234\n");
-    t.write("proc/cpuinfo", "processor\t: 0\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor\n\n"
-                            "processor\t: 1\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor\n");
+    t.write("proc/cpuinfo",
+            "processor\t: 0\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor\n\n"
+            "processor\t: 1\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor\n");
     t.write("proc/meminfo", "MemTotal:       16248012 kB\nMemFree:         1000 kB\n");
     EXPECT_EQ(firstEntry(report.report("SPHardwareDataType"), "SPHardwareDataType"),
-              (QJsonObject{{"machine_name", "MacBookPro18,3"}, {"machine_model", "Mac-1234"},
-                           {"chip_type", "AMD Ryzen 7 5800X 8-Core Processor"}, {"cpu_vendor", "AMD"}, {"number_processors", "proc 2"},
+              (QJsonObject{{"machine_name", "MacBookPro18,3"},
+                           {"machine_model", "Mac-1234"},
+                           {"chip_type", "AMD Ryzen 7 5800X 8-Core Processor"},
+                           {"cpu_vendor", "AMD"},
+                           {"number_processors", "proc 2"},
                            {"physical_memory", "16 GB"}}));
 }
 
@@ -46,14 +50,21 @@ TEST_F(SysHardwareReportTest, PlaceholdersAndMissingFilesLeaveKeysOut) {
     t.write("sys/class/dmi/id/board_name", "B550 AORUS ELITE\n");
     t.write("proc/cpuinfo", "processor\t: 0\nHardware\t: BCM2835\n");
     EXPECT_EQ(firstEntry(report.report("SPHardwareDataType"), "SPHardwareDataType"),
-              (QJsonObject{{"machine_name", "B550 AORUS ELITE"}, {"chip_type", "BCM2835"}, {"cpu_vendor", ""}, {"number_processors", "proc 1"}}));
+              (QJsonObject{{"machine_name", "B550 AORUS ELITE"},
+                           {"chip_type", "BCM2835"},
+                           {"cpu_vendor", ""},
+                           {"number_processors", "proc 1"}}));
 
     FakeSysTree empty;
     SysHardwareReport nothing(empty.root() + "/sys", empty.root() + "/proc");
     // Still a PC's report: the chip's maker is there, though unknown.
-    EXPECT_EQ(firstEntry(nothing.report("SPHardwareDataType"), "SPHardwareDataType"), (QJsonObject{{"cpu_vendor", ""}}));
+    EXPECT_EQ(firstEntry(nothing.report("SPHardwareDataType"), "SPHardwareDataType"),
+              (QJsonObject{{"cpu_vendor", ""}}));
     EXPECT_TRUE(firstEntry(nothing.report("SPNVMeDataType"), "SPNVMeDataType").value("_items").toArray().isEmpty());
-    EXPECT_TRUE(firstEntry(nothing.report("SPDisplaysDataType"), "SPDisplaysDataType").value("spdisplays_ndrvs").toArray().isEmpty());
+    EXPECT_TRUE(firstEntry(nothing.report("SPDisplaysDataType"), "SPDisplaysDataType")
+                    .value("spdisplays_ndrvs")
+                    .toArray()
+                    .isEmpty());
     EXPECT_EQ(nothing.report("SPAudioDataType"), QJsonObject());
 }
 
@@ -66,9 +77,14 @@ TEST_F(SysHardwareReportTest, PcMakersChassisAndFirstGraphicsCard) {
     t.card(1, {{"vendor", "0x10de\n"}});
     t.card(0, {{"vendor", "0x1002\n"}, {"product_name", "Radeon RX 6600\n"}});
     EXPECT_EQ(firstEntry(report.report("SPHardwareDataType"), "SPHardwareDataType"),
-              (QJsonObject{{"machine_name", "20XW"}, {"machine_vendor", "LENOVO"}, {"chassis_portable", true},
-                           {"chip_type", "Intel(R) Core(TM) i7-1165G7"}, {"cpu_vendor", "Intel"}, {"number_processors", "proc 1"},
-                           {"gpu_name", "Radeon RX 6600"}, {"gpu_vendor", "AMD"}}));
+              (QJsonObject{{"machine_name", "20XW"},
+                           {"machine_vendor", "LENOVO"},
+                           {"chassis_portable", true},
+                           {"chip_type", "Intel(R) Core(TM) i7-1165G7"},
+                           {"cpu_vendor", "Intel"},
+                           {"number_processors", "proc 1"},
+                           {"gpu_name", "Radeon RX 6600"},
+                           {"gpu_vendor", "AMD"}}));
 }
 
 TEST_F(SysHardwareReportTest, PcKeysFromEachSource) {
@@ -83,10 +99,16 @@ TEST_F(SysHardwareReportTest, PcKeysFromEachSource) {
         {"sys/class/dmi/id/chassis_type", "31\n", {{"chassis_portable", true}, {"cpu_vendor", ""}}},
         {"sys/class/dmi/id/chassis_type", "x\n", {{"cpu_vendor", ""}}},
         {"proc/cpuinfo", "vendor_id\t: AuthenticAMD\n", {{"cpu_vendor", "AMD"}}},
-        {"proc/cpuinfo", "vendor_id\t: HygonGenuine\nmodel name\t: Hygon C86\n", {{"cpu_vendor", "HygonGenuine"}, {"chip_type", "Hygon C86"}}},
-        {"proc/cpuinfo", "model name\t: Intel(R) Xeon(R) CPU\n", {{"cpu_vendor", "Intel"}, {"chip_type", "Intel(R) Xeon(R) CPU"}}},
+        {"proc/cpuinfo",
+         "vendor_id\t: HygonGenuine\nmodel name\t: Hygon C86\n",
+         {{"cpu_vendor", "HygonGenuine"}, {"chip_type", "Hygon C86"}}},
+        {"proc/cpuinfo",
+         "model name\t: Intel(R) Xeon(R) CPU\n",
+         {{"cpu_vendor", "Intel"}, {"chip_type", "Intel(R) Xeon(R) CPU"}}},
         {"proc/cpuinfo", "Hardware\t: AMD Board\n", {{"chip_type", "AMD Board"}, {"cpu_vendor", ""}}},
-        {"sys/class/drm/card0/device/vendor", "0x8086\n", {{"gpu_name", "Intel GPU"}, {"gpu_vendor", "Intel"}, {"cpu_vendor", ""}}},
+        {"sys/class/drm/card0/device/vendor",
+         "0x8086\n",
+         {{"gpu_name", "Intel GPU"}, {"gpu_vendor", "Intel"}, {"cpu_vendor", ""}}},
         {"sys/class/drm/card0/device/vendor", "0x1af4\n", {{"cpu_vendor", ""}}},
         {"sys/class/drm/card0/device/product_name", "Virtual GPU\n", {{"gpu_name", "Virtual GPU"}, {"cpu_vendor", ""}}},
         {"sys/class/drm/card0/dev", "226:0\n", {{"cpu_vendor", ""}}},
@@ -95,7 +117,8 @@ TEST_F(SysHardwareReportTest, PcKeysFromEachSource) {
         FakeSysTree tree;
         tree.write(c.file, c.content);
         SysHardwareReport b(tree.root() + "/sys", tree.root() + "/proc");
-        EXPECT_EQ(firstEntry(b.report("SPHardwareDataType"), "SPHardwareDataType"), c.expected) << c.file << " " << c.content.toStdString();
+        EXPECT_EQ(firstEntry(b.report("SPHardwareDataType"), "SPHardwareDataType"), c.expected)
+            << c.file << " " << c.content.toStdString();
     }
 }
 

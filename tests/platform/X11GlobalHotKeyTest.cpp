@@ -96,7 +96,8 @@ TEST_F(X11GlobalHotKeyTest, FollowsTheKeyToItsPlaceInANewLayout) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
     Xcb::Reply<xcb_get_keyboard_mapping_reply_t> map(
-        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr),
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)),
+                                       nullptr),
         &std::free);
     ASSERT_TRUE(map);
     const int per = map->keysyms_per_keycode;
@@ -126,11 +127,12 @@ TEST_F(X11GlobalHotKeyTest, FollowsTheKeyToItsPlaceInANewLayout) {
     // The key that gives "r" now is held; the one that gave it before is free again.
     const auto taken = [&](int code) {
         xcb_generic_error_t* err = xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, xcbtest::rootOf(c), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, xcb_keycode_t(first + code),
-                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            c, xcb_grab_key_checked(c, 0, xcbtest::rootOf(c), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                    xcb_keycode_t(first + code), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         const bool refused = err != nullptr;
         std::free(err);
-        if (!refused) xcb_ungrab_key(c, xcb_keycode_t(first + code), xcbtest::rootOf(c), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        if (!refused)
+            xcb_ungrab_key(c, xcb_keycode_t(first + code), xcbtest::rootOf(c), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
         xcbtest::roundTrip(c);
         return refused;
     };

@@ -73,7 +73,8 @@ TEST(XdgLoginItem, UnsafePathIsRefusedAndDisabledEntriesCountAsOff) {
 TEST(XdgLoginItem, DefaultsToTheUsersAutostartFolder) {
     XdgLoginItem item("/opt/q");
     ASSERT_TRUE(item.setEnabled(true));
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/app.velmora.quorvel-mac.desktop";
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/autostart/app.velmora.quorvel-mac.desktop";
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(item.setEnabled(false));
 }

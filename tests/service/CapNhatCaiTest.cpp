@@ -156,7 +156,7 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
         const char* ten;
         QByteArray zip;
         int maTai = 200;
-        QString digest;    // empty: the archive's own
+        QString digest;          // empty: the archive's own
         bool khongKhoa = false;  // this copy was built without a key
         QString trangThai;
     };
@@ -165,8 +165,12 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
         {"download answered 404", zipHopLe, 404, {}, false, http},
         {"digest differs in one character", zipHopLe, 200, motKyTu, false, khongKhop},
         {"not a zip archive", "PK but not really", 200, {}, false, zip},
-        {"entry climbing out", testsupport::taoZip({}, {{"Quorvel.app/../../evil.txt", MucZip::Loai::Tep, "x"}}), 200,
-         {}, false, zip},
+        {"entry climbing out",
+         testsupport::taoZip({}, {{"Quorvel.app/../../evil.txt", MucZip::Loai::Tep, "x"}}),
+         200,
+         {},
+         false,
+         zip},
         {"no bundle at the top", tu("sau"), 200, {}, false, app},
         {"two bundles", tu("hai"), 200, {}, false, app},
         {"bundle without the program", tu("thieu"), 200, {}, false, app},
@@ -203,9 +207,9 @@ TEST_F(CapNhatCai, BoundlessDownloadsAndArchivesStopAtTheirCapsAndLeaveNothing) 
     toiDaTai = 1 << 20;
     hanTaiMs = 1500;
     // 100 MiB of zeros packs into a few hundred kB; its digest is right.
-    const QByteArray bom = testsupport::taoZip(
-        {}, {{"Quorvel.app/", MucZip::Loai::ThuMuc, {}},
-             {"Quorvel.app/bin/quorvel", MucZip::Loai::Tep, QByteArray(100 << 20, '\0'), 0755}});
+    const QByteArray bom =
+        testsupport::taoZip({}, {{"Quorvel.app/", MucZip::Loai::ThuMuc, {}},
+                                 {"Quorvel.app/bin/quorvel", MucZip::Loai::Tep, QByteArray(100 << 20, '\0'), 0755}});
     ASSERT_LT(bom.size(), 2 << 20);
     const QString quaLon = QStringLiteral("Update failed: the download is larger than allowed");
     struct Ca {

@@ -63,9 +63,8 @@ TEST(CapNhatTrichDan, TheShellReadsEveryPathLiterally) {
     };
     for (const QString& p : duongDan) {
         const QString ra = tam.filePath(QStringLiteral("ra"));
-        ASSERT_EQ(chaySh(tam.filePath(QStringLiteral("t.sh")),
-                         QStringLiteral("printf %s ") + CapNhat::trichDan(p) + QStringLiteral(" > ") +
-                             CapNhat::trichDan(ra)),
+        ASSERT_EQ(chaySh(tam.filePath(QStringLiteral("t.sh")), QStringLiteral("printf %s ") + CapNhat::trichDan(p) +
+                                                                   QStringLiteral(" > ") + CapNhat::trichDan(ra)),
                   0);
         EXPECT_EQ(QString::fromUtf8(doc(ra)), p);
     }
@@ -85,7 +84,8 @@ TEST(CapNhatKichBan, HasTheWaitAndSwapLines) {
     ASSERT_EQ(dong.size(), 8);
     EXPECT_EQ(dong[0], QStringLiteral("#!/bin/sh"));
     EXPECT_EQ(dong[1], QStringLiteral("# Quorvel tự cập nhật 2.1.0: chờ app thoát, thay bundle, mở lại."));
-    EXPECT_EQ(dong[2], QStringLiteral("n=0; while kill -0 4242 2>/dev/null && [ $n -lt 60 ]; do sleep 0.5; n=$((n+1)); done"));
+    EXPECT_EQ(dong[2],
+              QStringLiteral("n=0; while kill -0 4242 2>/dev/null && [ $n -lt 60 ]; do sleep 0.5; n=$((n+1)); done"));
     EXPECT_EQ(dong[3], QStringLiteral("rm -rf '/w/cu.app'"));
     EXPECT_EQ(dong[7], QStringLiteral("rm -f '/w/Quorvel-mac-2.1.0.zip'; rm -rf '/w/bung'; rm -f \"$0\""));
     EXPECT_FALSE(CapNhat::kichBan(k).endsWith(QLatin1Char('\n')));
@@ -100,7 +100,7 @@ TEST(CapNhatKichBan, WhenTheOldCopyCannotBeMovedAsideItIsStartedAgain) {
     testsupport::ghiTep(tam.filePath(QStringLiteral("bung/Quorvel.app/quorvel")), "#!/bin/sh\necho moi\n", true);
     CapNhat::KichBan k;
     k.phienBan = QStringLiteral("2.1.0");
-    k.pid = 999999999;  // no such process
+    k.pid = 999999999;                                       // no such process
     k.cu = tam.filePath(QStringLiteral("khong-co/cu.app"));  // its folder is missing: the move fails
     k.bundle = bundle;
     k.moi = tam.filePath(QStringLiteral("bung/Quorvel.app"));
@@ -132,18 +132,25 @@ TEST(CapNhatChuKy, OnlyAnUnchangedFolderSignedByTheKeyPasses) {
         {"file added", [](const QString& b) { testsupport::ghiTep(b + "/lib/evil.so", "x"); }, false},
         {"file removed", [](const QString& b) { QFile::remove(b + "/lib/libq.so.1.2"); }, false},
         {"empty folder added", [](const QString& b) { QDir().mkpath(b + "/plugins"); }, false},
-        {"made executable", [](const QString& b) {
-             QFile::setPermissions(b + "/lib/libq.so.1.2", QFile::permissions(b + "/lib/libq.so.1.2") | QFileDevice::ExeOwner);
-         }, false},
-        {"link retargeted", [](const QString& b) {
+        {"made executable",
+         [](const QString& b) {
+             QFile::setPermissions(b + "/lib/libq.so.1.2",
+                                   QFile::permissions(b + "/lib/libq.so.1.2") | QFileDevice::ExeOwner);
+         },
+         false},
+        {"link retargeted",
+         [](const QString& b) {
              QFile::remove(b + "/lib/libq.so.1");
              QFile::link(QStringLiteral("../bin/quorvel"), b + "/lib/libq.so.1");
-         }, false},
-        {"signature cut short", [](const QString& b) {
+         },
+         false},
+        {"signature cut short",
+         [](const QString& b) {
              QFile f(b + "/_ChuKy");
              f.open(QIODevice::ReadWrite);
              f.resize(63);
-         }, false},
+         },
+         false},
         {"signed by another key", [&khac](const QString& b) { khac.kyThuMuc(b); }, false},
         {"signature removed", [](const QString& b) { QFile::remove(b + "/_ChuKy"); }, false},
     };
@@ -214,7 +221,8 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     };
     const QList<Ca> ca{
         {"plain bundle",
-         {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/bin/quorvel", L::Tep, "x", 0755},
+         {{"Quorvel.app/", L::ThuMuc, {}},
+          {"Quorvel.app/bin/quorvel", L::Tep, "x", 0755},
           {"Quorvel.app/lib/l", L::Link, "../bin/quorvel", 0777}},
          true},
         {"climbing name", {{"../ngoai", L::Tep, "evil"}}, false},
@@ -223,8 +231,10 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
         {"absolute link", {{"Quorvel.app/l", L::Link, ngoai, 0777}}, false},
         {"link climbing out", {{"Quorvel.app/l", L::Link, "../../ngoai", 0777}}, false},
         {"write through a link",
-         {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/sub/", L::ThuMuc, {}},
-          {"Quorvel.app/s", L::Link, "sub", 0777}, {"Quorvel.app/s/f", L::Tep, "x"}},
+         {{"Quorvel.app/", L::ThuMuc, {}},
+          {"Quorvel.app/sub/", L::ThuMuc, {}},
+          {"Quorvel.app/s", L::Link, "sub", 0777},
+          {"Quorvel.app/s/f", L::Tep, "x"}},
          false},
         // Two links that each look harmless on their own: the second climbs out through the first.
         {"chained links", testsupport::chuoiLink({{"x/y/z", "../.."}, {"l", "x/y/z/../.."}}), false},
@@ -249,7 +259,8 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     EXPECT_TRUE(QFileInfo(tam.filePath(QStringLiteral("ra0/bung/Quorvel.app/bin/quorvel"))).isExecutable());
 
     QString loi;
-    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(), CapNhat::toiDaBung, &loi));
+    EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(),
+                                             CapNhat::toiDaBung, &loi));
     EXPECT_FALSE(loi.isEmpty());
 }
 

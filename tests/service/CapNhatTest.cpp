@@ -166,8 +166,7 @@ TEST_F(CapNhatKiem, EachOfferLeadsToItsStatusLine) {
         {"63-character digest",
          Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", url}, {"sha256", sha.left(63)}}), none},
         {"no address", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"sha256", sha}}), none},
-        {"address not a text", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", 7}, {"sha256", sha}}),
-         none},
+        {"address not a text", Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", 7}, {"sha256", sha}}), none},
         {"version with letters",
          Reply::json(200, QJsonObject{{"phienBan", "9.0.0-beta"}, {"url", url}, {"sha256", sha}}), none},
         {"version with trailing text",
@@ -175,8 +174,7 @@ TEST_F(CapNhatKiem, EachOfferLeadsToItsStatusLine) {
         {"file address",
          Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "file:///etc/passwd"}, {"sha256", sha}}), none},
         {"ftp address",
-         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "ftp://127.0.0.1/q.zip"}, {"sha256", sha}}),
-         none},
+         Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", "ftp://127.0.0.1/q.zip"}, {"sha256", sha}}), none},
         {"404", Reply::json(404, QJsonObject{{"error", "not found"}}), none},
         {"500 with an offer", Reply::json(500, QJsonObject{{"phienBan", "9.0.0"}, {"url", url}, {"sha256", sha}}),
          none},
@@ -296,7 +294,8 @@ TEST_F(CapNhatKiem, TextsFollowTheLanguageInForceWhenSet) {
 
 TEST_F(CapNhatKiem, ARunStartedWhileAnotherIsInProgressChangesNothing) {
     // First while the check waits for its reply, then while the archive is downloading.
-    fake.reply("GET", QStringLiteral("/api/quorvel-mac"), Reply::json(200, deNghiHopLe(QStringLiteral("2.1.0"))).after(400));
+    fake.reply("GET", QStringLiteral("/api/quorvel-mac"),
+               Reply::json(200, deNghiHopLe(QStringLiteral("2.1.0"))).after(400));
     fake.reply("GET", QStringLiteral("/tai/q.zip"), Reply::raw(200, "zip").after(400));
     auto cn = taoCapNhat(chuongTrinh);
     auto tuDong = cn->kiem(false);

@@ -47,8 +47,7 @@ protected:
     }
 
     MayChu& client() {
-        if (!mc)
-            mc = std::make_unique<MayChu>(may, mang, std::make_shared<BiMat>(kho, dir.filePath("bi-mat.txt")));
+        if (!mc) mc = std::make_unique<MayChu>(may, mang, std::make_shared<BiMat>(kho, dir.filePath("bi-mat.txt")));
         return *mc;
     }
     void writeTokenFile(const QByteArray& bytes) {
@@ -152,7 +151,8 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
     NgonNgu::datCaiDat(QStringLiteral("vi"));
     c.datThoiHan(std::chrono::milliseconds(ngan));
     fake.reply("GET", "/x", Reply::hangs());
-    EXPECT_EQ(syncWait(c.goiJson(QStringLiteral("/x"))).traLoi.value("error").toString(), "Yêu cầu đã hết thời gian chờ.");
+    EXPECT_EQ(syncWait(c.goiJson(QStringLiteral("/x"))).traLoi.value("error").toString(),
+              "Yêu cầu đã hết thời gian chờ.");
 }
 
 TEST_F(MayChuTest, RequestCarriesAgentTokenMethodAndBody) {
@@ -243,12 +243,14 @@ TEST_F(MayChuTest, TokenFileIsAdoptedOnlyWhenUsable) {
         QString expected;
     };
     const QList<Case> cases = {
-        {"12345678901234567890", {}},                                 // 20 characters
-        {"123456789012345678901", "123456789012345678901"},           // 21
-        {"  123456789012345678901\n", "123456789012345678901"},       // spaces and line end do not count
+        {"12345678901234567890", {}},                            // 20 characters
+        {"123456789012345678901", "123456789012345678901"},      // 21
+        {"  123456789012345678901\n", "123456789012345678901"},  // spaces and line end do not count
         {"   1234567890123456789  \n", {}},
-        {"\xff\xfe" "12345678901234567890123", {}},                   // not UTF-8
-        {"1234567890\n12345678901234", {}},                           // a line break inside
+        {"\xff\xfe"
+         "12345678901234567890123",
+         {}},                                // not UTF-8
+        {"1234567890\n12345678901234", {}},  // a line break inside
     };
     for (const Case& k : cases) {
         writeTokenFile(k.file);
@@ -331,8 +333,8 @@ TEST_F(MayChuTest, HomeNetworkAddress) {
         return n;
     };
     QList<Case> cases;
-    cases.append({"default route wins", net("wlan0").add("eth0", "10.0.0.5").add("wlan0", "192.168.1.20"),
-                  "192.168.1.20"});
+    cases.append(
+        {"default route wins", net("wlan0").add("eth0", "10.0.0.5").add("wlan0", "192.168.1.20"), "192.168.1.20"});
     cases.append({"last on the route interface", net("eth0").add("eth0", "192.168.1.2").add("eth0", "192.168.1.3"),
                   "192.168.1.3"});
     cases.append({"else first listed", net("").add("eth1", "172.200.1.1").add("eth0", "10.0.0.5"), "172.200.1.1"});
@@ -340,18 +342,23 @@ TEST_F(MayChuTest, HomeNetworkAddress) {
                   net("ppp0").add("ppp0", "100.64.0.1").add("eth0", "10.1.1.1"), "10.1.1.1"});
     cases.append({"card over a full tunnel carrying the route",
                   net("tun0").addVirtual("tun0", "10.8.0.2").add("wlan0", "192.168.1.20"), "192.168.1.20"});
-    cases.append({"card over bridges and containers",
-                  net("").addVirtual("docker0", "172.17.0.1").addVirtual("virbr0", "192.168.122.1")
-                      .add("eth0", "10.0.0.5"),
-                  "10.0.0.5"});
+    cases.append(
+        {"card over bridges and containers",
+         net("").addVirtual("docker0", "172.17.0.1").addVirtual("virbr0", "192.168.122.1").add("eth0", "10.0.0.5"),
+         "10.0.0.5"});
     cases.append({"no card: the route's bridge",
-                  net("br0").addVirtual("docker0", "172.17.0.1").addVirtual("br0", "192.168.1.4")
+                  net("br0")
+                      .addVirtual("docker0", "172.17.0.1")
+                      .addVirtual("br0", "192.168.1.4")
                       .addVirtual("br0", "192.168.1.5"),
                   "192.168.1.5"});
     cases.append({"no card and no route: first listed",
                   net("").addVirtual("wg0", "10.6.0.2").addVirtual("docker0", "172.17.0.1"), "10.6.0.2"});
     cases.append({"never qualify",
-                  net("eth0").add("eth0", "100.64.0.1").add("eth0", "169.254.1.1").add("eth1", "10.0.0.1", false)
+                  net("eth0")
+                      .add("eth0", "100.64.0.1")
+                      .add("eth0", "169.254.1.1")
+                      .add("eth1", "10.0.0.1", false)
                       .add("lo", "10.0.0.2", true, true),
                   ""});
     for (const Case& k : cases) EXPECT_EQ(MayChu::lanIp(k.net), k.expected) << k.name;
@@ -386,7 +393,7 @@ TEST_F(MayChuTest, PairingRequestBody) {
     const auto rs = fake.requests("POST", "/api/thiet-bi/xin-ma");
     ASSERT_EQ(rs.size(), 1);
     const QJsonObject expected{{"chip", c.chip()}, {"ten", c.tenMay()}, {"phienBan", "2.0.2"},
-                               {"loai", "pc"},      {"he", "mac"},       {"biMat", QString::fromLatin1(kSecret)}};
+                               {"loai", "pc"},     {"he", "mac"},       {"biMat", QString::fromLatin1(kSecret)}};
     EXPECT_EQ(rs[0].json, expected);
     EXPECT_FALSE(rs[0].hasHeader("Authorization"));
 }
@@ -408,14 +415,20 @@ TEST_F(MayChuTest, PairingReplies) {
         "This Mac's device secret doesn't match the server. Open velmora → Account → Devices, remove this Mac, "
         "then sign in again.");
     const QList<Case> cases = {
-        {"token", Reply::json(200, {{"token", t21}, {"ma", "ZZZZZZ"}}), true, t21, "", "Linked to your account", false, false},
-        {"token on any status", Reply::json(202, {{"token", t21}}), true, t21, "", "Linked to your account", false, false},
-        {"short token, code", Reply::json(200, {{"token", t20}, {"ma", "A1B2C3"}}), false, "", "A1B2C3", "Not linked yet", false, false},
+        {"token", Reply::json(200, {{"token", t21}, {"ma", "ZZZZZZ"}}), true, t21, "", "Linked to your account", false,
+         false},
+        {"token on any status", Reply::json(202, {{"token", t21}}), true, t21, "", "Linked to your account", false,
+         false},
+        {"short token, code", Reply::json(200, {{"token", t20}, {"ma", "A1B2C3"}}), false, "", "A1B2C3",
+         "Not linked yet", false, false},
         {"code of any length", Reply::json(200, {{"ma", "x"}}), false, "", "x", "Not linked yet", false, false},
-        {"secret mismatch wins", Reply::json(403, {{"biMatSai", true}, {"ma", "A1B2C3"}, {"token", t21}}), false, "", "", mismatch, true, false},
-        {"403 without the flag", Reply::json(403, {{"biMatSai", "true"}}), false, "", "OLD", "velmora returned 403", false, false},
+        {"secret mismatch wins", Reply::json(403, {{"biMatSai", true}, {"ma", "A1B2C3"}, {"token", t21}}), false, "",
+         "", mismatch, true, false},
+        {"403 without the flag", Reply::json(403, {{"biMatSai", "true"}}), false, "", "OLD", "velmora returned 403",
+         false, false},
         {"no keys", Reply::json(200, {}), false, "", "OLD", "Server returned no code", false, false},
-        {"not json", Reply::raw(200, "<html/>", "text/html"), false, "", "OLD", "Server returned no code", false, false},
+        {"not json", Reply::raw(200, "<html/>", "text/html"), false, "", "OLD", "Server returned no code", false,
+         false},
         {"server error", Reply::json(500, {{"ma", 123456}}), false, "", "OLD", "velmora returned 500", false, false},
         {"no reply", Reply::hangs(), false, "", "OLD", "Can't reach velmora", false, true},
     };
@@ -454,11 +467,13 @@ TEST_F(MayChuTest, PairingFlagsClearOnTheNextRealReply) {
 
 TEST_F(MayChuTest, PairingCodeExpiry) {
     MayChu& c = client();
-    fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::json(200, {{"ma", "A1B2C3"}, {"hetLuc", "2026-03-01T19:30:00.250Z"}}));
+    fake.queue("POST", "/api/thiet-bi/xin-ma",
+               Reply::json(200, {{"ma", "A1B2C3"}, {"hetLuc", "2026-03-01T19:30:00.250Z"}}));
     syncWait(c.xinMa());
     EXPECT_EQ(c.maHetLuc(), QDateTime::fromString("2026-03-01T19:30:00.250Z", Qt::ISODateWithMs));
 
-    for (const QJsonObject& reply : {QJsonObject{{"ma", "B1B2C3"}}, QJsonObject{{"ma", "B1B2C3"}, {"hetLuc", "soon"}}}) {
+    for (const QJsonObject& reply :
+         {QJsonObject{{"ma", "B1B2C3"}}, QJsonObject{{"ma", "B1B2C3"}, {"hetLuc", "soon"}}}) {
         fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::json(200, reply));
         const QDateTime before = QDateTime::currentDateTimeUtc();
         syncWait(c.xinMa());
@@ -517,7 +532,7 @@ TEST_F(MayChuTest, ReportBody) {
     const auto rs = fake.requests("POST", "/api/thiet-bi/pc-do");
     ASSERT_EQ(rs.size(), 2);
     const QJsonObject expected{{"lanIp", "192.168.1.20"}, {"cong", 3696}, {"phienBan", "2.0.2"},
-                               {"do", reading().json()},   {"game", game}, {"canhBao", alert}};
+                               {"do", reading().json()},  {"game", game}, {"canhBao", alert}};
     EXPECT_EQ(rs[0].json, expected);
     EXPECT_EQ(rs[0].header("Authorization"), "Bearer " + kToken.toUtf8());
     EXPECT_FALSE(rs[1].json.contains("game"));
@@ -529,8 +544,8 @@ TEST_F(MayChuTest, ReportIntervalFromTheService) {
         QJsonValue baoMoiGiay;
         int expected;
     };
-    const QList<Case> cases = {{30, 60}, {5000, 3600}, {300, 300}, {300.5, 120}, {"300", 120},
-                               {QJsonValue(), 120}, {-7, 60}, {1e300, 3600}};
+    const QList<Case> cases = {{30, 60},     {5000, 3600},        {300, 300}, {300.5, 120},
+                               {"300", 120}, {QJsonValue(), 120}, {-7, 60},   {1e300, 3600}};
     for (const Case& k : cases) {
         writeTokenFile(kToken.toUtf8());
         MayChu c(may, mang, std::make_shared<BiMat>(kho, dir.filePath("bi-mat.txt")));

@@ -59,11 +59,13 @@ TEST(MayLinuxTest, DefaultRouteInterface) {
         QString iface;
     };
     const QList<Case> cases = {
-        {"one", "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
-                "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
+        {"one",
+         "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+         "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
          "eth0"},
-        {"lowest metric", "eth0\t00000000\t010200C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                          "wlan0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+        {"lowest metric",
+         "eth0\t00000000\t010200C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+         "wlan0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
          "wlan0"},
         {"down route", "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", ""},
         {"no default", "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", ""},
@@ -84,7 +86,8 @@ TEST(MayLinuxTest, AddressesIncludeTheLoopback) {
 TEST(MayLinuxTest, SessionWithoutSecretServiceHasNoStore) {
     // The test's private bus could start an installed keyring; only a machine without one tells.
     QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(':', Qt::SkipEmptyParts);
-    dataDirs << "/usr/local/share" << "/usr/share";
+    dataDirs << "/usr/local/share"
+             << "/usr/share";
     for (const QString& d : dataDirs)
         if (QFile::exists(d + "/dbus-1/services/org.freedesktop.secrets.service"))
             GTEST_SKIP() << "a Secret Service can be started on this machine";

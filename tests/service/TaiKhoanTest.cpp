@@ -41,9 +41,14 @@ const QString token1 = QStringLiteral("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
 const QString token2 = QStringLiteral("tok-bbbbbbbbbbbbbbbbbbbbbbbb");
 
 QJsonObject snapshot(const QString& ten, const QString& anh = QString()) {
-    return QJsonObject{{"ten", ten}, {"handle", "linh"}, {"anh", anh}, {"chuaDoc", 1},
-                       {"thongBao", QJsonArray{}}, {"sapToi", QJsonArray{}},
-                       {"hoSo", QJsonObject{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}}}};
+    return QJsonObject{
+        {"ten", ten},
+        {"handle", "linh"},
+        {"anh", anh},
+        {"chuaDoc", 1},
+        {"thongBao", QJsonArray{}},
+        {"sapToi", QJsonArray{}},
+        {"hoSo", QJsonObject{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}}}};
 }
 
 QByteArray anhMau(QSize co, const char* dang) {
@@ -81,7 +86,8 @@ protected:
         auto kho = std::make_shared<FakeSecretStore>();
         kho->hold(QByteArray(64, 'a'));
         auto biMat = std::make_shared<BiMat>(kho, QDir::temp().filePath("bi-mat-tk.txt"));
-        may = std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(), biMat);
+        may = std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(),
+                                       std::make_shared<FakeNetworkAddresses>(), biMat);
         tk = std::make_unique<TaiKhoan>(may.get(), moDiaChi);
         tk->doi = [this](const std::optional<ThongTin>& t) { doi.append(t); };
     }
@@ -421,9 +427,10 @@ TEST_F(TaiKhoanTest, Avatar) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(anhMau(QSize(8, 8), "PNG"));
     }
-    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                           "width=\"8\" height=\"8\"><image href=\"" + tepRieng.toUtf8() + "\" xlink:href=\"" +
-                           tepRieng.toUtf8() + "\" width=\"8\" height=\"8\"/></svg>";
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"8\" height=\"8\"><image href=\"" +
+        tepRieng.toUtf8() + "\" xlink:href=\"" + tepRieng.toUtf8() + "\" width=\"8\" height=\"8\"/></svg>";
     fake.reply("GET", "/a.png", Reply::raw(200, png(), "image/png"));
     fake.reply("GET", "/404.png", Reply::raw(404, "not here", "text/plain"));
     fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(3 * 1024 * 1024, 'x')), "image/png"));
@@ -439,9 +446,10 @@ TEST_F(TaiKhoanTest, Avatar) {
     fake.reply("GET", "/a.webp", Reply::raw(200, webp, "image/webp"));
     fake.reply("GET", "/a.jpg", Reply::raw(200, anhMau(QSize(5, 5), "JPEG"), "image/jpeg"));
     // Qt reads GIF but cannot write it: the smallest GIF there is, one pixel.
-    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00"
-                         "\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
-                         43);
+    const QByteArray gif(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00"
+        "\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+        43);
     fake.reply("GET", "/a.gif", Reply::raw(200, gif, "image/gif"));
     // The same pixel on a screen twice the widest allowed: Qt reads it onto the whole screen.
     QByteArray gifRong = gif;
@@ -547,7 +555,8 @@ TEST_F(TaiKhoanTest, AvatarSurvivesTheMainThreadHeldPastItsDeadline) {
     testsupport::syncWait(tk->doc());
     EXPECT_TRUE(tk->moi().has_value());
 
-    QMetaObject::invokeMethod(&oLuong, [&] { delete xa; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &oLuong, [&] { delete xa; }, Qt::BlockingQueuedConnection);
     luong.quit();
     luong.wait();
 }
@@ -622,7 +631,8 @@ TEST_F(TaiKhoanTest, AssistantQuestion) {
         {"answer whatever the status", Reply::json(500, QJsonObject{{"dap", "Ổn"}}), "Ổn", std::nullopt, std::nullopt},
         {"refused", Reply::json(429, QJsonObject{{"error", "Hết lượt"}, {"conLai", 0}}), std::nullopt, "Hết lượt", 0},
         {"neither", Reply::json(200, QJsonObject{{"conLai", "2"}}), std::nullopt, Chu::ttMayChuLoi(200), std::nullopt},
-        {"fractional count", Reply::json(401, QJsonObject{{"conLai", 2.5}}), std::nullopt, Chu::ttMayChuLoi(401), std::nullopt},
+        {"fractional count", Reply::json(401, QJsonObject{{"conLai", 2.5}}), std::nullopt, Chu::ttMayChuLoi(401),
+         std::nullopt},
         {"no reply", Reply::drops(), std::nullopt, "Can't reach velmora", std::nullopt},
     };
     for (const auto& c : ca) {
@@ -631,8 +641,8 @@ TEST_F(TaiKhoanTest, AssistantQuestion) {
             khongTraLoi("POST", duong);
         else
             fake.queue("POST", duong, c.traLoi);
-        const auto kq = testsupport::syncWait(tk->hoiVessa("Máy nóng không?", {{"h1", "d1"}, {"h2", "d2"}},
-                                                           QJsonObject{{"cpuDo", 60}}));
+        const auto kq = testsupport::syncWait(
+            tk->hoiVessa("Máy nóng không?", {{"h1", "d1"}, {"h2", "d2"}}, QJsonObject{{"cpuDo", 60}}));
         EXPECT_EQ(kq.dap, c.dap);
         EXPECT_EQ(kq.loi, c.loi);
         EXPECT_EQ(kq.conLai, c.conLai);
@@ -660,11 +670,14 @@ TEST_F(TaiKhoanTest, SnapshotTextsAreCutAndCleanedWhereTheyComeIn) {
     const QString idDai = QStringLiteral("id-") + QString(5000, QLatin1Char('7'));
     const QString linkDai = QStringLiteral("/su-kien/") + QString(5000, QLatin1Char('k'));
     QJsonObject o = snapshot(QStringLiteral("Linh") + QChar(0x2028) + dai);
-    o["thongBao"] = QJsonArray{QJsonObject{{"id", idDai}, {"noiDung", meg}, {"luc", "2025-03-04T05:06:07Z"}, {"link", linkDai}},
-                               QJsonObject{{"id", "2"}, {"noiDung", QStringLiteral("a") + QChar(0x2029) + QStringLiteral("b")},
-                                           {"luc", dai}}};
-    o["boss"] = QJsonObject{{"ten", QStringLiteral("Ignis\u202E")}, {"dangMo", true}, {"moLuc", "2025-03-04T05:06:07Z"},
-                            {"dongLuc", dai}, {"link", linkDai}};
+    o["thongBao"] = QJsonArray{
+        QJsonObject{{"id", idDai}, {"noiDung", meg}, {"luc", "2025-03-04T05:06:07Z"}, {"link", linkDai}},
+        QJsonObject{{"id", "2"}, {"noiDung", QStringLiteral("a") + QChar(0x2029) + QStringLiteral("b")}, {"luc", dai}}};
+    o["boss"] = QJsonObject{{"ten", QStringLiteral("Ignis\u202E")},
+                            {"dangMo", true},
+                            {"moLuc", "2025-03-04T05:06:07Z"},
+                            {"dongLuc", dai},
+                            {"link", linkDai}};
     o["sapToi"] = QJsonArray{QJsonObject{{"ten", dai}, {"luc", "2025-03-04T05:06:07.250Z"}}};
     fake.reply("GET", duongTk, Reply::json(200, o));
     ghiToken(token1);

@@ -76,10 +76,25 @@ TEST(ThongTin, OneBadValueFailsTheWholeSnapshot) {
         const char* ten;
         QJsonObject o;
     } hong[] = {
-        {"missing ten", [&] { auto o = goc; o.remove("ten"); return o; }()},
+        {"missing ten",
+         [&] {
+             auto o = goc;
+             o.remove("ten");
+             return o;
+         }()},
         {"null anh", voi(goc, "anh", QJsonValue::Null)},
-        {"missing thongBao", [&] { auto o = goc; o.remove("thongBao"); return o; }()},
-        {"missing sapToi", [&] { auto o = goc; o.remove("sapToi"); return o; }()},
+        {"missing thongBao",
+         [&] {
+             auto o = goc;
+             o.remove("thongBao");
+             return o;
+         }()},
+        {"missing sapToi",
+         [&] {
+             auto o = goc;
+             o.remove("sapToi");
+             return o;
+         }()},
         {"chuaDoc 3.5", voi(goc, "chuaDoc", 3.5)},
         {"chuaDoc as text", voi(goc, "chuaDoc", "3")},
         {"chuaDoc too large", json(R"({"ten":"","handle":"","anh":"","chuaDoc":1e30,"thongBao":[],"sapToi":[]})")},
@@ -89,14 +104,16 @@ TEST(ThongTin, OneBadValueFailsTheWholeSnapshot) {
         {"hang without tong", voi(goc, "hang", json(R"({"thu":1})"))},
         {"hang as array", voi(goc, "hang", QJsonArray{1, 2})},
         {"notification without id", voi(goc, "thongBao", QJsonArray{json(R"({"noiDung":"x","luc":"y"})")})},
-        {"notification link 5", voi(goc, "thongBao", QJsonArray{json(R"({"id":"a","noiDung":"x","luc":"y","link":5})")})},
+        {"notification link 5",
+         voi(goc, "thongBao", QJsonArray{json(R"({"id":"a","noiDung":"x","luc":"y","link":5})")})},
         {"notification not an object", voi(goc, "thongBao", QJsonArray{"a"})},
         {"thongBao as object", voi(goc, "thongBao", QJsonObject())},
         {"dangMo as text", voi(goc, "boss", json(R"({"ten":"R","dangMo":"true","moLuc":"a","dongLuc":"b"})"))},
         {"dangMo as 1", voi(goc, "boss", json(R"({"ten":"R","dangMo":1,"moLuc":"a","dongLuc":"b"})"))},
         {"profile without theoGame", voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1})"))},
         {"game line phut as text",
-         voi(goc, "hoSo", json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":"5","lan":1}]})"))},
+         voi(goc, "hoSo",
+             json(R"({"congKhai":true,"ngay":7,"tongPhut":1,"theoGame":[{"ten":"A","phut":"5","lan":1}]})"))},
         {"event without luc", voi(goc, "sapToi", QJsonArray{json(R"({"ten":"A"})")})},
     };
     for (const auto& h : hong) {
@@ -109,7 +126,8 @@ TEST(ThongTin, OneBadValueFailsTheWholeSnapshot) {
 // the snapshot stands.
 TEST(ThongTin, NegativeCountsAreAbsentAndTheRestStands) {
     const QJsonObject goc = voi(toiThieu(), "thongBao", QJsonArray{json(R"({"id":"a","noiDung":"x","luc":"y"})")});
-    const QJsonObject hoSo = json(R"({"congKhai":true,"ngay":7,"tongPhut":60,"theoGame":[{"ten":"A","phut":5,"lan":1,"fps":60}]})");
+    const QJsonObject hoSo =
+        json(R"({"congKhai":true,"ngay":7,"tongPhut":60,"theoGame":[{"ten":"A","phut":5,"lan":1,"fps":60}]})");
     const auto voiHoSo = [&](const char* k, qint64 v) { return voi(goc, "hoSo", voi(hoSo, k, v)); };
     const auto voiGame = [&](const char* k, qint64 v) {
         QJsonObject g = hoSo.value("theoGame").toArray().first().toObject();
@@ -123,14 +141,21 @@ TEST(ThongTin, NegativeCountsAreAbsentAndTheRestStands) {
         std::function<bool(const T&)> vang;  // the count that is absent
     } ca[] = {
         {"unread -5", voi(goc, "chuaDoc", -5), [](const T& t) { return !t.chuaDoc; }},
-        {"rank #-1", voi(goc, "hang", json(R"({"thu":-1,"tong":10})")), [](const T& t) { return !t.hang->thu && t.hang->tong == 10; }},
-        {"rank out of -10", voi(goc, "hang", json(R"({"thu":1,"tong":-10})")), [](const T& t) { return t.hang->thu == 1 && !t.hang->tong; }},
-        {"level -2", voi(goc, "level", json(R"({"level":-2,"exp":5})")), [](const T& t) { return !t.level->level && t.level->exp == 5; }},
+        {"rank #-1", voi(goc, "hang", json(R"({"thu":-1,"tong":10})")),
+         [](const T& t) { return !t.hang->thu && t.hang->tong == 10; }},
+        {"rank out of -10", voi(goc, "hang", json(R"({"thu":1,"tong":-10})")),
+         [](const T& t) { return t.hang->thu == 1 && !t.hang->tong; }},
+        {"level -2", voi(goc, "level", json(R"({"level":-2,"exp":5})")),
+         [](const T& t) { return !t.level->level && t.level->exp == 5; }},
         {"-3 days", voiHoSo("ngay", -3), [](const T& t) { return !t.hoSo->ngay && t.hoSo->tongPhut == 60; }},
-        {"-1 minutes in all", voiHoSo("tongPhut", -1), [](const T& t) { return !t.hoSo->tongPhut && t.hoSo->ngay == 7; }},
-        {"a game of -5 minutes", voiGame("phut", -5), [](const T& t) { return !t.hoSo->theoGame[0].phut && t.hoSo->theoGame[0].lan == 1; }},
-        {"a game played -1 times", voiGame("lan", -1), [](const T& t) { return !t.hoSo->theoGame[0].lan && t.hoSo->theoGame[0].phut == 5; }},
-        {"a game at -60 fps", voiGame("fps", -60), [](const T& t) { return !t.hoSo->theoGame[0].fps && t.hoSo->theoGame[0].phut == 5; }},
+        {"-1 minutes in all", voiHoSo("tongPhut", -1),
+         [](const T& t) { return !t.hoSo->tongPhut && t.hoSo->ngay == 7; }},
+        {"a game of -5 minutes", voiGame("phut", -5),
+         [](const T& t) { return !t.hoSo->theoGame[0].phut && t.hoSo->theoGame[0].lan == 1; }},
+        {"a game played -1 times", voiGame("lan", -1),
+         [](const T& t) { return !t.hoSo->theoGame[0].lan && t.hoSo->theoGame[0].phut == 5; }},
+        {"a game at -60 fps", voiGame("fps", -60),
+         [](const T& t) { return !t.hoSo->theoGame[0].fps && t.hoSo->theoGame[0].phut == 5; }},
     };
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);

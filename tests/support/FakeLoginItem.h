@@ -5,7 +5,7 @@
 class FakeLoginItem : public LoginItem {
 public:
     bool isOn = false;
-    bool awaitingApproval = false; // registration succeeds but stays off until approved
+    bool awaitingApproval = false;  // registration succeeds but stays off until approved
 
     bool setEnabled(bool on) override {
         isOn = on && !awaitingApproval;

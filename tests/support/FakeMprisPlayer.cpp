@@ -23,7 +23,8 @@ public:
     bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
         if (const int ms = hangMs) QThread::msleep(static_cast<unsigned long>(ms));
         const std::lock_guard k(mutex);
-        if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") && m.member() == QLatin1String("GetAll")) {
+        if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+            m.member() == QLatin1String("GetAll")) {
             QVariantMap meta;
             if (!title.isEmpty()) meta["xesam:title"] = title;
             if (!artists.isEmpty()) meta["xesam:artist"] = artists;
@@ -54,8 +55,8 @@ FakeMprisPlayer::FakeMprisPlayer(const QString& name) : d_(std::make_unique<Priv
     d_->object = new PlayerObject;
     d_->object->moveToThread(&d_->thread);
     QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, d_->connectionName);
-    d_->ok = c.isConnected() && c.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), d_->object)
-            && c.registerService("org.mpris.MediaPlayer2." + name);
+    d_->ok = c.isConnected() && c.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), d_->object) &&
+             c.registerService("org.mpris.MediaPlayer2." + name);
 }
 
 FakeMprisPlayer::~FakeMprisPlayer() {
@@ -66,7 +67,9 @@ FakeMprisPlayer::~FakeMprisPlayer() {
     delete d_->object;
 }
 
-bool FakeMprisPlayer::ok() const { return d_->ok; }
+bool FakeMprisPlayer::ok() const {
+    return d_->ok;
+}
 
 void FakeMprisPlayer::setTrack(const QString& title, const QStringList& artists, const QString& status) {
     const std::lock_guard k(d_->object->mutex);
@@ -75,7 +78,9 @@ void FakeMprisPlayer::setTrack(const QString& title, const QStringList& artists,
     d_->object->status = status;
 }
 
-void FakeMprisPlayer::hang(int ms) { d_->object->hangMs = ms; }
+void FakeMprisPlayer::hang(int ms) {
+    d_->object->hangMs = ms;
+}
 
 QStringList FakeMprisPlayer::calls() const {
     const std::lock_guard k(d_->object->mutex);

@@ -10,7 +10,8 @@ public:
     QString defaultRoute;
 
     FakeNetworkAddresses() = default;
-    FakeNetworkAddresses(const FakeNetworkAddresses& other) : defaultRoute(other.defaultRoute), entries_(other.ipv4()) {}
+    FakeNetworkAddresses(const FakeNetworkAddresses& other)
+        : defaultRoute(other.defaultRoute), entries_(other.ipv4()) {}
     FakeNetworkAddresses& operator=(const FakeNetworkAddresses& other) {
         if (this == &other) return *this;
         defaultRoute = other.defaultRoute;
@@ -21,8 +22,7 @@ public:
     }
 
     // A wired or wireless card, up and not a loopback unless said otherwise.
-    FakeNetworkAddresses& add(const QString& interface, const QString& address, bool up = true,
-                              bool loopback = false) {
+    FakeNetworkAddresses& add(const QString& interface, const QString& address, bool up = true, bool loopback = false) {
         const std::lock_guard lock(lock_);
         entries_.append({interface, address, up, loopback, true});
         return *this;

@@ -54,8 +54,7 @@ public:
         return {state_, {}};
     }
 
-    bool write(const QString& service, const QString& account, const QString& label,
-               const QByteArray& value) override {
+    bool write(const QString& service, const QString& account, const QString& label, const QByteArray& value) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_.load()));
         std::lock_guard lock(mutex_);
         writes_.append({service, account, label, value});

@@ -15,21 +15,25 @@ void FakeSysTree::write(const QString& relPath, const QByteArray& content) {
 
 void FakeSysTree::remove(const QString& relPath) {
     const QString path = dir_.filePath(relPath);
-    if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
-    else QFile::remove(path);
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
-void FakeSysTree::mkdir(const QString& relPath) { QDir().mkpath(dir_.filePath(relPath)); }
+void FakeSysTree::mkdir(const QString& relPath) {
+    QDir().mkpath(dir_.filePath(relPath));
+}
 
 QString FakeSysTree::hwmon(const QByteArray& driver, const QList<QByteArray>& inputs) {
     const QString folder = QStringLiteral("sys/class/hwmon/hwmon%1").arg(hwmons_++);
     write(folder + QStringLiteral("/name"), driver + '\n');
-    for (int i = 0; i < inputs.size(); ++i)
-        write(folder + QStringLiteral("/temp%1_input").arg(i + 1), inputs[i]);
+    for (int i = 0; i < inputs.size(); ++i) write(folder + QStringLiteral("/temp%1_input").arg(i + 1), inputs[i]);
     return folder;
 }
 
-QString FakeSysTree::labelledHwmon(const QByteArray& driver, const QList<QPair<QByteArray, QByteArray>>& labelledInputs) {
+QString FakeSysTree::labelledHwmon(const QByteArray& driver,
+                                   const QList<QPair<QByteArray, QByteArray>>& labelledInputs) {
     QList<QByteArray> inputs;
     for (const auto& [label, input] : labelledInputs) inputs.append(input);
     const QString folder = hwmon(driver, inputs);

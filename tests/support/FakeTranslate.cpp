@@ -20,7 +20,8 @@ FakeTranslate::~FakeTranslate() {
 
 FakeTranslate::Reply FakeTranslate::primaryReply(const QStringList& pieces, const std::optional<QString>& source) {
     QJsonArray segments;
-    for (const QString& p : pieces) segments.append(QJsonArray{p, QStringLiteral("source"), QJsonValue(), QJsonValue()});
+    for (const QString& p : pieces)
+        segments.append(QJsonArray{p, QStringLiteral("source"), QJsonValue(), QJsonValue()});
     QJsonArray a{segments, QJsonValue()};
     if (source) a.append(*source);
     return Reply::jsonArray(200, a);
@@ -29,7 +30,8 @@ FakeTranslate::Reply FakeTranslate::primaryReply(const QStringList& pieces, cons
 void FakeTranslate::translateWith(Translator t) {
     server_.handle("POST", primaryPath, [t](const FakeVelmora::Request& r) {
         const QString target = QUrlQuery(r.query).queryItemValue(QStringLiteral("tl"));
-        const QString text = QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+        const QString text =
+            QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
         const auto kq = t(text, target);
         if (!kq) return Reply::raw(500, "no");
         return primaryReply({kq->first}, kq->second);
@@ -44,8 +46,9 @@ QList<FakeTranslate::Request> FakeTranslate::requests() const {
         x.raw = r;
         const QUrlQuery q(r.query);
         x.target = q.queryItemValue(QStringLiteral("tl"));
-        x.text = x.primary ? QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)
-                           : q.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+        x.text = x.primary
+                     ? QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)
+                     : q.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
         kq.append(x);
     }
     return kq;

@@ -26,7 +26,8 @@ public:
         FakeVelmora::Request raw;
     };
     // Translation and detected source for a text and target; absent answers 500.
-    using Translator = std::function<std::optional<std::pair<QString, QString>>(const QString& text, const QString& target)>;
+    using Translator =
+        std::function<std::optional<std::pair<QString, QString>>(const QString& text, const QString& target)>;
 
     static constexpr const char* primaryPath = "/translate_a/single";
     static constexpr const char* fallbackPath = "/translate_a/t";

@@ -193,7 +193,9 @@ QString FakeVelmora::url() const {
     return QStringLiteral("http://127.0.0.1:") + QString::number(port());
 }
 
-quint16 FakeVelmora::port() const { return server_->serverPort(); }
+quint16 FakeVelmora::port() const {
+    return server_->serverPort();
+}
 
 void FakeVelmora::useAsService() {
     qputenv("BRISNEL_TEVRIK_URL", url().toUtf8());
@@ -212,15 +214,18 @@ void FakeVelmora::handle(const QByteArray& method, const QString& path, Handler 
     routes_[key(method, path)].handler = std::move(h);
 }
 
-void FakeVelmora::setFallback(const Reply& r) { fallback_ = r; }
+void FakeVelmora::setFallback(const Reply& r) {
+    fallback_ = r;
+}
 
-void FakeVelmora::clearRoutes() { routes_.clear(); }
+void FakeVelmora::clearRoutes() {
+    routes_.clear();
+}
 
 QList<FakeVelmora::Request> FakeVelmora::requests(const QByteArray& method, const QString& path) const {
     QList<Request> out;
     for (const Request& r : requests_)
-        if ((method.isEmpty() || r.method == method.toUpper()) && (r.path == path || r.target == path))
-            out.append(r);
+        if ((method.isEmpty() || r.method == method.toUpper()) && (r.path == path || r.target == path)) out.append(r);
     return out;
 }
 

@@ -37,8 +37,8 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;  // extra headers, e.g. Location
-        int delayMs = 0;                                // wait this long before answering
-        bool hang = false;                              // never answer; keep the connection open
+        int delayMs = 0;                               // wait this long before answering
+        bool hang = false;                             // never answer; keep the connection open
         // Close the connection without any answer. Qt's client sends the request once more after
         // that, so a queued drop is followed by whatever the route answers next.
         bool drop = false;
@@ -75,12 +75,12 @@ public:
 
     struct Request {
         QByteArray method;
-        QString target;  // path with query, as sent
-        QString path;    // path without query
-        QString query;   // after "?", empty when none
+        QString target;                         // path with query, as sent
+        QString path;                           // path without query
+        QString query;                          // after "?", empty when none
         QHash<QByteArray, QByteArray> headers;  // names lower-cased
         QByteArray body;
-        QJsonObject json;     // the body when it is a JSON object
+        QJsonObject json;  // the body when it is a JSON object
         bool jsonObject = false;
 
         QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }

@@ -28,7 +28,9 @@ KhoaKy::KhoaKy() : d_(std::make_unique<Rieng>()) {
     if (!d_->khoa) throw std::runtime_error("cannot make an Ed25519 key");
 }
 
-KhoaKy::~KhoaKy() { EVP_PKEY_free(d_->khoa); }
+KhoaKy::~KhoaKy() {
+    EVP_PKEY_free(d_->khoa);
+}
 
 QByteArray KhoaKy::congKhai() const {
     QByteArray ra(32, '\0');
@@ -43,8 +45,7 @@ QByteArray KhoaKy::ky(const QByteArray& noiDung) const {
     size_t n = ra.size();
     const bool duoc = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, d_->khoa) == 1 &&
                       EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(ra.data()), &n,
-                                     reinterpret_cast<const unsigned char*>(noiDung.constData()),
-                                     noiDung.size()) == 1;
+                                     reinterpret_cast<const unsigned char*>(noiDung.constData()), noiDung.size()) == 1;
     EVP_MD_CTX_free(ctx);
     if (!duoc) throw std::runtime_error("cannot sign");
     return ra.left(static_cast<qsizetype>(n));
@@ -67,9 +68,7 @@ void them(archive* a, const MucZip& m) {
         archive_entry_set_filetype(e, AE_IFREG);
         archive_entry_set_size(e, m.noiDung.size());
         break;
-    case MucZip::Loai::ThuMuc:
-        archive_entry_set_filetype(e, AE_IFDIR);
-        break;
+    case MucZip::Loai::ThuMuc: archive_entry_set_filetype(e, AE_IFDIR); break;
     case MucZip::Loai::Link:
         archive_entry_set_filetype(e, AE_IFLNK);
         archive_entry_set_symlink(e, m.noiDung.constData());

@@ -43,7 +43,9 @@ NguonNhanh::~NguonNhanh() {
     ::close(nghe_);
 }
 
-QString NguonNhanh::url() const { return QStringLiteral("http://127.0.0.1:") + QString::number(cong_); }
+QString NguonNhanh::url() const {
+    return QStringLiteral("http://127.0.0.1:") + QString::number(cong_);
+}
 
 QString NguonNhanh::sha256() const {
     QCryptographicHash h(QCryptographicHash::Sha256);

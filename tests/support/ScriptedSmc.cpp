@@ -19,8 +19,9 @@ SmcScript::Key* SmcScript::find(const QString& name) {
 }
 
 int SmcScript::calls(std::uint8_t command) const {
-    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                          [command](const smcrecord::Record& r) { return r[smcrecord::command] == command; }));
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [command](const smcrecord::Record& r) {
+        return r[smcrecord::command] == command;
+    }));
 }
 
 SmcScript::Key SmcScript::temp(const QString& name, float celsius) {
@@ -78,8 +79,7 @@ std::optional<smcrecord::Record> ScriptedSmc::call(const smcrecord::Record& requ
         putU32(reply, smcrecord::key, pack(script_->keys[i].name));
         break;
     }
-    default:
-        reply[result] = 0x84;
+    default: reply[result] = 0x84;
     }
     return reply;
 }

@@ -16,21 +16,18 @@
 
 namespace testsupport {
 
-template <typename T>
-struct WaitState {
+template <typename T> struct WaitState {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
 };
 
-template <>
-struct WaitState<void> {
+template <> struct WaitState<void> {
     std::exception_ptr error;
     bool done = false;
 };
 
-template <typename T>
-QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> state) {
+template <typename T> QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> state) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
@@ -46,8 +43,7 @@ QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> sta
 
 // Spins the event loop until `done()` is true or `ms` have passed; true when it became true.
 // The default is generous: a loaded two-core machine can take many seconds over one step.
-template <typename Pred>
-bool spinUntil(Pred done, int ms = 30000) {
+template <typename Pred> bool spinUntil(Pred done, int ms = 30000) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired()) return false;
@@ -57,8 +53,7 @@ bool spinUntil(Pred done, int ms = 30000) {
     return true;
 }
 
-template <typename T>
-T syncWait(QCoro::Task<T> task, int ms = 30000) {
+template <typename T> T syncWait(QCoro::Task<T> task, int ms = 30000) {
     auto state = std::make_shared<WaitState<T>>();
     auto wrapper = runInto<T>(std::move(task), state);
     if (!spinUntil([&] { return state->done; }, ms))

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", sub(".cache").constData(), 1);
     setenv("XDG_STATE_HOME", sub(".local/state").constData(), 1);
     const QByteArray runtime = sub("runtime");
-    QFile::setPermissions(QString::fromUtf8(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(QString::fromUtf8(runtime),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("BRISNEL_TEVRIK_URL");
@@ -50,12 +51,13 @@ int main(int argc, char** argv) {
     // live in the temporary home too, and keep their settings in memory.
     if (qgetenv("QUORVEL_PRIVATE_BUS") == "1") {
         QMap<QString, QString> env;
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                        QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("UpdateActivationEnvironment"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
         qDBusRegisterMetaType<QMap<QString, QString>>();
         m << QVariant::fromValue(env);
         const QDBusMessage r = QDBusConnection::sessionBus().call(m);

@@ -63,7 +63,8 @@ TEST(BongDich, HeightBetween60And260) {
     EXPECT_EQ(b.cuaSo().height(), std::max(60, b.cuaSo().caoVua()));
     EXPECT_LT(b.cuaSo().height(), 80);
     EXPECT_EQ(b.cuaSo().width(), 380);
-    b.hienBanDich("English → Vietnamese", QString("Một đoạn văn rất dài ").repeated(200), "Click to copy the translation");
+    b.hienBanDich("English → Vietnamese", QString("Một đoạn văn rất dài ").repeated(200),
+                  "Click to copy the translation");
     EXPECT_LE(b.cuaSo().height(), 260);
     EXPECT_GT(b.cuaSo().height(), 180);  // eight lines of body
     b.hienBanDich("English → Vietnamese", "Một dòng\nhai dòng\nba dòng", "Click to copy the translation");

@@ -27,10 +27,11 @@ const QString khongDich = "Couldn't translate — check your connection and try 
 struct Canh {
     Canh() : nn_("en") {
         // English interface: text goes into Vietnamese; the service says it was English.
-        fake.translateWith([this](const QString& text, const QString& target) -> std::optional<std::pair<QString, QString>> {
-            if (khiDich) khiDich();
-            return std::pair<QString, QString>{"[" + target + "] " + text.trimmed(), "en"};
-        });
+        fake.translateWith(
+            [this](const QString& text, const QString& target) -> std::optional<std::pair<QString, QString>> {
+                if (khiDich) khiDich();
+                return std::pair<QString, QString>{"[" + target + "] " + text.trimmed(), "en"};
+            });
         g.banTam->content = cu;
         g.cuaSo->front = FrontWindowInfo{11, 400, "gedit", false};
         d = g.tao();
@@ -50,7 +51,8 @@ struct Canh {
     }
 
     // The selected text of an element that gives it, with the element's whole text around it.
-    void coChon(const QString& text, std::optional<bool> sua = true, const QString& truoc = {}, const QString& sau = {}) {
+    void coChon(const QString& text, std::optional<bool> sua = true, const QString& truoc = {},
+                const QString& sau = {}) {
         g.truyCap->selection = AccessibleSelection{text, sua, oNhap};
         g.truyCap->content = AccessibleText{truoc + text + sau, truoc.size(), truoc.size() + text.size()};
     }
@@ -133,15 +135,18 @@ TEST_F(ChayTest, AReplacementThatDoesNotStandIsUndoneAndOnlyShown) {
     } ca[] = {
         {"the paste lands cut short", [](Canh& t) { t.danVao = [](const QString& chu) { return chu.left(4); }; }},
         {"the paste never lands", [](Canh& t) { t.danVao = nullptr; }},
-        {"no keys, the element keeps part of the text", [](Canh& t) {
+        {"no keys, the element keeps part of the text",
+         [](Canh& t) {
              t.g.phimGia->works = false;
              t.g.truyCap->keeps = [](const QString& chu) { return chu.left(4); };
          }},
-        {"no keys, the element inserts but will not delete", [](Canh& t) {
+        {"no keys, the element inserts but will not delete",
+         [](Canh& t) {
              t.g.phimGia->works = false;
              t.g.truyCap->deleteWorks = false;
          }},
-        {"no keys, the element refuses", [](Canh& t) {
+        {"no keys, the element refuses",
+         [](Canh& t) {
              t.g.phimGia->works = false;
              t.g.truyCap->replaceWorks = false;
          }},
@@ -167,39 +172,48 @@ TEST_F(ChayTest, ShownOnlyWhenItCannotOrMustNotBeReplaced) {
         std::function<void(Canh&)> datRa;
     } ca[] = {
         {"not editable", [](Canh& t) { t.coChon("Hello", false); }},
-        {"terminal", [](Canh& t) {
+        {"terminal",
+         [](Canh& t) {
              t.coChon("Hello");
              t.g.cuaSo->front->terminal = true;
          }},
-        {"another application came to the front", [](Canh& t) {
+        {"another application came to the front",
+         [](Canh& t) {
              t.coChon("Hello");
              t.khiDich = [&t] { t.g.cuaSo->front = FrontWindowInfo{12, 401, "kate", false}; };
          }},
-        {"the front application went away", [](Canh& t) {
+        {"the front application went away",
+         [](Canh& t) {
              t.coChon("Hello");
              t.khiDich = [&t] { t.g.cuaSo->front.reset(); };
          }},
-        {"the user clicked into another field", [](Canh& t) {
+        {"the user clicked into another field",
+         [](Canh& t) {
              t.coChon("Hello");
              t.khiDich = [&t] { t.g.truyCap->selection->element.path = "/org/a11y/atspi/accessible/8"; };
          }},
-        {"the selection changed in the same field", [](Canh& t) {
+        {"the selection changed in the same field",
+         [](Canh& t) {
              t.coChon("Hello");
              t.khiDich = [&t] { t.g.truyCap->selection->text = "Hell"; };
          }},
-        {"the focus left every element", [](Canh& t) {
+        {"the focus left every element",
+         [](Canh& t) {
              t.coChon("Hello");
              t.khiDich = [&t] { t.g.truyCap->selection.reset(); };
          }},
-        {"copied text, another window of the same application", [](Canh& t) {
+        {"copied text, another window of the same application",
+         [](Canh& t) {
              t.chonTrongApp = "Hello";
              t.khiDich = [&t] { t.g.cuaSo->front->window = 13; };
          }},
-        {"copied text, the user clicked where nothing is selected", [](Canh& t) {
+        {"copied text, the user clicked where nothing is selected",
+         [](Canh& t) {
              t.chonTrongApp = "Hello";
              t.khiDich = [&t] { t.chonTrongApp.reset(); };
          }},
-        {"copied text, the user selected something else in the same window", [](Canh& t) {
+        {"copied text, the user selected something else in the same window",
+         [](Canh& t) {
              t.chonTrongApp = "Hello";
              t.khiDich = [&t] { t.chonTrongApp = "Bye"; };
          }},
@@ -272,7 +286,8 @@ TEST_F(ChayTest, FailuresShowTheMessageAndReplaceNothing) {
         {"service down", FakeTranslate::Reply::raw(500, "x"), FakeTranslate::Reply::raw(500, "x")},
         // The fallback takes an empty text; replacing with it would delete the selection.
         {"empty translation", FakeTranslate::Reply::raw(500, "x"), FakeTranslate::fallbackReply(QJsonArray{""})},
-        {"blank translation", FakeTranslate::Reply::raw(500, "x"), FakeTranslate::fallbackReply(QJsonArray{QJsonArray{" \n", "en"}})},
+        {"blank translation", FakeTranslate::Reply::raw(500, "x"),
+         FakeTranslate::fallbackReply(QJsonArray{QJsonArray{" \n", "en"}})},
     };
     for (const auto& c : ca) {
         for (const bool truyCap : {true, false}) {
@@ -346,7 +361,10 @@ TEST_F(ChayTest, AClipboardThatCannotBeSavedWholeIsNeverWritten) {
     } chuCham[] = {
         {"every answer 1.5 s late", [](FakePasteboard& b) { b.answerMs = 1500; }},
         {"every answer 400 ms late", [](FakePasteboard& b) { b.answerMs = 400; }},
-        {"two formats 1 s late", [](FakePasteboard& b) { b.slowFormats = {{"image/png", 1000}, {"application/x-ghi-chu", 1000}}; }},
+        {"two formats 1 s late",
+         [](FakePasteboard& b) {
+             b.slowFormats = {{"image/png", 1000}, {"application/x-ghi-chu", 1000}};
+         }},
     };
     const struct {
         const char* ten;
@@ -355,7 +373,8 @@ TEST_F(ChayTest, AClipboardThatCannotBeSavedWholeIsNeverWritten) {
         QString chuDuoi;
         bool quaTruyCap;
     } ca[] = {
-        {"an element that gives its text", [](Canh& t) { t.coChon("Hello", true, "a ", " b"); }, "[vi] Hello", thay, true},
+        {"an element that gives its text", [](Canh& t) { t.coChon("Hello", true, "a ", " b"); }, "[vi] Hello", thay,
+         true},
         {"an element that gives only its selection",
          [](Canh& t) {
              t.coChon("Hello");

@@ -75,7 +75,8 @@ TEST(DichBien, ControlCharactersAreStrippedAndBlankFails) {
         std::optional<QString> ra;
     } ca[] = {
         {QStringLiteral("\x1b]0;pwn\x07Xin\x00 chào\x1b[2J"), QStringLiteral("]0;pwnXin chào[2J")},
-        {QStringLiteral("một\tdòng\r\nhai") + QChar(0x85) + QChar(0x9b) + QChar(0x7f), QStringLiteral("một\tdòng\r\nhai")},
+        {QStringLiteral("một\tdòng\r\nhai") + QChar(0x85) + QChar(0x9b) + QChar(0x7f),
+         QStringLiteral("một\tdòng\r\nhai")},
         {QStringLiteral("\x1b\x07\x00 \x01"), std::nullopt},
         {QStringLiteral(" \n\t "), std::nullopt},
     };

@@ -74,8 +74,10 @@ void theoDauVao(const std::function<void(const QByteArray&)>& viec, int ms) {
         for (qsizetype i; (i = vao.indexOf('\n')) >= 0;) {
             const QByteArray dong = vao.left(i).trimmed();
             vao.remove(0, i + 1);
-            if (dong == "quit") het = true;
-            else viec(dong);
+            if (dong == "quit")
+                het = true;
+            else
+                viec(dong);
         }
     });
     spinUntil([&] { return het; }, ms);
@@ -114,15 +116,17 @@ TEST(DichDauCuoi, DISABLED_OTuNhapQt) {
     ASSERT_TRUE(spinUntil([&] { return o.hasFocus(); }, 10000));
     chon();
     noi("READY");
-    theoDauVao([&](const QByteArray& lenh) {
-        if (lenh == "text") noi("TEXT:" + json(chu()));
-        if (lenh == "refocus") {
-            o.clearFocus();
-            o.setFocus();
-            chon();
-            noi("READY");
-        }
-    }, 50000);
+    theoDauVao(
+        [&](const QByteArray& lenh) {
+            if (lenh == "text") noi("TEXT:" + json(chu()));
+            if (lenh == "refocus") {
+                o.clearFocus();
+                o.setFocus();
+                chon();
+                noi("READY");
+            }
+        },
+        50000);
 }
 
 // Quick translate itself, on the display the test gives it: says LISTENING once it follows the
@@ -172,16 +176,18 @@ struct TienTrinh {
     // before it are passed over.
     std::optional<QByteArray> cho(const QByteArray& khoa, int ms = 20000) {
         std::optional<QByteArray> kq;
-        spinUntil([&] {
-            ra += p.readAllStandardOutput();
-            for (qsizetype i; !kq && (i = ra.indexOf('\n')) >= 0;) {
-                const QByteArray dong = ra.left(i);
-                daDoc += dong + '\n';
-                ra.remove(0, i + 1);
-                if (dong.startsWith(khoa)) kq = dong.mid(khoa.size());
-            }
-            return kq.has_value() || p.state() == QProcess::NotRunning;
-        }, ms);
+        spinUntil(
+            [&] {
+                ra += p.readAllStandardOutput();
+                for (qsizetype i; !kq && (i = ra.indexOf('\n')) >= 0;) {
+                    const QByteArray dong = ra.left(i);
+                    daDoc += dong + '\n';
+                    ra.remove(0, i + 1);
+                    if (dong.startsWith(khoa)) kq = dong.mid(khoa.size());
+                }
+                return kq.has_value() || p.state() == QProcess::NotRunning;
+            },
+            ms);
         return kq;
     }
     std::optional<QString> chuCuaO() {
@@ -265,8 +271,8 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
         bus.terminate();
         bus.waitForFinished(5000);
     });
-    ASSERT_TRUE(spinUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.a11y.Bus").value(); },
-                          10000));
+    ASSERT_TRUE(spinUntil(
+        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.a11y.Bus").value(); }, 10000));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromLatin1(x.display));
@@ -299,7 +305,8 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     TienTrinh app;
     app.p.setProcessEnvironment(env);
     if (*o.gtk)
-        app.p.start(python, {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/translate/o_nhap_gtk.py"), o.gtk, o.loai, truoc, nguon, sau});
+        app.p.start(python, {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/translate/o_nhap_gtk.py"), o.gtk, o.loai, truoc,
+                             nguon, sau});
     else
         app.p.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests", "--gtest_filter=DichDauCuoi.DISABLED_OTuNhapQt", "-display",
@@ -346,27 +353,26 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     go.start("xdotool", phim);
     ASSERT_TRUE(go.waitForFinished(10000));
     std::optional<QString> sauHoanTac;
-    spinUntil([&] {
-        sauHoanTac = app.chuCuaO();
-        return sauHoanTac == truoc + nguon + sau;
-    }, 10000);
+    spinUntil(
+        [&] {
+            sauHoanTac = app.chuCuaO();
+            return sauHoanTac == truoc + nguon + sau;
+        },
+        10000);
     EXPECT_EQ(sauHoanTac, truoc + nguon + sau);
 }
 
-INSTANTIATE_TEST_SUITE_P(, DichDauCuoiO,
-                         ::testing::Values(O{"QtLine", "", "line", true, 1}, O{"QtPlain", "", "plain", true, 1},
-                                           O{"Gtk3Entry", "3", "entry", true, 0}, O{"Gtk3TextView", "3", "view", true, 0},
-                                           O{"Gtk3SourceView", "3", "source", true, 1}, O{"Gtk4Entry", "4", "entry", true, 2},
-                                           O{"Gtk4TextView", "4", "view", true, 1},
-                                           O{"QtLineWithoutKeys", "", "line", false, 0},
-                                           O{"QtPlainWithoutKeys", "", "plain", false, 0},
-                                           O{"Gtk3EntryWithoutKeys", "3", "entry", false, 0},
-                                           O{"Gtk3TextViewWithoutKeys", "3", "view", false, 0},
-                                           O{"Gtk4EntryWithoutKeys", "4", "entry", false, 0},
-                                           O{"Gtk4TextViewWithoutKeys", "4", "view", false, 0},
-                                           O{"QtLineSlowClipboard", "", "line", true, 0, 1500},
-                                           O{"Gtk3EntrySlowClipboard", "3", "entry", true, 0, 1500}),
-                         [](const ::testing::TestParamInfo<O>& i) { return std::string(i.param.ten); });
+INSTANTIATE_TEST_SUITE_P(
+    , DichDauCuoiO,
+    ::testing::Values(
+        O{"QtLine", "", "line", true, 1}, O{"QtPlain", "", "plain", true, 1}, O{"Gtk3Entry", "3", "entry", true, 0},
+        O{"Gtk3TextView", "3", "view", true, 0}, O{"Gtk3SourceView", "3", "source", true, 1},
+        O{"Gtk4Entry", "4", "entry", true, 2}, O{"Gtk4TextView", "4", "view", true, 1},
+        O{"QtLineWithoutKeys", "", "line", false, 0}, O{"QtPlainWithoutKeys", "", "plain", false, 0},
+        O{"Gtk3EntryWithoutKeys", "3", "entry", false, 0}, O{"Gtk3TextViewWithoutKeys", "3", "view", false, 0},
+        O{"Gtk4EntryWithoutKeys", "4", "entry", false, 0}, O{"Gtk4TextViewWithoutKeys", "4", "view", false, 0},
+        O{"QtLineSlowClipboard", "", "line", true, 0, 1500}, O{"Gtk3EntrySlowClipboard", "3", "entry", true, 0, 1500}),
+    [](const ::testing::TestParamInfo<O>& i) { return std::string(i.param.ten); });
 
 TEST(AtspiOffsets, CodePointsAndUtf16UnitsMapOntoTheText) {
     const QString t = QStringLiteral("a👋e\u0301b");

@@ -25,10 +25,18 @@ struct CaDich {
 
 TEST(DichSangThuc, Table) {
     const CaDich ca[] = {
-        {"vi", "", "en"},      {"en", "", "vi"},        {"vi", "vi-VN", "en"}, {"vi", "VI", "en"},
-        {"en", "zh-CN", "zh-CN"}, {"vi", "ja", "ja"},   {"en", "en", "vi"},    {"en", "EN-gb", "vi"},
+        {"vi", "", "en"},
+        {"en", "", "vi"},
+        {"vi", "vi-VN", "en"},
+        {"vi", "VI", "en"},
+        {"en", "zh-CN", "zh-CN"},
+        {"vi", "ja", "ja"},
+        {"en", "en", "vi"},
+        {"en", "EN-gb", "vi"},
         // Not a language code: the automatic target, never the text in the address.
-        {"en", "fr&x=1", "vi"}, {"vi", "de tl", "en"},  {"vi", "--", "--"},
+        {"en", "fr&x=1", "vi"},
+        {"vi", "de tl", "en"},
+        {"vi", "--", "--"},
     };
     DichGia g;
     for (const CaDich& c : ca) {

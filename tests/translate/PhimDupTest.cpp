@@ -17,11 +17,21 @@ struct Buoc {
 
 constexpr quint32 C = KeyModifier::Control;
 
-Buoc nhan(qint64 luc, K k = K::LeftControl, quint32 mods = C) { return {luc, {T::ModifierChanged, k, mods}}; }
-Buoc nha(qint64 luc, K k = K::LeftControl, quint32 mods = 0) { return {luc, {T::ModifierChanged, k, mods}}; }
-Buoc phim(qint64 luc, quint32 mods = 0) { return {luc, {T::KeyDown, K::Other, mods}}; }
-Buoc boTro(qint64 luc, quint32 mods) { return {luc, {T::ModifierChanged, K::Other, mods}}; }
-Buoc chuot(qint64 luc) { return {luc, {T::ButtonDown, K::Other, C}}; }
+Buoc nhan(qint64 luc, K k = K::LeftControl, quint32 mods = C) {
+    return {luc, {T::ModifierChanged, k, mods}};
+}
+Buoc nha(qint64 luc, K k = K::LeftControl, quint32 mods = 0) {
+    return {luc, {T::ModifierChanged, k, mods}};
+}
+Buoc phim(qint64 luc, quint32 mods = 0) {
+    return {luc, {T::KeyDown, K::Other, mods}};
+}
+Buoc boTro(qint64 luc, quint32 mods) {
+    return {luc, {T::ModifierChanged, K::Other, mods}};
+}
+Buoc chuot(qint64 luc) {
+    return {luc, {T::ButtonDown, K::Other, C}};
+}
 
 struct CaPhim {
     const char* ten;
@@ -29,7 +39,9 @@ struct CaPhim {
     int soLanChay;
 };
 
-void PrintTo(const CaPhim& c, std::ostream* os) { *os << c.ten; }
+void PrintTo(const CaPhim& c, std::ostream* os) {
+    *os << c.ten;
+}
 
 class PhimDupTest : public ::testing::TestWithParam<CaPhim> {};
 
@@ -55,30 +67,40 @@ INSTANTIATE_TEST_SUITE_P(
         CaPhim{"HeldFourHundredReleasedFourFiftyApart", {nhan(0), nha(400), nhan(450), nha(850)}, 1},
         CaPhim{"HeldFourHundredAndOne", {nhan(0), nha(401), nhan(500), nha(600)}, 0},
         CaPhim{"SecondHeldFourHundredAndOne", {nhan(0), nha(10), nhan(49), nha(450)}, 0},
-        CaPhim{"FourFiftyOneApartStartsAFreshFirstTap", {nhan(0), nha(100), nhan(400), nha(551), nhan(600), nha(650)}, 1},
+        CaPhim{
+            "FourFiftyOneApartStartsAFreshFirstTap", {nhan(0), nha(100), nhan(400), nha(551), nhan(600), nha(650)}, 1},
         CaPhim{"LeftThenRight", {nhan(0), nha(50), nhan(100, K::RightControl), nha(150, K::RightControl)}, 1},
         CaPhim{"RightThenLeft", {nhan(0, K::RightControl), nha(50, K::RightControl), nhan(100), nha(150)}, 1},
         // The other Control pressed and the first let go while it is held: still one press, timed
         // from the first; only the release that leaves no Control ends it.
         CaPhim{"BothControlsOnePressTooLong",
-               {nhan(0), nhan(300, K::RightControl), nha(350, K::LeftControl, C), nha(450, K::RightControl), nhan(500), nha(550)},
+               {nhan(0), nhan(300, K::RightControl), nha(350, K::LeftControl, C), nha(450, K::RightControl), nhan(500),
+                nha(550)},
                0},
         CaPhim{"BothControlsOnePressShort",
-               {nhan(0), nhan(100, K::RightControl), nha(150, K::LeftControl, C), nha(200, K::RightControl), nhan(300), nha(350)},
+               {nhan(0), nhan(100, K::RightControl), nha(150, K::LeftControl, C), nha(200, K::RightControl), nhan(300),
+                nha(350)},
                1},
-        CaPhim{"ControlPressedWithShiftHeld", {nhan(0, K::LeftControl, C | KeyModifier::Shift), nha(50, K::LeftControl, KeyModifier::Shift),
-                                               nhan(100, K::LeftControl, C | KeyModifier::Shift), nha(150, K::LeftControl, KeyModifier::Shift)},
+        CaPhim{"ControlPressedWithShiftHeld",
+               {nhan(0, K::LeftControl, C | KeyModifier::Shift), nha(50, K::LeftControl, KeyModifier::Shift),
+                nhan(100, K::LeftControl, C | KeyModifier::Shift), nha(150, K::LeftControl, KeyModifier::Shift)},
                0},
         CaPhim{"AltPressedWhileControlHeldClearsTheFirstTap",
-               {nhan(0), nha(50), nhan(100), boTro(120, C | KeyModifier::Alt), boTro(130, C), nha(150), nhan(200), nha(250)}, 0},
-        CaPhim{"ControlCIsNoTapAndClearsTheFirst", {nhan(0), nha(50), nhan(100), phim(120, C), nha(150), nhan(200), nha(250)}, 0},
+               {nhan(0), nha(50), nhan(100), boTro(120, C | KeyModifier::Alt), boTro(130, C), nha(150), nhan(200),
+                nha(250)},
+               0},
+        CaPhim{"ControlCIsNoTapAndClearsTheFirst",
+               {nhan(0), nha(50), nhan(100), phim(120, C), nha(150), nhan(200), nha(250)},
+               0},
         CaPhim{"KeyBetweenTheTaps", {nhan(0), nha(50), phim(100), nhan(150), nha(200)}, 0},
         CaPhim{"CapsLockBetweenTheTaps", {nhan(0), nha(50), boTro(100, 0), nhan(150), nha(200)}, 0},
         CaPhim{"CapsLockOnBeforehandChangesNothing", {boTro(0, 0), nhan(10), nha(50), nhan(150), nha(200)}, 1},
         CaPhim{"ThreeTapsOneRun", {nhan(0), nha(50), nhan(100), nha(150), nhan(200), nha(250)}, 1},
         CaPhim{"FourTapsTwoRuns", {nhan(0), nha(50), nhan(100), nha(150), nhan(200), nha(250), nhan(300), nha(350)}, 2},
         CaPhim{"TwoControlClicks", {nhan(0), chuot(20), nha(50), nhan(100), chuot(120), nha(150)}, 0},
-        CaPhim{"ClickWithoutControlBetweenTheTaps", {nhan(0), nha(50), {70, {T::ButtonDown, K::Other, 0}}, nhan(100), nha(150)}, 1}),
+        CaPhim{"ClickWithoutControlBetweenTheTaps",
+               {nhan(0), nha(50), {70, {T::ButtonDown, K::Other, 0}}, nhan(100), nha(150)},
+               1}),
     [](const auto& info) { return std::string(info.param.ten); });
 
 TEST(PhimDup, SwitchedOffThePairIsUsedUp) {

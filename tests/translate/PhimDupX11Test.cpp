@@ -60,10 +60,9 @@ TEST(PhimDupX11, ADoubleControlAfterAKeyboardGrabStartsARun) {
         ASSERT_TRUE(grab);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(grab)).data->root;
         Xcb::Reply<xcb_grab_keyboard_reply_t> r(
-            xcb_grab_keyboard_reply(grab,
-                                    xcb_grab_keyboard(grab, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC),
-                                    nullptr),
+            xcb_grab_keyboard_reply(
+                grab, xcb_grab_keyboard(grab, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr),
             &std::free);
         ASSERT_TRUE(r && r->status == XCB_GRAB_STATUS_SUCCESS) << c.ten;
         go(x.display, c.trongLuc);

@@ -37,7 +37,7 @@ TEST(AnhDaiDien, LetterOrPersonOnTheGradientOrThePictureCroppedToTheCircle) {
         QImage anh = veThu(chu, cs, "anh-dai-dien-chu");
         EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(12, 12, 24, 24), Qt::white, 10), 40);
         EXPECT_EQ(diem(anh, 1, 1).alpha(), 0);
-        EXPECT_TRUE(gan(diem(anh, 6, 24), GiaoDien::g1, 50));     // the gradient's first stop on the left
+        EXPECT_TRUE(gan(diem(anh, 6, 24), GiaoDien::g1, 50));  // the gradient's first stop on the left
         EXPECT_GT(diem(anh, 24, 0.3).lightness(), diem(anh, 24, 3).lightness());  // the white ring
 
         AnhDaiDien nguoi(QImage(), QString(), 48);
@@ -64,7 +64,8 @@ TEST(VienSuKien, CalendarOrUrgentFlame) {
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
         const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
         NgonNgu::datCaiDat(cs == CheDo::sang ? QStringLiteral("vi") : QStringLiteral("en"));
-        const QString chu = NgonNgu::chon(QStringLiteral("Giải đấu Valorant · còn 2 giờ"), QStringLiteral("Valorant cup · in 2 h"));
+        const QString chu =
+            NgonNgu::chon(QStringLiteral("Giải đấu Valorant · còn 2 giờ"), QStringLiteral("Valorant cup · in 2 h"));
         const qreal o = GiaoDien::kichKyHieu(12);
         const QRectF kyHieu(13, 17 - o / 2, o, o);
         const QPointF khe(13 + o + 4, 17);  // between the symbol and the text

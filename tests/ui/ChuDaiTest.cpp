@@ -42,8 +42,8 @@ std::pair<qreal, qreal> dongCoMuc(const QImage& anh, const QRectF& o, const QCol
 }
 
 const QString ngatDong[] = {
-    QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QString(QChar(0x2028)),
-    QString(QChar(0x2029)), QString(QChar(0x85)), QStringLiteral("\v"), QStringLiteral("\f"),
+    QStringLiteral("\n"),   QStringLiteral("\r\n"), QStringLiteral("\r"), QString(QChar(0x2028)),
+    QString(QChar(0x2029)), QString(QChar(0x85)),   QStringLiteral("\v"), QStringLiteral("\f"),
 };
 
 }  // namespace
@@ -78,7 +78,8 @@ TEST(MotDong, OneLineViewsDrawOneLine) {
         const QImage anh = veThu(o, cs, QStringLiteral("o-tai-khoan-ngat-dong"));
         const QRectF a = o.khungAnh();
         const qreal caoNhan = QFontMetricsF(GiaoDien::font(11, QFont::DemiBold)).height();
-        const auto [dau, cuoi] = dongCoMuc(anh, QRectF(0, a.bottom() + 2, OTaiKhoan::rong, OTaiKhoan::cao - a.bottom() - 2), k.chuNhat);
+        const auto [dau, cuoi] =
+            dongCoMuc(anh, QRectF(0, a.bottom() + 2, OTaiKhoan::rong, OTaiKhoan::cao - a.bottom() - 2), k.chuNhat);
         ASSERT_GE(dau, 0);
         EXPECT_LE(cuoi - dau, caoNhan);
         EXPECT_LE(cuoi, a.bottom() + 6 + caoNhan);
@@ -92,7 +93,8 @@ TEST(ThanhTren, LongNamesStayOnOneLineInsideTheirPills) {
         NgonNguTam nn(QString::fromLatin1(ngon));
         for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
             ThanhTren tt(true);
-            tt.datSuKien(ThanhTren::SuKien{QStringLiteral("Giải đấu Velmora mùa hè 2025 — vòng chung kết khu vực Đông Nam Á"), true});
+            tt.datSuKien(ThanhTren::SuKien{
+                QStringLiteral("Giải đấu Velmora mùa hè 2025 — vòng chung kết khu vực Đông Nam Á"), true});
             tt.datMay(QStringLiteral("Máy trạm đồ hoạ của Nguyễn Thị Minh Khai, tầng 3, phòng thiết kế"),
                       QStringLiteral("CPU 55° · GPU 48°"), true);
             tt.resize(900, ThanhTren::cao);
@@ -238,13 +240,18 @@ TEST(VienSuKien, AnOutsideNameCannotReorderThePillsOwnWords) {
         return tao();
     };
     const QList<Ca> cac{
-        {"en", dung("en", [] { return Chu::bossDangMo(QStringLiteral("Btfel\u202E"), QStringLiteral("43d 18h")); }),
+        {"en",
+         dung("en", [] { return Chu::bossDangMo(QStringLiteral("Btfel\u202E"), QStringLiteral("43d 18h")); }),
          {"Boss", "Btfel", "is open", "43d", "18h", "left"}},
-        {"vi", dung("vi", [] { return Chu::bossDangMo(QStringLiteral("Btfel\u202E"), QStringLiteral("43d 18h")); }),
+        {"vi",
+         dung("vi", [] { return Chu::bossDangMo(QStringLiteral("Btfel\u202E"), QStringLiteral("43d 18h")); }),
          {"Boss", "Btfel", "đang mở", "còn", "43d", "18h"}},
-        {"en", dung("en", [&] { return Chu::suKienCon(hebrew + QStringLiteral(" 12"), QStringLiteral("2d 5h")); }),
+        {"en",
+         dung("en", [&] { return Chu::suKienCon(hebrew + QStringLiteral(" 12"), QStringLiteral("2d 5h")); }),
          {"· in", "2d", "5h"}},
-        {"en", dung("en", [] { return Chu::dangChoi(QStringLiteral("A\u202EGNP.exe")); }), {"Playing", "A", "GNP", ".exe"}},
+        {"en",
+         dung("en", [] { return Chu::dangChoi(QStringLiteral("A\u202EGNP.exe")); }),
+         {"Playing", "A", "GNP", ".exe"}},
     };
     const QFont f = GiaoDien::font(12);
     for (const Ca& c : cac) {

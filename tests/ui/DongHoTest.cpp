@@ -41,20 +41,13 @@ TEST(VongDo, NumberUnitColourAndLoadLine) {
         QColor donVi;
         double phan;
     } bang[] = {
-        {khong, "--", GiaoDien::timNhat, 0},
-        {0.0, "0", QColor(129, 140, 248), 0},
-        {-3.2, "-3", QColor(129, 140, 248), 0},
-        {50.0, "50", QColor(129, 140, 248), 0.375},
-        {59.6, "60", QColor(129, 140, 248), 0.447},
-        {60.0, "60", GiaoDien::timSang, 0.45},
-        {79.5, "80", GiaoDien::timSang, 0.59625},
-        {80.0, "80", GiaoDien::hong, 0.6},
-        {100.0, "100", GiaoDien::hong, 0.75},
-        {150.0, "150", GiaoDien::hong, 0.75},
-        {42.5, "43", QColor(129, 140, 248), 0.31875},
-        {-0.5, "-1", QColor(129, 140, 248), 0},
-        {std::nan(""), "--", GiaoDien::timNhat, 0},
-        {vc, "--", GiaoDien::timNhat, 0},
+        {khong, "--", GiaoDien::timNhat, 0},          {0.0, "0", QColor(129, 140, 248), 0},
+        {-3.2, "-3", QColor(129, 140, 248), 0},       {50.0, "50", QColor(129, 140, 248), 0.375},
+        {59.6, "60", QColor(129, 140, 248), 0.447},   {60.0, "60", GiaoDien::timSang, 0.45},
+        {79.5, "80", GiaoDien::timSang, 0.59625},     {80.0, "80", GiaoDien::hong, 0.6},
+        {100.0, "100", GiaoDien::hong, 0.75},         {150.0, "150", GiaoDien::hong, 0.75},
+        {42.5, "43", QColor(129, 140, 248), 0.31875}, {-0.5, "-1", QColor(129, 140, 248), 0},
+        {std::nan(""), "--", GiaoDien::timNhat, 0},   {vc, "--", GiaoDien::timNhat, 0},
         {1e19, "--", GiaoDien::timNhat, 0},
     };
     for (const auto& c : bang) {
@@ -95,14 +88,15 @@ TEST(VongDo, TheFillSweepsFromTheLowerLeftClockwise) {
             const auto kiem = [&](double goc, bool day) {
                 const QPointF p = trenVong(v, goc);
                 const QColor m = diem(anh, p.x(), p.y());
-                EXPECT_EQ(m.alpha() == 255 && !laRanh(m, k), day) << goc << " " << m.name(QColor::HexArgb).toStdString();
+                EXPECT_EQ(m.alpha() == 255 && !laRanh(m, k), day)
+                    << goc << " " << m.name(QColor::HexArgb).toStdString();
                 if (!day) {
                     EXPECT_TRUE(laRanh(m, k)) << goc;
                 }
             };
             kiem(225 - 5, c.doC.has_value());  // just past the start
             kiem(180, c.chinTrai);
-            kiem(135, c.chinTrai);             // 50 °C ends at twelve o'clock
+            kiem(135, c.chinTrai);  // 50 °C ends at twelve o'clock
             kiem(90 + 10, c.chinTrai);
             kiem(90 - 10, c.muoiHai);
             kiem(0, c.baGio);

@@ -79,7 +79,8 @@ TEST(GiaoDien, GradientsRunBetweenTheirEnds) {
 }
 
 TEST(GiaoDien, ImagesLoadByNameWithoutExtension) {
-    for (const QString& ten : {QStringLiteral("logo-brisnel-sm"), QStringLiteral("logo-brisnel-chim"), QStringLiteral("vessa-96")}) {
+    for (const QString& ten :
+         {QStringLiteral("logo-brisnel-sm"), QStringLiteral("logo-brisnel-chim"), QStringLiteral("vessa-96")}) {
         SCOPED_TRACE(ten.toStdString());
         EXPECT_FALSE(anh(ten).isNull());
     }

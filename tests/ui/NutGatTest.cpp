@@ -20,7 +20,8 @@ TEST(NutGat, OnlyTheChosenSegmentIsAChipInTheMainTextColour) {
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
         const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
         NgonNgu::datCaiDat(cs == CheDo::sang ? QStringLiteral("vi") : QStringLiteral("en"));
-        const QStringList nhan{NgonNgu::chon("Tự động", "Auto"), NgonNgu::chon("Sáng", "Light"), NgonNgu::chon("Tối", "Dark")};
+        const QStringList nhan{NgonNgu::chon("Tự động", "Auto"), NgonNgu::chon("Sáng", "Light"),
+                               NgonNgu::chon("Tối", "Dark")};
         NutGat gat(nhan, 1);
         kitthu::datTuNhien(gat);
         const QImage anh = veThu(gat, cs, "nut-gat");
@@ -125,7 +126,8 @@ TEST(TieuDeNho, ShowsItsTextUnchangedInTheFaintColour) {
         kitthu::datRong(hep, rong);
         EXPECT_GE(hep.height(), int(6 + 2 * fm.height()));
         const QImage anhHep = veThu(hep, cs, "tieu-de-nho-hep");
-        EXPECT_GT(kitthu::soDiemTrong(anhHep, QRectF(0, 6 + fm.height(), rong, fm.height()), GiaoDien::kinh(cs).chuNhat, 16),
-                  10);
+        EXPECT_GT(
+            kitthu::soDiemTrong(anhHep, QRectF(0, 6 + fm.height(), rong, fm.height()), GiaoDien::kinh(cs).chuNhat, 16),
+            10);
     }
 }

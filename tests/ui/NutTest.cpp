@@ -145,8 +145,8 @@ TEST(CongTac, TwoStatesOfTrackAndKnob) {
         EXPECT_EQ(tat.size(), QSize(40, 22));
         QImage anh = veThu(tat, cs, "cong-tac-tat");
         EXPECT_TRUE(gan(diem(anh, 11, 11), Qt::white));       // knob 3 inside the left end
-        EXPECT_TRUE(gan(diem(anh, 33, 11), k.ranh, 6));        // bare track on the right
-        EXPECT_TRUE(gan(diem(anh, 11, 3.5), Qt::white, 60));   // knob reaches 3 from the top
+        EXPECT_TRUE(gan(diem(anh, 33, 11), k.ranh, 6));       // bare track on the right
+        EXPECT_TRUE(gan(diem(anh, 11, 3.5), Qt::white, 60));  // knob reaches 3 from the top
         EXPECT_TRUE(gan(diem(anh, 11, 1.5), k.ranh, 6));
         CongTac bat(true);
         kitthu::datTuNhien(bat);

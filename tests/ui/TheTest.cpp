@@ -84,7 +84,8 @@ TEST(TheCaiDat, RowLayoutWithAndWithoutSymbolAndDescription) {
         // The default symbol colour is the palette's secondary text.
         int net = 0;
         for (int y = icon.top(); y <= icon.bottom(); ++y)
-            for (int x = icon.left(); x <= icon.right(); ++x) net += gan(diem(anh, x, y), GiaoDien::kinh(cs).chuPhu, 40);
+            for (int x = icon.left(); x <= icon.right(); ++x)
+                net += gan(diem(anh, x, y), GiaoDien::kinh(cs).chuPhu, 40);
         EXPECT_GT(net, 10);
     }
 
@@ -111,7 +112,8 @@ TEST(TheCaiDat, LongDescriptionWrapsAndGrowsTheRow) {
     const QString dai = QStringLiteral(
         "Đọc chip, RAM, ổ, màn của Mac này rồi điền vào trang Rigset trên velmora (chỉ điền ô trống).\n"
         "Đã gửi lúc 10:42");
-    TheCaiDat ngan(QStringLiteral("Cấu hình máy"), QStringLiteral("Một dòng"), QStringLiteral("cpu"), std::nullopt, khoi(90, 34));
+    TheCaiDat ngan(QStringLiteral("Cấu hình máy"), QStringLiteral("Một dòng"), QStringLiteral("cpu"), std::nullopt,
+                   khoi(90, 34));
     TheCaiDat dayDu(QStringLiteral("Cấu hình máy"), dai, QStringLiteral("cpu"), std::nullopt, khoi(90, 34));
     kitthu::datRong(ngan, 380);
     kitthu::datRong(dayDu, 380);
