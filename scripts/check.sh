@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The house rules that need no build: every include stands where the README's Layout table allows,
-# the README's Units table is current, and (once the tree has been formatted) every C++ file is
-# formatted by .clang-format. scripts/test.sh runs this before it builds.
+# the README's Units table is current, and every C++ file is formatted by .clang-format
+# (QUORVEL_CHECK_FORMAT=0 skips that, for a machine with another clang-format). scripts/test.sh runs this before it builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Turned on, by changing 0 to 1, in the commit after the one that formats the whole tree.
-format="${QUORVEL_CHECK_FORMAT:-0}"
+format="${QUORVEL_CHECK_FORMAT:-1}"
 
 failed=0
 scripts/floors.sh || failed=1

@@ -17,8 +17,8 @@ if [ "${1:-}" = "--plain" ]; then
 fi
 
 # Line tables are all a sanitizer report needs, and they keep the build and the links small.
-# QUORVEL_WERROR (-Wshadow, warnings as errors) is turned on here once every branch builds clean under it.
-scripts/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=OFF
+# Warnings, -Wshadow among them, are errors in the test build.
+scripts/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure --parallel "$jobs")
