@@ -73,7 +73,9 @@ TEST(ChuNgoai, LongTextsAreCutAtACharacterWithAnEllipsis) {
             EXPECT_LE(cat.size(), 16 * toiDa + 64 + 1);
             EXPECT_GE(cat.size(), std::min<qsizetype>(toiDa, 16 * toiDa + 64));
             for (qsizetype i = 0; i < cat.size(); ++i)
-                if (cat.at(i).isHighSurrogate()) EXPECT_TRUE(i + 1 < cat.size() && cat.at(i + 1).isLowSurrogate());
+                if (cat.at(i).isHighSurrogate()) {
+                    EXPECT_TRUE(i + 1 < cat.size() && cat.at(i + 1).isLowSurrogate());
+                }
         }
     }
     EXPECT_EQ(ChuNgoai::ten(emoji.repeated(1 << 19)), emoji.repeated(ChuNgoai::tenToiDa) + QChar(0x2026));

@@ -42,7 +42,9 @@ TEST(DsThongBao, RowsLookLikeSettingsRowsAndTakeTheirExactHeightInView) {
                           GiaoDien::hongNhat,
                           new KyHieuVe(QStringLiteral("arrow.up.right"), 17, QFont::Normal, &GiaoDien::Kinh::chuNhat));
             EXPECT_EQ(v.khungDong(i).height(), the.heightForWidth(600)) << i;
-            if (i > 0) EXPECT_EQ(v.khungDong(i).top(), v.khungDong(i - 1).bottom() + 1 + 12);
+            if (i > 0) {
+                EXPECT_EQ(v.khungDong(i).top(), v.khungDong(i - 1).bottom() + 1 + 12);
+            }
         }
         EXPECT_EQ(v.heightForWidth(600), v.khungDong(2).bottom() + 1);
         const GiaoDien::Kinh& k = GiaoDien::kinh(cs);

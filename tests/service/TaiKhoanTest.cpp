@@ -508,7 +508,9 @@ TEST_F(TaiKhoanTest, Avatar) {
         testsupport::syncWait(tk->doc());
         EXPECT_EQ(fake.requestCount() - truoc, c.tai ? 2 : 1);
         EXPECT_EQ(tk->anh().size(), c.co.isValid() ? c.co : QSize(0, 0));
-        if (!tk->anh().isNull()) EXPECT_EQ(tk->anh().depth(), 32);
+        if (!tk->anh().isNull()) {
+            EXPECT_EQ(tk->anh().depth(), 32);
+        }
     }
     // Every read, the stalled one included, reached the hub.
     EXPECT_EQ(doi.size(), qsizetype(std::size(ca)));
