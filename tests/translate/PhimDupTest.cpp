@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaPhim{"ClickWithoutControlBetweenTheTaps",
                {nhan(0), nha(50), {70, {T::ButtonDown, K::Other, 0}}, nhan(100), nha(150)},
                1}),
-    [](const auto& info) { return std::string(info.param.ten); });
+    [](const auto& ca) { return std::string(ca.param.ten); });
 
 TEST(PhimDup, SwitchedOffThePairIsUsedUp) {
     DichGia g;
