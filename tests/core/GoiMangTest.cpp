@@ -26,7 +26,7 @@ public:
         ds().clear();
         cu_ = qInstallMessageHandler([](QtMsgType loai, const QMessageLogContext&, const QString& tin) {
             if (loai == QtDebugMsg || loai == QtInfoMsg) return;
-            std::lock_guard k(khoa());
+            std::lock_guard giu(khoa());
             ds() << tin;
         });
     }

@@ -56,7 +56,7 @@ TEST(BangVeLai, PartialFrameEqualsWholeFrame) {
     const DuLieuBang a = DuLieuBang::mau();
     const DuLieuBang b = sau(a);
     for (const QSizeF co : {QSizeF(1920, 480), QSizeF(1280, 800), QSizeF(600, 1000)}) {
-        for (const QString ma : {QStringLiteral("toi"), QStringLiteral("neon"), QStringLiteral("sang")}) {
+        for (const QString& ma : {QStringLiteral("toi"), QStringLiteral("neon"), QStringLiteral("sang")}) {
             SCOPED_TRACE(qPrintable(ma + QStringLiteral(" ") + QString::number(co.width())));
             BangPhuView bang(KieuBang::theoMa(ma), a);
             bang.datGioChay([] { return qint64(3600); });
