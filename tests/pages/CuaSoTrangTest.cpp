@@ -95,10 +95,11 @@ protected:
             const int can = d->hasHeightForWidth() ? d->heightForWidth(d->width()) : d->minimumSizeHint().height();
             EXPECT_GE(d->height(), can) << ten.toStdString() << ": " << d->metaObject()->className() << " "
                                         << d->width() << " wide";
-            if (QWidget* cha = d->parentWidget(); cha && cha->layout() && cha->layout()->indexOf(d) >= 0)
+            if (QWidget* cha = d->parentWidget(); cha && cha->layout() && cha->layout()->indexOf(d) >= 0) {
                 EXPECT_TRUE(cha->rect().contains(d->geometry()))
                     << ten.toStdString() << ": " << d->metaObject()->className() << " outside "
                     << cha->metaObject()->className();
+            }
             if (d->layout()) kiemChong(d->layout(), ten);
         }
     }

@@ -52,8 +52,8 @@ TEST_F(TrangBangThu, RendersInBothSchemesAndLanguagesWithNothingOverlapping) {
         const QPoint goc = kitthu::khungTrong(chon, &trang).topLeft();
         const QColor vien = testsupport::diem(anh, goc.x() + chon->rong() / 2, goc.y() + 1);
         EXPECT_TRUE(testsupport::gan(vien, GiaoDien::g2, 40)) << vien.name().toStdString();
-        const QColor bang = testsupport::diem(anh, xem.left() + 40, xem.top() + 40);
-        EXPECT_EQ(bang.alpha(), 255);
+        const QColor mauO = testsupport::diem(anh, xem.left() + 40, xem.top() + 40);
+        EXPECT_EQ(mauO.alpha(), 255);
     });
 }
 
@@ -66,7 +66,7 @@ TEST_F(TrangBangThu, GridAndPreviewTakeTheTargetsProportions) {
         qreal caoLuoi;
         qreal caoVungXem;
         QSizeF xem;
-    } bang[] = {
+    } cacCa[] = {
         {"7 inch",
          {manChinh, taoManHinh(2, QStringLiteral("Pi Screen"), false, 1024, 600)},
          {1024, 600},
@@ -92,7 +92,7 @@ TEST_F(TrangBangThu, GridAndPreviewTakeTheTargetsProportions) {
         {"none", {}, {1024, 600}, 133.59375, 2 * 163.59375 + 10, 300, {512, 300}},
     };
     tao();
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         SCOPED_TRACE(h.ten);
         manHinh->ds = h.ds;
         TrangBang trang(boiCanh());

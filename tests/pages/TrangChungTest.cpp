@@ -57,8 +57,8 @@ TEST_F(TrangChungThu, AppearancePickIsStoredAndAppliedAlsoWhenAlreadyChosen) {
         int doan;
         const char* giaTri;
         CheDo cheDo;
-    } bang[] = {{1, "sang", CheDo::sang}, {2, "toi", CheDo::toi}, {2, "toi", CheDo::toi}, {1, "sang", CheDo::sang}};
-    for (const auto& h : bang) {
+    } cacCa[] = {{1, "sang", CheDo::sang}, {2, "toi", CheDo::toi}, {2, "toi", CheDo::toi}, {1, "sang", CheDo::sang}};
+    for (const auto& h : cacCa) {
         QFile::remove(CaiDat::file());
         bamDoan(trang.gatGiaoDien(), h.doan);
         EXPECT_EQ(khay->caiDat().giaoDien, QString::fromLatin1(h.giaTri));
@@ -105,9 +105,9 @@ TEST_F(TrangChungThu, LanguagePickStoresSetsRebuildsThenReplacesTheMenu) {
         int doan;
         const char* giaTri;
         bool laViet;
-    } bang[] = {{2, "en", false}, {2, "en", false}, {1, "vi", true}, {0, "auto", true}};
+    } cacCa[] = {{2, "en", false}, {2, "en", false}, {1, "vi", true}, {0, "auto", true}};
     int lan = 0;
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         QFile::remove(CaiDat::file());
         thuTu.clear();
         bamDoan(trang.gatNgonNgu(), h.doan);
