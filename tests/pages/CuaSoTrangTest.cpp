@@ -261,9 +261,11 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
                                         .arg(co.height());
                 SCOPED_TRACE(ten.toStdString());
                 kiem(ten + QStringLiteral(" opened"));
-                // Scrolled slowly to the end, every row drawn on the way.
+                // Scrolled to the end a little less than a screen at a time, so every row is drawn
+                // on the way.
                 QScrollBar* thanh = w.view()->vungTrang()->verticalScrollBar();
-                for (int v = 0; v < thanh->maximum(); v += 120) {
+                const int buoc = std::max(60, w.view()->vungTrang()->viewport()->height() - 60);
+                for (int v = 0; v < thanh->maximum(); v += buoc) {
                     thanh->setValue(v);
                     lang();
                 }
