@@ -129,8 +129,9 @@ TEST(BaoThongBao, LongSnapshotIsNotAnnouncedAgain) {
 // still recognised at the next read. A list an older copy saved with the long identifiers
 // themselves is slimmed at the next read without announcing anything.
 TEST(BaoThongBao, LongIdsAreRememberedByDigest) {
+    // As long as a reply within the 4 MB cap can make them, together.
     QStringList dai;
-    for (int i = 0; i < 250; ++i) dai.append(QString(300 * 1024, QChar(u'a' + i % 26)) + QString::number(i));
+    for (int i = 0; i < 250; ++i) dai.append(QString(16 * 1024, QChar(u'a' + i % 26)) + QString::number(i));
     const ThongTin tinDai = tin(tbs(dai));
     const QString bien = QString(BaoThongBao::daiNhat, u'x');  // exactly at the limit: kept as is
     EXPECT_EQ(BaoThongBao::khoaNho(bien), bien);

@@ -71,10 +71,10 @@ TEST_F(CuaSoBangThu, CoversTheDisplayAndFollowsTheStyle) {
     EXPECT_TRUE(khay->bangDangHien());
 
     khay->datMauBang(QStringLiteral("neon"));
-    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->kieu().ma == QStringLiteral("neon"); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->kieu().ma == QStringLiteral("neon"); }));
     // A new snapshot reaches the board.
     testsupport::syncWait(khay->nhip());
-    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->du() == khay->duLieuBang(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return cuaSo->bangSong()->du() == khay->duLieuBang(); }));
 
     // Shown on another display while up: the one window moves there.
     ManHinh khac = man;
@@ -103,7 +103,7 @@ TEST_F(CuaSoBangThu, ShowsTheFrameItsWorkerDrew) {
     BangSong* song = cuaSo->bangSong();
     QSignalSpy daVe(song, &BangSong::daVeDoi);
     khay->datMauBang(QStringLiteral("neon"));
-    ASSERT_TRUE(spinUntil([&] { return daVe.count() >= 1 && !song->dangVe(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return daVe.count() >= 1 && !song->dangVe(); }));
     ASSERT_EQ(song->kieu().ma, QStringLiteral("neon"));
     QImage cuaSoVe(song->size(), QImage::Format_RGB32);
     song->render(&cuaSoVe);

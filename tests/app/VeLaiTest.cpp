@@ -73,7 +73,7 @@ protected:
         w->view()->datTaoTrang(nhaMayTrang(*khay, bc));
         dh.datTrang(trang);
         w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), 30000));
         chayDen(4);
         yen();
     }

@@ -95,7 +95,7 @@ TEST_F(CuaSoVessaHub, ToggleEscAndReopen) {
     const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(p->pos(), *CuaSoVessa::noiDat(QCursor::pos(), {{QGuiApplication::primaryScreen()->geometry(), v}},
                                             std::nullopt, p->size()));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return QApplication::focusWidget() == p->view()->oNhap(); }, 5000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return QApplication::focusWidget() == p->view()->oNhap(); }));
     // Not linked: the conversation starts with the sign-in line.
     EXPECT_EQ(p->model().dong().size(), 1);
 
@@ -142,8 +142,7 @@ TEST_F(CuaSoVessaHub, NewLinesScrollIntoViewAndWrap) {
     }
     p->model().datDong(ds);
     QScrollBar* thanh = p->view()->cuon()->verticalScrollBar();
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return thanh->maximum() > 0 && thanh->value() == thanh->maximum(); }, 5000))
+    ASSERT_TRUE(testsupport::spinUntil([&] { return thanh->maximum() > 0 && thanh->value() == thanh->maximum(); }))
         << thanh->maximum() << " " << thanh->value() << " " << p->view()->cuon()->widget()->height() << " "
         << p->view()->dongViews().last()->height();
     const QWidget* cuoi = p->view()->dongViews().last();
@@ -158,7 +157,7 @@ TEST_F(CuaSoVessaHub, NewLinesScrollIntoViewAndWrap) {
     them.chu = QStringLiteral("mới");
     ds.append(them);
     p->model().datDong(ds);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return thanh->value() == thanh->maximum(); }, 5000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return thanh->value() == thanh->maximum(); }));
 }
 
 namespace {
@@ -209,7 +208,7 @@ TEST(VessaView, CaptureRendering) {
         view.datNenDac(true);
         view.show();
         // A short conversation needs no scroll indicator once laid out.
-        ASSERT_TRUE(testsupport::spinUntil([&] { return !view.cuon()->verticalScrollBar()->isVisible(); }, 5000));
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !view.cuon()->verticalScrollBar()->isVisible(); }));
         const QImage anh = testsupport::veThu(view, c.cs, QStringLiteral("vessa-") + QString::fromLatin1(c.ngonNgu));
         view.hide();
         ASSERT_EQ(anh.size(), QSize(1040, 1120));
@@ -250,7 +249,7 @@ TEST(VessaView, CaptureRendering) {
 TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
     CuaSoVessa* p = moPanel();
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !p->view()->cuon()->verticalScrollBar()->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !p->view()->cuon()->verticalScrollBar()->isVisible(); }));
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
         const QImage anh = testsupport::veThu(*p, cs, QStringLiteral("vessa-panel"));
         for (const QPointF goc : {QPointF(1, 1), QPointF(518.5, 1), QPointF(1, 558.5), QPointF(518.5, 558.5)})
@@ -273,7 +272,7 @@ TEST(VessaView, AnswerLinesAreSelectableAndCopyable) {
     view.resize(520, 560);
     view.show();
     ASSERT_TRUE(
-        testsupport::spinUntil([&] { return !view.dongViews().isEmpty() && view.dongViews()[0]->height() > 0; }, 5000));
+        testsupport::spinUntil([&] { return !view.dongViews().isEmpty() && view.dongViews()[0]->height() > 0; }));
     const QList<ChuVe*> chu = view.dongViews()[0]->findChildren<ChuVe*>();
     ASSERT_EQ(chu.size(), 2);
     EXPECT_FALSE(chu[0]->chonDuoc());

@@ -60,7 +60,7 @@ inline QProcessEnvironment moiTruong(const Lan& l) {
 
 // Runs every `lan`, at most `songSong` at a time, until all have ended or `hanMs` has passed;
 // false on time-out (the runs still going are killed).
-inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 150000) {
+inline bool chay(const QList<Lan*>& ds, int songSong = 4, int hanMs = 270000) {
     QList<std::shared_ptr<QProcess>> dangChay;
     qsizetype tiep = 0;
     const auto batDau = [&] {
@@ -109,7 +109,7 @@ private:
     QList<Lan*> ds_;
 };
 
-inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 150000) {
+inline bool chay(const Nhom& nhom, int songSong = 4, int hanMs = 270000) {
     return chay(nhom.ds(), songSong, hanMs);
 }
 

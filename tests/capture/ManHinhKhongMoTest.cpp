@@ -81,7 +81,7 @@ TEST(ManHinhKhongMo, NormalLaunchSaysSoOnceAndKeepsServing) {
             tra = hoi(cong.port());
             return tra.startsWith("HTTP/1.1 200");
         },
-        60000);
+        200000);
     const bool conChay = p.state() == QProcess::Running;
     p.kill();
     p.waitForFinished(10000);

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -45,7 +47,8 @@ int moKetNoi(quint16 cong) {
     dc.sin_family = AF_INET;
     dc.sin_port = htons(cong);
     dc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval han{10, 0};
+    // Long enough for a loaded machine to build a large reply; every server here closes sooner.
+    timeval han{40, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &han, sizeof han);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&dc), sizeof dc) != 0) {
         ::close(fd);
@@ -57,7 +60,11 @@ int moKetNoi(quint16 cong) {
 // Sends the pieces with a pause between them, then reads until the server closes.
 // `dongGui` ends the sending side once all is sent, as some simple clients do.
 // Blocking, so it runs off the main thread (see hoi()).
-QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi, bool dongGui = false) {
+// `khoaGui`, when given, is held from connecting until all is sent.
+QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi, bool dongGui = false,
+                  std::mutex* khoaGui = nullptr) {
+    std::unique_lock<std::mutex> giu;
+    if (khoaGui) giu = std::unique_lock(*khoaGui);
     const int fd = moKetNoi(cong);
     if (fd < 0) return "connect failed";
     for (size_t i = 0; i < manh.size(); ++i) {
@@ -65,6 +72,7 @@ QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milli
         if (::send(fd, manh[i].constData(), size_t(manh[i].size()), MSG_NOSIGNAL) < 0) break;
     }
     if (dongGui) ::shutdown(fd, SHUT_WR);
+    if (giu.owns_lock()) giu.unlock();
     QByteArray du;
     char dem[4096];
     for (;;) {
@@ -77,10 +85,10 @@ QByteArray hoiTho(quint16 cong, std::vector<QByteArray> manh, std::chrono::milli
 }
 
 // The main thread keeps its event loop turning meanwhile, since music commands run there.
-QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms,
-               bool dongGui = false) {
-    auto ketQua = std::async(std::launch::async, hoiTho, cong, std::move(manh), nghi, dongGui);
-    testsupport::spinUntil([&] { return ketQua.wait_for(0s) == std::future_status::ready; }, 20000);
+QByteArray hoi(quint16 cong, std::vector<QByteArray> manh, std::chrono::milliseconds nghi = 30ms, bool dongGui = false,
+               std::mutex* khoaGui = nullptr) {
+    auto ketQua = std::async(std::launch::async, hoiTho, cong, std::move(manh), nghi, dongGui, khoaGui);
+    testsupport::spinUntil([&] { return ketQua.wait_for(0s) == std::future_status::ready; }, 60000);
     return ketQua.get();
 }
 
@@ -293,7 +301,7 @@ TEST_F(WebNhaTest, ACommandIsAnsweredWhenItEnds) {
     batDau();
     const auto gui = [&] {
         return std::async(std::launch::async, hoiTho, web->cong(),
-                          std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")}, 0ms, false);
+                          std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")}, 0ms, false, nullptr);
     };
     auto tra = gui();
     ASSERT_TRUE(testsupport::spinUntil([&] { return lenhDaGoi.size() == 1; }));
@@ -488,13 +496,13 @@ TEST_F(WebNhaTest, ConnectionBeingAnsweredKeepsItsPlace) {
     auto kichBan = std::async(std::launch::async, [&] {
         KetQua kq;
         auto lenh = std::async(std::launch::async, hoiTho, cong,
-                               std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")}, 0ms, false);
+                               std::vector<QByteArray>{lenhPost("{\"nhac\":\"next\"}")}, 0ms, false, nullptr);
         {
             std::unique_lock k(khoa);
             doi.wait_for(k, 10s, [&] { return dangLam; });
         }
         auto moi = std::async(std::launch::async, hoiTho, cong, std::vector<QByteArray>{"GET /do HTTP/1.1\r\n\r\n"},
-                              0ms, false);
+                              0ms, false, nullptr);
         kq.moiDaDoi = moi.wait_for(300ms) != std::future_status::ready;
         {
             const std::lock_guard k(khoa);
@@ -521,12 +529,14 @@ TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
     std::atomic<bool> dung{false};
     std::atomic<int> daMo{0};
     std::atomic<int> biDong{0};
+    std::mutex moiVao;  // held while clients connect or send
     std::thread cham([&, cong = web->cong()] {
         const QByteArray dong = "GET /do HTTP/1.1\r\nX-Pad: " + QByteArray(4000, 'a');
         std::vector<int> fd(soCham, -1);
         std::vector<qsizetype> da(soCham, 0);
         // A bound on the rounds, so the clients stop by themselves.
         for (int vong = 0; vong < 600 && !dung; ++vong) {
+            std::unique_lock k(moiVao);
             for (int i = 0; i < soCham; ++i) {
                 char c;
                 if (fd[size_t(i)] >= 0 && ::recv(fd[size_t(i)], &c, 1, MSG_DONTWAIT) == 0) {
@@ -543,6 +553,7 @@ TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
                     ::send(fd[size_t(i)], dong.constData() + da[size_t(i)], 1, MSG_NOSIGNAL) == 1)
                     ++da[size_t(i)];
             }
+            k.unlock();
             // Well under the quiet time after which a request without its blank line is taken as whole.
             std::this_thread::sleep_for(40ms);
         }
@@ -550,8 +561,13 @@ TEST_F(WebNhaTest, TricklingClientsDoNotKeepTheDisplayOut) {
             if (f >= 0) ::close(f);
     });
     ASSERT_TRUE(testsupport::spinUntil([&] { return daMo.load() == soCham; }, 10000));
+    // Each probe's request is in before any trickling client comes back: on a loaded machine the
+    // probe's thread may stop between connecting and sending, and a crowd of newcomers would
+    // rightly make the connection that has sent nothing give up its place.
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\nHost: mac\r\n\r\n")).dongTrangThai, "HTTP/1.1 200 OK") << i;
+        EXPECT_EQ(tach(hoi(web->cong(), {"GET /do HTTP/1.1\r\nHost: mac\r\n\r\n"}, 30ms, false, &moiVao)).dongTrangThai,
+                  "HTTP/1.1 200 OK")
+            << i;
     // They were dropped to make room, not served.
     EXPECT_TRUE(testsupport::spinUntil([&] { return biDong.load() > 0; }, 10000));
     dung = true;

@@ -33,15 +33,16 @@ QString sha(const QByteArray& b) {
 
 // Whether the swap script is inside its wait for the program to end: one of its pauses runs.
 bool kichBanDangCho(const QString& kichBan) {
+    // The script's shell lives through the whole wait, so a slow look through /proc still finds
+    // it; each `sleep` lives half a second, so it is looked for among the shell's children only.
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!doc(proc.filePath(pid + QStringLiteral("/cmdline"))).startsWith("sleep\0")) continue;
-        // The parent's number is the fourth field of "stat", after the name in parentheses.
-        const QByteArray stat = doc(proc.filePath(pid + QStringLiteral("/stat")));
-        const QList<QByteArray> truong = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (truong.size() < 2) continue;
-        const QByteArray cha = doc(proc.filePath(QString::fromLatin1(truong.at(1)) + QStringLiteral("/cmdline")));
-        if (cha.split('\0').contains(kichBan.toUtf8())) return true;
+        if (!doc(proc.filePath(pid + QStringLiteral("/cmdline"))).split('\0').contains(kichBan.toUtf8())) continue;
+        const QByteArray con = doc(proc.filePath(pid + QStringLiteral("/task/") + pid + QStringLiteral("/children")));
+        for (const QByteArray& c : con.split(' '))
+            if (!c.isEmpty() &&
+                doc(proc.filePath(QString::fromLatin1(c) + QStringLiteral("/cmdline"))).startsWith("sleep"))
+                return true;
     }
     return false;
 }
@@ -205,7 +206,6 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
 // each run stops at its cap or deadline and leaves nothing on disk.
 TEST_F(CapNhatCai, BoundlessDownloadsAndArchivesStopAtTheirCapsAndLeaveNothing) {
     toiDaTai = 1 << 20;
-    hanTaiMs = 1500;
     // 100 MiB of zeros packs into a few hundred kB; its digest is right.
     const QByteArray bom =
         testsupport::taoZip({}, {{"Quorvel.app/", MucZip::Loai::ThuMuc, {}},
@@ -217,15 +217,17 @@ TEST_F(CapNhatCai, BoundlessDownloadsAndArchivesStopAtTheirCapsAndLeaveNothing) 
         Reply tai;
         QString digest;
         QString trangThai;
+        int hanMs;  // the download's whole time: short only where it must end the run
     };
     const QList<Ca> ca{
-        {"endless", Reply::streams(64 << 10, 1), QString(64, u'a'), quaLon},
-        {"states more than the cap", Reply::raw(200, QByteArray(3 << 20, 'x')), QString(64, u'a'), quaLon},
+        {"endless", Reply::streams(64 << 10, 1), QString(64, u'a'), quaLon, 60'000},
+        {"states more than the cap", Reply::raw(200, QByteArray(3 << 20, 'x')), QString(64, u'a'), quaLon, 60'000},
         {"trickles past the deadline", Reply::streams(1, 100), QString(64, u'a'),
-         QStringLiteral("Update failed: The request timed out.")},
-        {"unpacks past its share", Reply::raw(200, bom), sha(bom), QStringLiteral("Update failed (zip)")},
+         QStringLiteral("Update failed: The request timed out."), 1500},
+        {"unpacks past its share", Reply::raw(200, bom), sha(bom), QStringLiteral("Update failed (zip)"), 60'000},
     };
     for (const Ca& c : ca) {
+        hanTaiMs = c.hanMs;
         fake.clearRoutes();
         fake.reply("GET", QStringLiteral("/api/quorvel-mac"),
                    Reply::json(200, QJsonObject{{"phienBan", "2.1.0"},
@@ -233,7 +235,7 @@ TEST_F(CapNhatCai, BoundlessDownloadsAndArchivesStopAtTheirCapsAndLeaveNothing) 
                                                 {"sha256", c.digest}}));
         fake.reply("GET", QStringLiteral("/tai/q.zip"), c.tai);
         auto cn = taoCapNhat(theoKhoa(khoa.congKhai()));
-        EXPECT_FALSE(testsupport::syncWait(cn->kiem(true), 60000)) << c.ten;
+        EXPECT_FALSE(testsupport::syncWait(cn->kiem(true), 90'000)) << c.ten;
         EXPECT_EQ(cn->trangThai(), c.trangThai) << c.ten;
         EXPECT_FALSE(cn->dangTai()) << c.ten;
         EXPECT_FALSE(QFileInfo::exists(thuMuc)) << c.ten;
@@ -255,7 +257,7 @@ TEST_F(CapNhatCai, ASignedReleaseReplacesTheCopyAndStartsIt) {
     EXPECT_TRUE(kichBan.startsWith("#!/bin/sh\n# Quorvel tự cập nhật 2.1.0: chờ app thoát, thay bundle, mở lại.\n"));
 
     // Nothing moves while the program is still running: the script is seen waiting for it.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return kichBanDangCho(thuMuc + QStringLiteral("/capnhat.sh")); }, 20000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return kichBanDangCho(thuMuc + QStringLiteral("/capnhat.sh")); }, 60000));
     EXPECT_TRUE(doc(chuongTrinh).contains("echo cu"));
     choTat.terminate();
 

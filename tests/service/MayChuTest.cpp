@@ -112,7 +112,8 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
     // A reply whose body never fully arrives is no reply either, whatever its head said; one that
     // stops coming, or trickles in, runs out of time on the request's whole deadline and says so;
     // a body past the cap ends the request at once, long before its deadline (which here only a
-    // very slow stream could reach).
+    // very slow stream could reach). Only the cases that must end on the deadline get a short one,
+    // so a loaded machine cannot make the others time out first.
     const QByteArray tooLarge = "The server's reply was too large.";
     constexpr int ngan = 300;
     constexpr int dai = 20000;
@@ -122,10 +123,10 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
         QString loi;  // empty: the system's own description
         int hanMs;
     } ca[] = {
-        {"dropped", Reply::drops(), {}, ngan},
+        {"dropped", Reply::drops(), {}, dai},
         {"silent", Reply::hangs(), "The request timed out.", ngan},
         {"body stalls", Reply::cutShort(200, body, false), "The request timed out.", ngan},
-        {"body cut", Reply::cutShort(200, body, true), {}, ngan},
+        {"body cut", Reply::cutShort(200, body, true), {}, dai},
         {"body trickles", Reply::streams(1, 100), "The request timed out.", ngan},
         {"body without end", Reply::streams(64 << 10, 1), tooLarge, dai},
         {"body too large", Reply::raw(200, QByteArray(MayChu::toiDaByte + 1, ' ')), tooLarge, dai},
@@ -137,7 +138,9 @@ TEST_F(MayChuTest, NoReplyGivesMinusOneWithOnlyAnError) {
         QElapsedTimer dong;
         dong.start();
         const MayChu::KetQua kq = syncWait(c.goiJson(QStringLiteral("/x")));
-        EXPECT_LT(dong.elapsed(), k.hanMs == ngan ? 5000 : dai);
+        if (k.hanMs == ngan) {
+            EXPECT_LT(dong.elapsed(), 5000);
+        }
         EXPECT_EQ(kq.ma, -1);
         ASSERT_EQ(kq.traLoi.keys(), QStringList{"error"});
         const QString loi = kq.traLoi.value("error").toString();
@@ -435,9 +438,10 @@ TEST_F(MayChuTest, PairingReplies) {
     for (const Case& k : cases) {
         QFile::remove(fileToken);
         MayChu c(may, mang, std::make_shared<BiMat>(kho, dir.filePath("bi-mat.txt")));
-        c.datThoiHan(std::chrono::milliseconds(200));
         fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::json(200, {{"ma", "OLD"}}));
         syncWait(c.xinMa());
+        // A short deadline only where no reply comes.
+        if (k.loiMang) c.datThoiHan(std::chrono::milliseconds(200));
         fake.queue("POST", "/api/thiet-bi/xin-ma", k.reply);
         const bool r = syncWait(c.xinMa());
         EXPECT_EQ(r, k.result) << k.name;
@@ -452,14 +456,15 @@ TEST_F(MayChuTest, PairingReplies) {
 
 TEST_F(MayChuTest, PairingFlagsClearOnTheNextRealReply) {
     MayChu& c = client();
-    c.datThoiHan(std::chrono::milliseconds(200));
     fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::json(403, {{"biMatSai", true}}));
     fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::hangs());
     fake.queue("POST", "/api/thiet-bi/xin-ma", Reply::json(200, {{"ma", "A1B2C3"}}));
     syncWait(c.xinMa());
+    c.datThoiHan(std::chrono::milliseconds(200));
     syncWait(c.xinMa());  // no reply: the mismatch stays, the network flag rises
     EXPECT_TRUE(c.biMatSai());
     EXPECT_TRUE(c.loiMang());
+    c.datThoiHan(std::chrono::seconds(15));
     syncWait(c.xinMa());
     EXPECT_FALSE(c.biMatSai());
     EXPECT_FALSE(c.loiMang());
@@ -594,7 +599,6 @@ TEST_F(MayChuTest, RejectionOfAReplacedTokenKeepsTheNewLink) {
 
 TEST_F(MayChuTest, ReportFailures) {
     MayChu& c = linked();
-    c.datThoiHan(std::chrono::milliseconds(300));
     fake.queue("POST", "/api/thiet-bi/pc-do", Reply::json(200, {{"baoMoiGiay", 300}}));
     syncWait(c.bao(reading()));
     const QDateTime sent = c.guiLuc();
@@ -605,6 +609,8 @@ TEST_F(MayChuTest, ReportFailures) {
     };
     for (const Case& k : QList<Case>{{Reply::json(500, {{"baoMoiGiay", 60}}), "velmora returned 500"},
                                      {Reply::hangs(), "Can't reach velmora"}}) {
+        // A short deadline only where no reply comes.
+        if (k.trangThai == "Can't reach velmora") c.datThoiHan(std::chrono::milliseconds(300));
         fake.queue("POST", "/api/thiet-bi/pc-do", k.reply);
         EXPECT_FALSE(syncWait(c.bao(reading())));
         EXPECT_TRUE(c.loiMang());

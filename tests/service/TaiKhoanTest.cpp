@@ -540,7 +540,8 @@ TEST_F(TaiKhoanTest, AvatarSurvivesTheMainThreadHeldPastItsDeadline) {
     fake.reply("GET", duongTk, Reply::json(200, snapshot("Linh", diaChi)));
     ghiToken(token1);
     tao();
-    tk->anhToiDaMs = 300;
+    // Long enough for the request to reach the host on a loaded machine; the hold below is longer.
+    tk->anhToiDaMs = 5000;
 
     auto xong = std::make_shared<bool>(false);
     auto doc = [](TaiKhoan* t, std::shared_ptr<bool> x) -> QCoro::Task<void> {

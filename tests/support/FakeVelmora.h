@@ -115,7 +115,7 @@ public:
     int requestCount() const { return static_cast<int>(requests_.size()); }
     void clearRequests() { requests_.clear(); }
     // Spins the event loop until at least `n` requests arrived in all; false on time-out.
-    bool waitForRequests(int n, int ms = 10000) const;
+    bool waitForRequests(int n, int ms = 30000) const;
 
 signals:
     void requestReceived(const testsupport::FakeVelmora::Request& r);

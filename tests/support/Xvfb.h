@@ -19,7 +19,7 @@ struct Xvfb {
         p.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", manHinh});
         if (!p.waitForStarted()) return false;
         while (!p.canReadLine())
-            if (!p.waitForReadyRead(10000)) return false;
+            if (!p.waitForReadyRead(60000)) return false;
         display = ":" + p.readLine().trimmed();
         return true;
     }

@@ -174,7 +174,7 @@ struct TienTrinh {
 
     // The value after `khoa` on the next line that starts with it, waiting for it; the lines
     // before it are passed over.
-    std::optional<QByteArray> cho(const QByteArray& khoa, int ms = 20000) {
+    std::optional<QByteArray> cho(const QByteArray& khoa, int ms = 60000) {
         std::optional<QByteArray> kq;
         spinUntil(
             [&] {

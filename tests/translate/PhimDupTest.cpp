@@ -205,7 +205,7 @@ TEST(PhimDup, TheConstructionReadsThePermission) {
     DichGia g;
     g.truyCap->trust = true;
     auto d = g.tao();
-    EXPECT_TRUE(testsupport::spinUntil([&] { return d->coQuyen(); }, 5000));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return d->coQuyen(); }));
     EXPECT_EQ(g.phim->starts, 1);
 }
 

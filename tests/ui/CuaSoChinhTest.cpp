@@ -320,7 +320,7 @@ TEST_F(CuaSoThu, GeometryIsWrittenWhenTheWindowRestsHidesOrGoes) {
     auto w = taoCuaSo();
     w->show();
     keo(*w);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return daLuu() == w->saveGeometry(); }, 10000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return daLuu() == w->saveGeometry(); }));
 
     w->move(300, 90);
     w->resize(1000, 600);

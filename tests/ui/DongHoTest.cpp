@@ -124,10 +124,10 @@ TEST(VongDo, OnlyTheFillIsAnimated) {
     EXPECT_NEAR(v.phanDangVe(), 0.15, 1e-12);
     v.setDoC(80.0);
     EXPECT_LT(v.phanDangVe(), 0.6);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return std::abs(v.phanDangVe() - VongDo::phanDay(80.0)) < 1e-9; }, 3000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return std::abs(v.phanDangVe() - VongDo::phanDay(80.0)) < 1e-9; }));
     // Absent counts as 0 for the animation's target.
     v.setDoC(khong);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return std::abs(v.phanDangVe()) < 1e-9; }, 3000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return std::abs(v.phanDangVe()) < 1e-9; }));
     v.setDoC(0.0);  // 0 and absent are the same target: nothing to animate
     EXPECT_NEAR(v.phanDangVe(), 0, 1e-9);
 }

@@ -166,18 +166,18 @@ TEST(CongTac, ClickWritesTheNegationAndTheKnobSlidesFromWhereItIs) {
     EXPECT_TRUE(ct.bat());
     ASSERT_EQ(doi.size(), 1);
     EXPECT_TRUE(doi.last().at(0).toBool());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() > 0.2; }, 2000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() > 0.2; }));
     // A second click in quick succession turns back from wherever the knob is.
     const qreal giua = ct.viTri();
     QTest::mouseClick(&ct, Qt::LeftButton, {}, QPoint(20, 11));
     EXPECT_FALSE(ct.bat());
     EXPECT_FALSE(doi.last().at(0).toBool());
     EXPECT_LE(ct.viTri(), giua + 0.2);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() == 0; }, 2000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() == 0; }));
 
     // The owner's own writes move the knob too, without being reported back.
     ct.setBat(true);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() == 1; }, 2000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ct.viTri() == 1; }));
     EXPECT_EQ(doi.size(), 2);
 }
 
@@ -198,7 +198,7 @@ TEST(CongTac, StateSetWhileBuildingOrHiddenIsDrawnAtOnce) {
     // On screen the change slides; hidden again, it is there at once.
     ct->setBat(false);
     EXPECT_GT(ct->viTri(), 0.5);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return ct->viTri() == 0; }, 2000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ct->viTri() == 0; }));
     cha.hide();
     ct->setBat(true);
     EXPECT_EQ(ct->viTri(), 1);
