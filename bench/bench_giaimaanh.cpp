@@ -5,6 +5,7 @@
 // Reports the rise of the process's peak resident memory while decoding (VmHWM, reset before
 // each run) and what stays resident while the image is kept (after the allocator returns what
 // it can), and the decoding time.
+#include "ChayBench.h"
 #include "service/GiaiMaAnh.h"
 #include "service/TaiKhoan.h"
 
@@ -119,9 +120,5 @@ BENCHMARK(BM_AnhDaiDien)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QGuiApplication>(argc, argv);
 }

@@ -7,6 +7,8 @@
 // time the request took.
 #include "core/GoiMang.h"
 
+#include "ChayBench.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,9 +155,5 @@ BENCHMARK(BM_KhongGioiHan)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QCoreApplication>(argc, argv);
 }
