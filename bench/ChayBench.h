@@ -3,8 +3,7 @@
 // kind, so timers, sockets and widgets have their event loop and platform.
 #include <benchmark/benchmark.h>
 
-template <class UngDung>
-int chayBench(int argc, char** argv) {
+template <class UngDung> int chayBench(int argc, char** argv) {
     UngDung app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

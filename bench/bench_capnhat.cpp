@@ -8,6 +8,7 @@
 // con_MB (private memory above the start once the run is over), giay (the whole run).
 #include "service/CapNhat.h"
 
+#include "BoNho.h"
 #include "ChayBench.h"
 #include "TreChinh.h"
 
@@ -32,14 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-qint64 truongKb(const char* ten) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& dong : f.readAll().split('\n'))
-        if (dong.startsWith(ten)) return dong.mid(qsizetype(strlen(ten))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 double cpuLuongMs() {
     timespec t{};
