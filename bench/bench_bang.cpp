@@ -2,6 +2,7 @@
 // once a second: 1920 × 480 (wide layout) and 2560 × 1440 (medium layout), at scale 1 and 2.
 // Every frame gets a new snapshot (the time, the readings and the history move on), so only
 // what truly stays between frames is reused.
+#include "ChayBench.h"
 #include "dashboard/BangPhuView.h"
 #include "ui/GiaoDien.h"
 
@@ -192,9 +193,5 @@ BENCHMARK(BM_BangKhungSong)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QApplication>(argc, argv);
 }

@@ -8,6 +8,10 @@
 // con_MB (private memory above the start once the run is over), giay (the whole run).
 #include "service/CapNhat.h"
 
+#include "BoNho.h"
+#include "ChayBench.h"
+#include "TreChinh.h"
+
 #include "support/FakeArchiveUnpacker.h"
 #include "support/FakeCodeSignature.h"
 #include "support/FakeVelmora.h"
@@ -29,14 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-qint64 truongKb(const char* ten) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& dong : f.readAll().split('\n'))
-        if (dong.startsWith(ten)) return dong.mid(qsizetype(strlen(ten))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 double cpuLuongMs() {
     timespec t{};
@@ -77,33 +73,22 @@ void BM_TaiCapNhat(benchmark::State& state) {
 
         const qint64 rieng0 = truongKb("RssAnon:");
         qint64 riengMax = rieng0;
-        double treMax = 0;
-        int khoi50 = 0;
-        int soNhip = 0;
-        QElapsedTimer nhip;
-        QTimer dongHo;
-        dongHo.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&dongHo, &QTimer::timeout, [&] {
-            const double tre = double(nhip.nsecsElapsed()) / 1e6 - 10.0;
-            nhip.start();
-            treMax = std::max(treMax, tre);
-            if (tre > 50) ++khoi50;
-            if (++soNhip % 10 == 0) riengMax = std::max(riengMax, truongKb("RssAnon:"));
+        TreChinh tre([&](int soNhip) {
+            if (soNhip % 10 == 0) riengMax = std::max(riengMax, truongKb("RssAnon:"));
         });
         const double cpu0 = cpuLuongMs();
         QElapsedTimer dong;
         dong.start();
-        nhip.start();
-        dongHo.start(10);
+        tre.batDau();
         // The main thread sleeps in its event loop between events, as the program's does.
         QEventLoop vong;
         kiemMotLan(&cn, &vong);
         vong.exec();
-        dongHo.stop();
+        tre.dung();
         state.counters["giay"] = double(dong.elapsed()) / 1e3;
         state.counters["cpu_chinh_ms"] = cpuLuongMs() - cpu0;
-        state.counters["tre_max_ms"] = treMax;
-        state.counters["khoi_50ms"] = khoi50;
+        state.counters["tre_max_ms"] = tre.treMaxMs();
+        state.counters["khoi_50ms"] = tre.khoi50ms();
         state.counters["rieng_MB"] = double(riengMax - rieng0) / 1024.0;
         state.counters["con_MB"] = double(truongKb("RssAnon:") - rieng0) / 1024.0;
         state.counters["tai_MB"] = double(nguon.daGui()) / double(1 << 20);
@@ -113,24 +98,13 @@ void BM_TaiCapNhat(benchmark::State& state) {
 // The same timer on an idle main thread for 5 s: what the machine's own scheduling adds.
 void BM_Nen(benchmark::State& state) {
     for (auto _ : state) {
-        double treMax = 0;
-        int khoi50 = 0;
-        QElapsedTimer nhip;
-        QTimer dongHo;
-        dongHo.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&dongHo, &QTimer::timeout, [&] {
-            const double tre = double(nhip.nsecsElapsed()) / 1e6 - 10.0;
-            nhip.start();
-            treMax = std::max(treMax, tre);
-            if (tre > 50) ++khoi50;
-        });
+        TreChinh tre;
         QEventLoop vong;
         QTimer::singleShot(5000, &vong, &QEventLoop::quit);
-        nhip.start();
-        dongHo.start(10);
+        tre.batDau();
         vong.exec();
-        state.counters["tre_max_ms"] = treMax;
-        state.counters["khoi_50ms"] = khoi50;
+        state.counters["tre_max_ms"] = tre.treMaxMs();
+        state.counters["khoi_50ms"] = tre.khoi50ms();
     }
 }
 BENCHMARK(BM_Nen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -140,9 +114,5 @@ BENCHMARK(BM_TaiCapNhat)->Arg(0)->Arg(10'000'000)->Iterations(1)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QCoreApplication>(argc, argv);
 }

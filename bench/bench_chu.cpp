@@ -8,6 +8,7 @@
 // letters, or one letter under a million accents) in a notification, the event pill on a tick,
 // the account page's name and play-time rows, the sidebar's account box and the bubble, each
 // from the service's reply to the drawn view (the cut where the texts come in included).
+#include "ChayBench.h"
 #include "app/DongSuKien.h"
 #include "pages/HoSoGame.h"
 #include "pages/MucThongBao.h"
@@ -277,9 +278,5 @@ BENCHMARK(BM_NgoaiBongDich)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QApplication>(argc, argv);
 }

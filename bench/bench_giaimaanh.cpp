@@ -5,6 +5,8 @@
 // Reports the rise of the process's peak resident memory while decoding (VmHWM, reset before
 // each run) and what stays resident while the image is kept (after the allocator returns what
 // it can), and the decoding time.
+#include "BoNho.h"
+#include "ChayBench.h"
 #include "service/GiaiMaAnh.h"
 #include "service/TaiKhoan.h"
 
@@ -22,20 +24,11 @@
 
 namespace {
 
-qint64 docKb(const char* khoa) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& dong : f.readAll().split('\n'))
-        if (dong.startsWith(khoa)) return dong.mid(int(qstrlen(khoa))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // Gives back what the allocator can, resets the peak and returns the memory resident now, in kB.
 qint64 datLai() {
     malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-    return docKb("VmRSS:");
+    datLaiDinh();
+    return truongKb("VmRSS:");
 }
 
 constexpr int canh = GiaiMaAnh::canhToiDa;
@@ -100,9 +93,9 @@ void chay(benchmark::State& state, bool caAnh) {
             anh = GiaiMaAnh::doc(than, TaiKhoan::anhCanh);
         }
         state.counters["ms"] = double(dong.elapsed());
-        state.counters["dinh_MB"] = double(docKb("VmHWM:") - truoc) / 1024.0;
+        state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
         malloc_trim(0);
-        state.counters["giu_MB"] = double(docKb("VmRSS:") - truoc) / 1024.0;
+        state.counters["giu_MB"] = double(truongKb("VmRSS:") - truoc) / 1024.0;
         state.counters["canh"] = anh.width();
     }
 }
@@ -119,9 +112,5 @@ BENCHMARK(BM_AnhDaiDien)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QGuiApplication>(argc, argv);
 }

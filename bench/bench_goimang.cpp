@@ -7,6 +7,9 @@
 // time the request took.
 #include "core/GoiMang.h"
 
+#include "BoNho.h"
+#include "ChayBench.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -77,22 +80,6 @@ private:
     std::thread luong_;
 };
 
-// Peak resident memory in kB.
-qint64 dinhKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& dong : f.readAll().split('\n'))
-        if (dong.startsWith("VmHWM:")) return dong.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Resets the peak and returns the memory resident now, in kB.
-qint64 datLaiDinh() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-    return dinhKb();
-}
-
 // One host without end and the client's manager for one benchmark.
 struct Ben {
     NguonVoTan nguon;
@@ -115,7 +102,8 @@ void BM_CoGioiHan(benchmark::State& state) {
     const bool giuLuong = state.range(0) != 0;
     Ben ben;
     for (auto _ : state) {
-        const qint64 truoc = datLaiDinh();
+        datLaiDinh();
+        const qint64 truoc = truongKb("VmHWM:");
         QElapsedTimer dong;
         dong.start();
         bool xong = false;
@@ -127,7 +115,7 @@ void BM_CoGioiHan(benchmark::State& state) {
         }
         chayDen(xong);
         state.counters["ms"] = double(dong.elapsed());
-        state.counters["dinh_MB"] = double(dinhKb() - truoc) / 1024.0;
+        state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
         state.counters["qua_lon"] = loi == GoiMang::KetQua::Loi::quaLon ? 1 : 0;
     }
 }
@@ -136,7 +124,8 @@ BENCHMARK(BM_CoGioiHan)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillise
 void BM_KhongGioiHan(benchmark::State& state) {
     Ben ben;
     for (auto _ : state) {
-        const qint64 truoc = datLaiDinh();
+        datLaiDinh();
+        const qint64 truoc = truongKb("VmHWM:");
         QNetworkRequest yc(ben.url);
         yc.setTransferTimeout(15000);
         QNetworkReply* r = ben.nam.get(yc);
@@ -144,7 +133,7 @@ void BM_KhongGioiHan(benchmark::State& state) {
         QObject::connect(r, &QNetworkReply::finished, [&] { xong = true; });
         QTimer::singleShot(10000, r, [r] { r->abort(); });
         chayDen(xong);
-        state.counters["dinh_MB"] = double(dinhKb() - truoc) / 1024.0;
+        state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
         r->deleteLater();
     }
 }
@@ -153,9 +142,5 @@ BENCHMARK(BM_KhongGioiHan)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QCoreApplication>(argc, argv);
 }

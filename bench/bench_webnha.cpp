@@ -17,6 +17,8 @@
 #include "lanserver/BanSao.h"
 #include "lanserver/WebNha.h"
 
+#include "ChayBench.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -471,9 +473,5 @@ BENCHMARK(BM_WebNhaLuKetNoiIm)->Iterations(1)->UseManualTime()->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return chayBench<QCoreApplication>(argc, argv);
 }

@@ -33,41 +33,12 @@ shift $((OPTIND - 1))
 [ $# -ge 1 ] || { sed -n '2,17p' "$0"; exit 2; }
 case $mode in headless | window | tray | board) ;; *) echo "unknown mode $mode" >&2; exit 2 ;; esac
 
-work=$(mktemp -d)
-pids_to_stop=()
-# A process and everything it started (the session bus starts the accessibility bus).
-tree() {
-  local c
-  for c in $(pgrep -P "$1" || true); do tree "$c"; done
-  echo "$1"
-}
-cleanup() {
-  local all=() p
-  for p in "${pids_to_stop[@]}"; do all+=($(tree "$p")); done
-  for p in "${all[@]}"; do kill "$p" 2>/dev/null || true; done
-  sleep 0.5
-  for p in "${all[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A local port nobody listens on: the service address points there.
-closed_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+. "$(dirname "$0")/program-common.sh"
 
 free_display() {
   local n=$((100 + RANDOM % 800))
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
   echo "$n"
-}
-
-# The sum of every thread's time on a CPU, in nanoseconds.
-cpu_ns() {
-  local sum=0 t v
-  for t in /proc/"$1"/task/*/schedstat; do
-    read -r v _ < "$t" 2>/dev/null || continue
-    sum=$((sum + v))
-  done
-  echo "$sum"
 }
 
 # One line per thread: id, name, voluntary context switches (each is one sleep, so one wakeup)
@@ -84,29 +55,14 @@ switches() {
   done
 }
 
-labels=()
-declare -A prog pid home disp
-for arg in "$@"; do
-  label=${arg%%=*}
-  program=$(readlink -f "${arg#*=}")
-  [ -x "$program" ] || { echo "not a program: $program" >&2; exit 2; }
-  labels+=("$label")
-  prog[$label]=$program
-done
+declare -A pid home disp
+read_programs "$@"
 
 start() {
   local label=$1 h="$work/$1"
-  mkdir -p "$h"/{home,config,data,cache,state,run}
-  chmod 700 "$h/run"
   home[$label]=$h
-  local env=(HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_DATA_HOME="$h/data" XDG_CACHE_HOME="$h/cache"
-    XDG_STATE_HOME="$h/state" XDG_RUNTIME_DIR="$h/run" QUORVEL_WEB_CONG=0
-    BRISNEL_TEVRIK_URL="http://127.0.0.1:$closed_port" LANG=C.UTF-8 LANGUAGE=en)
-  # Qt picks its platform from these; the program's own rule decides without them.
-  local unset=(-u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE)
-  if [ "$mode" = headless ]; then
-    unset+=(-u DISPLAY)
-  else
+  local env=(QUORVEL_WEB_CONG=0)
+  if [ "$mode" != headless ]; then
     local n
     n=$(free_display)
     # The board's display: the size the board bench measures.
@@ -124,18 +80,8 @@ start() {
     printf '{"bangBat":true,"bangMan":"%s","bangMau":"%s"}\n' "${BOARD_SCREEN:-screen 1920x480}" "$style" \
       > "$h/data/Quorvel/cai-dat.json"
   fi
-  env "${unset[@]}" "${env[@]}" dbus-run-session -- "${prog[$label]}" \
-    > "$h/stdout" 2> "$h/stderr" &
-  local runner=$!
-  pids_to_stop+=($runner)
-  local p=""
-  for _ in $(seq 100); do
-    p=$(pgrep -P "$runner" -f "^${prog[$label]}" || true)
-    [ -n "$p" ] && break
-    sleep 0.1
-  done
-  [ -n "$p" ] || { echo "$label did not start" >&2; cat "$h/stderr" >&2; exit 1; }
-  pid[$label]=$p
+  launch_program "$label" "${env[@]}"
+  pid[$label]=$started_pid
 }
 
 close_window() {

@@ -1,59 +1,13 @@
-# Shared by the server's scripts: a temp folder cleaned on exit, processes stopped with their
-# children, free ports, CPU time of processes, and the real program started in isolation (its
-# own home, XDG folders and session bus; its server on a free port, never 3696; the service
-# address on a closed local port).
-work=$(mktemp -d)
-pids_to_stop=()
-tree() {
-  local c
-  for c in $(pgrep -P "$1" || true); do tree "$c"; done
-  echo "$1"
-}
-cleanup() {
-  local all=() p
-  for p in "${pids_to_stop[@]}"; do all+=($(tree "$p")); done
-  for p in "${all[@]}"; do kill "$p" 2>/dev/null || true; done
-  sleep 0.5
-  for p in "${all[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-closed_port=$(free_port)
-
-# Time on a CPU of every thread of the given processes, in nanoseconds.
-cpu_ns() {
-  local sum=0 p t v
-  for p in "$@"; do
-    for t in /proc/"$p"/task/*/schedstat; do
-      read -r v _ < "$t" 2>/dev/null || continue
-      sum=$((sum + v))
-    done
-  done
-  echo "$sum"
-}
+# Shared by the server's scripts: what program-common.sh gives, the real program started with its
+# server on a free port (never 3696) and waited for until it serves a reading, and the slow clients.
+. "$(dirname "${BASH_SOURCE[0]}")/program-common.sh"
 
 start_program() {
   local label=$1 h="$work/$1"
   # Extra environment for the program (sanitizer options) comes in program_env.
-  mkdir -p "$h"/{home,config,data,cache,state,run}
-  chmod 700 "$h/run"
   port[$label]=$(free_port)
-  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u DISPLAY \
-    HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_DATA_HOME="$h/data" XDG_CACHE_HOME="$h/cache" \
-    XDG_STATE_HOME="$h/state" XDG_RUNTIME_DIR="$h/run" QUORVEL_WEB_CONG="${port[$label]}" \
-    BRISNEL_TEVRIK_URL="http://127.0.0.1:$closed_port" LANG=C.UTF-8 LANGUAGE=en ${program_env[@]+"${program_env[@]}"} \
-    dbus-run-session -- "${prog[$label]}" > "$h/stdout" 2> "$h/stderr" &
-  local runner=$! p=""
-  pids_to_stop+=($runner)
-  for _ in $(seq 100); do
-    p=$(pgrep -P "$runner" -f "^${prog[$label]}" || true)
-    [ -n "$p" ] && break
-    sleep 0.1
-  done
-  [ -n "$p" ] || { echo "$label did not start" >&2; cat "$h/stderr" >&2; exit 1; }
-  pids[$label]=$p
+  launch_program "$label" QUORVEL_WEB_CONG="${port[$label]}" ${program_env[@]+"${program_env[@]}"}
+  pids[$label]=$started_pid
   # The first reading comes about two seconds after start; until then the answer is 503.
   for _ in $(seq 150); do
     curl -s -o "$h/body" -w '%{http_code}' "http://127.0.0.1:${port[$label]}/do" 2>/dev/null | grep -q 200 && return
@@ -62,7 +16,6 @@ start_program() {
   echo "$label: no reading served" >&2
   exit 1
 }
-
 
 # The slow clients and the probe; prints "probes ok failed p50_ms p99_ms slow_dropped".
 write_slow_py() {

@@ -40,16 +40,9 @@ fi
 
 . "$(dirname "$0")/webnha-common.sh"
 
-labels=()
 write_slow_py
-declare -A prog port pids
-for arg in "$@"; do
-  label=${arg%%=*}
-  program=$(readlink -f "${arg#*=}")
-  [ -x "$program" ] || { echo "not a program: $program" >&2; exit 2; }
-  labels+=("$label")
-  prog[$label]=$program
-done
+declare -A port pids
+read_programs "$@"
 
 start_nginx() {
   local n="$work/nginx" body

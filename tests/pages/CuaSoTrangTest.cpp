@@ -59,6 +59,43 @@ class CuaSoTrangCon : public trangthu::TrangSongThu {
 protected:
     QTemporaryDir thuMuc;
 
+    // The main window with the real pages of the hub, in the fixture's scheme, shown.
+    std::unique_ptr<CuaSoChinh> moCuaSo() {
+        CuaSoChinh::TuyChon tc;
+        tc.fileLuu = thuMuc.filePath("cua-so.ini");
+        auto w = std::make_unique<CuaSoChinh>(*khay, dh, tc);
+        cheDo.ganVao(w.get());
+        w->view()->datTaoTrang(nhaMayTrang(*khay, boiCanh()));
+        w->show();
+        return w;
+    }
+
+    // Every case of the shown window: each language (changed in the window, which rebuilds its
+    // whole content), each scheme and three sizes. `truocCo` runs before the window takes its
+    // size, `moi` once it has it, with the case's name ("vi-sang-900x540") and scheme.
+    void moiCach(CuaSoChinh& w, const std::function<void()>& truocCo,
+                 const std::function<void(const QString&, GiaoDien::CheDo)>& moi) {
+        const QSize coCuaSo[] = {{900, 540}, {1080, 640}, {1400, 900}};
+        for (const char* ngon : {"vi", "en"}) {
+            NgonNgu::datCaiDat(QString::fromLatin1(ngon));
+            dh.tangLan();
+            lang();
+            for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
+                cheDo.datEp(cs);
+                for (const QSize& co : coCuaSo) {
+                    if (truocCo) truocCo();
+                    w.resize(co);
+                    ASSERT_TRUE(spinUntil([&] { return w.size() == co; }));
+                    moi(QStringLiteral("%1-%2-%3x%4")
+                            .arg(QLatin1String(ngon), cs == GiaoDien::CheDo::sang ? "sang" : "toi")
+                            .arg(co.width())
+                            .arg(co.height()),
+                        cs);
+                }
+            }
+        }
+    }
+
     // Lets layouts and posted work settle, as the event loop does between two frames.
     static void lang() {
         for (int i = 0; i < 4; ++i) {
@@ -146,51 +183,30 @@ TEST_F(CuaSoTrangCon, DISABLED_EveryPageWhole) {
     ASSERT_TRUE(spinUntil([&] { return khay->cauHinh().has_value(); }));
     chayDen(2);
 
-    CuaSoChinh::TuyChon tc;
-    tc.fileLuu = thuMuc.filePath("cua-so.ini");
-    CuaSoChinh w(*khay, dh, tc);
-    cheDo.ganVao(&w);
-    w.view()->datTaoTrang(nhaMayTrang(*khay, boiCanh()));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const std::unique_ptr<CuaSoChinh> cuaSo = moCuaSo();
+    CuaSoChinh& w = *cuaSo;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 30000));
 
-    const QSize coCuaSo[] = {{900, 540}, {1080, 640}, {1400, 900}};
     const Trang moiTrang[] = {Trang::tongQuan, Trang::doMay, Trang::dich, Trang::bang, Trang::taiKhoan, Trang::chung};
     const QString thuMucAnh = qEnvironmentVariable("QUORVEL_PNG_DIR");
-    for (const char* ngon : {"vi", "en"}) {
-        // The language changes in the shown window, which rebuilds its whole content.
-        NgonNgu::datCaiDat(QString::fromLatin1(ngon));
-        dh.tangLan();
-        lang();
-        for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
-            cheDo.datEp(cs);
-            for (const QSize& co : coCuaSo) {
-                w.resize(co);
-                ASSERT_TRUE(spinUntil([&] { return w.size() == co; }));
-                for (const Trang t : moiTrang) {
-                    dh.datTrang(t);
-                    lang();
-                    const QString ten = QStringLiteral("%1-%2-%3x%4-%5")
-                                            .arg(QLatin1String(ngon), cs == GiaoDien::CheDo::sang ? "sang" : "toi")
-                                            .arg(co.width())
-                                            .arg(co.height())
-                                            .arg(int(t));
-                    SCOPED_TRACE(ten.toStdString());
-                    kiemTrang(w, ten);
-                    // The window's own parts too: the top bar and the sidebar.
-                    kiemCay(w.view()->thanhTren(), ten);
-                    const QImage anh = w.grab().toImage();
-                    // Glass behind the page column's empty side: light in the light scheme.
-                    const QWidget* trang = w.view()->trangHien();
-                    const QPoint canh = trang->mapTo(&w, QPoint(trang->width() + 10, 0));
-                    const QColor nen = anh.pixelColor(canh.x(), w.height() / 2);
-                    EXPECT_EQ(nen.lightness() > 128, cs == GiaoDien::CheDo::sang) << ten.toStdString();
-                    if (!thuMucAnh.isEmpty())
-                        anh.save(thuMucAnh + QStringLiteral("/cua-so-") + ten + QStringLiteral(".png"));
-                }
-            }
+    moiCach(w, nullptr, [&](const QString& tenCach, GiaoDien::CheDo cs) {
+        for (const Trang t : moiTrang) {
+            dh.datTrang(t);
+            lang();
+            const QString ten = tenCach + QLatin1Char('-') + QString::number(int(t));
+            SCOPED_TRACE(ten.toStdString());
+            kiemTrang(w, ten);
+            // The window's own parts too: the top bar and the sidebar.
+            kiemCay(w.view()->thanhTren(), ten);
+            const QImage anh = w.grab().toImage();
+            // Glass behind the page column's empty side: light in the light scheme.
+            const QWidget* trang = w.view()->trangHien();
+            const QPoint canh = trang->mapTo(&w, QPoint(trang->width() + 10, 0));
+            const QColor nen = anh.pixelColor(canh.x(), w.height() / 2);
+            EXPECT_EQ(nen.lightness() > 128, cs == GiaoDien::CheDo::sang) << ten.toStdString();
+            if (!thuMucAnh.isEmpty()) anh.save(thuMucAnh + QStringLiteral("/cua-so-") + ten + QStringLiteral(".png"));
         }
-    }
+    });
 }
 
 // Notifications that wrap onto three lines among one-line ones: the page ends right under its
@@ -220,13 +236,9 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
     ASSERT_TRUE(spinUntil([&] { return khay->taiKhoan()->moi() && !khay->taiKhoan()->anh().isNull(); }));
     chayDen(2);
 
-    CuaSoChinh::TuyChon tc;
-    tc.fileLuu = thuMuc.filePath("cua-so.ini");
-    CuaSoChinh w(*khay, dh, tc);
-    cheDo.ganVao(&w);
-    w.view()->datTaoTrang(nhaMayTrang(*khay, boiCanh()));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const std::unique_ptr<CuaSoChinh> cuaSo = moCuaSo();
+    CuaSoChinh& w = *cuaSo;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 30000));
 
     // How far the page runs on below its last visible section, and the scroll bar's range
     // against the page's own height.
@@ -242,45 +254,31 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
         EXPECT_EQ(vung->verticalScrollBar()->maximum(), std::max(0, caoNoi - vung->viewport()->height()))
             << ten.toStdString();
     };
-    const QSize coCuaSo[] = {{900, 540}, {1080, 640}, {1400, 900}};
-    for (const char* ngon : {"vi", "en"}) {
-        NgonNgu::datCaiDat(QString::fromLatin1(ngon));
-        dh.tangLan();
-        lang();
-        for (const GiaoDien::CheDo cs : {GiaoDien::CheDo::sang, GiaoDien::CheDo::toi}) {
-            cheDo.datEp(cs);
-            for (const QSize& co : coCuaSo) {
-                dh.datTrang(Trang::tongQuan);
-                w.resize(co);
-                ASSERT_TRUE(spinUntil([&] { return w.size() == co; }));
-                dh.datTrang(Trang::taiKhoan);
+    moiCach(
+        w, [&] { dh.datTrang(Trang::tongQuan); },
+        [&](const QString& ten, GiaoDien::CheDo) {
+            dh.datTrang(Trang::taiKhoan);
+            lang();
+            SCOPED_TRACE(ten.toStdString());
+            kiem(ten + QStringLiteral(" opened"));
+            // Scrolled to the end a little less than a screen at a time, so every row is drawn on
+            // the way.
+            QScrollBar* thanh = w.view()->vungTrang()->verticalScrollBar();
+            const int buoc = std::max(60, w.view()->vungTrang()->viewport()->height() - 60);
+            for (int v = 0; v < thanh->maximum(); v += buoc) {
+                thanh->setValue(v);
                 lang();
-                const QString ten = QStringLiteral("%1-%2-%3x%4")
-                                        .arg(QLatin1String(ngon), cs == GiaoDien::CheDo::sang ? "sang" : "toi")
-                                        .arg(co.width())
-                                        .arg(co.height());
-                SCOPED_TRACE(ten.toStdString());
-                kiem(ten + QStringLiteral(" opened"));
-                // Scrolled to the end a little less than a screen at a time, so every row is drawn
-                // on the way.
-                QScrollBar* thanh = w.view()->vungTrang()->verticalScrollBar();
-                const int buoc = std::max(60, w.view()->vungTrang()->viewport()->height() - 60);
-                for (int v = 0; v < thanh->maximum(); v += buoc) {
-                    thanh->setValue(v);
-                    lang();
-                }
-                thanh->setValue(thanh->maximum());
-                lang();
-                kiem(ten + QStringLiteral(" scrolled"));
-                if (const QString thuMucAnh = qEnvironmentVariable("QUORVEL_PNG_DIR"); !thuMucAnh.isEmpty()) {
-                    w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-cuoi-") + ten + QStringLiteral(".png"));
-                    thanh->setValue(0);
-                    lang();
-                    w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-dau-") + ten + QStringLiteral(".png"));
-                }
             }
-        }
-    }
+            thanh->setValue(thanh->maximum());
+            lang();
+            kiem(ten + QStringLiteral(" scrolled"));
+            if (const QString thuMucAnh = qEnvironmentVariable("QUORVEL_PNG_DIR"); !thuMucAnh.isEmpty()) {
+                w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-cuoi-") + ten + QStringLiteral(".png"));
+                thanh->setValue(0);
+                lang();
+                w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-dau-") + ten + QStringLiteral(".png"));
+            }
+        });
 }
 
 // Runs one of the disabled tests above in a child process on an X server of its own.

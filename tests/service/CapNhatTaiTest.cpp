@@ -1,12 +1,6 @@
 // The archive download: read away from the main thread under its cap, ended by a long silence
 // or its whole ceiling, never by its length alone.
-#include "service/CapNhat.h"
-
-#include "core/NgonNgu.h"
-#include "support/FakeArchiveUnpacker.h"
-#include "support/FakeCodeSignature.h"
-#include "support/FakeVelmora.h"
-#include "support/GoiCapNhat.h"
+#include "CapNhatThu.h"
 #include "support/NguonNhanh.h"
 #include "support/SyncWait.h"
 
@@ -25,23 +19,10 @@ using Reply = FakeVelmora::Reply;
 
 namespace {
 
-class CapNhatTai : public ::testing::Test {
+class CapNhatTai : public CapNhatThu {
 protected:
-    void SetUp() override {
-        NgonNgu::datCaiDat(QStringLiteral("en"));
-        fake.useAsService();
-        chuongTrinh = tam.filePath(QStringLiteral("Quorvel.app/quorvel"));
-        testsupport::ghiTep(chuongTrinh, "#!/bin/sh\n", true);
-    }
-    void TearDown() override { NgonNgu::datCaiDat(QStringLiteral("auto")); }
-
     std::unique_ptr<CapNhat> taoCapNhat() {
-        CapNhat::MoiTruong mt;
-        mt.chuongTrinh = chuongTrinh;
-        mt.thoat = [] {};
-        mt.chuKy = std::make_shared<FakeCodeSignature>(true);
-        mt.giaiNen = giaiNen;
-        mt.thuMuc = tam.filePath(QStringLiteral("work"));
+        CapNhat::MoiTruong mt = moiTruong();
         mt.toiDaTai = toiDaTai;
         mt.imLangTaiMs = imLangTaiMs;
         mt.hanTaiMs = hanTaiMs;
@@ -52,10 +33,6 @@ protected:
                    Reply::json(200, QJsonObject{{"phienBan", "2.1.0"}, {"url", url}, {"sha256", sha}}));
     }
 
-    QTemporaryDir tam;
-    FakeVelmora fake;
-    QString chuongTrinh;
-    std::shared_ptr<FakeArchiveUnpacker> giaiNen = std::make_shared<FakeArchiveUnpacker>();
     qint64 toiDaTai = 256 << 20;
     int imLangTaiMs = 600'000;
     int hanTaiMs = 4 * 3600'000;

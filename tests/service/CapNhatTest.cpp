@@ -1,12 +1,7 @@
 // The update check: version order, where the installed copy is, and what each offer leads to.
-#include "service/CapNhat.h"
-
-#include "support/FakeArchiveUnpacker.h"
-#include "support/FakeCodeSignature.h"
-#include "support/FakeVelmora.h"
+#include "CapNhatThu.h"
 #include "support/GoiCapNhat.h"
 #include "support/SyncWait.h"
-#include "core/NgonNgu.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -114,23 +109,11 @@ TEST(CapNhatBundle, ACopyTheUserCannotMoveIsNotReplaceable) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-class CapNhatKiem : public ::testing::Test {
+class CapNhatKiem : public CapNhatThu {
 protected:
-    void SetUp() override {
-        NgonNgu::datCaiDat(QStringLiteral("en"));
-        fake.useAsService();
-        chuongTrinh = tam.filePath(QStringLiteral("Quorvel.app/quorvel"));
-        testsupport::ghiTep(chuongTrinh, "#!/bin/sh\n", true);
-    }
-    void TearDown() override { NgonNgu::datCaiDat(QStringLiteral("auto")); }
-
     std::unique_ptr<CapNhat> taoCapNhat(const QString& chuongTrinhChay) {
-        CapNhat::MoiTruong mt;
+        CapNhat::MoiTruong mt = moiTruong();
         mt.chuongTrinh = chuongTrinhChay;
-        mt.thoat = [this] { ++thoat; };
-        mt.chuKy = chuKy;
-        mt.giaiNen = giaiNen;
-        mt.thuMuc = tam.filePath(QStringLiteral("work"));
         return std::make_unique<CapNhat>(mt);
     }
 
@@ -141,13 +124,6 @@ protected:
                 {"sha256", QString(64, QLatin1Char('a'))}};
     }
     int soLanTai() const { return static_cast<int>(fake.requests("GET", QStringLiteral("/tai/q.zip")).size()); }
-
-    QTemporaryDir tam;
-    FakeVelmora fake;
-    QString chuongTrinh;
-    std::shared_ptr<FakeCodeSignature> chuKy = std::make_shared<FakeCodeSignature>(true);
-    std::shared_ptr<FakeArchiveUnpacker> giaiNen = std::make_shared<FakeArchiveUnpacker>();
-    int thoat = 0;
 };
 
 TEST_F(CapNhatKiem, EachOfferLeadsToItsStatusLine) {
