@@ -48,13 +48,6 @@ QString docLanIp(const std::function<QString()>& doc) {
     }
 }
 
-// The local server's music command. The player is driven on a worker; this only starts it.
-QCoro::Task<bool> lenhNhac(QPointer<Khay> khay, QString lenh) {
-    if (!Khay::conSong(khay)) co_return false;
-    const bool ok = co_await khay->nhac()->lenh(std::move(lenh));
-    co_return ok;
-}
-
 }  // namespace
 
 Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(phuThuoc)) {
@@ -85,33 +78,13 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
 
     coSmc_ = mayDo_.coSmc;
 
-    if (dich_) {
-        dich_->datLuu([self] {
-            if (!conSong(self) || !self->dich_) return;
-            CaiDat c = self->caiDat_;
-            c.dichBat = self->dich_->bat();
-            self->datCaiDat(c);
-            c.dichSang = self->dich_->dichSang();
-            self->datCaiDat(c);
-        });
-        dich_->datDangChoiGame([self] { return conSong(self) && self->game_->dangChoi().has_value(); });
-    }
+    if (dich_) noiDich();
 
     // The older agent may still hold the display port: it is asked to go as the server starts,
     // and the server tries the port again during the first minute.
     dongTevrikAgentCu();
 
-    WebNha::NguonDuLieu nguon;
-    // The server's thread holds the holders themselves, never the hub.
-    nguon.laySoDo = [h = soDoNen_] { return h->lay(); };
-    nguon.layGame = [h = gameNen_] { return h->lay(); };
-    nguon.layNhac = [h = nhacNen_] { return h->lay(); };
-    nguon.lenh = [self](const QString& lenh) { return lenhNhac(self, lenh); };
-    WebNha::CauHinh cauHinhWeb;
-    cauHinhWeb.cong = pt_.congWeb;
-    web_ =
-        std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon), cauHinhWeb);
-    web_->bat();
+    batWeb();
 
     if (pt_.tuChay) tuChay_ = pt_.tuChay->enabled();
 
@@ -146,6 +119,19 @@ Khay::Khay(PhuThuoc phuThuoc, QObject* parent) : QObject(parent), pt_(std::move(
         batDau();
     });
     timer_->start();
+}
+
+void Khay::noiDich() {
+    const QPointer<Khay> self(this);
+    dich_->datLuu([self] {
+        if (!conSong(self) || !self->dich_) return;
+        CaiDat c = self->caiDat_;
+        c.dichBat = self->dich_->bat();
+        self->datCaiDat(c);
+        c.dichSang = self->dich_->dichSang();
+        self->datCaiDat(c);
+    });
+    dich_->datDangChoiGame([self] { return conSong(self) && self->game_->dangChoi().has_value(); });
 }
 
 Khay::~Khay() {
@@ -400,11 +386,6 @@ void Khay::batLanIp(int sau) {
     // Not while a read is being waited for: one read at a time.
     if (dangDocLanIp_) return;
     if (lanTruoc_.bat(ViecDo::ho(), [doc = mayChu_->docLanIp()] { return docLanIp(doc); })) lanTruocHan_ = hanDung(sau);
-}
-
-int Khay::congWeb() const {
-    const quint16 cong = web_->cong();
-    return cong != 0 ? cong : MayChu::congWeb;
 }
 
 QCoro::Task<void> Khay::baoCao() {

@@ -249,6 +249,10 @@ signals:
 
 private:
     template <typename T> void dat(T& truong, T giaTri, void (Khay::*tin)());
+    // Builds the local display server over the holders the tick fills, and starts it.
+    void batWeb();
+    // Quick translate saves its settings through the hub and keeps quiet while a game runs.
+    void noiDich();
     QCoro::Task<void> batDau();
     QCoro::Task<void> baoCao();
     // The tick's service step: the account model, then the report when due.

@@ -16,7 +16,7 @@ struct Phim {
     int qt;
 };
 
-constexpr Phim bangPhim[] = {
+constexpr Phim cacPhim[] = {
     {0, 'a', Qt::Key_A},  {1, 's', Qt::Key_S},      {2, 'd', Qt::Key_D},  {3, 'f', Qt::Key_F},  {4, 'h', Qt::Key_H},
     {5, 'g', Qt::Key_G},  {6, 'z', Qt::Key_Z},      {7, 'x', Qt::Key_X},  {8, 'c', Qt::Key_C},  {9, 'v', Qt::Key_V},
     {11, 'b', Qt::Key_B}, {12, 'q', Qt::Key_Q},     {13, 'w', Qt::Key_W}, {14, 'e', Qt::Key_E}, {15, 'r', Qt::Key_R},
@@ -34,7 +34,7 @@ struct BoTro {
     Qt::KeyboardModifier qt;
 };
 
-constexpr BoTro bangBoTro[] = {
+constexpr BoTro cacBoTro[] = {
     {0x100, KeyModifier::Super, Qt::MetaModifier},
     {0x200, KeyModifier::Shift, Qt::ShiftModifier},
     {0x800, KeyModifier::Alt, Qt::AltModifier},
@@ -42,7 +42,7 @@ constexpr BoTro bangBoTro[] = {
 };
 
 const Phim* timPhim(std::uint32_t ma) {
-    for (const Phim& p : bangPhim)
+    for (const Phim& p : cacPhim)
         if (p.ma == ma) return &p;
     return nullptr;
 }
@@ -56,7 +56,7 @@ std::optional<GlobalHotKey::Combination> PhimTat::toHopHeThong(std::uint32_t maP
     if (!p) return std::nullopt;
     GlobalHotKey::Combination c;
     c.keysym = p->keysym;
-    for (const BoTro& b : bangBoTro)
+    for (const BoTro& b : cacBoTro)
         if (boTro & b.bit) c.modifiers |= b.heThong;
     return c;
 }
@@ -66,7 +66,7 @@ std::optional<PhimTat::PhimQt> PhimTat::toHopQt(std::uint32_t maPhim, std::uint3
     if (!p) return std::nullopt;
     PhimQt q;
     q.phim = p->qt;
-    for (const BoTro& b : bangBoTro)
+    for (const BoTro& b : cacBoTro)
         if (boTro & b.bit) q.boTro |= b.qt;
     return q;
 }

@@ -86,12 +86,12 @@ protected:
             return;
         }
         if (palette().color(QPalette::Text) != k.chu || palette().color(QPalette::PlaceholderText) != k.chuNhat) {
-            QPalette bang = palette();
-            bang.setColor(QPalette::Text, k.chu);
-            bang.setColor(QPalette::PlaceholderText, k.chuNhat);
-            bang.setColor(QPalette::Base, Qt::transparent);
-            bang.setColor(QPalette::Window, Qt::transparent);
-            setPalette(bang);
+            QPalette mauSac = palette();
+            mauSac.setColor(QPalette::Text, k.chu);
+            mauSac.setColor(QPalette::PlaceholderText, k.chuNhat);
+            mauSac.setColor(QPalette::Base, Qt::transparent);
+            mauSac.setColor(QPalette::Window, Qt::transparent);
+            setPalette(mauSac);
         }
         QLineEdit::paintEvent(e);
     }

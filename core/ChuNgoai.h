@@ -19,6 +19,21 @@ QString ten(const QString& s, qsizetype toiDa = tenToiDa);
 // A body: every line break becomes "\n".
 QString than(const QString& s, qsizetype toiDa = thanToiDa);
 
+// A line break: the newline family and the Unicode line and paragraph separators ("\r\n" is one
+// break, read as a pair by whoever walks the text).
+inline bool ngatDong(char16_t c) {
+    switch (c) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x85:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
+    }
+}
+
 // The text as a run of its own among the program's words: wrapped in FSI…PDI, with the controls
 // it does not close dropped, when it holds anything that could reorder the words around it (a
 // right-to-left letter or digit, a bidirectional control); any other text as it is.

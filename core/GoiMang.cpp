@@ -190,6 +190,40 @@ struct Chay {
     }
 };
 
+// What a reply that finished brought: how it failed, or its status and body. `may` names it in
+// the log.
+KetQua ketThuc(QNetworkReply* r, Chay& chay, const QString& may) {
+    KetQua kq;
+    chay.doc();
+    kq.maLoi = chay.loiRieng.isEmpty() ? r->error() : chay.maRieng;
+    kq.moTa = chay.loiRieng.isEmpty() ? r->errorString() : chay.loiRieng;
+    if (chay.dung != KetQua::Loi::khong) {
+        kq.loi = chay.dung;
+        qCInfo(nhatKyCore) << "Request to" << may
+                           << (kq.loi == KetQua::Loi::hetGio ? "ran past its deadline" : "brought more than its cap");
+        return kq;
+    }
+    // A connection that fails after the head came still brought no whole reply, nor does a body
+    // Qt found broken or whose packed stream stops short. A redirect left unfollowed is the
+    // exception: that reply is complete.
+    const bool dut = (kq.maLoi != QNetworkReply::NoError && kq.maLoi < QNetworkReply::ContentAccessDenied &&
+                      kq.maLoi != QNetworkReply::InsecureRedirectError) ||
+                     kq.maLoi == QNetworkReply::ProtocolFailure;
+    if (dut || !chay.tron()) {
+        if (!dut) {
+            kq.maLoi = QNetworkReply::ProtocolFailure;
+            kq.moTa = QStringLiteral("The compressed body ends short");
+        }
+        kq.loi = KetQua::Loi::mang;
+        qCDebug(nhatKyCore) << "Request to" << may << "failed, error" << kq.maLoi;  // its text may hold the whole URL
+        return kq;
+    }
+    const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (ma.isValid()) kq.http = ma.toInt();
+    kq.than = std::move(chay.than);
+    return kq;
+}
+
 QCoro::Task<KetQua> goiVao(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByteArray phuong,
                            std::optional<QByteArray> than, GioiHan gioiHan, QFile* tep, std::stop_token huy) {
     KetQua kq;
@@ -247,34 +281,7 @@ QCoro::Task<KetQua> goiVao(QNetworkAccessManager* nam, QNetworkRequest yeuCau, Q
         kq.moTa = QStringLiteral("Operation canceled");
         co_return kq;
     }
-    chay->doc();
-    kq.maLoi = chay->loiRieng.isEmpty() ? r->error() : chay->maRieng;
-    kq.moTa = chay->loiRieng.isEmpty() ? r->errorString() : chay->loiRieng;
-    if (chay->dung != KetQua::Loi::khong) {
-        kq.loi = chay->dung;
-        qCInfo(nhatKyCore) << "Request to" << may
-                           << (kq.loi == KetQua::Loi::hetGio ? "ran past its deadline" : "brought more than its cap");
-        co_return kq;
-    }
-    // A connection that fails after the head came still brought no whole reply, nor does a body
-    // Qt found broken or whose packed stream stops short. A redirect left unfollowed is the
-    // exception: that reply is complete.
-    const bool dut = (kq.maLoi != QNetworkReply::NoError && kq.maLoi < QNetworkReply::ContentAccessDenied &&
-                      kq.maLoi != QNetworkReply::InsecureRedirectError) ||
-                     kq.maLoi == QNetworkReply::ProtocolFailure;
-    if (dut || !chay->tron()) {
-        if (!dut) {
-            kq.maLoi = QNetworkReply::ProtocolFailure;
-            kq.moTa = QStringLiteral("The compressed body ends short");
-        }
-        kq.loi = KetQua::Loi::mang;
-        qCDebug(nhatKyCore) << "Request to" << may << "failed, error" << kq.maLoi;  // its text may hold the whole URL
-        co_return kq;
-    }
-    const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (ma.isValid()) kq.http = ma.toInt();
-    kq.than = std::move(chay->than);
-    co_return kq;
+    co_return ketThuc(r, *chay, may);
 }
 
 // The download's thread: runs one request to its end; going, it ends the request and waits.

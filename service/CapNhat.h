@@ -122,6 +122,9 @@ private:
     };
     // A step's outcome: the status line the run ends with, or none when the step went well.
     using Loi = std::optional<QString>;
+    // A failed update's status line: its opening words, and those words with a description.
+    static QString tienTo();
+    static QString loiMoTa(const QString& moTa);
 
     QCoro::Task<bool> chayMotLan(bool tuTay);
     QCoro::Task<bool> capNhat(QString phienBan, QString url, QString sha, QString bundle);

@@ -254,9 +254,9 @@ void ChuVe::chep(const QString& s) const {
 
 void ChuVe::chepChonChinh() const {
     // X11's primary selection: what is selected pastes with the middle button.
-    QClipboard* bang = QGuiApplication::clipboard();
+    QClipboard* banTam = QGuiApplication::clipboard();
     const QString s = chuDaChon();
-    if (!s.isEmpty() && bang->supportsSelection()) bang->setText(s, QClipboard::Selection);
+    if (!s.isEmpty() && banTam->supportsSelection()) banTam->setText(s, QClipboard::Selection);
 }
 
 void ChuVe::mousePressEvent(QMouseEvent* e) {

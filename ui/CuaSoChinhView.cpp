@@ -167,33 +167,7 @@ void CuaSoChinhView::dung() {
     duoi->setSpacing(0);
     doc->addLayout(duoi, 1);
 
-    auto* cot = new QWidget(noiDung_);
-    cot->setFixedWidth(rongCot);
-    auto* cotLo = new QVBoxLayout(cot);
-    cotLo->setContentsMargins(0, 16, 0, 14);
-    cotLo->setSpacing(6);
-    struct Hang {
-        const char* icon;
-        Trang trang;
-    };
-    const Hang bang[] = {
-        {"house", Trang::tongQuan},
-        {"waveform.path.ecg", Trang::doMay},
-        {"character.bubble", Trang::dich},
-        {"display", Trang::bang},
-    };
-    for (const Hang& h : bang) {
-        auto* r = new MucRay(
-            QString::fromLatin1(h.icon), tenTrang(h.trang), dh_.trang() == h.trang,
-            [this, t = h.trang] { dh_.datTrang(t); }, cot);
-        r->setProperty("trang", int(h.trang));
-        hang_.append(r);
-        cotLo->addWidget(r, 0, Qt::AlignHCenter);
-    }
-    cotLo->addStretch(1);
-    oTaiKhoan_ = new OTaiKhoan([this] { dh_.datTrang(Trang::taiKhoan); }, cot);
-    cotLo->addWidget(oTaiKhoan_, 0, Qt::AlignHCenter);
-    duoi->addWidget(cot);
+    duoi->addWidget(dungCot());
     duoi->addWidget(new Ke(false, noiDung_));
 
     vungTrang_ = new VungTrang(!khongCuon_, noiDung_);
@@ -210,6 +184,36 @@ void CuaSoChinhView::dung() {
 
     doiTrang();
     capNhat();
+}
+
+QWidget* CuaSoChinhView::dungCot() {
+    auto* cot = new QWidget(noiDung_);
+    cot->setFixedWidth(rongCot);
+    auto* cotLo = new QVBoxLayout(cot);
+    cotLo->setContentsMargins(0, 16, 0, 14);
+    cotLo->setSpacing(6);
+    struct Hang {
+        const char* icon;
+        Trang trang;
+    };
+    const Hang cacMuc[] = {
+        {"house", Trang::tongQuan},
+        {"waveform.path.ecg", Trang::doMay},
+        {"character.bubble", Trang::dich},
+        {"display", Trang::bang},
+    };
+    for (const Hang& h : cacMuc) {
+        auto* r = new MucRay(
+            QString::fromLatin1(h.icon), tenTrang(h.trang), dh_.trang() == h.trang,
+            [this, t = h.trang] { dh_.datTrang(t); }, cot);
+        r->setProperty("trang", int(h.trang));
+        hang_.append(r);
+        cotLo->addWidget(r, 0, Qt::AlignHCenter);
+    }
+    cotLo->addStretch(1);
+    oTaiKhoan_ = new OTaiKhoan([this] { dh_.datTrang(Trang::taiKhoan); }, cot);
+    cotLo->addWidget(oTaiKhoan_, 0, Qt::AlignHCenter);
+    return cot;
 }
 
 void CuaSoChinhView::doiTrang() {

@@ -61,6 +61,8 @@ private:
     // Hides a widget and deletes it once the event being handled has returned.
     static void bo(QWidget* w);
     void dung();
+    // The sidebar: a row for each page, the account box at its foot.
+    QWidget* dungCot();
     void doiTrang();
     void capNhat();
     // A change the hub or the account reports: shown now, or when the window shows again.

@@ -18,7 +18,7 @@ constexpr qreal phongKyHieu = 1.2;
 
 const QHash<QString, char32_t>& kyHieuTheoTen() {
     // Each name the windows use, to the Material Icons glyph of the same meaning.
-    static const QHash<QString, char32_t> bang{
+    static const QHash<QString, char32_t> theoTen{
         {QStringLiteral("person.fill"), 0xe7fd},                  // person
         {QStringLiteral("person"), 0xe7ff},                       // person_outline
         {QStringLiteral("person.crop.circle"), 0xe853},           // account_circle
@@ -45,7 +45,7 @@ const QHash<QString, char32_t>& kyHieuTheoTen() {
         {QStringLiteral("xmark"), 0xe5cd},                        // close
         {QStringLiteral("minus"), 0xe15b},                        // remove
     };
-    return bang;
+    return theoTen;
 }
 
 char32_t maKyHieu(const QString& ten) {

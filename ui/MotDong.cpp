@@ -1,22 +1,15 @@
 #include "ui/MotDong.h"
 
 #include "core/Chu.h"
+#include "core/ChuNgoai.h"
 
 #include <algorithm>
 
 namespace {
 
-bool ngatDong(QChar c) {
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x85:
-    case 0x2028:
-    case 0x2029: return true;
-    default: return false;
-    }
+// The same breaks as a name from outside is cleared of.
+bool ngat(QChar c) {
+    return ChuNgoai::ngatDong(c.unicode());
 }
 
 }  // namespace
@@ -25,12 +18,12 @@ namespace MotDong {
 
 QString chu(const QString& s, qsizetype gioiHan) {
     const QString cat = Chu::catKyTu(s, gioiHan);
-    if (std::none_of(cat.cbegin(), cat.cend(), ngatDong)) return cat;
+    if (std::none_of(cat.cbegin(), cat.cend(), ngat)) return cat;
     QString ra;
     ra.reserve(cat.size());
     for (qsizetype i = 0; i < cat.size(); ++i) {
         const QChar c = cat.at(i);
-        if (!ngatDong(c)) {
+        if (!ngat(c)) {
             ra.append(c);
             continue;
         }

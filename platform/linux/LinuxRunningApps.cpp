@@ -122,6 +122,30 @@ QString flatpakId(const QString& procDir) {
     return {};
 }
 
+// The desktop entry of a process: by its Flatpak id, then by the active window's class, then
+// by its command line, unless it is a Windows program (which no entry's command runs).
+const LinuxRunningApps::DesktopEntry* findEntry(const QList<LinuxRunningApps::DesktopEntry>& all,
+                                                const QString& flatpak, const ActiveWindow* activeWindow,
+                                                bool windowsProgram, const QString& exe, const QString& argv0,
+                                                const QList<QByteArray>& args) {
+    if (!flatpak.isEmpty())
+        for (const auto& m : all)
+            if (m.id == flatpak) return &m;
+    if (activeWindow && !activeWindow->wmClass.isEmpty()) {
+        for (const auto& m : all)
+            if (!m.wmClass.isEmpty() && (m.wmClass.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0 ||
+                                         m.wmClass.compare(activeWindow->wmInstance, Qt::CaseInsensitive) == 0))
+                return &m;
+        for (const auto& m : all)
+            if (m.id.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0) return &m;
+    }
+    if (windowsProgram) return nullptr;
+    const QString exeName = fileName(exe);
+    for (const auto& m : all)
+        if (runsCommand(m.command, exeName, argv0, args)) return &m;
+    return nullptr;
+}
+
 }  // namespace
 
 LinuxRunningApps::LinuxRunningApps() : LinuxRunningApps(Options{}) {
@@ -187,36 +211,7 @@ std::optional<RunningApp> LinuxRunningApps::describe(qint32 pid, const ActiveWin
     const QString flatpak = flatpakId(procDir);
     const QString argv0 = fileName(QString::fromUtf8(args.value(0)));
 
-    const DesktopEntry* entry = nullptr;
-    const auto& all = entries();
-    if (!flatpak.isEmpty())
-        for (const auto& m : all)
-            if (m.id == flatpak) {
-                entry = &m;
-                break;
-            }
-    if (!entry && activeWindow && !activeWindow->wmClass.isEmpty()) {
-        for (const auto& m : all)
-            if (!m.wmClass.isEmpty() && (m.wmClass.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0 ||
-                                         m.wmClass.compare(activeWindow->wmInstance, Qt::CaseInsensitive) == 0)) {
-                entry = &m;
-                break;
-            }
-        if (!entry)
-            for (const auto& m : all)
-                if (m.id.compare(activeWindow->wmClass, Qt::CaseInsensitive) == 0) {
-                    entry = &m;
-                    break;
-                }
-    }
-    if (!entry && windows.isEmpty()) {
-        const QString exeName = fileName(exe);
-        for (const auto& m : all)
-            if (runsCommand(m.command, exeName, argv0, args)) {
-                entry = &m;
-                break;
-            }
-    }
+    const DesktopEntry* entry = findEntry(entries(), flatpak, activeWindow, !windows.isEmpty(), exe, argv0, args);
 
     if (!windows.isEmpty()) {
         app.bundlePath = windows;

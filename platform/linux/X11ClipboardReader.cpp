@@ -127,7 +127,54 @@ struct Reader {
         }
         return data;
     }
+
+    // What the owner offers: a list of atoms, each once.
+    QList<xcb_atom_t> offered() {
+        QList<xcb_atom_t> atoms;
+        if (convert(targets) != Answer::given) return atoms;
+        const auto list = take();
+        if (!list || list->format != 32) return atoms;
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+        const int n = xcb_get_property_value_length(list.get()) / 4;
+        for (int i = 0; i < n; ++i)
+            if (!atoms.contains(values[i])) atoms.append(values[i]);
+        return atoms;
+    }
 };
+
+// (target, name under which it is kept, its place in the owner's order)
+struct Wanted {
+    xcb_atom_t target;
+    QByteArray format;
+    int place;
+    bool latin1 = false;
+};
+
+// The offered targets worth fetching, by their names, in the order they are fetched: the text
+// once, from the best target that carries it, and (unless `textOnly`) every other format.
+QList<Wanted> choose(const Reader& r, const QList<xcb_atom_t>& offered, xcb_atom_t utf8, bool textOnly) {
+    QList<xcb_get_atom_name_cookie_t> cookies;
+    for (const xcb_atom_t a : offered) cookies.append(xcb_get_atom_name(r.c, a));
+    QList<Wanted> wanted;
+    std::optional<Wanted> text;
+    for (int i = 0; i < offered.size(); ++i) {
+        Xcb::Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(r.c, cookies[i], nullptr), &std::free);
+        if (!name) continue;
+        const QByteArray n(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+        if (notData.contains(n)) continue;
+        // The text is kept once, as UTF-8, from the best target that carries it.
+        if (n == "UTF8_STRING" || n == "text/plain" || n == "STRING") {
+            if (!text || offered[i] == utf8 || (n == "text/plain" && text->target != utf8))
+                text = Wanted{offered[i], "text/plain", text ? std::min(text->place, i) : i, n == "STRING"};
+            continue;
+        }
+        if (!textOnly) wanted.append({offered[i], n, i});
+    }
+    if (text) wanted.append(*text);
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const Wanted& a, const Wanted& b) { return rank(a.format) < rank(b.format); });
+    return wanted;
+}
 
 }  // namespace
 
@@ -155,47 +202,10 @@ Pasteboard::Contents read(const QByteArray& display, Clock::time_point deadline,
     xcb_create_window(r.c, XCB_COPY_FROM_PARENT, r.window, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 
-    // What the owner offers: a list of atoms.
-    QList<xcb_atom_t> offered;
-    if (r.convert(r.targets) == Answer::given) {
-        const auto list = r.take();
-        if (list && list->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
-            const int n = xcb_get_property_value_length(list.get()) / 4;
-            for (int i = 0; i < n; ++i)
-                if (!offered.contains(atoms[i])) offered.append(atoms[i]);
-        }
-    }
+    const QList<xcb_atom_t> offered = r.offered();
     // An owner that does not say what it holds: nothing can be told whole.
     if (offered.isEmpty()) return {{}, false};
-
-    QList<xcb_get_atom_name_cookie_t> cookies;
-    for (const xcb_atom_t a : std::as_const(offered)) cookies.append(xcb_get_atom_name(r.c, a));
-    // (target, name under which it is kept, its place in the owner's order)
-    struct Wanted {
-        xcb_atom_t target;
-        QByteArray format;
-        int place;
-        bool latin1 = false;
-    };
-    QList<Wanted> wanted;
-    std::optional<Wanted> text;
-    for (int i = 0; i < offered.size(); ++i) {
-        Xcb::Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(r.c, cookies[i], nullptr), &std::free);
-        if (!name) continue;
-        const QByteArray n(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
-        if (notData.contains(n)) continue;
-        // The text is kept once, as UTF-8, from the best target that carries it.
-        if (n == "UTF8_STRING" || n == "text/plain" || n == "STRING") {
-            if (!text || offered[i] == utf8 || (n == "text/plain" && text->target != utf8))
-                text = Wanted{offered[i], "text/plain", text ? std::min(text->place, i) : i, n == "STRING"};
-            continue;
-        }
-        if (!textOnly) wanted.append({offered[i], n, i});
-    }
-    if (text) wanted.append(*text);
-    std::stable_sort(wanted.begin(), wanted.end(),
-                     [](const Wanted& a, const Wanted& b) { return rank(a.format) < rank(b.format); });
+    const QList<Wanted> wanted = choose(r, offered, utf8, textOnly);
 
     QList<std::pair<int, QPair<QString, QByteArray>>> got;
     Pasteboard::Contents result;

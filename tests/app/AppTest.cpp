@@ -8,7 +8,7 @@ TEST(App, FirstArgumentSelectsTheCaptureModes) {
         QStringList thamSo;
         bool chup;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {{"quorvel"}, false},
         {{"quorvel", "--chup"}, true},
         {{"quorvel", "--chup-bang", "/tmp/a.png"}, true},
@@ -20,5 +20,5 @@ TEST(App, FirstArgumentSelectsTheCaptureModes) {
         {{"quorvel", "x", "--chup"}, false},
         {{}, false},
     };
-    for (const Truong& t : bang) EXPECT_EQ(App::laCheDoChup(t.thamSo), t.chup) << t.thamSo.join(' ').toStdString();
+    for (const Truong& t : cacCa) EXPECT_EQ(App::laCheDoChup(t.thamSo), t.chup) << t.thamSo.join(' ').toStdString();
 }

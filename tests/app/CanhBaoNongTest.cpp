@@ -49,7 +49,7 @@ TEST(CanhBaoNong, Timing) {
         qint64 den;
         QList<CanhBaoLuc> mongDoi;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {"GPU hot from tick 10, alerts at 70 and again 1800 ticks later",
          [](qint64 g) {
              return Nhiet{g >= 10 ? 86.0 : 60.0, 50.0};
@@ -99,7 +99,7 @@ TEST(CanhBaoNong, Timing) {
          1900,
          {{62, "cpu", 96.5}, {1862, "cpu", 96.5}}},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         SCOPED_TRACE(t.ten);
         EXPECT_EQ(chay(t.nhiet, t.den), t.mongDoi);
     }

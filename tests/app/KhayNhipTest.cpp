@@ -359,8 +359,8 @@ TEST_F(KhayThu, LocalServerErrorIsPublishedAndRetriedEarlyOnly) {
         qint64 xemLuc;        // webLoi at this tick
         bool conLoi;
     };
-    const QList<Truong> bang{{10, 15, true}, {10, 20, false}, {61, 70, true}};
-    for (const Truong& t : bang) {
+    const QList<Truong> cacCa{{10, 15, true}, {10, 20, false}, {61, 70, true}};
+    for (const Truong& t : cacCa) {
         SCOPED_TRACE(t.giaiPhongSau);
         testsupport::TakenPort giu;
         congWeb = giu.port();

@@ -32,13 +32,13 @@ TEST(KhayTomTat, HardwareSummaryLine) {
         QList<MonCauHinh> mon;
         QString mongDoi;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {{{"cpu", "Apple", "Apple M4 Max", ""}, {"o-cung", "Samsung", "SSD 990 PRO", ""}, {"ram", "", "16 GB", ""}},
          QStringLiteral("Apple M4 Max · Samsung SSD 990 PRO · 16 GB")},
         {{{"gpu", "AMD", "amd Radeon", ""}}, QStringLiteral("AMD amd Radeon")},  // the comparison keeps case
         {{}, QStringLiteral("—")},
     };
-    for (const Truong& t : bang) EXPECT_EQ(Khay::tomTatCauHinh(t.mon), t.mongDoi);
+    for (const Truong& t : cacCa) EXPECT_EQ(Khay::tomTatCauHinh(t.mon), t.mongDoi);
 }
 
 TEST_F(KhayThu, HardwareLineStartsInTheSettingsLanguage) {
@@ -59,7 +59,7 @@ TEST_F(KhayThu, HardwareUpload) {
         QString mongDoi;
         bool moRigset;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {Reply::json(200, QJsonObject{{"soMon", 0}}), true, Chu::cauHinhDaGui(0), true},
         {Reply::json(500, QJsonObject{}), true,
          NgonNgu::chon(QStringLiteral("Không gửi được cấu hình, thử lại sau."),
@@ -70,7 +70,7 @@ TEST_F(KhayThu, HardwareUpload) {
                        QStringLiteral("Couldn't send the hardware list, try again later.")),
          false},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         QFile::remove(fileToken());
         if (t.coToken) ghiToken(tokenMau);
         fake.reply("POST", QStringLiteral("/api/thiet-bi/cau-hinh"), t.tra);
@@ -117,14 +117,14 @@ TEST_F(KhayThu, AssistantToggleGuard) {
         int moLan;
         int dongLan;
     };
-    const QList<Buoc> bang{
+    const QList<Buoc> cacCa{
         {milliseconds(0), 1, 0},    // first call builds and shows the panel
         {milliseconds(300), 1, 0},  // 0.3 s later: ignored
         {milliseconds(200), 1, 1},  // 0.5 s after the accepted one: closes
         {milliseconds(400), 1, 1},  // exactly 0.4 s: ignored
         {milliseconds(1), 2, 1},    // just past it: shows again
     };
-    for (const Buoc& b : bang) {
+    for (const Buoc& b : cacCa) {
         dongHo += b.sau;
         khay->moVessa();
         ASSERT_NE(vessa, nullptr);
@@ -172,8 +172,8 @@ TEST_F(KhayThu, OlderAgentIsAskedToQuitAtStart) {
     RunningApp khac;
     khac.pid = 79;
     khac.bundleId = QStringLiteral("org.example.other");
-    const QList<Truong> bang{{{theoId, theoTen, khac}, {77, 78}, true}, {{khac}, {}, false}, {{}, {}, false}};
-    for (const Truong& t : bang) {
+    const QList<Truong> cacCa{{{theoId, theoTen, khac}, {77, 78}, true}, {{khac}, {}, false}, {{}, {}, false}};
+    for (const Truong& t : cacCa) {
         ungDung->apps = t.apps;
         ungDung->quitAsked.clear();
         tao();
@@ -252,22 +252,22 @@ TEST_F(KhayThu, DashboardRestoreAtLaunch) {
         QString bangMan;
         std::optional<ManHinh> mo;
     };
-    const QList<Truong> bang{{true, b.ma, b},
-                             {false, b.ma, std::nullopt},
-                             {true, QString(), std::nullopt},
-                             {true, QStringLiteral("Gone 800x600"), std::nullopt}};
-    for (const Truong& t : bang) {
+    const QList<Truong> cacCa{{true, b.ma, b},
+                              {false, b.ma, std::nullopt},
+                              {true, QString(), std::nullopt},
+                              {true, QStringLiteral("Gone 800x600"), std::nullopt}};
+    for (const Truong& t : cacCa) {
         CaiDat c;
         c.bangBat = t.bangBat;
         c.bangMan = t.bangMan;
         c.luu();
-        this->bang = nullptr;
+        bang = nullptr;
         tao();
         khay->khoiPhucBang();
         EXPECT_EQ(khay->bangDangHien(), t.mo.has_value());
         if (t.mo) {
-            ASSERT_NE(this->bang, nullptr);
-            EXPECT_EQ(this->bang->daHien, QList<ManHinh>{*t.mo});
+            ASSERT_NE(bang, nullptr);
+            EXPECT_EQ(bang->daHien, QList<ManHinh>{*t.mo});
         }
         EXPECT_EQ(caiDatTrenDia(), c);
         khay.reset();
@@ -291,13 +291,13 @@ TEST_F(KhayThu, AccountChangesPublishTheUnreadCountAndRememberNotifications) {
 TEST_F(KhayThu, UnreadCountStaysWithinItsRange) {
     tao();
     // A count the service sent below zero reaches the hub as missing: no unread.
-    const QList<QPair<std::optional<qint64>, int>> bang{
+    const QList<QPair<std::optional<qint64>, int>> cacCa{
         {5, 5},
         {qint64(std::numeric_limits<int>::max()) + 1, std::numeric_limits<int>::max()},
         {std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()},
         {3, 3},
         {std::nullopt, 0}};
-    for (const auto& [tuMayChu, hien] : bang) {
+    for (const auto& [tuMayChu, hien] : cacCa) {
         ThongTin tt;
         tt.chuaDoc = tuMayChu;
         khay->taiKhoanDoi(tt);

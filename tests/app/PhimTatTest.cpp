@@ -33,13 +33,13 @@ TEST(PhimTat, OneTableForTheGrabAndTheKeyFilter) {
         int qt;
         Qt::KeyboardModifiers qtBoTro;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {15, 0x1800, 'r', KeyModifier::Control | KeyModifier::Alt, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier},
         {0, 0x300, 'a', KeyModifier::Super | KeyModifier::Shift, Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier},
         // Bits other than Command, Shift, Option and Control are dropped.
         {49, 0x1000 | 0x400 | 0x1, ' ', KeyModifier::Control, Qt::Key_Space, Qt::ControlModifier},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         const auto h = PhimTat::toHopHeThong(t.ma, t.boTro);
         const auto q = PhimTat::toHopQt(t.ma, t.boTro);
         ASSERT_TRUE(h && q) << t.ma;

@@ -37,13 +37,13 @@ TEST(CuaSoVessa, PlacementOnTheScreenUnderThePointer) {
         QList<Vung> ds;
         std::optional<Vung> chinh;
         std::optional<QPoint> mongDoi;
-    } bang[] = {
+    } cacCa[] = {
         {"800 high: an eighth below the top", {10, 10}, {mot, hai}, mot, QPoint(460, 125)},
         {"240 high: the 40 minimum", {2000, 500}, {mot, hai}, mot, QPoint(1440 + 700, 40)},
         {"on no screen: the main one", {-500, -500}, {mot, hai}, hai, QPoint(1440 + 700, 40)},
         {"no screen at all", {0, 0}, {}, std::nullopt, std::nullopt},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.ten);
         EXPECT_EQ(CuaSoVessa::noiDat(c.chuot, c.ds, c.chinh, kich), c.mongDoi);
     }

@@ -112,7 +112,7 @@ TEST_F(VessaModelTest, ShortQuestionsAreNotSent) {
     const struct {
         const char* hoi;
         bool gui;
-    } bang[] = {
+    } cacCa[] = {
         {"a", false},
         {"  a \n\t", false},
         {" \n \u3000", false},
@@ -122,7 +122,7 @@ TEST_F(VessaModelTest, ShortQuestionsAreNotSent) {
         {"ab", true},
         {" \n\U0001F44D\U0001F44D ", true},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.hoi);
         const int truoc = int(yeuCau().size());
         const QString q = QString::fromUtf8(c.hoi);
@@ -202,7 +202,7 @@ TEST_F(VessaModelTest, FailuresBecomeOrangeLines) {
         std::function<Reply()> tra;
         QString chu;
         QString chan;
-    } bang[] = {
+    } cacCa[] = {
         {"no reply", [] { return Reply::drops(); }, "Can't reach velmora", Chu::vessaPhim(QStringLiteral("⌃⌥R"))},
         {"refused",
          [] {
@@ -215,7 +215,7 @@ TEST_F(VessaModelTest, FailuresBecomeOrangeLines) {
          },
          "velmora returned 200", Chu::vessaPhim(QStringLiteral("⌃⌥R"))},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.ten);
         fake.handle("POST", duongHoi, [&](const FakeVelmora::Request&) { return c.tra(); });
         hoi(QStringLiteral("tại sao?"));

@@ -58,7 +58,7 @@ TEST(ChupChay, DashboardSizesStylesAndRefusals) {
         QSize pixel;
         const char* ma;  // the style drawn
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {{}, "1920×480", {3840, 960}, "kinh"},  // the saved style
         {{"neon"}, "1920×480", {3840, 960}, "neon"},
         {{"1024", "600", "vong", "sang"}, "1024×600", {2048, 1200}, "vong"},
@@ -71,7 +71,7 @@ TEST(ChupChay, DashboardSizesStylesAndRefusals) {
         {{"0", "300"}, nullptr, {}, nullptr},
     };
     chupthu::Nhom nhom;
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         Lan& l = nhom.them();
         CaiDat cd;
         cd.bangMau = QStringLiteral("kinh");
@@ -80,8 +80,8 @@ TEST(ChupChay, DashboardSizesStylesAndRefusals) {
         l.args = QStringList{"--chup-bang", "bang.png"} + t.tuyChon;
     }
     ASSERT_TRUE(chupthu::chay(nhom));
-    for (qsizetype i = 0; i < bang.size(); ++i) {
-        const Truong& t = bang.at(i);
+    for (qsizetype i = 0; i < cacCa.size(); ++i) {
+        const Truong& t = cacCa.at(i);
         const Lan& l = nhom[i];
         const std::string ten = t.tuyChon.join(' ').toStdString();
         const QString duong = l.duong(QStringLiteral("bang.png"));
@@ -119,10 +119,10 @@ TEST(ChupChay, AWriteErrorFailsTheRun) {
 }
 
 TEST(ChupChay, AssistantPanelInBothLanguagesAndSchemes) {
-    const QList<QStringList> bang{{"en"}, {"en", "vi"}, {"vi"}, {"sang", "vi"}, {"vi", "sang"}};
+    const QList<QStringList> cacCa{{"en"}, {"en", "vi"}, {"vi"}, {"sang", "vi"}, {"vi", "sang"}};
     const auto fileCaiDat = [](const Lan& l) { return l.thuMucQuorvel() + QStringLiteral("/cai-dat.json"); };
     chupthu::Nhom nhom;
-    for (const QStringList& t : bang) {
+    for (const QStringList& t : cacCa) {
         Lan& l = nhom.them();
         CaiDat cd;
         cd.ngonNgu = QStringLiteral("auto");
@@ -157,14 +157,14 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
         const char* co;
         QSize pixel;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {"--chup-trang", {"TaiKhoan", "900"}, "1080×900", {2160, 1800}},
         {"--chup", {"chung", "300", "900"}, "1080×700", {2160, 1400}},
         {"--chup-x", {}, "1080×700", {2160, 1400}},
         {"--chup", {"bang", "inf"}, nullptr, {}},
     };
     chupthu::Nhom nhom;
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         Lan& l = nhom.them();
         l.args = QStringList{t.cheDo, l.duong("trang.png")} + t.tuyChon;
     }
@@ -173,8 +173,8 @@ TEST(ChupChay, PageSizesNamesAndRefusal) {
     ASSERT_TRUE(chupthu::chay(nhom));
     // A page is drawn only after the hub has run for a while.
     EXPECT_GE(dongHo.elapsed(), 4000);
-    for (qsizetype i = 0; i < bang.size(); ++i) {
-        const Truong& t = bang.at(i);
+    for (qsizetype i = 0; i < cacCa.size(); ++i) {
+        const Truong& t = cacCa.at(i);
         const Lan& l = nhom[i];
         const std::string ten = t.tuyChon.join(' ').toStdString();
         if (!t.co) {
@@ -207,7 +207,7 @@ TEST(ChupChay, TranslationSelfTest) {
         QString baoCao;  // none: the console line of a failure
         QString ra;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {{"Hello world", "vi", "en"}, QStringLiteral("Tiếng Anh → Tiếng Việt\nXin chào thế giới\n"), {}},
         {{"Xin chào thế giới", "en", "sang"}, QStringLiteral("Vietnamese → English\nHello world\n"), {}},
         {{"Bonjour", "vi"}, QStringLiteral(" → Tiếng Việt\nXin chào\n"), {}},
@@ -215,7 +215,7 @@ TEST(ChupChay, TranslationSelfTest) {
         {{"broken", "vi"}, {}, QStringLiteral("không dịch được\n")},
     };
     chupthu::Nhom nhom;
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         Lan& l = nhom.them();
         // A rerun replaces what is there.
         QFile cu(l.duong("dich.txt"));
@@ -225,8 +225,8 @@ TEST(ChupChay, TranslationSelfTest) {
         l.args = QStringList{"--dich", l.duong("dich.txt")} + t.tuyChon;
     }
     ASSERT_TRUE(chupthu::chay(nhom));
-    for (qsizetype i = 0; i < bang.size(); ++i) {
-        const Truong& t = bang.at(i);
+    for (qsizetype i = 0; i < cacCa.size(); ++i) {
+        const Truong& t = cacCa.at(i);
         const Lan& l = nhom[i];
         const std::string ten = t.tuyChon.join(' ').toStdString();
         if (t.baoCao.isEmpty()) {

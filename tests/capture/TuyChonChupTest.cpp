@@ -16,7 +16,7 @@ TEST(TuyChonChup, NumbersAreReadInCNotationOnly) {
     const struct {
         const char* chu;
         std::optional<double> so;
-    } bang[] = {
+    } cacCa[] = {
         {"800", 800},
         {"-12.5", -12.5},
         {"+3", 3},
@@ -34,7 +34,7 @@ TEST(TuyChonChup, NumbersAreReadInCNotationOnly) {
         {"12px", std::nullopt},
         {"٣", std::nullopt},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         const std::optional<double> v = TuyChonChup::so(QString::fromUtf8(h.chu));
         EXPECT_EQ(v.has_value(), h.so.has_value()) << h.chu;
         if (v && h.so) {
@@ -51,7 +51,7 @@ TEST(TuyChonChup, DashboardSizeAndStyle) {
         QStringList tuyChon;
         double rong, cao;
         const char* ma;
-    } bang[] = {
+    } cacCa[] = {
         {{}, 1920, 480, "luu"},
         {{"neon"}, 1920, 480, "neon"},
         {{"1024", "600", "vong", "sang"}, 1024, 600, "vong"},
@@ -59,7 +59,7 @@ TEST(TuyChonChup, DashboardSizeAndStyle) {
         {{"800.75", "kinh", "neon"}, 800.75, 480, "kinh"},
         {{"Neon"}, 1920, 480, "luu"},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         const QString ten = h.tuyChon.join(' ');
         EXPECT_EQ(TuyChonChup::rongBang(h.tuyChon), h.rong) << ten.toStdString();
         EXPECT_EQ(TuyChonChup::caoBang(h.tuyChon), h.cao) << ten.toStdString();
@@ -72,7 +72,7 @@ TEST(TuyChonChup, PageNameAndHeight) {
         QStringList tuyChon;
         Trang trang;
         double cao;
-    } bang[] = {
+    } cacCa[] = {
         {{}, Trang::tongQuan, 700},
         {{"TaiKhoan", "900"}, Trang::taiKhoan, 900},
         {{"chung", "300"}, Trang::chung, 700},
@@ -83,7 +83,7 @@ TEST(TuyChonChup, PageNameAndHeight) {
         {{"900", "chung"}, Trang::tongQuan, 900},
         {{"khong-co"}, Trang::tongQuan, 700},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         const QString ten = h.tuyChon.join(' ');
         EXPECT_EQ(TuyChonChup::trang(h.tuyChon), h.trang) << ten.toStdString();
         EXPECT_EQ(TuyChonChup::caoTrang(h.tuyChon), h.cao) << ten.toStdString();
@@ -104,7 +104,7 @@ TEST(AnhChup, RefusesSizesItCannotDraw) {
     const struct {
         QSizeF diem;
         std::optional<QSize> pixel;
-    } bang[] = {
+    } cacCa[] = {
         {{1920, 480}, QSize(3840, 960)},
         {{800.75, 300}, QSize(1602, 600)},
         {{8192, 8192}, QSize(16384, 16384)},
@@ -117,7 +117,7 @@ TEST(AnhChup, RefusesSizesItCannotDraw) {
         {{0, 480}, std::nullopt},
         {{-5, 480}, std::nullopt},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         EXPECT_EQ(AnhChup::coPixel(h.diem), h.pixel) << h.diem.width() << "x" << h.diem.height();
         // The largest allowed image is a gigabyte: only the small ones are drawn here.
         if (!h.pixel || qint64(h.pixel->width()) * h.pixel->height() < 4'000'000) {

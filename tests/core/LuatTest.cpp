@@ -81,7 +81,7 @@ TEST(Luat, FixedFiguresAsPrintfWritesThemWithAPoint) {
         double x;
         int soLe;
         const char* chu;
-    } bang[] = {
+    } cacCa[] = {
         // Exact halves go to the even neighbour; 0.35 is stored just below its half.
         {16.5, 0, "16"},
         {17.5, 0, "18"},
@@ -97,7 +97,7 @@ TEST(Luat, FixedFiguresAsPrintfWritesThemWithAPoint) {
         {1e21, 0, "1000000000000000000000"},
         {-0.4, 0, "-0"},
     };
-    for (const auto& c : bang) EXPECT_EQ(Luat::coDinh(c.x, c.soLe), QString::fromLatin1(c.chu)) << c.x;
+    for (const auto& c : cacCa) EXPECT_EQ(Luat::coDinh(c.x, c.soLe), QString::fromLatin1(c.chu)) << c.x;
     // The longest finite value still comes out whole.
     EXPECT_EQ(Luat::coDinh(-std::numeric_limits<double>::max(), 1).size(), 1 + 309 + 2);
 }

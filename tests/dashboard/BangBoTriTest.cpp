@@ -23,7 +23,7 @@ TEST(BangBoTri, WorkedExamples) {
         QSizeF co;
         QList<std::pair<O, QRectF>> o;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {{1920, 1080},
          {{O::gio, {27, 27, 919.5, 205.2}},
           {O::game, {973.5, 27, 919.5, 205.2}},
@@ -45,7 +45,7 @@ TEST(BangBoTri, WorkedExamples) {
           {O::game, {27, 1233.12, 1026, 263.7}},
           {O::bieuDo, {27, 1523.82, 1026, 369.18}}}},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         SCOPED_TRACE(t.co.width());
         const QList<BangPhuView::O_> ds = BangPhuView::boTri(t.co);
         ASSERT_EQ(ds.size(), t.o.size());
@@ -76,7 +76,7 @@ TEST(BangBoTri, ChoiceBySizeAndProportion) {
 }
 
 TEST(BangChu, RingSubtitle) {
-    const QList<std::pair<QString, QString>> bang{
+    const QList<std::pair<QString, QString>> cacCa{
         {"NVIDIA GeForce RTX 4090", "RTX 4090"},
         {"AMD Radeon RX 7900 XTX", "RX 7900 XTX"},
         {"Apple M4 Max GPU", "M4 Max GPU"},
@@ -86,7 +86,7 @@ TEST(BangChu, RingSubtitle) {
         {"AMD Radeon RX7600", "AMD Radeon RX7600"},
         {"", ""},
     };
-    for (const auto& [ten, phu] : bang) EXPECT_EQ(BangPhuView::phuDe(ten), phu) << ten.toStdString();
+    for (const auto& [ten, phu] : cacCa) EXPECT_EQ(BangPhuView::phuDe(ten), phu) << ten.toStdString();
 }
 
 TEST(BangChu, RatesAndPlayTime) {

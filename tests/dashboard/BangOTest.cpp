@@ -139,7 +139,7 @@ TEST_F(BangO, RingNumberUnitColourAndLoad) {
         QString tai;
     };
     const QColor lanh(129, 140, 248);
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {"toi", 79.9, 40, "80", GiaoDien::timSang, "40% load"},
         {"toi", 80.0, 96.5, "80", GiaoDien::hong, "97% load"},
         {"toi", 59.99, 0.4, "60", lanh, "0% load"},
@@ -151,7 +151,7 @@ TEST_F(BangO, RingNumberUnitColourAndLoad) {
         {"vong", 30, 10, "30", KieuBang::doDam(), "10% load"},
         {"vong", std::nullopt, 10, "--", KieuBang::doDam(), "10% load"},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         SCOPED_TRACE(t.so.toStdString());
         DuLieuBang du = trong();
         SoDo d;

@@ -24,12 +24,12 @@ TEST(KieuBang, SwitchesOptionalColoursAndRounding) {
         bool gradient, vien, coDinh, vongTron, phatSang, sangNen;
         double boGoc;
     };
-    const Dong bang[] = {
+    const Dong cacCa[] = {
         {"toi", false, true, false, false, false, false, 0.08}, {"vong", false, false, true, true, false, false, 0.10},
         {"kinh", true, true, false, false, false, false, 0.10}, {"neon", true, true, false, true, true, false, 0.14},
         {"sang", false, true, false, false, false, true, 0.06},
     };
-    for (const Dong& d : bang) {
+    for (const Dong& d : cacCa) {
         const KieuBang& k = KieuBang::theoMa(QString::fromLatin1(d.ma));
         SCOPED_TRACE(d.ma);
         EXPECT_EQ(k.nenDuoi.has_value(), d.gradient);

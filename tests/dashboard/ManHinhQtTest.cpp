@@ -24,7 +24,7 @@ TEST(ManHinhQt, Order) {
         QList<Man> vao;
         QStringList ra;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {"primary first even right of another",
          {{"A", {0, 0, 1920, 1080}, 1, true}, {"Left", {-1920, 0, 1920, 1080}, 1, false}},
          {"A", "Left"}},
@@ -43,7 +43,7 @@ TEST(ManHinhQt, Order) {
          {{"A", {0, 0, 800, 600}, 1, true}, {"X", {800, 0, 800, 600}, 1, false}, {"Y", {800, 0, 800, 600}, 1, false}},
          {"A", "X", "Y"}},
     };
-    for (const Truong& t : bang) EXPECT_EQ(ten(ManHinhQt::sapXep(t.vao)), t.ra) << t.ten;
+    for (const Truong& t : cacCa) EXPECT_EQ(ten(ManHinhQt::sapXep(t.vao)), t.ra) << t.ten;
 }
 
 TEST(ManHinhQt, NumbersPixelsAndIdentifier) {

@@ -243,7 +243,7 @@ TEST_F(WebNhaTest, RequestLineChoosesTheReply) {
     const struct {
         QByteArray yeuCau;
         QByteArray trangThai;
-    } bang[] = {
+    } cacCa[] = {
         {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
         {"GET /do HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
         {"GET /dong HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
@@ -253,7 +253,7 @@ TEST_F(WebNhaTest, RequestLineChoosesTheReply) {
         {"GET /\r\n\r\n", "HTTP/1.1 404 ERR"},
         {"DELETE /do HTTP/1.1\r\n\r\n", "HTTP/1.1 404 ERR"},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         const Dap d = tach(hoiDon(c.yeuCau));
         EXPECT_EQ(d.dongTrangThai, c.trangThai) << c.yeuCau.toStdString();
         if (c.trangThai.contains("404")) {
@@ -270,7 +270,7 @@ TEST_F(WebNhaTest, MusicCommandsRunOnTheMainThread) {
         bool traLoi;  // what the player says
         QByteArray trangThai;
         QStringList goi;
-    } bang[] = {
+    } cacCa[] = {
         {lenhPost("{\"nhac\":\"next\"}"), true, "HTTP/1.1 200 OK", {"next"}},
         {lenhPost("{\"nhac\":\"prev\"}"), false, "HTTP/1.1 400 ERR", {"prev"}},
         {lenhPost("{\"nhac\":1}"), true, "HTTP/1.1 400 ERR", {}},
@@ -281,7 +281,7 @@ TEST_F(WebNhaTest, MusicCommandsRunOnTheMainThread) {
         {lenhPost("{\"nhac\":\"next\"}", "Origin: http://192.168.1.9\r\n"), true, "HTTP/1.1 400 ERR", {}},
         {lenhPost("{\"nhac\":\"next\"}", "origin: null\r\n"), true, "HTTP/1.1 400 ERR", {}},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         lenhDaGoi.clear();
         lenhTraLoi = c.traLoi;
         const Dap d = tach(hoiDon(c.yeuCau));
@@ -340,14 +340,14 @@ TEST_F(WebNhaTest, BadOrOversizedRequestsAreClosedWithoutAReply) {
     batDau();
     soDo.dat(docMau(40));
     const QByteArray to(70000, 'a');
-    const QByteArray bang[] = {
+    const QByteArray cacCa[] = {
         "GET /do HTTP/1.1\r\nX-Pad: " + to + "\r\n\r\n",
         "POST /lenh HTTP/1.1\r\nContent-Length: 70000\r\n\r\n{\"nhac\":\"next\"}",
         "POST /lenh HTTP/1.1\r\nContent-Length: 5x\r\n\r\n{}",
         "POST /lenh HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
         "GET /do HTTP/1.1\r\nX: \xff\xfe\r\n\r\n",
     };
-    for (const QByteArray& yeuCau : bang) EXPECT_EQ(hoiDon(yeuCau), QByteArray()) << yeuCau.left(60).toStdString();
+    for (const QByteArray& yeuCau : cacCa) EXPECT_EQ(hoiDon(yeuCau), QByteArray()) << yeuCau.left(60).toStdString();
     EXPECT_TRUE(lenhDaGoi.isEmpty());
     // The server still serves afterwards.
     EXPECT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 200 OK");
@@ -362,7 +362,7 @@ TEST_F(WebNhaTest, OnePacketRequestsAreAnswered) {
         QByteArray yeuCau;
         bool dongGui;
         QByteArray trangThai;
-    } bang[] = {
+    } cacCa[] = {
         {"GET /do HTTP/1.1\r\nHost: mac\r\n", false, "HTTP/1.1 200 OK"},
         {"GET /do HTTP/1.1\r\n", false, "HTTP/1.1 200 OK"},
         {"GET /do", false, "HTTP/1.1 200 OK"},
@@ -374,7 +374,7 @@ TEST_F(WebNhaTest, OnePacketRequestsAreAnswered) {
         {"GET /do HTTP/1.1\r\nHost: mac\r\n\r\n", true, "HTTP/1.1 200 OK"},
         {lenhPost("{\"nhac\":\"next\"}"), true, "HTTP/1.1 200 OK"},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         lenhDaGoi.clear();
         EXPECT_EQ(tach(hoi(web->cong(), {c.yeuCau}, 0ms, c.dongGui)).dongTrangThai, c.trangThai)
             << c.yeuCau.toStdString();
@@ -392,7 +392,7 @@ TEST_F(WebNhaTest, EndOfStreamServesWhatCame) {
     const struct {
         QByteArray yeuCau;
         QByteArray trangThai;  // empty: closed without a reply
-    } bang[] = {
+    } cacCa[] = {
         {"GET /do\r\n", "HTTP/1.1 200 OK"},
         {"GET /do HTTP/1.1\r\nHost: mac\r\n", "HTTP/1.1 200 OK"},
         {"GET /do", "HTTP/1.1 200 OK"},
@@ -402,7 +402,7 @@ TEST_F(WebNhaTest, EndOfStreamServesWhatCame) {
         {"", ""},
         {"GET /do HTTP/1.1\r\nX: \xff\r\n", ""},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         const QByteArray tho = hoi(web->cong(), {c.yeuCau}, 0ms, true);
         EXPECT_EQ(tach(tho).dongTrangThai, c.trangThai) << c.yeuCau.toStdString();
         if (c.trangThai.isEmpty()) {
@@ -691,7 +691,7 @@ TEST(WebNhaDiaChi, OnlyHomeNetworkPeersAreServed) {
     const struct {
         const char* diaChi;
         bool duoc;
-    } bang[] = {
+    } cacCa[] = {
         {"127.0.0.1", true},
         {"127.8.9.10", true},
         {"10.0.0.1", true},
@@ -723,7 +723,7 @@ TEST(WebNhaDiaChi, OnlyHomeNetworkPeersAreServed) {
         {"::ffff:172.32.0.1", false},
         {"64:ff9b::c0a8:0105", false},
     };
-    for (const auto& c : bang)
+    for (const auto& c : cacCa)
         EXPECT_EQ(WebNha::diaChiNha(QHostAddress(QString::fromLatin1(c.diaChi))), c.duoc) << c.diaChi;
     EXPECT_FALSE(WebNha::diaChiNha(QHostAddress()));
 }

@@ -25,7 +25,7 @@ TEST(YeuCau, SplitsWhatHasArrived) {
         QByteArray dong;  // when Du
         QByteArray than;
         bool coOrigin;
-    } bang[] = {
+    } cacCa[] = {
         {"GET /do HTTP/1.1\r\nHost: mac\r\n\r\n", false, Tach::Du, "GET /do HTTP/1.1", "", false},
         {"\r\n\r\nGET /do HTTP/1.1\r\n\r\n", false, Tach::Du, "GET /do HTTP/1.1", "", false},
         {"GET /do HTTP/1.1\r\nHost: mac\r\n", false, Tach::ChoDau, {}, {}, false},
@@ -55,7 +55,7 @@ TEST(YeuCau, SplitsWhatHasArrived) {
         {"GET /do\r\nX: \xff\r\n\r\n", false, Tach::TuChoi, {}, {}, false},
         {"GET /đo\r\n\r\n", false, Tach::Du, "GET /đo", "", false},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         YeuCau yc;
         const Tach t = tachYeuCau(c.du, yc, c.daHet);
         ASSERT_EQ(ten(t), std::string(ten(c.ketQua))) << c.du.left(80).toStdString();
@@ -69,13 +69,13 @@ TEST(YeuCau, SplitsWhatHasArrived) {
 // A request that comes a byte at a time, its headers searched only from where the last search
 // ended, is read exactly as the whole of it at once.
 TEST(YeuCau, ByteByByteMatchesWhole) {
-    const QByteArray bang[] = {
+    const QByteArray cacCa[] = {
         "GET /do HTTP/1.1\r\nHost: mac\r\n\r\n",
         "\r\n\r\nGET / HTTP/1.1\r\n\r\n",
         "POST /lenh HTTP/1.1\r\nContent-Length: 15\r\n\r\n{\"nhac\":\"next\"}",
         "\r\n\r",
     };
-    for (const QByteArray& day : bang) {
+    for (const QByteArray& day : cacCa) {
         YeuCau ca;
         const Tach tCa = tachYeuCau(day, ca);
         QByteArray du;

@@ -51,7 +51,7 @@ TEST_F(GameTest, RecognisesByCategoryOrInstallPlace) {
         std::optional<QString> loai;
         bool laGame;
     };
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {"x.rpg", "/opt/rpg", "public.app-category.role-playing-games", true},
         {"x.g", "/opt/g", "public.app-category.games", true},
         {"x.bare", "/opt/bare", "Games", false},
@@ -64,7 +64,7 @@ TEST_F(GameTest, RecognisesByCategoryOrInstallPlace) {
         {"com.valvesoftware.cs2", "", std::nullopt, false},
     };
     qint32 pid = 100;
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         auto apps2 = std::make_shared<FakeRunningApps>();
         Game g(apps2);
         apps2->apps.append(ungDung(++pid, c.id, c.duong, c.loai));
@@ -82,11 +82,11 @@ TEST_F(GameTest, NameComesFromDisplayNameThenBundleNameThenLocalNameThenFile) {
         bool hien, goi, banDia;
         QString ten;
     };
-    const Ca bang[] = {{true, true, true, "Hien Thi"},
-                       {false, true, true, "Goi"},
-                       {false, false, true, "Ten Ban Dia"},
-                       {false, false, false, "foo.bin"}};
-    for (const auto& c : bang) {
+    const Ca cacCa[] = {{true, true, true, "Hien Thi"},
+                        {false, true, true, "Goi"},
+                        {false, false, true, "Ten Ban Dia"},
+                        {false, false, false, "foo.bin"}};
+    for (const auto& c : cacCa) {
         auto b = a;
         if (!c.hien) b.displayName.reset();
         if (!c.goi) b.bundleName.reset();
@@ -180,10 +180,10 @@ TEST(GameLinux, ProtonAndDesktopGamesInFrontStartRuns) {
         std::optional<Game::Phien> phien;
     };
     const QDateTime luc(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    const Ca bang[] = {{10, Game::Phien{"eldenring", "eldenring.exe", luc, 10}},
-                       {11, Game::Phien{"SuperTux", "supertux2", luc, 11}},
-                       {12, std::nullopt}};
-    for (const auto& c : bang) {
+    const Ca cacCa[] = {{10, Game::Phien{"eldenring", "eldenring.exe", luc, 10}},
+                        {11, Game::Phien{"SuperTux", "supertux2", luc, 11}},
+                        {12, std::nullopt}};
+    for (const auto& c : cacCa) {
         Game g(apps, [&] { return luc; });
         cuaSo = ActiveWindow{c.pid, {}, {}};
         EXPECT_EQ(syncWait(g.quet()), c.phien.has_value()) << c.pid;

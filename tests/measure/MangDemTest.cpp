@@ -20,7 +20,7 @@ TEST(MangDem, RatesAreBytesPerSecondOverTheTimeThatPassed) {
     const struct {
         const char* ten;
         std::vector<Buoc> buoc;
-    } bang[] = {
+    } cacCa[] = {
         {"first count gives no rate", {{0ms, {{"eth0", 1000, 500}}, std::nullopt, std::nullopt}}},
         {"one second", {{0ms, {{"eth0", 1000, 500}}, {}, {}}, {1000ms, {{"eth0", 4000, 800}}, 3000, 300}}},
         {"a slow tick is not counted as one second",
@@ -41,7 +41,7 @@ TEST(MangDem, RatesAreBytesPerSecondOverTheTimeThatPassed) {
           {0ms, {{"eth0", 50, 50}}, std::nullopt, std::nullopt},
           {500ms, {{"eth0", 100, 0}}, 200, 0}}},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         FakeNetworkCounters nguon;
         MangDem mang(nguon);
         const MangDem::DongHo::time_point goc{};

@@ -31,7 +31,7 @@ TEST(MusicTrack, ScriptReplyForm) {
         QString tra;
         std::optional<MusicTrack> bai;
     };
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {"Song|Artist|1", MusicTrack{"Song", "Artist", true}},
         {"Song||0", MusicTrack{"Song", "", false}},
         {"Song|Artist|yes", MusicTrack{"Song", "Artist", false}},
@@ -40,7 +40,7 @@ TEST(MusicTrack, ScriptReplyForm) {
         {"A|B|C|D", std::nullopt},
         {"LOI", std::nullopt},
     };
-    for (const auto& c : bang) EXPECT_EQ(MusicTrack::fromScriptReply(c.tra), c.bai) << c.tra.toStdString();
+    for (const auto& c : cacCa) EXPECT_EQ(MusicTrack::fromScriptReply(c.tra), c.bai) << c.tra.toStdString();
 }
 
 TEST_F(NhacTest, MusicIsAskedFirstAndAFailingPlayerIsPassedOver) {
@@ -99,11 +99,11 @@ TEST_F(NhacTest, CommandGoesToTheTracksPlayer) {
         QString lenh;
         MusicPlayers::Command viec;
     };
-    const Ca bang[] = {{"next", MusicPlayers::Command::Next},
-                       {"prev", MusicPlayers::Command::Previous},
-                       {"stop", MusicPlayers::Command::PlayPause},
-                       {"", MusicPlayers::Command::PlayPause}};
-    for (const auto& c : bang) {
+    const Ca cacCa[] = {{"next", MusicPlayers::Command::Next},
+                        {"prev", MusicPlayers::Command::Previous},
+                        {"stop", MusicPlayers::Command::PlayPause},
+                        {"", MusicPlayers::Command::PlayPause}};
+    for (const auto& c : cacCa) {
         players->sent.clear();
         EXPECT_TRUE(syncWait(nhac.lenh(c.lenh)));
         ASSERT_EQ(players->sent.size(), 1);

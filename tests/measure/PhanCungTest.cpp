@@ -30,14 +30,14 @@ TEST(PhanCung, LaptopNoteAndModelWithoutDanglingParts) {
         QByteArray muc;
         MonCauHinh laptop;
     };
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {R"("machine_name":"MacBook Air","chip_type":"Apple M2")", {"laptop", "Apple", "MacBook Air Apple M2", ""}},
         {R"("machine_name":"MacBook Air","machine_model":"Mac14,2")", {"laptop", "Apple", "MacBook Air", "Mac14,2"}},
         {R"("machine_name":"MacBook","cpu_type":"Intel Core m3","physical_memory":8)",
          {"laptop", "Apple", "MacBook Intel Core m3", ""}},
         {R"("machine_name":"macbook pro","chip_type":"\t")", {"laptop", "Apple", "macbook pro", ""}},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         FakeHardwareReport bao;
         bao.reports["SPHardwareDataType"] = hw(c.muc);
         const auto kq = PhanCung::doc(bao);
@@ -66,7 +66,7 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
     };
     const QByteArray pc = R"("machine_name":"B550 AORUS ELITE","chip_type":"AMD Ryzen 7 5800X","cpu_vendor":"AMD",
         "number_processors":"proc 16","physical_memory":"32 GB")";
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {pc + R"(,"machine_vendor":"Gigabyte","gpu_name":"NVIDIA GPU","gpu_vendor":"NVIDIA","chassis_portable":false)",
          false,
          {{"cpu", "AMD", "AMD Ryzen 7 5800X", "16"},
@@ -112,7 +112,7 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
          {{"laptop", "LENOVO", "ThinkPad X1 Carbon Intel(R) Core(TM) i7-1165G7", "16 GB" + dot + "20XW"},
           {"ram", "", "RAM 16 GB", ""}}},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         FakeHardwareReport bao;
         bao.reports["SPHardwareDataType"] = hw(c.muc);
         const auto kq = PhanCung::doc(bao);
@@ -124,13 +124,13 @@ TEST(PhanCung, PcReportNamesItsOwnMakersAndParts) {
 TEST(PhanCung, MissingOrBrokenReportsGiveTheDefaults) {
     // A Mac whose report is lost: named "Mac", without a graphics item that nothing names.
     const QList<MonCauHinh> macDinh{{"cpu", "Apple", "Mac", ""}, {"mainboard", "Apple", "Mac", ""}};
-    const QByteArray bang[] = {"",
-                               "not json",
-                               R"({"SPHardwareDataType":[]})",
-                               R"({"SPHardwareDataType":{"machine_name":"MacBook"}})",
-                               R"({"SPHardwareDataType":[{"machine_name":"MacBook"}, 3]})",
-                               R"({"SPHardwareDataType":[{"machine_name":1}]})"};
-    for (const auto& c : bang) {
+    const QByteArray cacCa[] = {"",
+                                "not json",
+                                R"({"SPHardwareDataType":[]})",
+                                R"({"SPHardwareDataType":{"machine_name":"MacBook"}})",
+                                R"({"SPHardwareDataType":[{"machine_name":"MacBook"}, 3]})",
+                                R"({"SPHardwareDataType":[{"machine_name":1}]})"};
+    for (const auto& c : cacCa) {
         FakeHardwareReport bao;
         bao.reports["SPHardwareDataType"] = c;
         bao.reports["SPNVMeDataType"] = c;
@@ -167,7 +167,7 @@ TEST(PhanCung, Displays) {
         std::optional<MonCauHinh> mon;
     };
     const QByteArray trong = R"({"_name":"Color LCD","spdisplays_connection_type":"spdisplays_internal"})";
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {"[" + trong + R"(,{"_name":"DELL U2720Q"},{"_name":"LG HDR 4K"}])",
          MonCauHinh{"man-hinh", "", "DELL U2720Q + LG HDR 4K", QString::fromUtf8("2 màn")}},
         {"[" + trong + R"(,{"_name":"DELL U2720Q"}])", MonCauHinh{"man-hinh", "", "DELL U2720Q", ""}},
@@ -179,7 +179,7 @@ TEST(PhanCung, Displays) {
          MonCauHinh{"man-hinh", "", "A", QString::fromUtf8("2 màn")}},
         {R"([{}])", std::nullopt},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         FakeHardwareReport bao;
         bao.reports["SPHardwareDataType"] = hw(R"("machine_name":"MacBook Pro")");
         bao.reports["SPDisplaysDataType"] = R"({"SPDisplaysDataType":[{"spdisplays_ndrvs":)" + c.ndrvs + "}]}";
@@ -212,7 +212,7 @@ TEST(PhanCung, PcFromItsOwnSystemTree) {
         QList<MonCauHinh> mon;
     };
     const QByteArray cpu = "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD Ryzen 5 7600\n";
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {"a board without a model and a named card",
          {{"sys/class/dmi/id/board_name", "B650M PRO\n"},
           {"sys/class/dmi/id/board_vendor", "MSI\n"},
@@ -240,7 +240,7 @@ TEST(PhanCung, PcFromItsOwnSystemTree) {
           {"mainboard", "", "B650M PRO", ""}}},
         {"no firmware tables and no card", {{"proc/cpuinfo", cpu}}, {{"cpu", "AMD", "AMD Ryzen 5 7600", "1"}}},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.ten);
         FakeSysTree cay;
         for (const auto& [duong, noiDung] : c.tep) cay.write(duong, noiDung);

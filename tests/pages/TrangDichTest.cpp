@@ -149,7 +149,7 @@ TEST_F(TrangDichThu, PickerListsEveryLanguageButTheInterfaces) {
         const char* ngon;
         QString dau;
         QStringList ma, ten;
-    } bang[] = {
+    } cacCa[] = {
         {"vi",
          QStringLiteral("Tiếng Anh"),
          {"en", "zh-CN", "ja", "ko", "th", "id", "fr", "de", "es", "ru"},
@@ -161,7 +161,7 @@ TEST_F(TrangDichThu, PickerListsEveryLanguageButTheInterfaces) {
          {"Vietnamese", "Chinese", "Japanese", "Korean", "Thai", "Indonesian", "French", "German", "Spanish",
           "Russian"}},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         NgonNgu::datCaiDat(QString::fromLatin1(h.ngon));
         TrangDich trang(boiCanh());
         EXPECT_EQ(trang.hopChon()->count(), 10);
@@ -182,7 +182,7 @@ TEST_F(TrangDichThu, EffectiveTargetAndDirectionRule) {
         // The picker's entry; empty when no entry matches.
         QString hien;
         QString moTa;
-    } bang[] = {
+    } cacCa[] = {
         {"vi", "", "en", QStringLiteral("Tiếng Anh"), viSangAnh},
         {"vi", "vi", "en", QStringLiteral("Tiếng Anh"), viSangAnh},
         {"vi", "ja", "ja", QStringLiteral("Tiếng Nhật"),
@@ -193,7 +193,7 @@ TEST_F(TrangDichThu, EffectiveTargetAndDirectionRule) {
         // Edited by hand: no entry, the rule names the code itself.
         {"vi", "xx", "xx", QString(), QStringLiteral("Chữ Tiếng Việt → xx; chữ tiếng khác → Tiếng Việt")},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         SCOPED_TRACE(std::string(h.ngon) + "/" + h.luu);
         NgonNgu::datCaiDat(QString::fromLatin1(h.ngon));
         that->datDichSang(QString::fromLatin1(h.luu));
@@ -221,11 +221,11 @@ TEST_F(TrangDichThu, PickingStoresTheCodeEvenWhenItIsTheAutomaticOne) {
     const struct {
         const char* ma;
         QString moTa;
-    } bang[] = {
+    } cacCa[] = {
         {"ja", QStringLiteral("Chữ Tiếng Việt → Tiếng Nhật; chữ tiếng khác → Tiếng Việt")},
         {"en", QStringLiteral("Chữ Tiếng Việt → Tiếng Anh; chữ tiếng khác → Tiếng Việt")},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         QFile::remove(CaiDat::file());
         const int i = hop->findData(QString::fromLatin1(h.ma));
         ASSERT_GE(i, 0);

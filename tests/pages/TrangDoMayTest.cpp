@@ -107,7 +107,7 @@ TEST(TrangDoMayChu, ShortGpuName) {
     const struct {
         const char* ten;
         const char* ngan;
-    } bang[] = {
+    } cacCa[] = {
         {"NVIDIA GeForce RTX 4070", "RTX 4070"},
         {"AMD Radeon RX 6800 XT", "RX 6800 XT"},
         {"Apple M2 Pro", "M2 Pro"},
@@ -118,7 +118,7 @@ TEST(TrangDoMayChu, ShortGpuName) {
         {"AMD Radeon RX6600", "AMD Radeon RX6600"},
         {"", ""},
     };
-    for (const auto& c : bang) EXPECT_EQ(Chu::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
+    for (const auto& c : cacCa) EXPECT_EQ(Chu::phuDe(QString::fromUtf8(c.ten)), QString::fromUtf8(c.ngan)) << c.ten;
 }
 
 TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
@@ -130,7 +130,7 @@ TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
         int baoGiay;
         bool loiMang;
         const char* moTa;
-    } bang[] = {
+    } cacCa[] = {
         {"no report yet", {}, 120, false, "Mac Studio · id 9ABC · reports to velmora every 2 min"},
         {"truncated age", bayGio.addMSecs(-12900), 60, false,
          "Mac Studio · id 9ABC · sent to velmora 12 s ago · reports to velmora every 1 min"},
@@ -143,7 +143,7 @@ TEST(TrangDoMayChu, LinkDescriptionAndDisplayLine) {
         {"network error", bayGio.addSecs(-3), 120, true,
          "Mac Studio · id 9ABC · sent to velmora 3 s ago · reports to velmora every 2 min · ⚠ velmora returned 500"},
     };
-    for (const auto& c : bang)
+    for (const auto& c : cacCa)
         EXPECT_EQ(TrangDoMay::moTaLienKet(QStringLiteral("Mac Studio"), QStringLiteral("0123456789abc"), c.guiLuc,
                                           bayGio, c.baoGiay, c.loiMang, QStringLiteral("velmora returned 500")),
                   QString::fromUtf8(c.moTa))
@@ -169,11 +169,11 @@ TEST(TrangDoMayChu, UploadButtonRule) {
         bool coToken;
         std::optional<CauHinhMay> cauHinh;
         bool cho;
-    } bang[] = {
+    } cacCa[] = {
         {false, true, coMon, true},         {true, true, coMon, false}, {false, false, coMon, false},
         {false, true, std::nullopt, false}, {false, true, rong, false},
     };
-    for (const auto& c : bang) EXPECT_EQ(TrangDoMay::choGui(c.dangGui, c.coToken, c.cauHinh), c.cho);
+    for (const auto& c : cacCa) EXPECT_EQ(TrangDoMay::choGui(c.dangGui, c.coToken, c.cauHinh), c.cho);
 }
 
 TEST_F(TrangDoMayThu, UploadIsBusyUntilTheHubReturnsAndAFreshPageIsNot) {
@@ -232,8 +232,8 @@ TEST_F(TrangDoMayThu, SwitchDrivesTheLoginItemAndDevicesOpensTheServicePage) {
     const struct {
         bool choDuyet;
         bool bat;
-    } bang[] = {{false, true}, {false, false}, {true, false}};
-    for (const auto& c : bang) {
+    } cacCa[] = {{false, true}, {false, false}, {true, false}};
+    for (const auto& c : cacCa) {
         tuChay->awaitingApproval = c.choDuyet;
         trang.congTuChay()->click();
         EXPECT_EQ(khay->tuChay(), c.bat);

@@ -251,7 +251,7 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
         ThongTin t;
         QString dongHai;
         QStringList so;  // rank, level, gems, unread
-    } bang[] = {
+    } cacCa[] = {
         {"full", thongTinDu(), "@minh", {"#3", "12", "1234568", "2"}},
         {"nothing optional",
          bo([](ThongTin& t) {
@@ -277,7 +277,7 @@ TEST_F(TrangTaiKhoanThu, HeaderShowsWhatTheSnapshotHoldsAndDashesForTheRest) {
          "@minh",
          {"—", "—", "1234568", "—"}},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         SCOPED_TRACE(h.ten);
         traLoi(h.t);
         syncWait(tk()->doc());
@@ -304,7 +304,7 @@ TEST_F(TrangTaiKhoanThu, GemCountIsRoundedHalfToEvenAndGroupedByRegion) {
         double kc;
         const char* my;
         const char* vn;
-    } bang[] = {
+    } cacCa[] = {
         {1234567.89, "1,234,568", "1.234.568"},
         {2.5, "2", "2"},
         {3.5, "4", "4"},
@@ -314,7 +314,7 @@ TEST_F(TrangTaiKhoanThu, GemCountIsRoundedHalfToEvenAndGroupedByRegion) {
         {std::numeric_limits<double>::quiet_NaN(), "—", "—"},
         {std::numeric_limits<double>::infinity(), "—", "—"},
     };
-    for (const auto& h : bang) {
+    for (const auto& h : cacCa) {
         EXPECT_EQ(TrangTaiKhoan::so(h.kc, my), QString::fromUtf8(h.my)) << h.kc;
         EXPECT_EQ(TrangTaiKhoan::so(h.kc, vn), QString::fromUtf8(h.vn)) << h.kc;
     }
@@ -574,8 +574,8 @@ TEST(ThanhGame, FillIsProportionalToTheLargestGameWithASixPointStub) {
     const struct {
         qint64 phut, dinh;
         qreal rong;
-    } bang[] = {{120, 120, 300}, {30, 120, 75}, {0, 1, 6}, {1, 1, 300}, {-5, 1, 6}, {1, 1000, 6}};
-    for (const auto& h : bang) EXPECT_DOUBLE_EQ(ThanhGame::rongDay(h.phut, h.dinh, 300), h.rong) << h.phut;
+    } cacCa[] = {{120, 120, 300}, {30, 120, 75}, {0, 1, 6}, {1, 1, 300}, {-5, 1, 6}, {1, 1000, 6}};
+    for (const auto& h : cacCa) EXPECT_DOUBLE_EQ(ThanhGame::rongDay(h.phut, h.dinh, 300), h.rong) << h.phut;
 }
 
 // Coming on screen reads the account again unless it was read in the last 30 seconds; nothing

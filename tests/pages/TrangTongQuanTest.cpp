@@ -93,7 +93,7 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
         const char* en;
         const char* vi;
     };
-    const Ca bang[] = {
+    const Ca cacCa[] = {
         {"all parts", ThongTin::Hang{12, 500}, ThongTin::Level{7, 0}, 250.8, 3,
          "Rank #12 · Level 7 · 250 KC · 3 unread", "Hạng #12 · Level 7 · 250 KC · 3 chưa đọc"},
         {"unread alone", {}, {}, {}, 0, "0 unread", "0 chưa đọc"},
@@ -113,7 +113,7 @@ TEST(TrangTongQuanTomTat, SummaryLineRules) {
         {"missing unread count", ThongTin::Hang{4, 500}, {}, {}, std::nullopt, "Rank #4", "Hạng #4"},
     };
     NgonNguTam tam("en");
-    for (const Ca& c : bang) {
+    for (const Ca& c : cacCa) {
         SCOPED_TRACE(c.ten);
         ThongTin tt;
         tt.hang = c.hang;
@@ -148,7 +148,7 @@ TEST_F(TrangTongQuanThu, CardsAndTilesLeadWhereTheySay) {
     const struct {
         std::function<void()> bam;
         Trang trang;
-    } bang[] = {
+    } cacCa[] = {
         {[&] { QTest::mouseClick(trang.theSong(), Qt::LeftButton, {}, QPoint(8, 8)); }, Trang::doMay},
         // A click on a ring inside the card counts as a click on the card.
         {[&] { QTest::mouseClick(trang.vongCpu(), Qt::LeftButton, {}, trang.vongCpu()->rect().center()); },
@@ -156,7 +156,7 @@ TEST_F(TrangTongQuanThu, CardsAndTilesLeadWhereTheySay) {
         {[&] { trang.nutDich()->click(); }, Trang::dich},
         {[&] { trang.nutBang()->click(); }, Trang::bang},
     };
-    for (const auto& b : bang) {
+    for (const auto& b : cacCa) {
         dh.datTrang(Trang::tongQuan);
         b.bam();
         EXPECT_EQ(dh.trang(), b.trang);

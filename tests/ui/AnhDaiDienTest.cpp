@@ -19,14 +19,14 @@ using testsupport::veThu;
 TEST(AnhDaiDien, FirstLetterAsTheReaderSeesIt) {
     const struct {
         QString ten, chu;
-    } bang[] = {
+    } cacCa[] = {
         {QStringLiteral("đạt"), QStringLiteral("Đ")},
         {QStringLiteral("Ánh"), QStringLiteral("Á")},
         {QStringLiteral("e\u0301mi"), QStringLiteral("E\u0301")},
         {QStringLiteral("mai"), QStringLiteral("M")},
         {QString(), QString()},
     };
-    for (const auto& c : bang) EXPECT_EQ(AnhDaiDien::chuDau(c.ten), c.chu) << c.ten.toStdString();
+    for (const auto& c : cacCa) EXPECT_EQ(AnhDaiDien::chuDau(c.ten), c.chu) << c.ten.toStdString();
 }
 
 TEST(AnhDaiDien, LetterOrPersonOnTheGradientOrThePictureCroppedToTheCircle) {

@@ -86,7 +86,7 @@ TEST(CuaSoChinhView, MachinePillTexts) {
         std::optional<double> cpu, gpu;
         QString chu;
     };
-    const QList<Truong> bang{
+    const QList<Truong> cacCa{
         {45.5, 60.4, QStringLiteral("CPU 46° · GPU 60°")},
         {std::nullopt, std::nullopt, QStringLiteral("CPU – · GPU –")},
         {-0.5, 71.0, QStringLiteral("CPU -1° · GPU 71°")},
@@ -94,7 +94,7 @@ TEST(CuaSoChinhView, MachinePillTexts) {
         {1e19, -9.3e18, QStringLiteral("CPU – · GPU –")},
         {9e18, std::nullopt, QStringLiteral("CPU 9000000000000000000° · GPU –")},
     };
-    for (const Truong& t : bang) {
+    for (const Truong& t : cacCa) {
         SoDo d;
         d.cpuDo = t.cpu;
         d.gpuDo = t.gpu;

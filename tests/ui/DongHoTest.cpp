@@ -40,7 +40,7 @@ TEST(VongDo, NumberUnitColourAndLoadLine) {
         const char* so;
         QColor donVi;
         double phan;
-    } bang[] = {
+    } cacCa[] = {
         {khong, "--", GiaoDien::timNhat, 0},          {0.0, "0", QColor(129, 140, 248), 0},
         {-3.2, "-3", QColor(129, 140, 248), 0},       {50.0, "50", QColor(129, 140, 248), 0.375},
         {59.6, "60", QColor(129, 140, 248), 0.447},   {60.0, "60", GiaoDien::timSang, 0.45},
@@ -50,7 +50,7 @@ TEST(VongDo, NumberUnitColourAndLoadLine) {
         {std::nan(""), "--", GiaoDien::timNhat, 0},   {vc, "--", GiaoDien::timNhat, 0},
         {1e19, "--", GiaoDien::timNhat, 0},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.so);
         EXPECT_EQ(VongDo::chuSo(c.doC), QString::fromUtf8(c.so));
         EXPECT_EQ(VongDo::mauDonVi(c.doC), c.donVi);
@@ -70,7 +70,7 @@ TEST(VongDo, TheFillSweepsFromTheLowerLeftClockwise) {
         const char* ten;
         std::optional<double> doC;
         bool chinTrai, muoiHai, baGio;  // filled at 9, 12 and 3 o'clock
-    } bang[] = {
+    } cacCa[] = {
         {"trong", khong, false, false, false},
         {"50", 50.0, true, false, false},
         {"120", 120.0, true, true, true},
@@ -78,7 +78,7 @@ TEST(VongDo, TheFillSweepsFromTheLowerLeftClockwise) {
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
         const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
         NgonNgu::datCaiDat(cs == CheDo::sang ? QStringLiteral("vi") : QStringLiteral("en"));
-        for (const auto& c : bang) {
+        for (const auto& c : cacCa) {
             SCOPED_TRACE(std::string(c.ten) + (cs == CheDo::sang ? " sang" : " toi"));
             VongDo v(QStringLiteral("CPU"), QStringLiteral("Intel Core i7-12700H"), c.doC, 37.5, 92);
             kitthu::datTuNhien(v);
@@ -138,7 +138,7 @@ TEST(ThanhDo, ValueTextAndFillWidths) {
         std::optional<double> dung, tong;
         const char* chu;
         std::optional<qreal> day;
-    } bang[] = {
+    } cacCa[] = {
         {5.3, khong, "5.3 GB", std::nullopt},
         {5.3, 16.0, "5.3 / 16 GB", 0.33125 * W},
         {20.0, 16.0, "20.0 / 16 GB", W},
@@ -152,7 +152,7 @@ TEST(ThanhDo, ValueTextAndFillWidths) {
         {0.25, 16.5, "0.2 / 16 GB", 8},
         {0.35, 17.5, "0.3 / 18 GB", 8},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.chu);
         EXPECT_EQ(ThanhDo::chuGiaTri(c.dung, c.tong), QString::fromUtf8(c.chu));
         const auto day = ThanhDo::rongDay(c.dung, c.tong, W);

@@ -23,7 +23,7 @@ TEST(GiaoDien, PalettesHoldTheirThirteenColours) {
         const char* ten;
         QColor Kinh::*truong;
         QColor toi, sang;
-    } bang[] = {
+    } cacCa[] = {
         {"nenTren", &Kinh::nenTren, {18, 44, 104}, {224, 232, 255}},
         {"nenDuoi", &Kinh::nenDuoi, {6, 13, 38}, {244, 238, 255}},
         {"the", &Kinh::the, {255, 255, 255, 18}, {255, 255, 255, 150}},
@@ -38,7 +38,7 @@ TEST(GiaoDien, PalettesHoldTheirThirteenColours) {
         {"o", &Kinh::o, {32, 46, 92}, {252, 252, 255}},
         {"ranh", &Kinh::ranh, {255, 255, 255, 40}, {40, 50, 110, 40}},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.ten);
         EXPECT_EQ(kinhToi.*c.truong, c.toi);
         EXPECT_EQ(kinhSang.*c.truong, c.sang);
@@ -240,7 +240,7 @@ TEST(CheDoMau, CaptureThenSettingThenDesktopThenPalette) {
         QString caiDat;
         std::optional<CheDo> ep;
         CheDo mongDoi;
-    } bang[] = {
+    } cacCa[] = {
         {"desktop dark", ColorScheme::Preference::Dark, "auto", {}, CheDo::toi},
         {"desktop light", ColorScheme::Preference::Light, "auto", {}, CheDo::sang},
         {"no preference", ColorScheme::Preference::None, "auto", {}, mauUngDung},
@@ -250,7 +250,7 @@ TEST(CheDoMau, CaptureThenSettingThenDesktopThenPalette) {
         {"capture over setting", ColorScheme::Preference::Light, "sang", CheDo::toi, CheDo::toi},
         {"capture light", ColorScheme::Preference::Dark, "toi", CheDo::sang, CheDo::sang},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         SCOPED_TRACE(c.ten);
         desktop.set(c.desktop);
         cd.datCaiDat(c.caiDat);

@@ -33,11 +33,11 @@ TEST(NenKinh, GradientAndGlowsSitAtTheirFractions) {
     const struct {
         CheDo cs;
         QColor a, c;
-    } bang[] = {
+    } cacCa[] = {
         {CheDo::sang, QColor(120, 150, 255, 110), QColor(255, 255, 255, 140)},
         {CheDo::toi, QColor(52, 120, 245, 120), QColor(2, 6, 22, 150)},
     };
-    for (const auto& c : bang) {
+    for (const auto& c : cacCa) {
         const GiaoDien::Kinh& k = GiaoDien::kinh(c.cs);
         for (const QSize co : {QSize(400, 300), QSize(640, 360)}) {
             SCOPED_TRACE(co.width());

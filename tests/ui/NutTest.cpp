@@ -45,13 +45,13 @@ TEST(NutPhang, StatesDrawTheirFillBorderAndVeil) {
         const char* ten;
         bool chinh;
         int trangThai;
-    } bang[] = {
+    } cacCa[] = {
         {"phu", false, thuong},  {"phu-hover", false, hover},  {"phu-tat", false, tat},
         {"chinh", true, thuong}, {"chinh-hover", true, hover}, {"chinh-tat", true, tat},
     };
     for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
         const GiaoDien::Kinh& k = GiaoDien::kinh(cs);
-        for (const auto& c : bang) {
+        for (const auto& c : cacCa) {
             SCOPED_TRACE(std::string(c.ten) + (cs == CheDo::sang ? " sang" : " toi"));
             NgonNgu::datCaiDat(cs == CheDo::sang ? QStringLiteral("vi") : QStringLiteral("en"));
             NutPhang nut(NgonNgu::chon(QStringLiteral("Mở velmora"), QStringLiteral("Open velmora")), c.chinh,

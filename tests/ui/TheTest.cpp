@@ -48,8 +48,8 @@ TEST(The, HighlightedIsTintedVioletWithTheSameBorder) {
     const struct {
         CheDo cs;
         qreal doMo;
-    } bang[] = {{CheDo::sang, 0.12}, {CheDo::toi, 0.28}};
-    for (const auto& c : bang) {
+    } cacCa[] = {{CheDo::sang, 0.12}, {CheDo::toi, 0.28}};
+    for (const auto& c : cacCa) {
         The the(khoi(60, 30), true, 8);
         kitthu::datTuNhien(the);
         const QImage anh = veThu(the, c.cs, "the-nhan");
