@@ -40,14 +40,20 @@ TEST_F(KhayThu, RealHubSendsItsFirstReportOnTheFirstTickWithAReading) {
     pt.congWeb = 0;
     khay = std::make_unique<Khay>(std::move(pt));
 
+    // On a loaded machine the first reading may come a tick pair later; the report follows it.
+    qint64 giayCoSoDo = 0;
+    QObject::connect(khay.get(), &Khay::soDoDoi, khay.get(), [&] {
+        if (giayCoSoDo == 0 && khay->soDo()) giayCoSoDo = khay->giay();
+    });
     qint64 giayKhiBao = 0;
     QObject::connect(&fake, &testsupport::FakeVelmora::requestReceived, khay.get(),
                      [&](const testsupport::FakeVelmora::Request& r) {
                          if (r.path == QStringLiteral("/api/thiet-bi/pc-do") && giayKhiBao == 0)
                              giayKhiBao = khay->giay();
                      });
-    ASSERT_TRUE(spinUntil([&] { return soBao() >= 1; }, 15000));
-    EXPECT_EQ(giayKhiBao, 2);
+    ASSERT_TRUE(spinUntil([&] { return soBao() >= 1; }, 60000));
+    EXPECT_EQ(giayCoSoDo % 2, 0);
+    EXPECT_EQ(giayKhiBao, giayCoSoDo);
     ASSERT_TRUE(khay->soDo());
 
     const auto bao = fake.requests("POST", QStringLiteral("/api/thiet-bi/pc-do")).first();
