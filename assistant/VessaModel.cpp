@@ -14,8 +14,7 @@ const QString VessaModel::phim = QStringLiteral("⌃⌥R");
 
 VessaModel::VessaModel(TaiKhoan& taiKhoan, std::function<std::optional<QJsonObject>()> layPc,
                        std::function<void()> moTaiKhoan, QObject* parent)
-    : QObject(parent), nhanDuoi_(Chu::vessaPhim(phim)), taiKhoan_(taiKhoan), layPc_(std::move(layPc)),
-      moTaiKhoan_(std::move(moTaiKhoan)) {
+    : QObject(parent), taiKhoan_(taiKhoan), layPc_(std::move(layPc)), moTaiKhoan_(std::move(moTaiKhoan)) {
     if (!taiKhoan_.mayChu()->coToken())
         themDong(NgonNgu::chon(QStringLiteral("Hỏi Vessa"), QStringLiteral("Ask Vessa")),
                  NgonNgu::chon(QStringLiteral("Đăng nhập Velmora trong app để hỏi Vessa."),
@@ -47,7 +46,7 @@ QCoro::Task<void> VessaModel::gui() {
     datHoi(QString());
     const auto& moi = taiKhoan_.moi();
     themDong(moi ? moi->ten : NgonNgu::chon(QStringLiteral("Bạn"), QStringLiteral("You")), q, GiaoDien::timNhat);
-    datNhanDuoi(NgonNgu::chon(QStringLiteral("Vessa đang nghĩ…"), QStringLiteral("Vessa is thinking…")));
+    datNhanDuoi(Duoi::dangNghi);
 
     const QList<QPair<QString, QString>> lichSu = lichSu_.mid(qMax<qsizetype>(0, lichSu_.size() - lichSuGui));
     std::optional<QJsonObject> pc;
@@ -73,7 +72,10 @@ QCoro::Task<void> VessaModel::gui() {
     // A count that does not fit is no count.
     const bool coConLai =
         tl.conLai && *tl.conLai >= std::numeric_limits<int>::min() && *tl.conLai <= std::numeric_limits<int>::max();
-    datNhanDuoi(coConLai ? Chu::vessaConLai(int(*tl.conLai)) : Chu::vessaPhim(phim));
+    if (coConLai)
+        datNhanDuoi(Duoi::conLai, int(*tl.conLai));
+    else
+        datNhanDuoi(Duoi::phim);
     datDangHoi(false);
 }
 
@@ -86,9 +88,19 @@ void VessaModel::themDong(const QString& ai, const QString& chu, const QColor& m
     emit dongDoi();
 }
 
-void VessaModel::datNhanDuoi(const QString& chu) {
-    if (nhanDuoi_ == chu) return;
-    nhanDuoi_ = chu;
+QString VessaModel::nhanDuoi() const {
+    switch (duoi_) {
+    case Duoi::dangNghi: return NgonNgu::chon(QStringLiteral("Vessa đang nghĩ…"), QStringLiteral("Vessa is thinking…"));
+    case Duoi::conLai: return Chu::vessaConLai(conLai_);
+    case Duoi::phim: break;
+    }
+    return Chu::vessaPhim(phim);
+}
+
+void VessaModel::datNhanDuoi(Duoi duoi, int conLai) {
+    if (duoi_ == duoi && conLai_ == conLai) return;
+    duoi_ = duoi;
+    conLai_ = conLai;
     emit nhanDuoiDoi();
 }
 

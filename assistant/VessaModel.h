@@ -46,7 +46,9 @@ public:
     const QString& hoi() const { return hoi_; }
     void datHoi(const QString& hoi);
     bool dangHoi() const { return dangHoi_; }
-    const QString& nhanDuoi() const { return nhanDuoi_; }
+    // The footer: the hot-key hint, the thinking notice or the questions left, in the language
+    // in force when it is read.
+    QString nhanDuoi() const;
 
     // Sends the typed question. Does nothing while one is on its way or when the question is
     // shorter than two characters; opens the account page instead when the computer is not linked.
@@ -60,13 +62,15 @@ signals:
 
 private:
     void themDong(const QString& ai, const QString& chu, const QColor& mauTen);
-    void datNhanDuoi(const QString& chu);
+    enum class Duoi { phim, dangNghi, conLai };
+    void datNhanDuoi(Duoi duoi, int conLai = 0);
     void datDangHoi(bool dangHoi);
 
     QList<Dong> dong_;
     QString hoi_;
     bool dangHoi_ = false;
-    QString nhanDuoi_;
+    Duoi duoi_ = Duoi::phim;
+    int conLai_ = 0;
     QList<QPair<QString, QString>> lichSu_;
     TaiKhoan& taiKhoan_;
     std::function<std::optional<QJsonObject>()> layPc_;

@@ -246,6 +246,7 @@ void VessaView::capNhatChu() {
         NgonNgu::chon(QStringLiteral("Hỏi về Velmora, game, cấu hình… Vessa thấy cả nhiệt độ máy bạn."),
                       QStringLiteral("Ask about Velmora, games, your rig… Vessa can see your Mac's temps.")));
     oNhap_->setPlaceholderText(chuO());
+    chan_->setChu(m_.nhanDuoi());
 }
 
 void VessaView::capNhatDong() {

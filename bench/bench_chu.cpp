@@ -5,9 +5,10 @@
 // notifications (made, laid out at the page's width and its first screen drawn), and a tick with
 // a notification of 1 MB on it.
 // Then texts from outside as they reach each view that shows them: 1 MB without a space (plain
-// letters, or one letter under a million accents) in a notification, the event pill on a tick,
-// the account page's name and play-time rows, the sidebar's account box and the bubble, each
-// from the service's reply to the drawn view (the cut where the texts come in included).
+// letters, one letter under a million accents, or every letter under 40) in a notification, the
+// event pill on a tick, the account page's name and play-time rows, the sidebar's account box and
+// the bubble, each from the service's reply to the drawn view (the cut where the texts come in
+// included).
 #include "ChayBench.h"
 #include "app/DongSuKien.h"
 #include "pages/HoSoGame.h"
@@ -174,10 +175,13 @@ void BM_ThongBao1MBNhip(benchmark::State& st) {
 }
 BENCHMARK(BM_ThongBao1MBNhip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 1 MB in one piece: kind 0 plain letters, kind 1 one letter under a million accents.
+// 1 MB in one piece: kind 0 plain letters, kind 1 one letter under a million accents, kind 2
+// every letter under 40 accents (more than a letter keeps), kind 3 the same with a mark the
+// usual fonts lack (found through the font fallback, mark by mark).
 QString khongCach(int loai) {
     if (loai == 0) return QString(1 << 20, QLatin1Char('x'));
-    return QStringLiteral("a") + QString((1 << 20) - 1, QChar(0x0301));
+    if (loai == 1) return QStringLiteral("a") + QString((1 << 20) - 1, QChar(0x0301));
+    return (QStringLiteral("a") + QString(39, QChar(loai == 2 ? 0x0301 : 0x1DC0))).repeated((1 << 20) / 40);
 }
 
 // The snapshot as the account model holds it after a read.
@@ -210,7 +214,7 @@ void BM_NgoaiThongBaoMo(benchmark::State& st) {
         ve(muc, rongTrang, 600);
     }
 }
-BENCHMARK(BM_NgoaiThongBaoMo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NgoaiThongBaoMo)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A tick with an open boss of 1 MB in its name: the line computed, the pill set and drawn.
 void BM_NgoaiVienSuKienNhip(benchmark::State& st) {
@@ -229,7 +233,7 @@ void BM_NgoaiVienSuKienNhip(benchmark::State& st) {
         ve(vien, 300, 34);
     }
 }
-BENCHMARK(BM_NgoaiVienSuKienNhip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NgoaiVienSuKienNhip)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The account page's header name, the sidebar's account box and a play-time row with a name
 // of 1 MB: read in, set, measured and drawn.
@@ -258,7 +262,7 @@ void BM_NgoaiTenTaiKhoan(benchmark::State& st) {
         ve(hs, rongTrang, 400);
     }
 }
-BENCHMARK(BM_NgoaiTenTaiKhoan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NgoaiTenTaiKhoan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The bubble showing a translation of 1 MB without a space.
 void BM_NgoaiBongDich(benchmark::State& st) {
@@ -272,7 +276,7 @@ void BM_NgoaiBongDich(benchmark::State& st) {
         ve(v, BongView::rong, 260);
     }
 }
-BENCHMARK(BM_NgoaiBongDich)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NgoaiBongDich)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

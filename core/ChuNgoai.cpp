@@ -36,25 +36,49 @@ bool moCoLap(char16_t c) {
     return c >= 0x2066 && c <= 0x2068;  // LRI, RLI, FSI
 }
 
-// Line breaks made one character (`ngat`), controls and halves of broken pairs dropped.
+// Characters that stack on the one before them, and the invisible ones (joiners, directional
+// marks) that may sit between them: a run of these has one base.
+bool chongLen(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format: return true;
+    default: return false;
+    }
+}
+
+// Line breaks made one character (`ngat`), controls and halves of broken pairs dropped, and
+// the marks on one base past `dauToiDa` dropped.
 QString sachKyTu(const QString& s, QChar ngat) {
     QString ra;
     ra.reserve(s.size());
+    // Marks kept on the current base; a dropped control in between does not end the run.
+    int dau = 0;
+    const auto them = [&](char32_t c) {
+        if (!chongLen(c))
+            dau = 0;
+        else if (dau < ChuNgoai::dauToiDa)
+            ++dau;
+        else
+            return;
+        ra.append(QStringView(QChar::fromUcs4(c)));
+    };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s.at(i).unicode();
         if (ngatDong(c)) {
             // "\r\n" is one break.
             if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') ++i;
-            ra.append(ngat);
+            them(ngat.unicode());
         } else if (c == u'\t') {
-            ra.append(u' ');
+            them(u' ');
         } else if (QChar::isHighSurrogate(c)) {
             if (i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-                ra.append(s.at(i));
-                ra.append(s.at(++i));
+                them(QChar::surrogateToUcs4(c, s.at(i + 1).unicode()));
+                ++i;
             }
         } else if (!dieuKhien(c) && !QChar::isLowSurrogate(c)) {
-            ra.append(QChar(c));
+            them(c);
         }
     }
     return ra;

@@ -2,9 +2,9 @@
 // Texts that come from outside (the service, other programs), made fit to show before any view
 // sees them: cut at a character boundary, with "…", to what a view can ever show; control
 // characters dropped; line breaks made what the view expects (a space on one line, "\n" in a
-// body); and every bidirectional control the text does not close itself dropped, so none of
-// them reaches past the text's end. Each costs about what the kept part takes, whatever the
-// length of the text given.
+// body); marks past a bound on one letter dropped; and every bidirectional control the text
+// does not close itself dropped, so none of them reaches past the text's end. Each costs about
+// what the kept part takes, whatever the length of the text given.
 #include <QString>
 
 namespace ChuNgoai {
@@ -13,6 +13,10 @@ namespace ChuNgoai {
 inline constexpr qsizetype tenToiDa = 200;
 // More than any view shows of a body of several lines.
 inline constexpr qsizetype thanToiDa = 2000;
+// Combining marks kept on one letter; the rest are dropped. Unicode's stream-safe form allows
+// 30 in a row, but 2,000 letters under 30 marks a font lacks still take over 100 ms to lay out;
+// no script needs more than 10 (Vietnamese two, Tibetan's tallest stacks eight).
+inline constexpr int dauToiDa = 10;
 
 // A name shown on one line: every line break becomes a space.
 QString ten(const QString& s, qsizetype toiDa = tenToiDa);

@@ -226,8 +226,45 @@ void ChuVe::paintEvent(QPaintEvent* e) {
             QColor(GiaoDien::timSang.red(), GiaoDien::timSang.green(), GiaoDien::timSang.blue(), 120));
         chon.append(r);
     }
-    // Only the lines in the exposed area are drawn.
-    bo(width()).draw(&p, QPointF(0, 0), chon, QRectF(e->rect()));
+    const QTextLayout& l = bo(width());
+    const QTextLine cuoi = l.lineCount() > 0 ? l.lineAt(l.lineCount() - 1) : QTextLine();
+    const bool biCat =
+        dongToiDa_ > 0 && l.lineCount() == dongToiDa_ && cuoi.textStart() + cuoi.textLength() < hien_.size();
+    // Only the lines in the exposed area are drawn; a text the line limit cuts ends its last
+    // line with an ellipsis.
+    const QRectF vung = biCat ? QRectF(e->rect()) & QRectF(0, 0, width(), cuoi.y() - 0.5) : QRectF(e->rect());
+    if (!vung.isEmpty()) l.draw(&p, QPointF(0, 0), chon, vung);
+    if (biCat && QRectF(e->rect()).intersects(cuoi.rect())) veDongCat(p, cuoi, chon);
+}
+
+void ChuVe::veDongCat(QPainter& p, const QTextLine& dong, const QList<QTextLayout::FormatRange>& chon) const {
+    const QFontMetricsF fm(font_);
+    const QString elip(QChar(0x2026));
+    QString s = hien_.mid(dong.textStart(), dong.textLength());
+    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    const QString hien =
+        fm.horizontalAdvance(s + elip) <= width() ? s + elip : fm.elidedText(s + elip, Qt::ElideRight, width());
+    QTextLayout bo(hien, font_);
+    QTextOption tuyChon;
+    tuyChon.setWrapMode(QTextOption::NoWrap);
+    bo.setTextOption(tuyChon);
+    bo.beginLayout();
+    QTextLine d = bo.createLine();
+    d.setLineWidth(width());
+    d.setPosition(QPointF(0, dong.y()));
+    bo.endLayout();
+    // The selection's part on this line, the ellipsis with it when it goes on past the line.
+    const qsizetype giu = hien.size() - 1;
+    QList<QTextLayout::FormatRange> chonDong;
+    for (QTextLayout::FormatRange r : chon) {
+        const qsizetype dau = qMax<qsizetype>(r.start - dong.textStart(), 0);
+        const qsizetype het = r.start + r.length - dong.textStart();
+        if (het <= dau || dau >= giu) continue;
+        r.start = int(dau);
+        r.length = int((het > giu ? hien.size() : het) - dau);
+        chonDong.append(r);
+    }
+    bo.draw(&p, QPointF(0, 0), chonDong);
 }
 
 int ChuVe::viTriTai(const QPointF& p) const {

@@ -10,13 +10,12 @@
 #include "ui/GiaoDien.h"
 
 #include <QHash>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QTextLayout;
 
 class ChuVe : public QWidget {
     Q_OBJECT
@@ -35,7 +34,8 @@ public:
     // Wrapped onto further lines (height follows width) instead of one line with an ellipsis.
     void setXuongDong(bool xuongDong);
     bool xuongDong() const { return xuongDong_; }
-    // A wrapped text shows at most this many lines (0: all).
+    // A wrapped text shows at most this many lines (0: all), the last ending with an ellipsis
+    // when the text goes on.
     void setDongToiDa(int n);
     void setCanh(Qt::Alignment canh);
     // Selectable by mouse and keyboard (wrapped texts only).
@@ -76,6 +76,8 @@ private:
     // The text laid out at `rong`, kept until the text, the font or the width changes.
     QTextLayout& bo(int rong) const;
     qreal caoBo(const QTextLayout& bo) const;
+    // The last line a line limit shows of a longer text, drawn with an ellipsis at its end.
+    void veDongCat(QPainter& p, const QTextLine& dong, const QList<QTextLayout::FormatRange>& chon) const;
     int viTriTai(const QPointF& p) const;
     void chep(const QString& s) const;
     void chepChonChinh() const;

@@ -171,6 +171,26 @@ TEST_F(VessaModelTest, OneQuestionAtATime) {
     EXPECT_EQ(m->nhanDuoi(), Chu::vessaPhim(QStringLiteral("⌃⌥R")));
 }
 
+// The footer is a program text: after a language change it reads in the new language, whatever
+// it says (the panel reads it again each time it shows).
+TEST_F(VessaModelTest, TheFooterFollowsTheLanguage) {
+    tao(true);
+    const auto theo = [&](const char* ngonNgu) {
+        NgonNgu::datCaiDat(QString::fromLatin1(ngonNgu));
+        return m->nhanDuoi();
+    };
+    EXPECT_EQ(theo("vi"), QStringLiteral("Bấm ⌃⌥R ở bất kỳ đâu để mở · Enter gửi · Esc đóng"));
+    EXPECT_EQ(theo("en"), QStringLiteral("Press ⌃⌥R anywhere to open · Enter to send · Esc to close"));
+    fake.reply("POST", duongHoi, Reply::json(200, QJsonObject{{"dap", "ok"}, {"conLai", 3}}).after(150));
+    m->datHoi(QStringLiteral("máy nóng quá"));
+    auto dau = m->gui();
+    EXPECT_EQ(theo("vi"), QStringLiteral("Vessa đang nghĩ…"));
+    EXPECT_EQ(theo("en"), QStringLiteral("Vessa is thinking…"));
+    testsupport::syncWait(std::move(dau));
+    EXPECT_EQ(theo("vi"), QStringLiteral("còn 3 lượt hôm nay"));
+    EXPECT_EQ(theo("en"), QStringLiteral("3 questions left today"));
+}
+
 // The last four answered exchanges go with each question, oldest first; failed ones never do.
 TEST_F(VessaModelTest, HistoryCarriesTheLastFourAnsweredPairs) {
     tao(true);

@@ -62,7 +62,6 @@ TEST(ChuNgoai, LongTextsAreCutAtACharacterWithAnEllipsis) {
         QString(1 << 20, QLatin1Char('x')),
         QStringLiteral("ầ").repeated(1 << 20),
         emoji.repeated(1 << 19),
-        QStringLiteral("a") + QString(1 << 20, QChar(0x0301)),
         QStringLiteral("chữ dài ").repeated(1 << 17),
     };
     for (const QString& s : dai) {
@@ -81,6 +80,55 @@ TEST(ChuNgoai, LongTextsAreCutAtACharacterWithAnEllipsis) {
     EXPECT_EQ(ChuNgoai::ten(emoji.repeated(1 << 19)), emoji.repeated(ChuNgoai::tenToiDa) + QChar(0x2026));
     // An embedding whose close was cut off closes nothing.
     EXPECT_EQ(ChuNgoai::ten(rle + QString(500, QLatin1Char('x')) + pdf, 3), QStringLiteral("xx…"));
+}
+
+// A letter keeps at most 10 marks, however the pile is made; real accents stay whole.
+TEST(ChuNgoai, MarksPastTenOnOneLetterAreDropped) {
+    const QString sac = u(0x0301), joiner = u(0x200D);
+    const QString muoi = sac.repeated(10);
+    const QString bold = QString::fromUtf8("\xF0\x9D\x90\x80");     // a letter outside the BMP
+    const QString tremolo = QString::fromUtf8("\xF0\x9D\x85\xA7");  // a mark outside the BMP
+    const QString family =
+        QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString viet = QStringLiteral("Tie") + u(0x0302) + sac + QStringLiteral("ng Vie") + u(0x0323) + u(0x0302) +
+                         QStringLiteral("t, ") + QString::fromUtf8("Nguyễn Ðức Thắng");
+    // Thai, and Tibetan's tallest stack (eight marks on one letter).
+    const QString thai = QString::fromUtf8("ที่นี่");
+    const QString tibet = QString::fromUtf8("ཧྐྵྨླྺྼཻྂ");
+    struct Ca {
+        QString vao;
+        QString ten;
+        QString than;
+    };
+    const QList<Ca> cac{
+        {viet, viet, viet},
+        {thai + tibet, thai + tibet, thai + tibet},
+        {family + QStringLiteral(" x") + u(0xFE0F), family + QStringLiteral(" x") + u(0xFE0F),
+         family + QStringLiteral(" x") + u(0xFE0F)},
+        // A name's window ends inside the pile; a body's holds it and what follows.
+        {QStringLiteral("a") + sac.repeated(10'000) + QStringLiteral("b"),
+         QStringLiteral("a") + muoi + QStringLiteral("…"), QStringLiteral("a") + muoi + QStringLiteral("b")},
+        {QStringLiteral("a") + sac.repeated(1 << 20), QStringLiteral("a") + muoi + QStringLiteral("…"),
+         QStringLiteral("a") + muoi + QStringLiteral("…")},
+        // Marks with no letter under them, at the very start.
+        {sac.repeated(40) + QStringLiteral("x"), muoi + QStringLiteral("x"), muoi + QStringLiteral("x")},
+        {bold + sac.repeated(50), bold + muoi, bold + muoi},
+        {bold + tremolo.repeated(50), bold + tremolo.repeated(10), bold + tremolo.repeated(10)},
+        // Every letter has its own 10; a line break is a letter of its own.
+        {(QStringLiteral("a") + sac.repeated(12)).repeated(2) + QStringLiteral("\n") + sac.repeated(12),
+         (QStringLiteral("a") + muoi).repeated(2) + QStringLiteral(" ") + muoi,
+         (QStringLiteral("a") + muoi).repeated(2) + QStringLiteral("\n") + muoi},
+        // Controls (dropped) and joiners between the marks do not start a new run.
+        {QStringLiteral("a") + (sac + u(0x01)).repeated(40) + QStringLiteral("b"),
+         QStringLiteral("a") + muoi + QStringLiteral("b"), QStringLiteral("a") + muoi + QStringLiteral("b")},
+        {QStringLiteral("a") + (sac + joiner).repeated(40) + QStringLiteral("b"),
+         QStringLiteral("a") + (sac + joiner).repeated(5) + QStringLiteral("b"),
+         QStringLiteral("a") + (sac + joiner).repeated(5) + QStringLiteral("b")},
+    };
+    for (const Ca& c : cac) {
+        EXPECT_EQ(ChuNgoai::ten(c.vao), c.ten) << c.vao.left(60).toStdString();
+        EXPECT_EQ(ChuNgoai::than(c.vao), c.than) << c.vao.left(60).toStdString();
+    }
 }
 
 TEST(ChuNgoai, AnOutsideTextStandsApartOnlyWhenItCouldReorderItsNeighbours) {

@@ -135,6 +135,37 @@ TEST(ChuVe, AOneLineTextOfMegabytesShowsItsStart) {
     EXPECT_GT(kitthu::soDiemTrong(anh, QRectF(0, 0, 150, v.height()), GiaoDien::kinhToi.chu, 60), 20);
 }
 
+// A wrapped text the line limit cuts ends its last line with an ellipsis; one that ends on that
+// line shows none.
+TEST(ChuVe, TheLineLimitEndsACutTextWithAnEllipsis) {
+    // The rightmost column (in pixels) holding ink, or -1.
+    const auto phai = [](const QImage& anh) {
+        for (int x = anh.width() - 1; x >= 0; --x)
+            for (int y = 0; y < anh.height(); ++y)
+                if (anh.pixelColor(x, y).alpha() > 100) return x;
+        return -1;
+    };
+    const auto ve = [&](const QString& chu, int dong) {
+        ChuVe v(chu, 13);
+        v.setXuongDong(true);
+        v.setDongToiDa(dong);
+        kitthu::datRong(v, 200);
+        return phai(veThu(v, CheDo::toi));
+    };
+    const QString tu = QStringLiteral("xxxx");
+    // A word that fits a line alone, but not after `tu`, goes to a second line, which the limit
+    // of one leaves out.
+    const QFontMetricsF fm(ChuVe(tu, 13).fontChu());
+    QString sau;
+    while (fm.horizontalAdvance(sau + QLatin1Char('y')) < 180) sau += QLatin1Char('y');
+    const QString dai = tu + QStringLiteral(" ") + sau + QStringLiteral(" ") + sau;
+    const int het = ve(tu, 1);
+    ASSERT_GT(het, 0);
+    EXPECT_EQ(ve(tu, 0), het);
+    EXPECT_GT(ve(dai, 1), het + 4);
+    EXPECT_EQ(ve(tu + QStringLiteral(" ") + tu, 2), ve(tu + QStringLiteral(" ") + tu, 0));
+}
+
 namespace {
 
 // A parent that counts the clicks that reach it.
