@@ -10,19 +10,6 @@ namespace {
 
 constexpr char16_t fsi = 0x2068, pdi = 0x2069, pdf = 0x202C;
 
-bool ngatDong(char16_t c) {
-    switch (c) {
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x85:
-    case 0x2028:
-    case 0x2029: return true;
-    default: return false;
-    }
-}
-
 // Drawn as a box or as nothing, never as what was meant.
 bool dieuKhien(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
@@ -66,7 +53,7 @@ QString sachKyTu(const QString& s, QChar ngat) {
     };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s.at(i).unicode();
-        if (ngatDong(c)) {
+        if (ChuNgoai::ngatDong(c)) {
             // "\r\n" is one break.
             if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') ++i;
             them(ngat.unicode());
