@@ -5,7 +5,8 @@
 // notifications (made, laid out at the page's width and its first screen drawn), and a tick with
 // a notification of 1 MB on it.
 // Then texts from outside as they reach each view that shows them: 1 MB without a space (plain
-// letters, one letter under a million accents, or every letter under 40) in a notification, the
+// letters, one letter under a million accents, or every letter under 40; for the bubble also
+// letters under ten marks from fonts far down the fallback list) in a notification, the
 // event pill on a tick, the account page's name and play-time rows, the sidebar's account box and
 // the bubble, each from the service's reply to the drawn view (the cut where the texts come in
 // included).
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 #if __has_include("service/GonThongTin.h")
@@ -177,10 +179,27 @@ BENCHMARK(BM_ThongBao1MBNhip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 1 MB in one piece: kind 0 plain letters, kind 1 one letter under a million accents, kind 2
 // every letter under 40 accents (more than a letter keeps), kind 3 the same with a mark the
-// usual fonts lack (found through the font fallback, mark by mark).
+// usual fonts lack (found through the font fallback, mark by mark); kinds 4 and 5 as many marks
+// as a letter keeps, all from fonts far down the fallback list: Latin letters under Thai tone
+// marks, and Mende Kikakui letters under Mende marks.
 QString khongCach(int loai) {
     if (loai == 0) return QString(1 << 20, QLatin1Char('x'));
     if (loai == 1) return QStringLiteral("a") + QString((1 << 20) - 1, QChar(0x0301));
+    if (loai == 4 || loai == 5) {
+        QString s;
+        s.reserve((1 << 20) + 32);
+        for (int i = 0; s.size() < (1 << 20); ++i) {
+            if (loai == 4) {
+                s += QChar(u'a' + i % 26);
+                for (int d = 0; d < 10; ++d) s += QChar(char16_t(0x0E48 + (i + d) % 4));
+            } else {
+                s += QString::fromUcs4(std::array{char32_t(0x1E800 + i % 0xC5)}.data(), 1);
+                for (int d = 0; d < 10; ++d)
+                    s += QString::fromUcs4(std::array{char32_t(0x1E8D0 + (i + d) % 7)}.data(), 1);
+            }
+        }
+        return s;
+    }
     return (QStringLiteral("a") + QString(39, QChar(loai == 2 ? 0x0301 : 0x1DC0))).repeated((1 << 20) / 40);
 }
 
@@ -276,7 +295,7 @@ void BM_NgoaiBongDich(benchmark::State& st) {
         ve(v, BongView::rong, 260);
     }
 }
-BENCHMARK(BM_NgoaiBongDich)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NgoaiBongDich)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
