@@ -137,8 +137,33 @@ qreal ChuVe::rongTuNhien() const {
     if (rongTuNhien_) return *rongTuNhien_;
     qreal rong = 0;
     const QFontMetricsF fm(font_);
-    for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator))
-        rong = qMax(rong, fm.horizontalAdvance(dong.toString()));
+    if (!xuongDong_ || hien_.isEmpty()) {
+        rong = fm.horizontalAdvance(hien_);
+    } else if (dongToiDa_ == 0) {
+        // A layout of the whole text has as many lines as it is long.
+        for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator))
+            rong = qMax(rong, fm.horizontalAdvance(dong.toString()));
+    } else {
+        // Read off the layout in hand (a line limit keeps it short) rather than shaping the text
+        // a second time: a paragraph's lines share its glyphs, so their widths and the spaces
+        // they end on add up to its width on one line. A text the limit cuts counts what it shows.
+        const QTextLayout& l = bo(boRong_ > 0 ? boRong_ : qMax(1, width()));
+        qreal doan = 0;
+        for (int i = 0; i < l.lineCount(); ++i) {
+            const QTextLine dong = l.lineAt(i);
+            qsizetype het = dong.textStart() + dong.textLength();
+            const bool hetDoan = het >= hien_.size() || hien_.at(het - 1) == QChar::LineSeparator;
+            if (het > dong.textStart() && hien_.at(het - 1) == QChar::LineSeparator) --het;
+            qsizetype cach = het;
+            while (cach > dong.textStart() && hien_.at(cach - 1).isSpace()) --cach;
+            doan += dong.naturalTextWidth();
+            if (cach < het) doan += fm.horizontalAdvance(hien_.mid(cach, het - cach));
+            if (hetDoan || i + 1 == l.lineCount()) {
+                rong = qMax(rong, doan);
+                doan = 0;
+            }
+        }
+    }
     rongTuNhien_ = qMin<qreal>(rong, QWIDGETSIZE_MAX);
     return *rongTuNhien_;
 }
@@ -177,14 +202,15 @@ qreal ChuVe::caoBo(const QTextLayout& bo) const {
 QSize ChuVe::sizeHint() const {
     const int rong = int(std::ceil(rongTuNhien()));
     if (!xuongDong_) return {rong, int(std::ceil(caoDong()))};
-    // At its natural width every line of a text fits on one row; a long text is not laid out
-    // again just to learn that.
-    if (hien_.size() > daiKhongXep) {
-        qsizetype dong = hien_.count(QChar::LineSeparator) + 1;
-        if (dongToiDa_ > 0) dong = qMin<qsizetype>(dong, dongToiDa_);
-        return {rong, int(std::ceil(dong * caoDong()))};
-    }
-    return {rong, heightForWidth(rong)};
+    if (hien_.isEmpty()) return {rong, int(std::ceil(caoDong()))};
+    // At its natural width every paragraph fits on one row. When the layout in hand wraps none
+    // either, it has those rows; a short text is laid out at that width, unless its line limit
+    // gave it a layout already; otherwise the rows are counted rather than the text shaped again.
+    if (bo_ && rong <= boRong_) return {rong, int(std::ceil(caoBo(*bo_)))};
+    if (hien_.size() <= daiKhongXep && (dongToiDa_ == 0 || !bo_)) return {rong, heightForWidth(rong)};
+    qsizetype dong = hien_.count(QChar::LineSeparator) + 1;
+    if (dongToiDa_ > 0) dong = qMin<qsizetype>(dong, dongToiDa_);
+    return {rong, int(std::ceil(dong * caoDong()))};
 }
 
 QSize ChuVe::minimumSizeHint() const {

@@ -137,6 +137,26 @@ TEST(ChuVe, AOneLineTextOfMegabytesShowsItsStart) {
 
 // A wrapped text the line limit cuts ends its last line with an ellipsis; one that ends on that
 // line shows none.
+// A wrapped text's natural width is its widest paragraph on one line, whatever width it was laid
+// out at first, and at that width it takes one row per paragraph.
+TEST(ChuVe, AWrappedTextsNaturalWidthIsItsWidestParagraph) {
+    const QString dai = QStringLiteral("Nhiệt độ máy cao quá mức cho phép, hãy kiểm tra quạt.");
+    const QString chu = QStringLiteral("ngắn\n") + dai + QStringLiteral("\nvừa vừa thôi");
+    for (const int dongToiDa : {0, 8}) {
+        for (const int rongDau : {0, 60, 2000}) {
+            ChuVe v(chu, 13);
+            v.setXuongDong(true);
+            v.setDongToiDa(dongToiDa);
+            if (rongDau > 0) kitthu::datRong(v, rongDau);
+            const qreal rong = QFontMetricsF(v.fontChu()).horizontalAdvance(dai);
+            const QSize goiY = v.sizeHint();
+            EXPECT_NEAR(goiY.width(), std::ceil(rong), 1) << dongToiDa << " " << rongDau;
+            EXPECT_NEAR(goiY.height(), v.heightForWidth(goiY.width()), 1) << dongToiDa << " " << rongDau;
+            EXPECT_GT(v.heightForWidth(goiY.width() / 2), goiY.height()) << dongToiDa << " " << rongDau;
+        }
+    }
+}
+
 TEST(ChuVe, TheLineLimitEndsACutTextWithAnEllipsis) {
     // The rightmost column (in pixels) holding ink, or -1.
     const auto phai = [](const QImage& anh) {
