@@ -22,12 +22,18 @@ namespace {
 
 constexpr int khoangDong = 6;
 constexpr int dongToiDa = 8;
+constexpr int rongChu = BongView::rong - 2 * BongView::le;
+// What eight lines of the body can ever show: no glyph of its 13 px font is narrower than a thin
+// space (a fifth of an em, 2.6 px), so a line holds at most 136 characters.
+constexpr qsizetype chuToiDa = dongToiDa * 136;
 
 ChuVe* doan(qreal co, int trongLuong, QColor mau, QWidget* cha) {
     auto* v = new ChuVe(QString(), co, trongLuong, &GiaoDien::Kinh::chu, cha);
     v->setMauRieng(mau);
     v->setXuongDong(true);
     v->setDongToiDa(dongToiDa);
+    // At its own width from the start, so a text is laid out once, at the width it is drawn.
+    v->resize(rongChu, v->height());
     return v;
 }
 
@@ -71,15 +77,15 @@ BongView::BongView(BongModel& m, std::function<void()> bam, QWidget* parent)
 
 void BongView::capNhat() {
     tieuDe_->setChu(m_.tieuDe());
-    // More than the bubble's height shows; a click still copies the whole translation.
-    noiDung_->setChu(ChuNgoai::than(m_.noiDung()));
+    // No more than eight lines show; a click still copies the whole translation.
+    noiDung_->setChu(ChuNgoai::than(m_.noiDung(), chuToiDa));
     chuDuoi_->setChu(m_.chuDuoi());
     chuDuoi_->setVisible(!m_.chuDuoi().isEmpty());
     update();
 }
 
 int BongView::caoVua() const {
-    const int w = rong - 2 * le;
+    const int w = rongChu;
     int h = 2 * le + tieuDe_->heightForWidth(w) + khoangDong + noiDung_->heightForWidth(w);
     if (!m_.chuDuoi().isEmpty()) h += khoangDong + chuDuoi_->heightForWidth(w);
     return h;

@@ -1,4 +1,5 @@
 // The result bubble: how long it stays, where it goes, what a click does, and how it looks.
+#include "core/Chu.h"
 #include "core/NgonNguTam.h"
 #include "support/ChupThu.h"
 #include "support/FakePasteboard.h"
@@ -130,6 +131,35 @@ TEST(BongDich, BodySelectableWhileAClickStillCopiesTheTranslation) {
     EXPECT_NEAR(than->heightForWidth(than->width()), 8 * dong, 8);
     EXPECT_NEAR(than->sizeHint().height(), 8 * dong, 8);
     EXPECT_EQ(b.cuaSo().height(), std::min(260, b.cuaSo().caoVua()));
+}
+
+// The body lays out no more than eight lines can show, which is far less than a translation may
+// be; those eight lines are still full and end with an ellipsis, and a click copies it all.
+TEST(BongDich, TheBodyLaysOutOnlyWhatEightLinesCanShow) {
+    NgonNguTam nn("en");
+    auto banTam = std::make_shared<FakePasteboard>();
+    BongDich b(banTam);
+    ChuVe* than = b.cuaSo().noiDung();
+    const qreal dong = QFontMetricsF(than->fontChu()).height();
+    // Letters under ten Thai tone marks each, from a font far down the fallback list.
+    QString dau;
+    for (int i = 0; i < 3000; ++i) {
+        dau += QChar(u'a' + i % 26);
+        for (int d = 0; d < 10; ++d) dau += QChar(char16_t(0x0E48 + (i + d) % 4));
+    }
+    // The narrowest letters there are, so the cut must leave eight full lines of them.
+    const QString hep = QStringLiteral("il.").repeated(2000);
+    for (const QString& banDich : {dau, hep, QStringLiteral("ab ").repeated(3000)}) {
+        b.hienBanDich("English → Vietnamese", banDich, "Click to copy the translation");
+        QApplication::processEvents();
+        EXPECT_LE(Chu::soKyTu(than->chu()), 8 * 140);
+        EXPECT_TRUE(than->chu().endsWith(QChar(0x2026)));
+        // Eight lines at least (the marks' font makes its lines taller).
+        EXPECT_GE(than->heightForWidth(than->width()), int(8 * dong));
+        b.bam();
+        EXPECT_EQ(banTam->text(), banDich);
+    }
+    veThu(b.cuaSo(), GiaoDien::CheDo::toi, QStringLiteral("bong-dich-cat"));
 }
 
 TEST(BongDich, PointerOnTheBubbleKeepsItTwoSecondsOnce) {
