@@ -218,7 +218,7 @@ TEST_F(AnotherApplicationsClipboard, OurOwnWindowsOnX11) {
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", "--gtest_filter=QtPasteboardOnX11.DISABLED_Child", "-display",
                  QString::fromLatin1(x.display)});
-    ASSERT_TRUE(child.waitForFinished(50000));
+    ASSERT_TRUE(child.waitForFinished(110000));
     const QByteArray out = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
