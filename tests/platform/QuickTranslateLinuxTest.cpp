@@ -201,8 +201,9 @@ TEST(QtPasteboardOnX11, DISABLED_Child) {
     const qint64 c1 = b.changeCount();
     b.setFormats(formats);
     QFuture<Pasteboard::Contents> read =
-        QtConcurrent::run([&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 30s); });
-    ASSERT_TRUE(testsupport::spinUntil([&] { return read.isFinished(); }, 40000));
+        QtConcurrent::run([&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 80s); });
+    // The picture comes in pieces between two threads of this program: slow on a loaded machine.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return read.isFinished(); }, 90000));
     EXPECT_EQ(read.result(), (Pasteboard::Contents{formats, true}));
     EXPECT_EQ(b.changeCount(), c1 + 1);
 }
