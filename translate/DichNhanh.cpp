@@ -371,10 +371,18 @@ QCoro::Task<bool> DichNhanh::datVao(Luot& l, QString ketQua) {
     const std::optional<FrontWindowInfo> b = l.mt.cuaSoTruoc ? l.mt.cuaSoTruoc->current() : std::nullopt;
     const bool doiApp = l.truoc.has_value() != b.has_value() || (l.truoc && b && l.truoc->pid != b->pid);
     const std::optional<bool> suaDuoc = l.sel ? l.sel->editable : std::nullopt;
-    if ((suaDuoc && !*suaDuoc) || l.dongLenh || doiApp) co_return false;
+    if ((suaDuoc && !*suaDuoc) || l.dongLenh || doiApp) {
+        qCDebug(nhatKyTranslate) << "Quick translate: shown only; read-only field" << (suaDuoc && !*suaDuoc)
+                                 << "terminal" << l.dongLenh << "another application in front" << doiApp;
+        co_return false;
+    }
     // The user may have moved on while the service answered: replace only where the text still is.
     const bool vanDo = co_await vanO(l);
-    if (!self || !vanDo) co_return false;
+    if (!self) co_return false;
+    if (!vanDo) {
+        qCDebug(nhatKyTranslate) << "Quick translate: shown only, the selection is no longer where it was";
+        co_return false;
+    }
 
     // The element's text around the selection, when it gives it: the replacement is then checked
     // and never left half done.
@@ -388,12 +396,14 @@ QCoro::Task<bool> DichNhanh::datVao(Luot& l, QString ketQua) {
         const bool thay = co_await thayKiem(l.sel->element, *truoc, ketQua, l.snap);
         co_return thay;
     }
+    if (l.sel) qCDebug(nhatKyTranslate) << "Quick translate: the field's text was not read, the translation is pasted";
     // A copied selection must still be there, or the paste lands in whatever the user clicked.
     if (!l.quaTruyCap) {
         const bool con = co_await vanChon(l.nguon, l.snap);
         if (!self || !con) co_return false;
     }
     const bool daDan = co_await dan(ketQua, l.snap);
+    if (!daDan) qCDebug(nhatKyTranslate) << "Quick translate: shown only, nothing could be pasted";
     co_return daDan;
 }
 

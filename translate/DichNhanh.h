@@ -29,6 +29,9 @@ class DichNhanh : public QObject, public CongDich {
     Q_PROPERTY(QString dichSang READ dichSang WRITE datDichSang NOTIFY dichSangDoi)
 
 public:
+    // How long a paste may take to show up in the element, unless the environment says otherwise.
+    static constexpr int choDanToiDaMs = 2000;
+
     // What quick translate reaches the system through.
     struct MoiTruong {
         std::shared_ptr<KeyWatch> phim;
@@ -42,11 +45,11 @@ public:
         std::function<qint64()> dongHoMs;
         // The run's short pauses; tests may step in during them.
         std::function<QCoro::Task<void>(int ms)> cho;
+        // How long a paste may take to show up in the element before it is written back.
+        int choDanMs = choDanToiDaMs;
     };
 
     static constexpr int daiToiDa = 5000;
-    // How long a paste may take to show up in the element.
-    static constexpr int choDanToiDaMs = 2000;
 
     DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QObject* parent = nullptr);
     ~DichNhanh() override;

@@ -45,12 +45,16 @@ QCoro::Task<bool> DichNhanh::thayKiem(AccessibleElement phanTu, AccessibleText t
                 co_return thay;
             }
         }
+        qCDebug(nhatKyTranslate) << "Quick translate: no paste (clipboard saved whole" << du
+                                 << "), the text is set through accessibility";
     }
     const bool thay = co_await truyCap->replaceText(phanTu, truoc.selectionStart, truoc.selectionEnd, ketQua);
     if (!self) co_return false;
     const std::optional<AccessibleText> t = co_await truyCap->textOf(phanTu);
     if (!self) co_return false;
     if (thay && t && t->text == mong) co_return true;
+    qCDebug(nhatKyTranslate) << "Quick translate: the field did not take the text through accessibility; set" << thay
+                             << "read back" << t.has_value();
     co_await datLai(phanTu, truoc.text);
     co_return false;
 }
@@ -60,8 +64,9 @@ QCoro::Task<bool> DichNhanh::danKiem(AccessibleElement phanTu, QString mong) {
     const std::shared_ptr<Accessibility> truyCap = mt_.truyCap;
     const auto cho = mt_.cho;
     // Counted in steps, and bounded whole too: each look at the field can itself take a while.
-    const QDeadlineTimer han(choDanToiDaMs);
-    for (int w = 0; w < choDanToiDaMs && !han.hasExpired(); w += 50) {
+    const int toiDa = mt_.choDanMs;
+    const QDeadlineTimer han(toiDa);
+    for (int w = 0; w < toiDa && !han.hasExpired(); w += 50) {
         co_await cho(50);
         if (!self) co_return false;
         const std::optional<AccessibleText> t = co_await truyCap->textOf(phanTu);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int timeoutMs = 2000;
 // Bits of an element's state set.
 constexpr int stateEditable = 7;
 constexpr int stateFocused = 12;
@@ -24,7 +23,7 @@ const QString launcherName = QStringLiteral("org.a11y.Bus");
 const QString launcherPath = QStringLiteral("/org/a11y/bus");
 
 // The reply's arguments, absent on any error.
-QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDBusMessage m) {
+QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDBusMessage m, int timeoutMs) {
     QDBusPendingCall c = bus.asyncCall(m, timeoutMs);
     const QDBusMessage r = co_await c;
     if (r.type() != QDBusMessage::ReplyMessage) {
@@ -36,10 +35,10 @@ QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDB
 }
 
 // A call to the session bus's accessibility bus launcher.
-QCoro::Task<std::optional<QVariantList>> callLauncher(QString iface, QString method, QVariantList args) {
+QCoro::Task<std::optional<QVariantList>> callLauncher(QString iface, QString method, QVariantList args, int timeoutMs) {
     QDBusMessage m = QDBusMessage::createMethodCall(launcherName, launcherPath, iface, method);
     m.setArguments(args);
-    const std::optional<QVariantList> reply = co_await replyArguments(QDBusConnection::sessionBus(), m);
+    const std::optional<QVariantList> reply = co_await replyArguments(QDBusConnection::sessionBus(), m, timeoutMs);
     co_return reply;
 }
 
@@ -57,7 +56,7 @@ bool hasBit(const QVariant& v, int bit) {
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility() = default;
+AtspiAccessibility::AtspiAccessibility(int timeoutMs) : timeoutMs_(timeoutMs) {}
 
 AtspiAccessibility::~AtspiAccessibility() {
     if (bus_) QDBusConnection::disconnectFromBus(bus_->name());
@@ -66,8 +65,8 @@ AtspiAccessibility::~AtspiAccessibility() {
 QCoro::Task<bool> AtspiAccessibility::trusted() {
     QPointer<AtspiAccessibility> self(this);
     const QVariantList question{QVariant(QStringLiteral("org.a11y.Status")), QVariant(QStringLiteral("IsEnabled"))};
-    const std::optional<QVariantList> enabled =
-        co_await callLauncher(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), question);
+    const std::optional<QVariantList> enabled = co_await callLauncher(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                                      QStringLiteral("Get"), question, timeoutMs_);
     if (!self || !enabled || enabled->isEmpty()) co_return false;
     if (!enabled->first().value<QDBusVariant>().variant().toBool()) {
         qCDebug(logPlatform) << "AT-SPI: toolkit accessibility is off";
@@ -81,8 +80,8 @@ QCoro::Task<bool> AtspiAccessibility::requestTrust() {
     QPointer<AtspiAccessibility> self(this);
     const QVariantList question{QVariant(QStringLiteral("org.a11y.Status")), QVariant(QStringLiteral("IsEnabled")),
                                 QVariant::fromValue(QDBusVariant(true))};
-    const std::optional<QVariantList> setReply =
-        co_await callLauncher(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"), question);
+    const std::optional<QVariantList> setReply = co_await callLauncher(
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"), question, timeoutMs_);
     Q_UNUSED(setReply);
     if (!self) co_return false;
     const bool nowTrusted = co_await trusted();
@@ -92,7 +91,7 @@ QCoro::Task<bool> AtspiAccessibility::requestTrust() {
 QCoro::Task<bool> AtspiAccessibility::listen() {
     QPointer<AtspiAccessibility> self(this);
     const std::optional<QVariantList> addressReply =
-        co_await callLauncher(launcherName, QStringLiteral("GetAddress"), QVariantList());
+        co_await callLauncher(launcherName, QStringLiteral("GetAddress"), QVariantList(), timeoutMs_);
     if (!self || !addressReply || addressReply->isEmpty()) co_return false;
     const QString address = addressReply->first().toString();
     if (address.isEmpty()) {
@@ -130,7 +129,7 @@ QCoro::Task<bool> AtspiAccessibility::listen() {
             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
         m.setArguments({QVariant(event), QVariant(QStringList()), QVariant(QString())});
-        bus_->asyncCall(m, timeoutMs);
+        bus_->asyncCall(m, timeoutMs_);
     }
     co_return true;
 }
@@ -155,7 +154,7 @@ QCoro::Task<std::optional<QVariantList>> AtspiAccessibility::call(AccessibleElem
     QDBusMessage m =
         QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.a11y.atspi.") + iface, method);
     m.setArguments(args);
-    const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m);
+    const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m, timeoutMs_);
     co_return reply;
 }
 
@@ -225,7 +224,7 @@ QCoro::Task<std::optional<QVariant>> AtspiAccessibility::property(AccessibleElem
     QDBusMessage m = QDBusMessage::createMethodCall(
         e.service, e.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     m.setArguments({QVariant(QStringLiteral("org.a11y.atspi.") + iface), QVariant(name)});
-    const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m);
+    const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m, timeoutMs_);
     if (!reply || reply->isEmpty()) co_return std::nullopt;
     co_return reply->first().value<QDBusVariant>().variant();
 }

@@ -16,7 +16,8 @@
 class AtspiAccessibility : public QObject, public Accessibility {
     Q_OBJECT
 public:
-    AtspiAccessibility();
+    // Each call waits at most `timeoutMs` for its answer.
+    explicit AtspiAccessibility(int timeoutMs = 2000);
     ~AtspiAccessibility() override;
 
     QCoro::Task<bool> trusted() override;
@@ -57,6 +58,7 @@ private:
     };
     QCoro::Task<std::optional<Contents>> contents(AccessibleElement e);
 
+    const int timeoutMs_;
     std::optional<QDBusConnection> bus_;
     QString address_;
     std::optional<AccessibleElement> focused_;

@@ -196,13 +196,18 @@ TEST(QtPasteboardOnX11, DISABLED_Child) {
     EXPECT_EQ(syncWait(b.readText(5s)), "chọn ở đây");
 
     // What we write back is what another application reads, byte for byte, and it counts once.
-    const Pasteboard::Formats formats{
-        {"text/plain", "Xin chào"}, {"text/html", "<b>Xin chào</b>"}, {"image/png", bigPng()}};
+    // A picture of megabytes, but under the X server's largest request (16 MB): past it Qt sends
+    // in pieces and drops a transfer whose piece is not taken within 5 s, which a 16 MB piece
+    // misses on a loaded machine. The reader's pieces are tested with an owner of our own above.
+    const QByteArray png = bigPng({1920, 1080});
+    ASSERT_GT(png.size(), 1 << 20);
+    ASSERT_LT(png.size(), 16 << 20);
+    const Pasteboard::Formats formats{{"text/plain", "Xin chào"}, {"text/html", "<b>Xin chào</b>"}, {"image/png", png}};
     const qint64 c1 = b.changeCount();
     b.setFormats(formats);
+    // Read on another thread, while this one answers as the owner.
     QFuture<Pasteboard::Contents> read =
         QtConcurrent::run([&] { return X11ClipboardReader::read(display, std::chrono::steady_clock::now() + 80s); });
-    // The picture comes in pieces between two threads of this program: slow on a loaded machine.
     ASSERT_TRUE(testsupport::spinUntil([&] { return read.isFinished(); }, 90000));
     EXPECT_EQ(read.result(), (Pasteboard::Contents{formats, true}));
     EXPECT_EQ(b.changeCount(), c1 + 1);

@@ -49,7 +49,9 @@ TEST(DichBien, RepliesOverOneMegabyteFail) {
         FakeTranslate fake;
         fake.primary(c.chinh);
         fake.fallback(c.phu);
-        const auto kq = syncWait(mayDich().google("Hello", "vi"));
+        // Every case ends on the cap, never on the time: the deadline is the test's, long enough
+        // for two megabytes to stream on a loaded machine.
+        const auto kq = syncWait(mayDich().google("Hello", "vi", QDeadlineTimer(60000)), 70000);
         EXPECT_EQ(kq.has_value(), c.duoc) << c.ten;
         EXPECT_EQ(fake.requests().size(), 2) << c.ten;
     }

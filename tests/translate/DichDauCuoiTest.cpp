@@ -126,7 +126,8 @@ TEST(DichDauCuoi, DISABLED_OTuNhapQt) {
                 noi("READY");
             }
         },
-        50000);
+        // Until the test says "quit", which it does when it ends.
+        110000);
 }
 
 // Quick translate itself, on the display the test gives it: says LISTENING once it follows the
@@ -141,7 +142,9 @@ TEST(DichDauCuoi, DISABLED_BenDich) {
         if (text == nguon && target == QLatin1String("en")) return std::pair<QString, QString>{banDich, "vi"};
         return std::nullopt;
     });
-    auto truyCap = std::make_shared<AtspiAccessibility>();
+    // Each application answers on its main thread; a loaded machine can keep one from it for
+    // seconds, and this test is about where the text lands, not when.
+    auto truyCap = std::make_shared<AtspiAccessibility>(20000);
     DichNhanh::MoiTruong mt;
     mt.phim = std::make_shared<LinuxKeyWatch>();
     mt.truyCap = truyCap;
@@ -149,6 +152,8 @@ TEST(DichDauCuoi, DISABLED_BenDich) {
     // As the program has it on X11: other applications' clipboards read on a connection of its own.
     mt.banTam = std::make_shared<QtPasteboard>(qgetenv("DISPLAY"));
     mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
+    // The paste crosses three processes and the accessibility bus: the same holds.
+    mt.choDanMs = 20000;
     DichNhanh dich(true, QString(), mt);
     ASSERT_TRUE(static_cast<LinuxKeyWatch&>(*mt.phim).x11());
     syncWait(dich.xinQuyenXong());
@@ -158,11 +163,11 @@ TEST(DichDauCuoi, DISABLED_BenDich) {
     noi("FOCUSED");
     bool xong = false;
     QObject::connect(&dich, &DichNhanh::chayXong, [&] { xong = true; });
-    ASSERT_TRUE(spinUntil([&] { return xong; }, 30000)) << "running: " << dich.dangChay();
+    ASSERT_TRUE(spinUntil([&] { return xong; }, 45000)) << "running: " << dich.dangChay();
     noi("BODY:" + json(dich.bong().model().noiDung()));
     noi("FOOTER:" + json(dich.bong().model().chuDuoi()));
     noi("REQUESTS:" + QByteArray::number(fake.requests().size()));
-    theoDauVao([](const QByteArray&) {}, 30000);
+    theoDauVao([](const QByteArray&) {}, 110000);
     mt.phim->stop();
 }
 
@@ -282,6 +287,8 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     env.insert("QUORVEL_TEST_O", o.loai);
+    // A run that does not replace says why in its trail.
+    env.insert("QT_LOGGING_RULES", "quorvel.translate=true;quorvel.platform=true");
     if (!o.phim) env.insert("QUORVEL_TEST_KHONG_PHIM", "1");
     // What the user had on the clipboard, held by another application.
     const QByteArray png = xcbtest::bigPng({400, 300});
@@ -326,9 +333,11 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
 
     QProcess go;
     go.setProcessEnvironment(env);
-    go.start("xdotool", {"key", "--delay", "60", "Control_L", "Control_L"});
+    // The two taps in one burst: the detector times them as it handles them, so a pause of the
+    // sender between them on a loaded machine would make them no double tap.
+    go.start("xdotool", {"key", "--delay", "0", "Control_L", "Control_L"});
     ASSERT_TRUE(go.waitForFinished(10000));
-    const std::optional<QByteArray> than = ben.cho("BODY:", 40000);
+    const std::optional<QByteArray> than = ben.cho("BODY:", 50000);
     ASSERT_TRUE(than) << ben.daDoc.constData();
     EXPECT_EQ(tuJson(*than), banDich);
     const std::optional<QByteArray> duoi = ben.cho("FOOTER:");
