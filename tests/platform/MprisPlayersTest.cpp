@@ -9,6 +9,10 @@
 
 namespace {
 
+// How long a fake player may take to answer on a loaded machine; the program's own 300 ms is
+// what a hung player meets, below.
+constexpr int answerMs = 30000;
+
 TEST(MprisPlayers, NothingRunning) {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     MprisPlayers p;
@@ -28,7 +32,7 @@ TEST(MprisPlayers, SpotifyAndAnyOtherPlayerAsMusic) {
     other.setTrack("Other", {}, "Paused");
     proxy.setTrack("Song", {"A", "B"}, "Playing");
 
-    MprisPlayers p;
+    MprisPlayers p({}, answerMs);
     EXPECT_TRUE(p.isRunning("Spotify"));
     EXPECT_TRUE(p.isRunning("Music"));
     EXPECT_EQ(p.currentTrack("Spotify"), (MusicTrack{"Live | Acoustic", "A, B|C", true}));
@@ -45,7 +49,7 @@ TEST(MprisPlayers, APlayerWithNothingToPlayDoesNotHideTheOneThatPlays) {
     ASSERT_TRUE(browser.ok() && music.ok());
     music.setTrack("Song", {"A"}, "Playing");
 
-    MprisPlayers p;
+    MprisPlayers p({}, answerMs);
     EXPECT_EQ(p.currentTrack("Music"), (MusicTrack{"Song", "A", true}));
     EXPECT_TRUE(p.send("Music", MusicPlayers::Command::Next));
     EXPECT_EQ(music.calls(), (QStringList{"Next"}));
@@ -56,7 +60,7 @@ TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
     FakeMprisPlayer spotify("spotify");
     FakeMprisPlayer other("mpd");
     ASSERT_TRUE(spotify.ok() && other.ok());
-    MprisPlayers p;
+    MprisPlayers p({}, answerMs);
     bool sent[3] = {};
     std::thread worker([&] {
         sent[0] = p.send("Spotify", MusicPlayers::Command::Next);
@@ -72,7 +76,7 @@ TEST(MprisPlayers, CommandsReachTheRightPlayerFromAnyThread) {
 // Players that start or quit after the first poll are seen at the polls after the bus has told of
 // them, without the whole list being asked for again.
 TEST(MprisPlayers, PlayersThatComeAndGoAreSeen) {
-    MprisPlayers p;
+    MprisPlayers p({}, answerMs);
     EXPECT_FALSE(p.isRunning("Spotify"));
     {
         FakeMprisPlayer spotify("spotify");

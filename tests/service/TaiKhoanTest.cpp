@@ -376,33 +376,40 @@ TEST_F(TaiKhoanTest, RejectedTokenSignsOutLocally) {
 TEST_F(TaiKhoanTest, ReplyArrivingAfterSignOutChangesNothing) {
     ghiToken(token1);
     tao();
-    fake.queue("GET", duongTk, Reply::json(200, snapshot("Cũ")).after(400));
+    // Each reply is held back until the sign-out (or sign-in) it must come after is done.
+    fake.queue("GET", duongTk, Reply::json(200, snapshot("Cũ")).heldBack());
     auto doc = tk->doc();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !fake.requests("GET", duongTk).isEmpty(); }));
     testsupport::syncWait(tk->dangXuat());
     EXPECT_EQ(fake.requests("POST", "/api/thiet-bi/go").size(), 1);
     ASSERT_EQ(doi.size(), 1);
+    fake.release();
     testsupport::syncWait(std::move(doc));
     EXPECT_FALSE(tk->moi());
     EXPECT_FALSE(tk->loi());
     EXPECT_EQ(doi.size(), 1);
 
     // Signed in anew meanwhile: the old token's reply is not this account's either.
-    fake.queue("GET", duongTk, Reply::raw(503, "").after(400));
+    fake.queue("GET", duongTk, Reply::raw(503, "").heldBack());
     ghiToken(token2);
     may->napLaiToken();
+    const qsizetype daGoi = fake.requests("GET", duongTk).size();
     auto doc2 = tk->doc();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return fake.requests("GET", duongTk).size() > daGoi; }));
     may->goGhep();
     ghiToken(token1);
     may->napLaiToken();
+    fake.release();
     testsupport::syncWait(std::move(doc2));
     EXPECT_FALSE(tk->loi());
 
     // Nor does an avatar still on its way when the user signs out.
-    fake.reply("GET", "/cham.png", Reply::raw(200, png(), "image/png").after(400));
+    fake.reply("GET", "/cham.png", Reply::raw(200, png(), "image/png").heldBack());
     fake.queue("GET", duongTk, Reply::json(200, snapshot("Linh", fake.url() + "/cham.png")));
     auto doc3 = tk->doc();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !fake.requests("GET", "/cham.png").isEmpty(); }));
     testsupport::syncWait(tk->dangXuat());
+    fake.release();
     testsupport::syncWait(std::move(doc3));
     EXPECT_FALSE(tk->moi());
     EXPECT_TRUE(tk->anh().isNull());

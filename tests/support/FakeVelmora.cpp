@@ -179,6 +179,18 @@ FakeVelmora::Reply FakeVelmora::Reply::after(int ms) const {
     return r;
 }
 
+FakeVelmora::Reply FakeVelmora::Reply::heldBack() const {
+    Reply r = *this;
+    r.held = true;
+    return r;
+}
+
+void FakeVelmora::release() {
+    const QList<Held> held = std::exchange(held_, {});
+    for (const Held& h : held)
+        if (h.socket) send(h.socket, h.reply, h.head);
+}
+
 FakeVelmora::FakeVelmora(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     fallback_ = Reply::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
     if (!server_->listen(QHostAddress::LocalHost, 0)) qFatal("FakeVelmora: cannot listen on 127.0.0.1");
@@ -287,6 +299,10 @@ void FakeVelmora::onReadable(QTcpSocket* s) {
         return;
     }
     const bool head = r.method == "HEAD";
+    if (answer.held) {
+        held_.append({QPointer<QTcpSocket>(s), answer, head});
+        return;
+    }
     if (answer.delayMs > 0) {
         QPointer<QTcpSocket> guard(s);
         QTimer::singleShot(answer.delayMs, this, [this, guard, answer, head] {

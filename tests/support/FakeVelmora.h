@@ -18,6 +18,8 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QString>
 
 #include <deque>
@@ -39,6 +41,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;  // extra headers, e.g. Location
         int delayMs = 0;                               // wait this long before answering
         bool hang = false;                             // never answer; keep the connection open
+        bool held = false;                             // answer once the test calls release()
         // Close the connection without any answer. Qt's client sends the request once more after
         // that, so a queued drop is followed by whatever the route answers next.
         bool drop = false;
@@ -71,6 +74,8 @@ public:
         // A gzip body of `decoded` zero bytes (whole MiBs): about 1 kB on the wire per MiB unpacked.
         static Reply gzipBomb(qint64 decoded);
         Reply after(int ms) const;
+        // Answered when the test says so (`release()`), however long what it waits for takes.
+        Reply heldBack() const;
     };
 
     struct Request {
@@ -116,6 +121,8 @@ public:
     void clearRequests() { requests_.clear(); }
     // Spins the event loop until at least `n` requests arrived in all; false on time-out.
     bool waitForRequests(int n, int ms = 30000) const;
+    // Sends every reply held back so far, to the clients still connected.
+    void release();
 
 signals:
     void requestReceived(const testsupport::FakeVelmora::Request& r);
@@ -138,6 +145,12 @@ private:
     Reply fallback_;
     QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        Reply reply;
+        bool head;
+    };
+    QList<Held> held_;
     bool setEnv_ = false;
 };
 
