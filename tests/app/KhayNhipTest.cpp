@@ -331,11 +331,18 @@ TEST_F(KhayThu, TheReportIntervalCountsFromTheEndOfASlowReport) {
 TEST_F(KhayThu, AFiringDuringABusyTickIsLost) {
     nhipMs = 20;
     kichBan->cong.dong();
-    tao();
+    // Not tao(): its wait must find the hub idle after tick 1, and tick 2 starts 20 ms later.
+    const int timTruoc = ungDung->lookups;
+    khay = std::make_unique<Khay>(phuThuoc());
     QList<qint64> daThay;
-    QObject::connect(khay.get(), &Khay::giayDoi, khay.get(), [&] { daThay.append(khay->giay()); });
+    // From tick 2 on: tick 1 is the start-up's.
+    QObject::connect(khay.get(), &Khay::giayDoi, khay.get(), [&] {
+        if (khay->giay() >= 2) daThay.append(khay->giay());
+    });
     // Tick 2 waits for the reading that tick 1 started for it.
-    ASSERT_TRUE(spinUntil([&] { return kichBan->cong.dangCho == 1 && khay->giay() == 2 && khay->dangBan(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        return kichBan->cong.dangCho == 1 && khay->giay() == 2 && khay->dangBan() && ungDung->lookups == timTruoc + 2;
+    }));
     // Many firings come and go while tick 2 is held open.
     int soLanBan = 0;
     QTimer* nhip = nhipTimer();
