@@ -19,7 +19,7 @@ namespace {
 
 // A listening socket on `diaChi`:`cong`, non-blocking; -1 with errno set when it cannot be had.
 // "Any" listens on IPv6 and IPv4 alike where the system has IPv6.
-int moNghe(const QHostAddress& diaChi, quint16 cong, int hangDoi) {
+int moCongNghe(const QHostAddress& diaChi, quint16 cong, int hangDoi) {
     sockaddr_storage dc{};
     socklen_t dai = 0;
     bool haiNgan = false;  // IPv6 socket that takes IPv4 too
@@ -99,89 +99,116 @@ bool loiMotKetNoi(int loi) {
 
 }  // namespace
 
-Cua::Cua(LuongPhucVu& luong, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung)
-    : luong_(luong), so_(luong.dangKy(this)), cauHinh_(cauHinh), chung_(std::move(chung)) {}
+Cua::Cua(LuongPhucVu& luong, size_t chiSo, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung,
+         std::shared_ptr<ChoNgoi> ngoi)
+    : luong_(luong), so_(luong.dangKy(this)), chiSo_(chiSo), cauHinh_(cauHinh), chung_(std::move(chung)),
+      ngoi_(std::move(ngoi)) {}
 
 Cua::~Cua() {
     dung();
 }
 
-void Cua::bat() {
-    const int fd = moNghe(cauHinh_.diaChi, cauHinh_.cong, hangDoiNghe);
+int Cua::moNghe() {
+    const int fd = moCongNghe(cauHinh_.diaChi, cauHinh_.cong, hangDoiNghe);
     if (fd < 0) {
         const QString loi = qt_error_string(errno);
         qCWarning(nhatKyLanserver) << "Cannot listen on" << cauHinh_.diaChi.toString() << "port" << cauHinh_.cong << ":"
                                    << loi;
         datLoi(loi);
-        return;
+        return -1;
     }
-    if (!luong_.theo(fd, EPOLLIN, so_, 0)) {
-        datLoi(qt_error_string(errno));
-        ::close(fd);
+    nghe(fd);
+    if (nghe_ < 0) return -1;
+    const std::lock_guard khoa(chung_->khoa);
+    chung_->cong = congCua(fd);
+    return fd;
+}
+
+void Cua::nghe(int fd) {
+    dongNghe();
+    if (fd < 0) {
+        qCWarning(nhatKyLanserver) << "A serving thread cannot share the listener:" << qt_error_string(errno);
         return;
     }
     nghe_ = fd;
-    const std::lock_guard khoa(chung_->khoa);
-    chung_->cong = congCua(fd);
+    if (theoNghe()) return;
+    datLoi(qt_error_string(errno));
+    ::close(fd);
+    nghe_ = -1;
 }
 
-void Cua::thuLai() {
-    {
-        const std::lock_guard khoa(chung_->khoa);
-        if (nghe_ >= 0 && !chung_->loi) return;
-        chung_->loi.reset();
-        chung_->cong = 0;
-    }
-    qCDebug(nhatKyLanserver) << "Listening again on port" << cauHinh_.cong;
-    dongNghe();
-    bat();
+// Every door watches the listener; each new connection wakes one of those waiting, not all.
+bool Cua::theoNghe() {
+    dangTheo_ = luong_.theo(nghe_, EPOLLIN | EPOLLEXCLUSIVE, so_, 0) ||
+                (errno == EINVAL && luong_.theo(nghe_, EPOLLIN, so_, 0));  // a kernel without it
+    return dangTheo_;
+}
+
+void Cua::boTheo() {
+    if (dangTheo_) luong_.bo(nghe_);
+    dangTheo_ = false;
+}
+
+bool Cua::conNghe() {
+    const std::lock_guard khoa(chung_->khoa);
+    if (nghe_ >= 0 && !chung_->loi) return true;
+    chung_->loi.reset();
+    chung_->cong = 0;
+    return false;
 }
 
 void Cua::dongNghe() {
+    boTheo();
     nghiDen_ = DongHo::time_point::max();
+    // A copy closed while the socket stays open elsewhere would stay on the ready list.
     if (nghe_ >= 0) ::close(nghe_);
     nghe_ = -1;
 }
 
 void Cua::dung() {
-    daDung_ = true;
-    noNhuong_ = 0;
     dongNghe();
-    for (const int fd : cho_) ::close(fd);
-    cho_.clear();
+    ChoNgoi::PhongCho& p = ngoi_->phong;
+    const std::lock_guard khoa(p.khoa);
+    p.daDong = true;
+    p.noNhuong = 0;
+    for (const int fd : p.cho) ::close(fd);
+    p.cho.clear();
+    ngoi_->capNhat();
 }
 
 void Cua::daDu(quint64 id) {
-    const std::lock_guard khoa(khoaDoc_);
-    dangDoc_.erase(id);
+    ngoi_->xongDoc(chiSo_, id);
 }
 
 void Cua::motDong(quint64 id) {
     daDu(id);
     // Only a close from a full house can let a waiting connection in.
-    if (dangMo_.fetch_sub(1) >= cauHinh_.toiDaKetNoi) luong_.gui([this] { tiep(); });
+    if (ngoi_->ra()) luong_.gui([this] { tiep(); });
 }
 
 void Cua::sanSang(std::uint64_t, std::uint32_t) {
-    // What was accepted in this round is dealt out together: one hand-over per hand.
-    size_t moi = 0;
-    for (int lan = 0; lan < nhanMotLuot && nghe_ >= 0; ++lan) {
+    for (int lan = 0; lan < nhanMotLuot && dangTheo_; ++lan) {
         sockaddr_storage diaChi{};
         socklen_t dai = sizeof diaChi;
         const int fd = ::accept4(nghe_, reinterpret_cast<sockaddr*>(&diaChi), &dai, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
             // Strangers get no answer at all, and take no place.
-            if (laDiaChiNha(reinterpret_cast<const sockaddr*>(&diaChi))) {
-                cho_.push_back(fd);
-                ++moi;
-            } else {
+            if (!laDiaChiNha(reinterpret_cast<const sockaddr*>(&diaChi))) {
                 qCDebug(nhatKyLanserver) << "Refused a peer outside the home network";
                 ::close(fd);
+            } else if (!ngoi_->coNguoiCho() && ngoi_->vao()) {
+                giao(fd);
+            } else {
+                moi_.push_back(fd);
             }
             continue;
         }
+        // Another door took it first.
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         if (loiMotKetNoi(errno)) continue;
+        const int loiNhan = errno;
+        boTheo();
+        errno = loiNhan;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             // Out of descriptors is a moment of overload, not a broken listener: accepting pauses
             // and starts again a little later, once some connections are gone.
@@ -190,18 +217,18 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
         } else {
             const QString loi = qt_error_string(errno);
             qCInfo(nhatKyLanserver) << "Accept failed:" << loi;
+            // Not watched again until a new start; the socket stays open till then.
             datLoi(loi);
         }
-        luong_.doi(nghe_, 0, so_, 0);
         break;
     }
-    if (moi > 0) nhan(moi);
+    if (!moi_.empty()) nhan();
 }
 
 void Cua::denHen(DongHo::time_point bayGio) {
     if (bayGio < nghiDen_) return;
     nghiDen_ = DongHo::time_point::max();
-    if (nghe_ >= 0) luong_.doi(nghe_, EPOLLIN, so_, 0);
+    if (nghe_ >= 0 && !theoNghe()) datLoi(qt_error_string(errno));
 }
 
 void Cua::datLoi(const QString& moTa) {
@@ -210,20 +237,35 @@ void Cua::datLoi(const QString& moTa) {
     chung_->loi = loi;
 }
 
-void Cua::nhan(size_t moi) {
-    tiep();
-    if (cho_.empty()) return;
-    // Every place is taken: for each newcomer that has to wait, the connection that has waited
-    // longest for its request makes room.
-    noNhuong_ += std::min(moi, cho_.size());
-    nhuongCho();
-    while (cho_.size() > toiDaCho) boCho();
+// Newcomers that found every place taken wait; for each of them, the connection that has
+// waited longest for its request makes room.
+void Cua::nhan() {
+    std::vector<std::pair<quint64, size_t>> nhuong;
+    {
+        ChoNgoi::PhongCho& p = ngoi_->phong;
+        const std::lock_guard khoa(p.khoa);
+        const size_t soMoi = moi_.size();
+        if (p.daDong) {
+            for (const int fd : moi_) ::close(fd);
+        } else {
+            p.cho.insert(p.cho.end(), moi_.begin(), moi_.end());
+        }
+        moi_.clear();
+        // A place may have come free since they found none: the close that freed it queued its
+        // look at the room behind this lock.
+        vaoTu(soMoi, nhuong);
+        while (p.cho.size() > toiDaCho) boCho();
+        ngoi_->capNhat();
+    }
+    xinNhuong(nhuong);
 }
 
-// Closes one waiting connection, the oldest that has sent nothing, else the oldest.
+// Closes one waiting connection, the oldest that has sent nothing, else the oldest. Under the
+// room's lock.
 void Cua::boCho() {
-    auto bo = cho_.begin();
-    for (auto it = cho_.begin(); it != cho_.end(); ++it) {
+    std::deque<int>& cho = ngoi_->phong.cho;
+    auto bo = cho.begin();
+    for (auto it = cho.begin(); it != cho.end(); ++it) {
         int coSan = 0;
         if (::ioctl(*it, FIONREAD, &coSan) == 0 && coSan == 0) {
             bo = it;
@@ -232,74 +274,54 @@ void Cua::boCho() {
     }
     qCDebug(nhatKyLanserver) << "Full: a waiting connection closed to make room";
     ::close(*bo);
-    cho_.erase(bo);
+    cho.erase(bo);
 }
 
-// For each waiting connection, asks the hand of the connection that has waited longest
-// for its request to drop it. When none can be dropped (every place is being answered),
-// the next close lets the waiting ones in.
-void Cua::nhuongCho() {
-    noNhuong_ = std::min(noNhuong_, cho_.size());
-    while (noNhuong_ > 0) {
-        std::optional<std::pair<quint64, size_t>> chon;
-        {
-            const std::lock_guard khoa(khoaDoc_);
-            if (dangDoc_.empty()) return;
-            const auto it = dangDoc_.begin();
-            chon.emplace(it->first, it->second);
-            dangDoc_.erase(it);
-        }
-        --noNhuong_;
-        Tay* tay = tay_[chon->second].tay;
-        tay_[chon->second].luong->gui([tay, id = chon->first] { tay->nhuong(id); });
-    }
-}
-
-void Cua::giao(int fd) {
-    if (daDung_) {
-        ::close(fd);
-        return;
-    }
-    dangMo_.fetch_add(1);
-    const size_t chiSo = luot_++ % tay_.size();
-    const quint64 id = ++soKetNoi_;
-    {
-        const std::lock_guard khoa(khoaDoc_);
-        dangDoc_.emplace_hint(dangDoc_.end(), id, chiSo);
-    }
-    if (tay_[chiSo].luong == &luong_) {
-        tay_[chiSo].tay->mo(fd, id);
-        return;
-    }
-    phat_.resize(tay_.size());
-    phat_[chiSo].emplace_back(fd, id);
-}
-
-// Sends each hand on another thread what it was given in this round, in one hand-over.
-void Cua::phat() {
-    for (size_t i = 0; i < phat_.size(); ++i) {
-        if (phat_[i].empty()) continue;
-        // Closed by the holder if the hand's thread ends before they are served.
-        auto giu = std::shared_ptr<std::vector<std::pair<int, quint64>>>(
-            new std::vector<std::pair<int, quint64>>(std::move(phat_[i])), [](std::vector<std::pair<int, quint64>>* p) {
-                for (const auto& [fd, id] : *p)
-                    if (fd >= 0) ::close(fd);
-                delete p;
-            });
-        phat_[i].clear();
-        tay_[i].luong->gui([t = tay_[i].tay, giu] {
-            for (auto& [fd, id] : *giu) t->mo(std::exchange(fd, -1), id);
-        });
-    }
-}
-
-void Cua::tiep() {
-    while (!cho_.empty() && dangMo_.load() < cauHinh_.toiDaKetNoi) {
-        const int fd = cho_.front();
-        cho_.pop_front();
+// Under the room's lock: gives the free places to those waiting, in the order they came; then,
+// for each of the `soMoi` newcomers left waiting and any still owed, picks the connection that
+// has waited longest for its request to make room. When none can be dropped (every place is
+// being answered), the next close lets the waiting ones in.
+void Cua::vaoTu(size_t soMoi, std::vector<std::pair<quint64, size_t>>& nhuong) {
+    ChoNgoi::PhongCho& p = ngoi_->phong;
+    while (!p.cho.empty() && ngoi_->vao()) {
+        const int fd = p.cho.front();
+        p.cho.pop_front();
         giao(fd);
     }
-    // Handed over before any drop is asked for, so a hand never hears of a connection it has not got.
-    phat();
-    if (!cho_.empty()) nhuongCho();
+    p.noNhuong = std::min(p.noNhuong + soMoi, p.cho.size());
+    while (p.noNhuong > 0) {
+        const std::optional<std::pair<quint64, size_t>> chon = ngoi_->layCuNhat();
+        if (!chon) return;
+        --p.noNhuong;
+        nhuong.push_back(*chon);
+    }
+}
+
+// Gives `fd` the place it has just taken, on this thread's hand.
+void Cua::giao(int fd) {
+    const quint64 id = ngoi_->soMoi();
+    ngoi_->batDoc(chiSo_, id);
+    tay_[chiSo_].tay->mo(fd, id);
+}
+
+// A close from a full house: those waiting come in.
+void Cua::tiep() {
+    std::vector<std::pair<quint64, size_t>> nhuong;
+    {
+        ChoNgoi::PhongCho& p = ngoi_->phong;
+        const std::lock_guard khoa(p.khoa);
+        if (p.cho.empty()) return;
+        vaoTu(0, nhuong);
+        ngoi_->capNhat();
+    }
+    xinNhuong(nhuong);
+}
+
+// Asks each chosen connection's hand to drop it. The hand has it: it took it on its own thread
+// before it was listed.
+void Cua::xinNhuong(const std::vector<std::pair<quint64, size_t>>& nhuong) {
+    for (const auto& [id, chiSo] : nhuong) {
+        Tay* tay = tay_[chiSo].tay;
+        tay_[chiSo].luong->gui([tay, id] { tay->nhuong(id); });
+    }
 }

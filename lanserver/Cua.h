@@ -1,18 +1,18 @@
 #pragma once
-// The listener, on the first serving thread: accepts connections, keeps the cap and deals
-// them out to the hands in turn. It accepts at once even when every place is taken: the
-// connection that has waited longest without sending its whole request then makes room, so
-// clients that trickle their requests or send nothing cannot keep the display out. It never
-// stops accepting on its own: the kernel's queue, once full, makes new clients wait seconds
-// before they try again. Peers outside the home network are closed as they are accepted.
+// The door of one serving thread: every serving thread accepts from the one listening socket
+// (the kernel wakes one idle thread per new connection) and serves what it accepts itself, so
+// no connection crosses threads. It accepts at once even when every place is taken: the
+// connection that has waited longest without sending its whole request, on whichever thread,
+// then makes room, so clients that trickle their requests or send nothing cannot keep the
+// display out. It never stops accepting on its own: the kernel's queue, once full, makes new
+// clients wait seconds before they try again. Peers outside the home network are closed as
+// they are accepted.
+#include "lanserver/ChoNgoi.h"
 #include "lanserver/LuongPhucVu.h"
 #include "lanserver/WebNha.h"
 
 #include <QString>
 
-#include <atomic>
-#include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,23 +47,29 @@ public:
     // Connections accepted in one go before the thread looks at its other work.
     static constexpr int nhanMotLuot = 64;
 
-    // Built on its thread `luong`.
-    Cua(LuongPhucVu& luong, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung);
+    // Built on its thread `luong`, the door of hand number `chiSo`.
+    Cua(LuongPhucVu& luong, size_t chiSo, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung,
+        std::shared_ptr<ChoNgoi> ngoi);
     ~Cua() override;
     Cua(const Cua&) = delete;
     Cua& operator=(const Cua&) = delete;
 
+    // Every hand, in order; this door's own is number `chiSo`.
     void datTay(std::vector<TayLuong> tay) { tay_ = std::move(tay); }
 
-    void bat();
-    void thuLai();
-    // Stops for good: no listener, nothing more handed out.
+    // Opens the listening socket and watches it; returns it, or -1 (the error is kept).
+    int moNghe();
+    // Watches `fd`, a copy of the listening socket another door opened, and owns it.
+    void nghe(int fd);
+    // Whether it listens with no error kept; when not, forgets the error for a new start.
+    bool conNghe();
+    void dongNghe();
+    // Stops for good: no listener, nothing more given a place.
     void dung();
 
     // The whole request of a connection has come: it no longer gives way to newer ones.
-    // Called on the hand's thread.
     void daDu(quint64 id);
-    // A hand has closed a connection; called on that hand's thread.
+    // The hand has closed a connection.
     void motDong(quint64 id);
 
     void sanSang(std::uint64_t khoa, std::uint32_t suKien) override;
@@ -71,31 +77,25 @@ public:
     void denHen(DongHo::time_point bayGio) override;
 
 private:
+    bool theoNghe();
+    void boTheo();
     void datLoi(const QString& moTa);
-    void dongNghe();
-    void nhan(size_t moi);
+    void nhan();
     void boCho();
-    void nhuongCho();
+    void vaoTu(size_t soMoi, std::vector<std::pair<quint64, size_t>>& nhuong);
     void giao(int fd);
-    void phat();
     void tiep();
+    void xinNhuong(const std::vector<std::pair<quint64, size_t>>& nhuong);
 
     LuongPhucVu& luong_;
     const int so_;
+    const size_t chiSo_;
     const WebNha::CauHinh& cauHinh_;
     std::shared_ptr<TrangThaiChung> chung_;
+    std::shared_ptr<ChoNgoi> ngoi_;
     std::vector<TayLuong> tay_;
-    size_t luot_ = 0;
-    quint64 soKetNoi_ = 0;
-    int nghe_ = -1;                                           // the listening socket
+    int nghe_ = -1;                                           // this door's listening socket
+    bool dangTheo_ = false;                                   // and it is on the ready list
     DongHo::time_point nghiDen_ = DongHo::time_point::max();  // accepting paused until then
-    std::deque<int> cho_;                                     // accepted, not yet handed out
-    // Handed out in this round, not yet sent to their hands' threads: (socket, number) per hand.
-    std::vector<std::vector<std::pair<int, quint64>>> phat_;
-    std::atomic<int> dangMo_{0};
-    // Connections handed out whose request has not come whole, by age, with their hand.
-    std::mutex khoaDoc_;
-    std::map<quint64, size_t> dangDoc_;
-    size_t noNhuong_ = 0;  // waiting connections for which no drop has been asked yet
-    bool daDung_ = false;
+    std::vector<int> moi_;                                    // accepted in this round, with no place
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Serves the connections handed to it, on its serving thread: reads each request, answers,
+// Serves the connections its thread's door accepts, on that thread: reads each request, answers,
 // closes. The sockets are driven directly: a client that ends its sending side right after its
 // request must still get the answer. A byte on a slow connection costs a read and a look at the
 // new bytes: the quiet time is a list ordered by each connection's last byte, moved in place.
@@ -30,7 +30,7 @@ public:
     Tay(const Tay&) = delete;
     Tay& operator=(const Tay&) = delete;
 
-    // Takes an accepted, non-blocking socket; `id` is the number the listener gave it.
+    // Takes an accepted, non-blocking socket; `id` is the number its place was given.
     void mo(int fd, quint64 id);
     // The music command of connection `id` has ended.
     void traLenh(quint64 id, bool ok);

@@ -4,9 +4,12 @@
 #include "lanserver/DiaChiNha.h"
 #include "lanserver/HopThu.h"
 #include "lanserver/LuongPhucVu.h"
+#include "lanserver/NhatKy.h"
 #include "lanserver/Tay.h"
 
 #include <QJsonValue>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -15,11 +18,24 @@ struct WebNha::Rieng {
     NguonDuLieu nguon;
     CauHinh cauHinh;
     std::shared_ptr<TrangThaiChung> chung = std::make_shared<TrangThaiChung>();
+    std::shared_ptr<ChoNgoi> ngoi;
     HopThu hopChinh;  // music commands run here, on the WebNha's thread
-    // The first thread holds the listener and a hand; the others a hand each.
+    // Each thread holds a door and a hand.
     std::vector<std::unique_ptr<LuongPhucVu>> luong;
     std::vector<Cua::TayLuong> tay;
-    Cua* cua = nullptr;
+    std::vector<Cua*> cua;
+
+    // Opens the listener on the first thread and shares it with the others.
+    void bat() {
+        int fd = -1;
+        Cua* dau = cua.front();
+        luong.front()->cho([&] { fd = dau->moNghe(); });
+        if (fd < 0) return;
+        for (size_t i = 1; i < luong.size(); ++i) {
+            Cua* c = cua[i];
+            luong[i]->cho([c, fd] { c->nghe(::dup(fd)); });
+        }
+    }
 };
 
 WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh, QObject* parent)
@@ -27,43 +43,58 @@ WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh
     r_->nguon = std::move(nguon);
     r_->cauHinh = std::move(cauHinh);
     const int soLuong = std::max(1, r_->cauHinh.soLuong);
+    r_->ngoi = std::make_shared<ChoNgoi>(r_->cauHinh.toiDaKetNoi, size_t(soLuong));
     for (int i = 0; i < soLuong; ++i) {
         Tay* tay = nullptr;
+        Cua* cua = nullptr;
         LuongPhucVu* luong = nullptr;
         r_->luong.push_back(std::make_unique<LuongPhucVu>([&](LuongPhucVu& l) {
             luong = &l;
-            if (i == 0) r_->cua = new Cua(l, r_->cauHinh, r_->chung);
-            tay = new Tay(r_->hopChinh, l, r_->cua, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan));
+            cua = new Cua(l, size_t(i), r_->cauHinh, r_->chung, r_->ngoi);
+            tay = new Tay(r_->hopChinh, l, cua, r_->nguon, r_->cauHinh, QJsonValue(ten), QJsonValue(phienBan));
         }));
         r_->tay.push_back({tay, luong});
+        r_->cua.push_back(cua);
     }
-    Cua* cua = r_->cua;
-    r_->luong.front()->cho([cua, tay = r_->tay] { cua->datTay(tay); });
+    for (size_t i = 0; i < r_->luong.size(); ++i) {
+        Cua* cua = r_->cua[i];
+        r_->luong[i]->cho([cua, tay = r_->tay] { cua->datTay(tay); });
+    }
 }
 
 WebNha::~WebNha() {
-    Cua* cua = r_->cua;
-    r_->luong.front()->cho([cua] { cua->dung(); });
-    // The listener's thread goes last: the other hands report closed connections to it.
-    for (size_t i = r_->luong.size(); i-- > 1;) {
-        Tay* tay = r_->tay[i].tay;
-        r_->luong[i]->ket([tay] { delete tay; });
+    // No door takes anything more before any hand goes: a hand may be asked to make room for
+    // a connection another door took.
+    for (size_t i = 0; i < r_->luong.size(); ++i) {
+        Cua* cua = r_->cua[i];
+        r_->luong[i]->cho([cua] { cua->dung(); });
     }
-    Tay* tay = r_->tay.front().tay;
-    r_->luong.front()->ket([tay, cua] {
-        delete tay;
-        delete cua;
-    });
+    for (size_t i = 0; i < r_->luong.size(); ++i) {
+        Tay* tay = r_->tay[i].tay;
+        Cua* cua = r_->cua[i];
+        r_->luong[i]->ket([tay, cua] {
+            delete tay;
+            delete cua;
+        });
+    }
 }
 
 void WebNha::bat() {
-    Cua* cua = r_->cua;
-    r_->luong.front()->cho([cua] { cua->bat(); });
+    r_->bat();
 }
 
 void WebNha::thuLai() {
-    Cua* cua = r_->cua;
-    r_->luong.front()->cho([cua] { cua->thuLai(); });
+    bool conNghe = false;
+    Cua* dau = r_->cua.front();
+    r_->luong.front()->cho([&] { conNghe = dau->conNghe(); });
+    if (conNghe) return;
+    qCDebug(nhatKyLanserver) << "Listening again on port" << r_->cauHinh.cong;
+    // Every copy of the old socket goes before the port is taken again.
+    for (size_t i = 0; i < r_->luong.size(); ++i) {
+        Cua* cua = r_->cua[i];
+        r_->luong[i]->cho([cua] { cua->dongNghe(); });
+    }
+    r_->bat();
 }
 
 std::optional<QString> WebNha::loi() const {

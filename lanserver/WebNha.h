@@ -46,7 +46,7 @@ public:
         // one that has waited longest without sending its whole request is dropped to make room
         // (what it has sent is read first: one whose request has come is answered instead).
         int toiDaKetNoi = 512;
-        // Threads that serve connections; the first also listens.
+        // Threads that serve connections; each accepts its own from the one listening socket.
         int soLuong = 2;
     };
 
