@@ -48,17 +48,22 @@ Tay::~Tay() {
 }
 
 void Tay::mo(int fd, quint64 id) {
-    if (!luong_.theo(fd, doc, so_, id)) {
-        cua_->motDong(id);
-        ::close(fd);
-        return;
-    }
     KetNoi& k = ketNoi_[id];
     k.fd = fd;
     k.theoDoi = doc;
     // Connections mostly end in the order they came, so finished ones are dropped from the front.
     while (!hanChot_.empty() && ketNoi_.count(hanChot_.front().second) == 0) hanChot_.pop_front();
     hanChot_.emplace_back(DongHo::now() + std::chrono::milliseconds(cauHinh_.hanMs), id);
+    // A client mostly sends its request as soon as it has connected: it is often here already,
+    // and a connection answered now never goes on the ready list.
+    docDuoc(id);
+    const auto it = ketNoi_.find(id);
+    if (it == ketNoi_.end() || it->second.daTheo) return;
+    if (!luong_.theo(fd, it->second.theoDoi, so_, id)) {
+        xong(id);
+        return;
+    }
+    it->second.daTheo = true;
 }
 
 void Tay::traLenh(quint64 id, bool ok) {
@@ -288,9 +293,13 @@ void Tay::guiTiep(quint64 id) {
 }
 
 void Tay::theoDoi(quint64 id, KetNoi& k, std::uint32_t suKien) {
-    if (k.theoDoi == suKien) return;
+    if (k.daTheo && k.theoDoi == suKien) return;
     k.theoDoi = suKien;
-    luong_.doi(k.fd, suKien, so_, id);
+    if (k.daTheo) {
+        luong_.doi(k.fd, suKien, so_, id);
+    } else if (luong_.theo(k.fd, suKien, so_, id)) {
+        k.daTheo = true;
+    }
 }
 
 void Tay::xong(quint64 id) {

@@ -49,6 +49,7 @@ private:
     struct KetNoi {
         int fd = -1;
         std::uint32_t theoDoi = 0;  // what the ready list watches for it
+        bool daTheo = false;        // it is on the ready list
         Buoc buoc = Buoc::Doc;
         bool daHet = false;  // the client has ended its sending side
         bool choIm = false;  // in hangIm_, waiting for the quiet time

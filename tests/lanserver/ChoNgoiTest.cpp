@@ -1,0 +1,64 @@
+// The places the serving threads share: the cap holds while every thread takes and gives back at
+// once, and the connection that gives way is the oldest still reading, whichever hand has it.
+#include "lanserver/ChoNgoi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+TEST(ChoNgoi, NeverAboveTheCapAndOnlyACloseFromAFullHouseLetsTheWaitingIn) {
+    ChoNgoi ngoi(2, 1);
+    EXPECT_TRUE(ngoi.vao());
+    EXPECT_TRUE(ngoi.vao());
+    EXPECT_FALSE(ngoi.vao());
+    EXPECT_TRUE(ngoi.ra());   // from a full house
+    EXPECT_FALSE(ngoi.ra());  // one of two: nobody can be waiting
+    EXPECT_TRUE(ngoi.vao());
+
+    // Four threads take and give back at once: never more than the cap, and every place comes back.
+    ChoNgoi chung(3, 4);
+    std::atomic<int> dangCo{0};
+    std::atomic<int> cao{0};
+    std::vector<std::thread> luong;
+    for (int t = 0; t < 4; ++t)
+        luong.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                if (!chung.vao()) continue;
+                const int n = dangCo.fetch_add(1) + 1;
+                int c = cao.load();
+                while (n > c && !cao.compare_exchange_weak(c, n)) {
+                }
+                dangCo.fetch_sub(1);
+                chung.ra();
+            }
+        });
+    for (std::thread& l : luong) l.join();
+    EXPECT_LE(cao.load(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(chung.vao());
+    EXPECT_FALSE(chung.vao());
+}
+
+TEST(ChoNgoi, TheOldestStillReadingGivesWayWhicheverHandHasIt) {
+    ChoNgoi ngoi(8, 3);
+    const struct {
+        size_t tay;
+        quint64 id;
+    } doc[] = {{0, 1}, {1, 2}, {2, 3}, {0, 4}, {1, 5}, {2, 6}};
+    for (const auto& d : doc) ngoi.batDoc(d.tay, d.id);
+    // Whole requests no longer give way, wherever they are in their hand's list; a number the
+    // hand never listed changes nothing.
+    ngoi.xongDoc(0, 1);
+    ngoi.xongDoc(2, 6);
+    ngoi.xongDoc(1, 3);
+    const std::pair<quint64, size_t> thuTu[] = {{2, 1}, {3, 2}, {4, 0}, {5, 1}};
+    for (const auto& mong : thuTu) {
+        const auto chon = ngoi.layCuNhat();
+        ASSERT_TRUE(chon);
+        EXPECT_EQ(*chon, mong);
+    }
+    EXPECT_FALSE(ngoi.layCuNhat());
+    const quint64 so = ngoi.soMoi();
+    EXPECT_EQ(ngoi.soMoi(), so + 1);
+}
