@@ -315,8 +315,9 @@ void FakeVelmora::onReadable(QTcpSocket* s) {
 
 FakeVelmora::Route* FakeVelmora::route(const QByteArray& method, const QString& target) {
     // HEAD is answered like GET.
-    const QList<QByteArray> methods =
-        method == "HEAD" ? QList<QByteArray>{method, "GET", QByteArray()} : QList<QByteArray>{method, QByteArray()};
+    QList<QByteArray> methods{method};
+    if (method == "HEAD") methods.append("GET");
+    methods.append(QByteArray());
     for (const QByteArray& m : methods) {
         const auto it = routes_.find(key(m, target));
         if (it != routes_.end()) return &it.value();
