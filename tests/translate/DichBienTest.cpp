@@ -30,8 +30,11 @@ TEST(DichBien, OneDeadlineCoversBothEndpoints) {
     EXPECT_GE(fake.requests().size(), 1);
 }
 
-// A reply over 1 MB is a failed request, whether it says how long it is or streams without end;
-// a failed primary still leaves the fallback.
+// A reply over 1 MB is a failed request, whether it says how long it is or streams without
+// saying; a failed primary still leaves the fallback. The unannounced bodies end at 2 MB: after
+// the cap Qt may go on draining the aborted reply's connection, and on a loaded machine the
+// fallback to the same host then waits behind it for its whole deadline (bodies without any end
+// are the cases of the account's picture and the update's download).
 TEST(DichBien, RepliesOverOneMegabyteFail) {
     const QByteArray lon = FakeTranslate::primaryReply({QString(1100 * 1024, QLatin1Char('a'))}, "en").body;
     ASSERT_GT(lon.size(), DichMay::toiDaByte);
@@ -42,7 +45,7 @@ TEST(DichBien, RepliesOverOneMegabyteFail) {
         bool duoc;
     } ca[] = {
         {"announced", Reply::raw(200, lon), Reply::raw(200, lon), false},
-        {"endless", Reply::streams(64 << 10, 1), Reply::streams(64 << 10, 1), false},
+        {"unannounced", Reply::streamsFor(2 << 20, 64 << 10, 1), Reply::streamsFor(2 << 20, 64 << 10, 1), false},
         {"fallback after an oversize primary", Reply::raw(200, lon), FakeTranslate::fallbackReply({"Xin chào"}), true},
     };
     for (const auto& c : ca) {
