@@ -169,7 +169,18 @@ QCoro::Task<void> DichNhanh::hoiQuyen(Hoi hoi) {
 }
 
 void DichNhanh::batPhim(const KeyEvent& e) {
-    if (phimDup_.nhan(e, mt_.dongHoMs()) && bat_) chay();
+    const qint64 bayGio = mt_.dongHoMs();
+    // Only the Controls go into the trail: which other keys a user presses is nobody's business.
+    if (e.type == KeyEvent::Type::ModifierChanged && e.key != KeyEvent::Key::Other)
+        qCDebug(nhatKyTranslate) << "Quick translate: Control"
+                                 << (e.key == KeyEvent::Key::LeftControl ? "left" : "right") << "modifiers"
+                                 << e.modifiers << "at" << bayGio << "ms";
+    if (!phimDup_.nhan(e, bayGio)) return;
+    if (!bat_) {
+        qCDebug(nhatKyTranslate) << "Quick translate: a double Control while switched off";
+        return;
+    }
+    chay();
 }
 
 // ---- translation ----
@@ -259,7 +270,10 @@ struct DichNhanh::Luot {
 };
 
 QCoro::Task<void> DichNhanh::chay() {
-    if (dangChay_ || dangChoiGame_()) co_return;
+    if (dangChay_ || dangChoiGame_()) {
+        qCDebug(nhatKyTranslate) << "Quick translate: no run," << (dangChay_ ? "one is running" : "a game is on");
+        co_return;
+    }
     QPointer<DichNhanh> self(this);
     Luot l;
     l.mt = mt_;

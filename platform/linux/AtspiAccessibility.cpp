@@ -138,6 +138,7 @@ void AtspiAccessibility::stateChanged(const QDBusMessage& m) {
     const QVariantList a = m.arguments();
     if (a.size() < 2 || a.at(0).toString() != QLatin1String("focused")) return;
     const AccessibleElement e{m.service(), m.path()};
+    qCDebug(logPlatform) << "AT-SPI: focused" << a.at(1).toInt() << e.service << e.path;
     if (a.at(1).toInt() == 1)
         focused_ = e;
     else if (focused_ == e)
@@ -145,6 +146,7 @@ void AtspiAccessibility::stateChanged(const QDBusMessage& m) {
 }
 
 void AtspiAccessibility::focusEvent(const QDBusMessage& m) {
+    qCDebug(logPlatform) << "AT-SPI: focus" << m.service() << m.path();
     focused_ = AccessibleElement{m.service(), m.path()};
 }
 
