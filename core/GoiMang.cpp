@@ -106,6 +106,7 @@ struct Chay {
     QByteArray than;
     QFile* tep = nullptr;
     qint64 tong = 0;
+    qint64 tho = 0;  // body bytes as they came on the wire, packed or not
     KetQua::Loi dung = KetQua::Loi::khong;
     // A failure this side found, told as Qt would tell its own.
     QString loiRieng;
@@ -174,11 +175,13 @@ struct Chay {
             if (!giaiNen) {
                 const QByteArray phan = r->read(std::min({r->bytesAvailable(), conLai, boDem}));
                 if (phan.isEmpty()) return;
+                tho += phan.size();
                 nhan(phan.constData(), phan.size());
                 continue;
             }
             const QByteArray phan = r->read(std::min(r->bytesAvailable(), boDem));
             if (phan.isEmpty()) return;
+            tho += phan.size();
             const bool lanh = giaiNen->giai(
                 phan, [this] { return toiDa - tong + 1; }, [this](const char* p, qint64 n) { return nhan(p, n); });
             if (!lanh) {
@@ -189,6 +192,18 @@ struct Chay {
         }
     }
 };
+
+// Whether a reply that says how long its body is brought less. Qt now and then reports a
+// connection closed in the middle of such a body as a reply that finished well.
+bool ngan(QNetworkReply* r, qint64 tho) {
+    const QVariant dai = r->header(QNetworkRequest::ContentLengthHeader);
+    if (!dai.isValid() || tho >= dai.toLongLong()) return false;
+    // No body comes after a HEAD, nor with these statuses, whatever length they state.
+    const bool dau = r->operation() == QNetworkAccessManager::HeadOperation ||
+                     r->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD";
+    const int ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return !dau && ma >= 200 && ma != 204 && ma != 304;
+}
 
 // What a reply that finished brought: how it failed, or its status and body. `may` names it in
 // the log.
@@ -219,6 +234,13 @@ KetQua ketThuc(QNetworkReply* r, Chay& chay, const QString& may) {
         return kq;
     }
     const QVariant ma = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (ngan(r, chay.tho)) {
+        kq.loi = KetQua::Loi::mang;
+        kq.maLoi = QNetworkReply::RemoteHostClosedError;
+        kq.moTa = QStringLiteral("The body ends before its stated length");
+        qCDebug(nhatKyCore) << "Request to" << may << "failed: the body ends before its stated length";
+        return kq;
+    }
     if (ma.isValid()) kq.http = ma.toInt();
     kq.than = std::move(chay.than);
     return kq;
