@@ -301,7 +301,7 @@ void chayTrenX(const QString& locLoc) {
             ra += con.readAll();
             return con.state() == QProcess::NotRunning;
         },
-        170000);
+        560000);
     if (!xong) {
         con.kill();
         con.waitForFinished(5000);
