@@ -58,12 +58,9 @@ void Tay::mo(int fd, quint64 id) {
     // and a connection answered now never goes on the ready list.
     docDuoc(id);
     const auto it = ketNoi_.find(id);
-    if (it == ketNoi_.end() || it->second.daTheo) return;
-    if (!luong_.theo(fd, it->second.theoDoi, so_, id)) {
-        xong(id);
-        return;
-    }
-    it->second.daTheo = true;
+    if (it == ketNoi_.end()) return;
+    theoDoi(id, it->second, it->second.theoDoi);
+    if (!it->second.daTheo) xong(id);
 }
 
 void Tay::traLenh(quint64 id, bool ok) {
