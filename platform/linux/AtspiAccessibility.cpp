@@ -3,9 +3,12 @@
 #include "platform/Log.h"
 
 #include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent>
 #include <QCoro/QCoroDBusPendingCall>
 #include <QCoro/QCoroFuture>
@@ -18,20 +21,60 @@ namespace {
 // Bits of an element's state set.
 constexpr int stateEditable = 7;
 constexpr int stateFocused = 12;
+constexpr int stateManagesDescendants = 31;
+
+// How far a search for the focused element goes: the elements asked, at most.
+constexpr int searchLimit = 512;
+
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 
 const QString launcherName = QStringLiteral("org.a11y.Bus");
 const QString launcherPath = QStringLiteral("/org/a11y/bus");
 
-// The reply's arguments, absent on any error.
-QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDBusMessage m, int timeoutMs) {
+// The reply, an error message on any error.
+QCoro::Task<QDBusMessage> reply(QDBusConnection bus, QDBusMessage m, int timeoutMs) {
     QDBusPendingCall c = bus.asyncCall(m, timeoutMs);
     const QDBusMessage r = co_await c;
-    if (r.type() != QDBusMessage::ReplyMessage) {
-        qCDebug(logPlatform) << "AT-SPI:" << m.interface() << m.member() << "failed:" << r.errorName()
+    if (r.type() != QDBusMessage::ReplyMessage)
+        qCDebug(logPlatform) << "AT-SPI:" << m.interface() << m.member() << m.path() << "failed:" << r.errorName()
                              << r.errorMessage();
-        co_return std::nullopt;
-    }
+    co_return r;
+}
+
+// The reply's arguments, absent on any error.
+QCoro::Task<std::optional<QVariantList>> replyArguments(QDBusConnection bus, QDBusMessage m, int timeoutMs) {
+    const QDBusMessage r = co_await reply(bus, m, timeoutMs);
+    if (r.type() != QDBusMessage::ReplyMessage) co_return std::nullopt;
     co_return r.arguments();
+}
+
+// Whether an error says the application no longer has the element: GLib answers "Object does not
+// exist" as an unknown method, Qt as an unknown object.
+bool gone(const QDBusMessage& r) {
+    static const QStringList names{QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+                                   QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                   QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface")};
+    return r.type() == QDBusMessage::ErrorMessage && names.contains(r.errorName());
+}
+
+// The (service, path) pairs of GetChildren's answer.
+QList<AccessibleElement> elements(const QVariant& v) {
+    QList<AccessibleElement> out;
+    if (!v.canConvert<QDBusArgument>()) return out;
+    const QDBusArgument a = v.value<QDBusArgument>();
+    if (a.currentSignature() != QLatin1String("a(so)")) return out;
+    a.beginArray();
+    while (!a.atEnd()) {
+        AccessibleElement e;
+        QDBusObjectPath path;
+        a.beginStructure();
+        a >> e.service >> path;
+        a.endStructure();
+        e.path = path.path();
+        out << e;
+    }
+    a.endArray();
+    return out;
 }
 
 // A call to the session bus's accessibility bus launcher.
@@ -150,23 +193,77 @@ void AtspiAccessibility::focusEvent(const QDBusMessage& m) {
     focused_ = AccessibleElement{m.service(), m.path()};
 }
 
-QCoro::Task<std::optional<QVariantList>> AtspiAccessibility::call(AccessibleElement e, QString iface, QString method,
-                                                                  QVariantList args) {
-    if (!bus_ || !bus_->isConnected()) co_return std::nullopt;
+QCoro::Task<QDBusMessage> AtspiAccessibility::ask(AccessibleElement e, QString iface, QString method,
+                                                  QVariantList args) {
     QDBusMessage m =
         QDBusMessage::createMethodCall(e.service, e.path, QStringLiteral("org.a11y.atspi.") + iface, method);
+    if (!bus_ || !bus_->isConnected()) co_return m.createErrorReply(QDBusError::Disconnected, QString());
     m.setArguments(args);
-    const std::optional<QVariantList> reply = co_await replyArguments(*bus_, m, timeoutMs_);
-    co_return reply;
+    const QDBusMessage r = co_await reply(*bus_, m, timeoutMs_);
+    co_return r;
+}
+
+QCoro::Task<std::optional<QVariantList>> AtspiAccessibility::call(AccessibleElement e, QString iface, QString method,
+                                                                  QVariantList args) {
+    const QDBusMessage r = co_await ask(e, iface, method, args);
+    if (r.type() != QDBusMessage::ReplyMessage) co_return std::nullopt;
+    co_return r.arguments();
+}
+
+QCoro::Task<std::optional<AccessibleElement>> AtspiAccessibility::findFocused(QString service) {
+    QPointer<AtspiAccessibility> self(this);
+    QElapsedTimer clock;
+    clock.start();
+    QList<AccessibleElement> queue{{service, rootPath}};
+    QSet<QString> seen{rootPath};
+    for (int asked = 0; !queue.isEmpty() && asked < searchLimit && clock.elapsed() < timeoutMs_; ++asked) {
+        const AccessibleElement e = queue.takeFirst();
+        const std::optional<QVariantList> state =
+            co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
+        if (!self) co_return std::nullopt;
+        if (!state || state->isEmpty()) continue;
+        if (hasBit(state->first(), stateFocused)) {
+            qCDebug(logPlatform) << "AT-SPI: found the focus at" << e.path << "after" << asked + 1 << "elements";
+            co_return e;
+        }
+        // A list or table that manages its rows may hold thousands of them, made as they are
+        // asked for; the focus in one of them is no text field's.
+        if (hasBit(state->first(), stateManagesDescendants)) continue;
+        const std::optional<QVariantList> children =
+            co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetChildren"), QVariantList());
+        if (!self) co_return std::nullopt;
+        if (!children || children->isEmpty()) continue;
+        for (const AccessibleElement& c : elements(children->first()))
+            if (c.service == service && !seen.contains(c.path)) {
+                seen.insert(c.path);
+                queue << c;
+            }
+    }
+    qCDebug(logPlatform) << "AT-SPI: no focused element found in" << service;
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<AccessibleSelection>> AtspiAccessibility::focusedSelection() {
     QPointer<AtspiAccessibility> self(this);
     if (!focused_) co_return std::nullopt;
-    const AccessibleElement e = *focused_;
-    const std::optional<QVariantList> state =
-        co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
-    if (!self || !state || state->isEmpty() || !hasBit(state->first(), stateFocused)) co_return std::nullopt;
+    AccessibleElement e = *focused_;
+    const QDBusMessage asked =
+        co_await ask(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
+    if (!self) co_return std::nullopt;
+    std::optional<QVariantList> state;
+    if (asked.type() == QDBusMessage::ReplyMessage) {
+        state = asked.arguments();
+    } else if (gone(asked)) {
+        // Some toolkits (GTK 4 while a window starts) make an element's accessible anew without a
+        // focus event for the new one: the focus is then looked for in the same application.
+        const std::optional<AccessibleElement> found = co_await findFocused(e.service);
+        if (!self || !found) co_return std::nullopt;
+        if (focused_ == e) focused_ = *found;
+        e = *found;
+        state = co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
+        if (!self) co_return std::nullopt;
+    }
+    if (!state || state->isEmpty() || !hasBit(state->first(), stateFocused)) co_return std::nullopt;
 
     std::optional<bool> editable;
     const std::optional<QVariantList> interfaces =
@@ -243,7 +340,7 @@ QCoro::Task<bool> AtspiAccessibility::utf16Lengths(AccessibleElement e) {
     QPointer<AtspiAccessibility> self(this);
     const auto biet = toolkitCountsUtf16_.constFind(e.service);
     if (biet != toolkitCountsUtf16_.constEnd()) co_return *biet;
-    const AccessibleElement root{e.service, QStringLiteral("/org/a11y/atspi/accessible/root")};
+    const AccessibleElement root{e.service, rootPath};
     const std::optional<QVariant> name =
         co_await property(root, QStringLiteral("Application"), QStringLiteral("ToolkitName"));
     if (!self) co_return false;
