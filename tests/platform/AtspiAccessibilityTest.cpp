@@ -72,8 +72,7 @@ public:
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-atspi"));
     }
     bool start() {
-        return conn.isConnected() &&
-               conn.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath) &&
+        return conn.isConnected() && conn.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath) &&
                conn.registerService(QStringLiteral("org.a11y.Bus"));
     }
     QString service() const { return conn.baseService(); }
@@ -199,7 +198,11 @@ TEST_F(AtspiAccessibilityTest, TheSearchEndsWithoutAFocusedElement) {
          },
          6},
         // A child that leads back up does not make the walk go round.
-        {"a loop", [](auto& t) { t["/window/label"].children = {root, "/window"}; }, 5},
+        {"a loop",
+         [](auto& t) {
+             t["/window/label"].children = {root, "/window"};
+         },
+         5},
         // A flat window of many elements: the walk stops at its bound.
         {"too many elements",
          [](auto& t) {
