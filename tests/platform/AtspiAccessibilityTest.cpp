@@ -131,7 +131,9 @@ const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
 class AtspiAccessibilityTest : public ::testing::Test {
 protected:
     FakeApplication app;
-    AtspiAccessibility a11y{5000};
+    // The search's time is bounded by one call's: generous here, so that only its bound on the
+    // elements asked ends it, however loaded the machine.
+    AtspiAccessibility a11y{60000};
 
     void SetUp() override {
         if (!QDBusConnection::sessionBus().isConnected() || !app.start()) GTEST_SKIP() << "no private bus";
@@ -206,12 +208,12 @@ TEST_F(AtspiAccessibilityTest, TheSearchEndsWithoutAFocusedElement) {
         // A flat window of many elements: the walk stops at its bound.
         {"too many elements",
          [](auto& t) {
-             for (int i = 0; i < 3000; ++i) {
+             for (int i = 0; i < 600; ++i) {
                  const QString p = QStringLiteral("/window/item/%1").arg(i);
                  t[p] = {};
                  t["/window"].children << p;
              }
-             t["/window/item/2999"] = {focusedEditable, {}};
+             t["/window/item/599"] = {focusedEditable, {}};
          },
          512},
     };
