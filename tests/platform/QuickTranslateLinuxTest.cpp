@@ -74,8 +74,9 @@ TEST_F(AnotherApplicationsClipboard, ReadOffTheMainThreadAndWrittenBackByteForBy
                                                   {"application/x-empty", {}}});
     ASSERT_TRUE(owner);
     QtPasteboard b(x.display);
-    // The whole 4K image in pieces; the deadline only has to be generous for a loaded machine.
-    const Pasteboard::Contents read = syncWait(b.readFormats(20s));
+    // The whole 4K image in pieces; the deadline only has to be generous for a loaded machine
+    // (under four suite copies side by side its 17 pieces have taken over 20 s).
+    const Pasteboard::Contents read = syncWait(b.readFormats(60s), 70000);
     const Pasteboard::Formats& got = read.formats;
     EXPECT_EQ(got, (Pasteboard::Formats{{"text/plain", text}, {"text/html", "<p>Xin chào</p>"}, {"image/png", png}}));
     EXPECT_TRUE(read.complete);
@@ -84,7 +85,7 @@ TEST_F(AnotherApplicationsClipboard, ReadOffTheMainThreadAndWrittenBackByteForBy
     // Written back through our own clipboard, every format comes out as it went in.
     QtPasteboard own;
     own.setFormats(got);
-    EXPECT_EQ(syncWait(own.readFormats(1s)), (Pasteboard::Contents{got, true}));
+    EXPECT_EQ(syncWait(own.readFormats(20s)), (Pasteboard::Contents{got, true}));
 }
 
 TEST_F(AnotherApplicationsClipboard, AHungOwnerCostsTheDeadlineAndKeepsWhatCameWhole) {
