@@ -264,19 +264,24 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
     tao();
     nhip();
     ASSERT_TRUE(tk->moi());
+    using std::chrono::milliseconds;
+    // Only the reply that never comes waits for a short deadline; the others keep the usual one,
+    // so that a loaded machine never turns them into a timeout.
+    const milliseconds thuong = milliseconds(15000), ngan = milliseconds(300);
     const struct {
         const char* ten;
         Reply traLoi;
         QString loi;
+        milliseconds han;
     } ca[] = {
-        {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200)},
-        {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503)},
-        {"no reply", Reply::drops(), "Can't reach velmora: "},
-        {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out."},
+        {"does not decode", Reply::json(200, QJsonObject{{"ten", "x"}}), Chu::ttMayChuLoi(200), thuong},
+        {"server error", Reply::raw(503, "<html>"), Chu::ttMayChuLoi(503), thuong},
+        {"no reply", Reply::drops(), "Can't reach velmora: ", thuong},
+        {"timed out", Reply::hangs(), "Can't reach velmora: The request timed out.", ngan},
     };
-    may->datThoiHan(std::chrono::milliseconds(300));
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);
+        may->datThoiHan(c.han);
         if (c.traLoi.drop)
             khongTraLoi("GET", duongTk);
         else
@@ -294,6 +299,7 @@ TEST_F(TaiKhoanTest, FailedReadsKeepTheSnapshot) {
     }
     // The next good read clears the error.
     tuyenMacDinh();
+    may->datThoiHan(thuong);
     testsupport::syncWait(tk->doc());
     EXPECT_FALSE(tk->loi());
 }
