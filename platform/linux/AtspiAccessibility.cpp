@@ -12,9 +12,11 @@
 #include <QtConcurrent>
 #include <QCoro/QCoroDBusPendingCall>
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -25,6 +27,9 @@ constexpr int stateManagesDescendants = 31;
 
 // How far a search for the focused element goes: the elements asked, at most.
 constexpr int searchLimit = 512;
+// The pauses before an application's tree is walked again, growing from the first to the last.
+constexpr int firstPauseMs = 20;
+constexpr int lastPauseMs = 320;
 
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 
@@ -214,30 +219,46 @@ QCoro::Task<std::optional<AccessibleElement>> AtspiAccessibility::findFocused(QS
     QPointer<AtspiAccessibility> self(this);
     QElapsedTimer clock;
     clock.start();
-    QList<AccessibleElement> queue{{service, rootPath}};
-    QSet<QString> seen{rootPath};
-    for (int asked = 0; !queue.isEmpty() && asked < searchLimit && clock.elapsed() < timeoutMs_; ++asked) {
-        const AccessibleElement e = queue.takeFirst();
-        const std::optional<QVariantList> state =
-            co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
-        if (!self) co_return std::nullopt;
-        if (!state || state->isEmpty()) continue;
-        if (hasBit(state->first(), stateFocused)) {
-            qCDebug(logPlatform) << "AT-SPI: found the focus at" << e.path << "after" << asked + 1 << "elements";
-            co_return e;
-        }
-        // A list or table that manages its rows may hold thousands of them, made as they are
-        // asked for; the focus in one of them is no text field's.
-        if (hasBit(state->first(), stateManagesDescendants)) continue;
-        const std::optional<QVariantList> children =
-            co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetChildren"), QVariantList());
-        if (!self) co_return std::nullopt;
-        if (!children || children->isEmpty()) continue;
-        for (const AccessibleElement& c : elements(children->first()))
-            if (c.service == service && !seen.contains(c.path)) {
-                seen.insert(c.path);
-                queue << c;
+    int asked = 0;
+    for (int pause = firstPauseMs;; pause = std::min(2 * pause, lastPauseMs)) {
+        // Whether an element the walk met, the root or one a parent listed, was not there.
+        bool missing = false;
+        QList<AccessibleElement> queue{{service, rootPath}};
+        QSet<QString> seen{rootPath};
+        while (!queue.isEmpty() && asked < searchLimit && clock.elapsed() < timeoutMs_) {
+            const AccessibleElement e = queue.takeFirst();
+            ++asked;
+            const QDBusMessage state =
+                co_await ask(e, QStringLiteral("Accessible"), QStringLiteral("GetState"), QVariantList());
+            if (!self) co_return std::nullopt;
+            missing = missing || gone(state);
+            if (state.type() != QDBusMessage::ReplyMessage || state.arguments().isEmpty()) continue;
+            const QVariant states = state.arguments().first();
+            if (hasBit(states, stateFocused)) {
+                qCDebug(logPlatform) << "AT-SPI: found the focus at" << e.path << "after" << asked << "elements";
+                co_return e;
             }
+            // A list or table that manages its rows may hold thousands of them, made as they are
+            // asked for; the focus in one of them is no text field's.
+            if (hasBit(states, stateManagesDescendants)) continue;
+            const std::optional<QVariantList> children =
+                co_await call(e, QStringLiteral("Accessible"), QStringLiteral("GetChildren"), QVariantList());
+            if (!self) co_return std::nullopt;
+            if (!children || children->isEmpty()) continue;
+            for (const AccessibleElement& c : elements(children->first()))
+                if (c.service == service && !seen.contains(c.path)) {
+                    seen.insert(c.path);
+                    queue << c;
+                }
+        }
+        // GTK 4 announces the focus before it has put up its elements, root and all: that waits
+        // until its main loop is free, which takes seconds for an application starting on a busy
+        // machine. Its tree is walked again, after a pause, while the time lasts.
+        if (!missing || asked >= searchLimit || clock.elapsed() + pause >= timeoutMs_) break;
+        qCDebug(logPlatform) << "AT-SPI:" << service << "has not put up all its elements; looking again in" << pause
+                             << "ms";
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+        if (!self) co_return std::nullopt;
     }
     qCDebug(logPlatform) << "AT-SPI: no focused element found in" << service;
     co_return std::nullopt;

@@ -47,8 +47,9 @@ private:
     // One call to an application; the reply's arguments, absent on any error.
     QCoro::Task<std::optional<QVariantList>> call(AccessibleElement e, QString iface, QString method,
                                                   QVariantList args);
-    // The element of `service` that has the focus, by a walk down from the application's root:
-    // at most a bounded number of elements, in at most one call's time.
+    // The element of `service` that has the focus, by a walk down from the application's root,
+    // walked again while elements it names are missing: at most a bounded number of elements,
+    // in at most one call's time.
     QCoro::Task<std::optional<AccessibleElement>> findFocused(QString service);
     // A property of one of the element's interfaces, absent on any error.
     QCoro::Task<std::optional<QVariant>> property(AccessibleElement e, QString iface, QString name);

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using testsupport::spinUntil;
@@ -60,6 +62,8 @@ public:
     QHash<QString, Node> tree;
     QString text = QStringLiteral("Nói: Xin chào 👋 nhé");
     int statesAsked = 0;
+    // Told of every call to a path that is not in `tree`.
+    std::function<void(const QString&)> missing = [](const QString&) {};
 
     FakeApplication() {
         qDBusRegisterMetaType<Child>();
@@ -97,6 +101,7 @@ public:
         }
         const auto n = tree.constFind(m.path());
         if (n == tree.constEnd()) {
+            missing(m.path());
             c.send(m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
                                       QStringLiteral("Object does not exist at path “%1”").arg(m.path())));
             return true;
@@ -179,6 +184,34 @@ TEST_F(AtspiAccessibilityTest, AFieldMadeAnewIsFoundInItsApplication) {
     app.statesAsked = 0;
     ASSERT_TRUE(syncWait(a11y.focusedSelection()).has_value());
     EXPECT_EQ(app.statesAsked, 1);
+}
+
+// As GTK 4 while its window starts on a busy machine: the focus is announced before the
+// application has put up any element, root and all; they come once its main loop is free.
+TEST_F(AtspiAccessibilityTest, AnApplicationStillPuttingUpItsTreeIsAskedAgain) {
+    remake("/window/box/entry2");
+    const QHash<QString, Node> later = app.tree;
+    app.tree.clear();
+    int rootMissing = 0;
+    app.missing = [&](const QString& path) {
+        if (path == root && ++rootMissing == 3) app.tree = later;
+    };
+    const auto s = syncWait(a11y.focusedSelection());
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->text, QStringLiteral("Xin chào"));
+    EXPECT_EQ(s->element, (AccessibleElement{app.service(), "/window/box/entry2"}));
+    EXPECT_EQ(rootMissing, 3);
+
+    // One that never puts it up: the search ends within one call's time.
+    AtspiAccessibility quick(300);
+    ASSERT_TRUE(syncWait(quick.trusted()));
+    app.announceFocus("/window/box/entry1");
+    ASSERT_TRUE(spinUntil([&] { return quick.focused().has_value(); }));
+    app.tree.clear();
+    rootMissing = 0;
+    app.missing = [&](const QString& path) { rootMissing += path == root; };
+    EXPECT_FALSE(syncWait(quick.focusedSelection()).has_value());
+    EXPECT_GE(rootMissing, 1);
 }
 
 TEST_F(AtspiAccessibilityTest, TheSearchEndsWithoutAFocusedElement) {

@@ -236,6 +236,9 @@ struct O {
     int hoanTac;
     // How late the application that holds the clipboard answers each request; 0: at once.
     int chamMs = 0;
+    // How long a GTK application stays busy once it has the focus, as a large one starting does;
+    // GTK 4 puts up the field's accessible only after.
+    int banMs = 0;
 };
 
 void PrintTo(const O& o, std::ostream* os) {
@@ -313,7 +316,7 @@ TEST_P(DichDauCuoiO, DoubleControlReplacesTheSelectionWholeAndUndoBringsItBack) 
     app.p.setProcessEnvironment(env);
     if (*o.gtk)
         app.p.start(python, {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/translate/o_nhap_gtk.py"), o.gtk, o.loai, truoc,
-                             nguon, sau});
+                             nguon, sau, QString::number(o.banMs)});
     else
         app.p.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests", "--gtest_filter=DichDauCuoi.DISABLED_OTuNhapQt", "-display",
@@ -380,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         O{"QtLineWithoutKeys", "", "line", false, 0}, O{"QtPlainWithoutKeys", "", "plain", false, 0},
         O{"Gtk3EntryWithoutKeys", "3", "entry", false, 0}, O{"Gtk3TextViewWithoutKeys", "3", "view", false, 0},
         O{"Gtk4EntryWithoutKeys", "4", "entry", false, 0}, O{"Gtk4TextViewWithoutKeys", "4", "view", false, 0},
+        O{"Gtk4EntryStillStartingWithoutKeys", "4", "entry", false, 0, 0, 3000},
         O{"QtLineSlowClipboard", "", "line", true, 0, 1500}, O{"Gtk3EntrySlowClipboard", "3", "entry", true, 0, 1500}),
     [](const ::testing::TestParamInfo<O>& i) { return std::string(i.param.ten); });
 

@@ -3,13 +3,16 @@
 # and kind ("entry", "view", or "source": GtkSourceView 4 as in gedit, GTK 3 only) holding the three given texts, the middle one selected. Prints
 # READY once the field has the focus; answers "text" on its input with "TEXT:" and the field's
 # whole text (as JSON, so every character comes through), takes the focus again on "refocus",
-# and ends on "quit".
+# and ends on "quit". An optional sixth argument keeps its main loop busy for that many
+# milliseconds from the start, as a large application starting does.
 import json
 import sys
+import time
 
 import gi
 
 version, kind, before, selected, after = sys.argv[1:6]
+busy_ms = int(sys.argv[6]) if len(sys.argv) > 6 else 0
 source = before + selected + after
 start, end = len(before), len(before) + len(selected)
 gi.require_version("Gtk", version + ".0")
@@ -90,6 +93,16 @@ def check_focus():
 
 
 loop = GLib.MainLoop()
+if busy_ms:
+    until = time.monotonic() + busy_ms / 1000
+
+    # Work in small steps, each before any idle call of GTK's own (GTK 4 puts up its accessible
+    # elements in one), while events and drawing still come first.
+    def busy():
+        time.sleep(0.02)
+        return time.monotonic() < until
+
+    GLib.idle_add(busy, priority=GLib.PRIORITY_HIGH_IDLE + 50)
 window = Gtk.Window()
 window.set_default_size(400, 120)
 if gtk4:
