@@ -5,9 +5,9 @@
 #   c500   the same with 500 connections
 #   slow   300 connections that each send a byte of a never-ending request every 0.15 s (and
 #          come back when dropped), plus a reading request every 0.5 s on a fresh connection
-# For each: requests per second, the server's CPU (share of one core, the whole process; for
-# nginx master and workers), requests per CPU-second and latency percentiles, then the ratios to
-# nginx. Every load goes to each server in turn, so all of them see the same machine.
+# For each: requests per second, the server's CPU (share of one core: the program's whole
+# process, and its serving threads alone; for nginx master and workers), requests per CPU-second
+# and latency percentiles, then the ratios to nginx. Every load goes to each server in turn, so all of them see the same machine.
 #
 #   bench/webnha-nginx.sh [-r runs] [-t seconds] [-s settle] label=program ...
 #
@@ -89,41 +89,71 @@ echo "  nginx $(nginx -v 2>&1 | sed 's/.*\///'), 2 workers (pid ${pids[nginx]}, 
 for l in "${labels[@]}"; do echo "  $l: ${prog[$l]} (pid ${pids[$l]}, port ${port[$l]})"; done
 sleep "$settle"
 
-# One load against one server; prints "rps cpu_pct req_per_cpu_s p50_ms p99_ms errors".
+# Time on a CPU of a server, in nanoseconds, read in one pass: "whole serving". For nginx both are
+# master and workers; for a program, the whole process and its serving threads alone: the threads
+# that carry the program's own name (Qt names the threads it starts; the main thread is the
+# process itself).
+cpu_now() {
+  local s=$1 p=${pids[$1]} whole=0 serving=0 t name comm v
+  if [ "$s" = nginx ]; then
+    whole=$(cpu_ns $(tree "$p"))
+    echo "$whole $whole"
+    return
+  fi
+  read -r name < /proc/"$p"/comm
+  for t in /proc/"$p"/task/*; do
+    read -r v _ < "$t/schedstat" 2>/dev/null || continue
+    whole=$((whole + v))
+    [ "${t##*/}" = "$p" ] && continue
+    read -r comm < "$t/comm" 2>/dev/null || continue
+    [ "$comm" = "$name" ] && serving=$((serving + v))
+  done
+  echo "$whole $serving"
+}
+serving_threads() {
+  local p=${pids[$1]} name
+  read -r name < /proc/"$p"/comm
+  grep -lx "$name" /proc/"$p"/task/*/comm | grep -vc "/task/$p/comm"
+}
+
+# One load against one server; prints "rps cpu_pct req_per_cpu_s p50_ms p99_ms errors
+# serving_cpu_pct serving_req_per_cpu_s".
 wrk_load() {
-  local s=$1 conns=$2 threads=$3 procs c0 c1 w0 w1 out
-  procs=$(tree "${pids[$s]}")
-  [ "$s" = nginx ] || procs=${pids[$s]}
-  c0=$(cpu_ns $procs); w0=$(date +%s%N)
+  local s=$1 conns=$2 threads=$3 c0 c1 t0 t1 w0 w1 out
+  read -r c0 t0 < <(cpu_now "$s"); w0=$(date +%s%N)
   out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency -H 'Connection: close' "http://127.0.0.1:${port[$s]}/do" 2>&1)
-  c1=$(cpu_ns $procs); w1=$(date +%s%N)
+  read -r c1 t1 < <(cpu_now "$s"); w1=$(date +%s%N)
   echo "$out" > "$work/last-wrk-$s"
-  echo "$out" | awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) '
+  echo "$out" | awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) '
     function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
     /requests in/ { req = $1 }
     /^ +50%/ { p50 = ms($2) } /^ +99%/ { p99 = ms($2) }
     /Socket errors/ { gsub(/,/, ""); err = $4 + $6 + $8 + $10 }
     /Non-2xx/ { err += $NF }
-    END { printf "%.0f %.2f %.0f %.3f %.3f %d\n", req / (w / 1e9), 100 * c / w, req / (c / 1e9), p50, p99, err }'
+    END { printf "%.0f %.2f %.0f %.3f %.3f %d %.2f %.0f\n", req / (w / 1e9), 100 * c / w, req / (c / 1e9), p50, p99, err,
+                 100 * t / w, req / (t / 1e9) }'
 }
 
+# Prints "cpu_pct p50_ms p99_ms probes failed dropped serving_cpu_pct".
 slow_load() {
-  local s=$1 procs c0 c1 w0 w1 out
-  procs=$(tree "${pids[$s]}")
-  [ "$s" = nginx ] || procs=${pids[$s]}
+  local s=$1 c0 c1 t0 t1 w0 w1 out
   coproc SLOW { python3 "$work/slow.py" "${port[$s]}" "$secs"; }
-  local line
-  read -r line <&"${SLOW[0]}"
-  c0=$(cpu_ns $procs); w0=$(date +%s%N)
-  read -r line <&"${SLOW[0]}"
-  c1=$(cpu_ns $procs); w1=$(date +%s%N)
-  read -r line <&"${SLOW[0]}"
-  wait "$SLOW_PID" 2>/dev/null || true
+  # A copy of its output: bash closes the coprocess's own once it has ended.
+  local line fd pid=$SLOW_PID
+  exec {fd}<&"${SLOW[0]}"
+  read -r line <&"$fd"
+  read -r c0 t0 < <(cpu_now "$s"); w0=$(date +%s%N)
+  read -r line <&"$fd"
+  read -r c1 t1 < <(cpu_now "$s"); w1=$(date +%s%N)
+  read -r line <&"$fd"
+  exec {fd}<&-
+  wait "$pid" 2>/dev/null || true
   set -- $line
-  awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) -v ok="$2" -v bad="$3" -v p50="$4" -v p99="$5" -v dr="$6" \
-    'BEGIN { printf "%.2f %.2f %.2f %d %d %d\n", 100 * c / w, p50, p99, ok, bad, dr }'
+  awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) -v ok="$2" -v bad="$3" -v p50="$4" -v p99="$5" -v dr="$6" \
+    'BEGIN { printf "%.2f %.2f %.2f %d %d %d %.2f\n", 100 * c / w, p50, p99, ok, bad, dr, 100 * t / w }'
 }
 
+for l in "${labels[@]}"; do echo "  $l: $(serving_threads "$l") serving threads"; done
 declare -A res
 for run in $(seq "$runs"); do
   echo
@@ -141,16 +171,17 @@ for run in $(seq "$runs"); do
       set -- ${res[$run,$load,$s]}
       if [ $load = slow ]; then
         set -- ${res[$run,$load,$s]} ${res[$run,$load,nginx]}
-        awk -v s="$s" -v l="$load" -v cpu="$1" -v p50="$2" -v p99="$3" -v ok="$4" -v bad="$5" -v dr="$6" -v ncpu="$7" -v np50="$8" '
-          BEGIN { printf "  %-5s %-8s CPU %6.2f %%  probe p50 %7.2f ms  p99 %7.2f ms  probes %d failed %d  slow dropped %d", l, s, cpu, p50, p99, ok, bad, dr
-                  if (s != "nginx") printf "   | vs nginx: CPU %.2fx  p50 %.2fx", cpu / ncpu, p50 / np50
+        awk -v s="$s" -v l="$load" -v cpu="$1" -v p50="$2" -v p99="$3" -v ok="$4" -v bad="$5" -v dr="$6" -v tcpu="$7" \
+            -v ncpu="$8" -v np50="$9" '
+          BEGIN { printf "  %-5s %-8s CPU %6.2f %% (serving %6.2f %%)  probe p50 %7.2f ms  p99 %7.2f ms  probes %d failed %d  slow dropped %d", l, s, cpu, tcpu, p50, p99, ok, bad, dr
+                  if (s != "nginx") printf "   | vs nginx: CPU %.2fx (serving %.2fx)  p50 %.2fx", cpu / ncpu, tcpu / ncpu, p50 / np50
                   printf "\n" }'
       else
         set -- ${res[$run,$load,$s]} ${res[$run,$load,nginx]}
-        awk -v s="$s" -v l="$load" -v rps="$1" -v cpu="$2" -v rpc="$3" -v p50="$4" -v p99="$5" -v err="$6" \
-            -v nrps="$7" -v nrpc="$9" -v np99="${11}" '
-          BEGIN { printf "  %-5s %-8s %7.0f req/s  CPU %6.1f %%  %7.0f req/CPU-s  p50 %7.3f ms  p99 %7.3f ms  errors %d", l, s, rps, cpu, rpc, p50, p99, err
-                  if (s != "nginx") printf "   | vs nginx: req/s %.2fx  req/CPU-s %.2fx  p99 %.2fx", rps / nrps, rpc / nrpc, p99 / np99
+        awk -v s="$s" -v l="$load" -v rps="$1" -v cpu="$2" -v rpc="$3" -v p50="$4" -v p99="$5" -v err="$6" -v trpc="$8" \
+            -v nrps="$9" -v nrpc="${11}" -v np99="${13}" '
+          BEGIN { printf "  %-5s %-8s %7.0f req/s  CPU %6.1f %%  %7.0f req/CPU-s (serving %7.0f)  p50 %7.3f ms  p99 %7.3f ms  errors %d", l, s, rps, cpu, rpc, trpc, p50, p99, err
+                  if (s != "nginx") printf "   | vs nginx: req/s %.2fx  req/CPU-s %.2fx (serving %.2fx)  p99 %.2fx", rps / nrps, rpc / nrpc, trpc / nrpc, p99 / np99
                   printf "\n" }'
       fi
     done
