@@ -4,7 +4,10 @@
 #   c50    wrk, 50 connections, one request per connection (both sides close after the reply)
 #   c500   the same with 500 connections
 #   slow   300 connections that each send a byte of a never-ending request every 0.15 s (and
-#          come back when dropped), plus a reading request every 0.5 s on a fresh connection
+#          come back when dropped), plus a reading request every 0.5 s on a fresh connection;
+#          measured against nginx twice: as configured (it waits 60 s for a request's headers) and
+#          "nginx5s", whose headers must come within 5 s as the program's request does, so it drops
+#          and takes back the slow clients as the program does
 # For each: requests per second, the server's CPU (share of one core: the program's whole
 # process, and its serving threads alone; for nginx master and workers), requests per CPU-second
 # and latency percentiles, then the ratios to nginx. Every load goes to each server in turn, so all of them see the same machine.
@@ -27,11 +30,11 @@ while getopts "r:t:s:" o; do
     r) runs=$OPTARG ;;
     t) secs=$OPTARG ;;
     s) settle=$OPTARG ;;
-    *) sed -n '2,20p' "$0"; exit 2 ;;
+    *) sed -n '2,22p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { sed -n '2,20p' "$0"; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,22p' "$0"; exit 2; }
 
 if ! command -v nginx >/dev/null || ! command -v wrk >/dev/null; then
   while pgrep -x apt-get >/dev/null || pgrep -x dpkg >/dev/null; do sleep 5; done
@@ -44,10 +47,11 @@ write_slow_py
 declare -A port pids
 read_programs "$@"
 
+# start_nginx name [directive]: an nginx with the given extra directive in its http block.
 start_nginx() {
-  local n="$work/nginx" body
+  local name=$1 extra=${2:-} n="$work/$1" body
   mkdir -p "$n/logs"
-  port[nginx]=$(free_port)
+  port[$name]=$(free_port)
   # The body as an nginx string: backslashes and single quotes escaped.
   body=$(sed -e 's/\\/\\\\/g' -e "s/'/\\\\'/g" "$work/${labels[0]}/body")
   cat > "$n/nginx.conf" <<CONF
@@ -59,10 +63,11 @@ events { worker_connections 4096; }
 http {
   access_log off;
   keepalive_timeout 0;
+  $extra
   client_body_temp_path $n/body; proxy_temp_path $n/proxy; fastcgi_temp_path $n/fastcgi;
   uwsgi_temp_path $n/uwsgi; scgi_temp_path $n/scgi;
   server {
-    listen 127.0.0.1:${port[nginx]};
+    listen 127.0.0.1:${port[$name]};
     location / {
       default_type "application/json; charset=utf-8";
       add_header Cache-Control no-store;
@@ -73,19 +78,21 @@ http {
 CONF
   nginx -p "$n" -c "$n/nginx.conf" -g 'daemon off;' &
   pids_to_stop+=($!)
-  pids[nginx]=$!
+  pids[$name]=$!
   for _ in $(seq 50); do
-    curl -s -o "$n/served" "http://127.0.0.1:${port[nginx]}/do" 2>/dev/null && break
+    curl -s -o "$n/served" "http://127.0.0.1:${port[$name]}/do" 2>/dev/null && break
     sleep 0.1
   done
-  cmp -s "$n/served" "$work/${labels[0]}/body" || { echo "nginx does not serve the program's body" >&2; exit 1; }
+  cmp -s "$n/served" "$work/${labels[0]}/body" || { echo "$name does not serve the program's body" >&2; exit 1; }
 }
 
 for l in "${labels[@]}"; do start_program "$l"; done
-start_nginx
+start_nginx nginx
+start_nginx nginx5s "client_header_timeout 5s;"
 servers=(nginx "${labels[@]}")
 echo "body: $(wc -c < "$work/${labels[0]}/body") bytes; ${secs}s per load, $runs runs; servers side by side:"
-echo "  nginx $(nginx -v 2>&1 | sed 's/.*\///'), 2 workers (pid ${pids[nginx]}, port ${port[nginx]})"
+echo "  nginx $(nginx -v 2>&1 | sed 's/.*\///'), 2 workers (pid ${pids[nginx]}, port ${port[nginx]});" \
+  "nginx5s the same with client_header_timeout 5s (pid ${pids[nginx5s]}, port ${port[nginx5s]}), slow load only"
 for l in "${labels[@]}"; do echo "  $l: ${prog[$l]} (pid ${pids[$l]}, port ${port[$l]})"; done
 sleep "$settle"
 
@@ -95,7 +102,7 @@ sleep "$settle"
 # process itself).
 cpu_now() {
   local s=$1 p=${pids[$1]} whole=0 serving=0 t name comm v
-  if [ "$s" = nginx ]; then
+  if [ "${s#nginx}" != "$s" ]; then
     whole=$(cpu_ns $(tree "$p"))
     echo "$whole $whole"
     return
@@ -159,7 +166,9 @@ for run in $(seq "$runs"); do
   echo
   echo "== run $run"
   for load in c50 c500 slow; do
-    for s in "${servers[@]}"; do
+    on=("${servers[@]}")
+    [ $load = slow ] && on=(nginx nginx5s "${labels[@]}")
+    for s in "${on[@]}"; do
       case $load in
         c50) res[$run,$load,$s]=$(wrk_load "$s" 50 2) ;;
         c500) res[$run,$load,$s]=$(wrk_load "$s" 500 4) ;;
@@ -167,14 +176,14 @@ for run in $(seq "$runs"); do
       esac
       sleep 1
     done
-    for s in "${servers[@]}"; do
+    for s in "${on[@]}"; do
       set -- ${res[$run,$load,$s]}
       if [ $load = slow ]; then
-        set -- ${res[$run,$load,$s]} ${res[$run,$load,nginx]}
+        set -- ${res[$run,$load,$s]} ${res[$run,$load,nginx]} ${res[$run,$load,nginx5s]}
         awk -v s="$s" -v l="$load" -v cpu="$1" -v p50="$2" -v p99="$3" -v ok="$4" -v bad="$5" -v dr="$6" -v tcpu="$7" \
-            -v ncpu="$8" -v np50="$9" '
+            -v ncpu="$8" -v np50="$9" -v n5cpu="${15}" '
           BEGIN { printf "  %-5s %-8s CPU %6.2f %% (serving %6.2f %%)  probe p50 %7.2f ms  p99 %7.2f ms  probes %d failed %d  slow dropped %d", l, s, cpu, tcpu, p50, p99, ok, bad, dr
-                  if (s != "nginx") printf "   | vs nginx: CPU %.2fx (serving %.2fx)  p50 %.2fx", cpu / ncpu, tcpu / ncpu, p50 / np50
+                  if (s !~ /^nginx/) printf "   | vs nginx: CPU %.2fx (serving %.2fx)  p50 %.2fx | vs nginx5s: CPU %.2fx (serving %.2fx)", cpu / ncpu, tcpu / ncpu, p50 / np50, cpu / n5cpu, tcpu / n5cpu
                   printf "\n" }'
       else
         set -- ${res[$run,$load,$s]} ${res[$run,$load,nginx]}
