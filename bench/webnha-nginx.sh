@@ -12,7 +12,8 @@
 # process, and its serving threads alone; for nginx master and workers), requests per CPU-second
 # and latency percentiles, then the ratios to nginx. Every load goes to each server in turn, so all of them see the same machine.
 #
-#   bench/webnha-nginx.sh [-r runs] [-t seconds] [-s settle] label=program ...
+#   bench/webnha-nginx.sh [-r runs] [-t seconds] [-s settle] [-l "loads"] label=program ...
+#   (-l: which loads, "c50 c500 slow" by default)
 #
 # The programs settle first (20 s by default): their start-up work is not the server's.
 #
@@ -25,16 +26,18 @@ set -euo pipefail
 runs=3
 secs=10
 settle=20
-while getopts "r:t:s:" o; do
+loads="c50 c500 slow"
+while getopts "r:t:s:l:" o; do
   case $o in
     r) runs=$OPTARG ;;
     t) secs=$OPTARG ;;
     s) settle=$OPTARG ;;
-    *) sed -n '2,22p' "$0"; exit 2 ;;
+    l) loads=$OPTARG ;;
+    *) sed -n '2,23p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { sed -n '2,22p' "$0"; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,23p' "$0"; exit 2; }
 
 if ! command -v nginx >/dev/null || ! command -v wrk >/dev/null; then
   while pgrep -x apt-get >/dev/null || pgrep -x dpkg >/dev/null; do sleep 5; done
@@ -165,7 +168,7 @@ declare -A res
 for run in $(seq "$runs"); do
   echo
   echo "== run $run"
-  for load in c50 c500 slow; do
+  for load in $loads; do
     on=("${servers[@]}")
     [ $load = slow ] && on=(nginx nginx5s "${labels[@]}")
     for s in "${on[@]}"; do
