@@ -38,6 +38,9 @@ while getopts "r:t:s:l:" o; do
 done
 shift $((OPTIND - 1))
 [ $# -ge 1 ] || { sed -n '2,23p' "$0"; exit 2; }
+for load in $loads; do
+  case $load in c50 | c500 | slow) ;; *) echo "unknown load: $load (c50, c500 or slow)" >&2; exit 2 ;; esac
+done
 
 if ! command -v nginx >/dev/null || ! command -v wrk >/dev/null; then
   while pgrep -x apt-get >/dev/null || pgrep -x dpkg >/dev/null; do sleep 5; done
@@ -180,7 +183,6 @@ for run in $(seq "$runs"); do
       sleep 1
     done
     for s in "${on[@]}"; do
-      set -- ${res[$run,$load,$s]}
       if [ $load = slow ]; then
         set -- ${res[$run,$load,$s]} ${res[$run,$load,nginx]} ${res[$run,$load,nginx5s]}
         awk -v s="$s" -v l="$load" -v cpu="$1" -v p50="$2" -v p99="$3" -v ok="$4" -v bad="$5" -v dr="$6" -v tcpu="$7" \
