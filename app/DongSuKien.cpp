@@ -65,11 +65,21 @@ std::optional<DongSuKien> DongSuKien::tinh(const std::optional<ThongTin>& moi, c
         return ung.at(static_cast<qsizetype>((giay / 6) % ung.size()));
     };
     const UngVien& u = chon();
-    QString chu;
-    switch (u.loai) {
-    case Loai::bossMo: chu = Chu::bossDangMo(*u.ten, demNguoc(u.conGiay)); break;
-    case Loai::con: chu = Chu::suKienCon(*u.ten, demNguoc(u.conGiay)); break;
-    case Loai::dangDien: chu = Chu::suKienDangDien(*u.ten); break;
-    }
-    return DongSuKien{chu, u.link->value_or(QString()), u.nong};
+    const auto tao = [&](const QString& ten) {
+        QString chu;
+        switch (u.loai) {
+        case Loai::bossMo: chu = Chu::bossDangMo(ten, demNguoc(u.conGiay)); break;
+        case Loai::con: chu = Chu::suKienCon(ten, demNguoc(u.conGiay)); break;
+        case Loai::dangDien: chu = Chu::suKienDangDien(ten); break;
+        }
+        return chu;
+    };
+    const QString chu = tao(*u.ten);
+    // The words around the name are the same whatever the name: a placeholder in its stead
+    // shows where it goes.
+    const QChar choTen(0xFFFC);
+    const QString mau = tao(QString(choTen));
+    const qsizetype tu = mau.indexOf(choTen);
+    const qsizetype sau = mau.size() - tu - 1;
+    return DongSuKien{chu, u.link->value_or(QString()), u.nong, tu, chu.size() - tu - sau};
 }

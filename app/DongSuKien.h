@@ -12,6 +12,10 @@ struct DongSuKien {
     QString chu;
     QString link;  // empty when the event has none
     bool nong = false;
+    // Where the event's name lies in `chu`: the part a view cuts when the line does not fit, so
+    // that the state and the time left always show whole.
+    qsizetype tenTu = 0;
+    qsizetype tenDai = 0;
 
     bool operator==(const DongSuKien&) const = default;
 

@@ -231,8 +231,9 @@ void CuaSoChinhView::doiTrang() {
 void CuaSoChinhView::capNhat() {
     if (thanhTren_) {
         const auto sk = khay_.suKien();
-        thanhTren_->datSuKien(sk ? std::optional<ThanhTren::SuKien>(ThanhTren::SuKien{sk->chu, sk->nong})
-                                 : std::nullopt);
+        thanhTren_->datSuKien(
+            sk ? std::optional<ThanhTren::SuKien>(ThanhTren::SuKien{sk->chu, sk->nong, sk->tenTu, sk->tenDai})
+               : std::nullopt);
         thanhTren_->datMay(tenMayNgan(khay_.mayChu() ? khay_.mayChu()->tenMay() : QString()), chuNhiet(khay_.soDo()),
                            khay_.soDo().has_value());
     }

@@ -3,6 +3,8 @@
 #include "core/Chu.h"
 #include "core/ChuNgoai.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 bool ngat(QChar c) {
     return ChuNgoai::ngatDong(c.unicode());
 }
+
+constexpr char16_t fsi = 0x2068, pdi = 0x2069;
 
 }  // namespace
 
@@ -32,6 +36,22 @@ QString chu(const QString& s, qsizetype gioiHan) {
         ra.append(u' ');
     }
     return ra;
+}
+
+QString catRong(const QString& s, const QFont& font, qreal rong) {
+    const QFontMetricsF fm(font);
+    if (fm.horizontalAdvance(s) <= rong) return s;
+    const bool coLap = s.size() >= 2 && s.front() == fsi && s.back() == pdi;
+    QString cat = fm.elidedText(coLap ? s.mid(1, s.size() - 2) : s, Qt::ElideRight, rong);
+    // A cut after a word leaves no space before the "…".
+    if (cat.endsWith(QChar(0x2026))) {
+        qsizetype n = cat.size() - 1;
+        while (n > 0 && cat.at(n - 1).isSpace()) --n;
+        cat = cat.left(n) + QChar(0x2026);
+    }
+    // The "…" stays inside the isolate, where a right-to-left reader ends the name; the PDI also
+    // closes any embedding the cut leaves open inside it.
+    return coLap ? QChar(fsi) + cat + QChar(pdi) : cat;
 }
 
 }  // namespace MotDong

@@ -65,7 +65,7 @@ ThanhTren::ThanhTren(bool nutCuaSo, QWidget* parent) : QWidget(parent), nutCuaSo
 void ThanhTren::datSuKien(const std::optional<SuKien>& suKien) {
     suKien_->setVisible(suKien.has_value());
     if (suKien) {
-        suKien_->setChu(suKien->chu);
+        suKien_->setChu(suKien->chu, suKien->tenTu, suKien->tenDai);
         suKien_->setNong(suKien->nong);
     }
     chiaCho();
@@ -100,13 +100,15 @@ void ThanhTren::chiaCho() {
     if (canSuKien + canPc > cho) {
         const int nua = cho / 2;
         if (canSuKien <= nua)
-            toiDaPc = cho - canSuKien;
+            toiDaSuKien = canSuKien;
         else if (canPc <= nua)
             toiDaSuKien = cho - canPc;
         else
-            toiDaSuKien = toiDaPc = nua;
+            toiDaSuKien = nua;
+        toiDaSuKien = qMax(toiDaSuKien, suKien_->minimumSizeHint().width());
+        toiDaPc = cho - toiDaSuKien;
     }
-    suKien_->setMaximumWidth(qMax(suKien_->minimumSizeHint().width(), toiDaSuKien));
+    suKien_->setMaximumWidth(toiDaSuKien);
     may_->setMaximumWidth(qMax(may_->minimumSizeHint().width(), toiDaPc));
 }
 

@@ -26,6 +26,9 @@ public:
     struct SuKien {
         QString chu;
         bool nong = false;
+        // The event's name in `chu`, cut first when the line does not fit (-1: to the end).
+        qsizetype tenTu = 0;
+        qsizetype tenDai = -1;
     };
     void datSuKien(const std::optional<SuKien>& suKien);
     void datMay(const QString& ten, const QString& chu2, bool dangDo);
@@ -50,7 +53,8 @@ protected:
 private:
     int nutTai(const QPointF& p) const;
     // When the two pills do not both fit, neither takes the other's room: each keeps at least
-    // half of what there is (or all it needs, when that is less) and cuts its text.
+    // half of what there is (or all it needs, when that is less) and cuts its text; the event
+    // pill never gives up its own words.
     void chiaCho();
 
     bool nutCuaSo_;

@@ -21,13 +21,41 @@ VienSuKien::VienSuKien(const QString& chu, bool nong, QWidget* parent) : NutCoBa
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
-void VienSuKien::setChu(const QString& chu) {
-    if (chu == chu_) return;
+void VienSuKien::setChu(const QString& chu, qsizetype tenTu, qsizetype tenDai) {
+    if (chu == chu_ && tenTu == tenTu_ && tenDai == tenDai_) return;
     chu_ = chu;
-    setText(MotDong::chu(chu));
-    rongChu_ = QFontMetricsF(GiaoDien::font(coChu)).horizontalAdvance(text());
+    tenTu_ = tenTu;
+    tenDai_ = tenDai;
+    const QStringView v(chu);
+    const qsizetype tu = qBound<qsizetype>(0, tenTu, v.size());
+    const qsizetype dai = tenDai < 0 ? v.size() - tu : qMin(tenDai, v.size() - tu);
+    truoc_ = MotDong::chu(v.first(tu).toString());
+    ten_ = MotDong::chu(v.sliced(tu, dai).toString());
+    sau_ = MotDong::chu(v.sliced(tu + dai).toString());
+    setText(truoc_ + ten_ + sau_);
+    const QFontMetricsF fm(GiaoDien::font(coChu));
+    rongChu_ = fm.horizontalAdvance(text());
+    const qreal rongElip = ten_.isEmpty() ? 0 : fm.horizontalAdvance(QChar(0x2026));
+    rongToiThieu_ = qMin(rongChu_, fm.horizontalAdvance(truoc_) + rongElip + fm.horizontalAdvance(sau_) + 1);
     updateGeometry();
     update();
+}
+
+QRectF VienSuKien::khungChu() const {
+    const qreal x = le + GiaoDien::kichKyHieu(coChu) + khoang;
+    return QRectF(x, (height() - cao) / 2, qMax<qreal>(0, width() - le - x), cao);
+}
+
+QString VienSuKien::chuHien() const {
+    const qreal rong = khungChu().width();
+    if (rongChu_ <= rong) return text();
+    const QFont f = GiaoDien::font(coChu);
+    const QFontMetricsF fm(f);
+    // A point to spare for the joins, which the parts measured alone do not see.
+    const qreal choTen = rong - fm.horizontalAdvance(truoc_) - fm.horizontalAdvance(sau_) - 1;
+    // Narrower than its own words: cut at the end, as any one-line text.
+    if (choTen <= 0) return fm.elidedText(text(), Qt::ElideRight, rong);
+    return truoc_ + MotDong::catRong(ten_, f, choTen) + sau_;
 }
 
 void VienSuKien::setNong(bool nong) {
@@ -42,7 +70,7 @@ QSize VienSuKien::sizeHint() const {
 }
 
 QSize VienSuKien::minimumSizeHint() const {
-    return {int(std::ceil(2 * le + GiaoDien::kichKyHieu(coChu) + khoang)), int(cao)};
+    return {int(std::ceil(2 * le + GiaoDien::kichKyHieu(coChu) + khoang + rongToiThieu_)), int(cao)};
 }
 
 void VienSuKien::paintEvent(QPaintEvent*) {
@@ -65,10 +93,9 @@ void VienSuKien::paintEvent(QPaintEvent*) {
                        nong_ ? QStringLiteral("flame.fill") : QStringLiteral("calendar"), coChu, QFont::Normal,
                        nong_ ? GiaoDien::hongNhat : k.chuPhu);
     const QFont f = GiaoDien::font(coChu);
-    const qreal x = le + o + khoang;
-    const qreal rong = qMax<qreal>(0, width() - le - x);
+    const QRectF vung = khungChu();
     p.setFont(f);
     p.setPen(k.chu);
-    ChuVe::veCat(p, QRectF(x, khung.top(), rong + 1, cao), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 text(), f, rong + 0.5);
+    ChuVe::veCat(p, vung.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, chuHien(), f,
+                 vung.width() + 0.5);
 }

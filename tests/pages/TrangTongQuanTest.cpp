@@ -13,12 +13,20 @@
 #include "pages/TrangDoMay.h"
 #include "pages/TrangTongQuan.h"
 #include "ui/AnhDaiDien.h"
+#include "ui/CuaSoChinh.h"
 #include "ui/CuaSoChinhView.h"
 #include "ui/NutPhang.h"
 #include "ui/ThanhDo.h"
 #include "ui/The.h"
 #include "ui/TheCaiDat.h"
+#include "ui/ThanhTren.h"
+#include "ui/VienPc.h"
+#include "ui/VienSuKien.h"
 #include "ui/VongDo.h"
+
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QTemporaryDir>
 
 using GiaoDien::CheDo;
 using testsupport::spinUntil;
@@ -268,6 +276,115 @@ TEST_F(TrangTongQuanThu, InTheWindowItsButtonsReplaceThePage) {
     EXPECT_FALSE(tongQuan);
     // The sign-in outlives the page it was started from.
     ASSERT_TRUE(spinUntil([&] { return khay->taiKhoan()->dangCho(); }));
+}
+
+// In the main window at its smallest and its first size, over the overview, an event name of
+// ordinary length and one as long as the service may send (with spaces and without) gives up
+// its end: the pill shows its own words, the state and the time left, whole, in both languages.
+TEST_F(TrangTongQuanThu, TheEventPillKeepsTheStateAndTimeLeftWhateverTheName) {
+    const auto luc = [](qint64 giay) { return QDateTime::currentDateTimeUtc().addSecs(giay).toString(Qt::ISODate); };
+    // Half an hour past the countdown shown, so it reads the same while the test runs.
+    const qint64 bossDong = 43 * 86400 + 23 * 3600 + 1800, suKienLuc = 2 * 86400 + 5 * 3600 + 1800;
+    struct Loai {
+        const char* ten;
+        std::function<QJsonObject(const QString&)> tin;
+        const char* truoc;
+        const char* sauVi;
+        const char* sauEn;
+    };
+    const Loai cacLoai[] = {
+        {"boss-mo",
+         [&](const QString& ten) {
+             QJsonObject o = thanhVien();
+             o["boss"] = QJsonObject{{"ten", ten}, {"dangMo", true}, {"moLuc", luc(-600)}, {"dongLuc", luc(bossDong)}};
+             return o;
+         },
+         "Boss ", " đang mở · còn 43d 23h", " is open · 43d 23h left"},
+        {"boss-sap-mo",
+         [&](const QString& ten) {
+             QJsonObject o = thanhVien();
+             o["boss"] = QJsonObject{
+                 {"ten", ten}, {"dangMo", false}, {"moLuc", luc(suKienLuc)}, {"dongLuc", luc(suKienLuc + 3600)}};
+             return o;
+         },
+         "Boss ", " · còn 2d 5h", " · in 2d 5h"},
+        {"su-kien",
+         [&](const QString& ten) {
+             QJsonObject o = thanhVien();
+             o["sapToi"] = QJsonArray{QJsonObject{{"ten", ten}, {"luc", luc(suKienLuc)}}};
+             return o;
+         },
+         "", " · còn 2d 5h", " · in 2d 5h"},
+        {"dang-dien",
+         [&](const QString& ten) {
+             QJsonObject o = thanhVien();
+             o["sapToi"] = QJsonArray{QJsonObject{{"ten", ten}, {"luc", luc(-60)}}};
+             return o;
+         },
+         "", " · đang diễn ra", " · happening now"},
+    };
+    const struct {
+        const char* ten;
+        QString chu;
+    } cacTen[] = {
+        {"69", QStringLiteral("Rồng Lửa Thượng Cổ của Vực Sâu Vô Tận — Sự kiện Mùa Đông 2026 (Hard)")},
+        // The service's names are cut to what a line can show; these are that long.
+        {"dai-co-cach", QStringLiteral("Rồng Lửa Thượng Cổ ").repeated(500)},
+        {"dai-lien", QString(10000, QLatin1Char('W'))},
+    };
+    // The cases rendered, in both schemes, to look at.
+    const QStringList ve{QStringLiteral("boss-mo-69"), QStringLiteral("boss-mo-dai-lien"),
+                         QStringLiteral("su-kien-dai-co-cach")};
+    const QFontMetricsF fm(GiaoDien::font(12));
+    QTemporaryDir thuMuc;
+    for (const Loai& loai : cacLoai) {
+        for (const auto& ten : cacTen) {
+            khay.reset();
+            taoDaDangNhap(loai.tin(ten.chu));
+            CuaSoChinh::TuyChon tc;
+            tc.fileLuu = thuMuc.filePath("cua-so.ini");
+            CuaSoChinh w(*khay, dh, tc);
+            cheDo.ganVao(&w);
+            w.view()->datTaoTrang(nhaMayTrang(*khay, boiCanh()));
+            w.show();
+            for (const char* ngon : {"vi", "en"}) {
+                NgonNgu::datCaiDat(QString::fromLatin1(ngon));
+                dh.tangLan();
+                for (const QSize co : {QSize(900, 540), QSize(1080, 640)}) {
+                    w.resize(co);
+                    ASSERT_TRUE(spinUntil([&] { return w.size() == co; }));
+                    for (int i = 0; i < 2; ++i) {
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                        QCoreApplication::processEvents();
+                    }
+                    const QString cach = QStringLiteral("%1-%2-%3-%4x%5")
+                                             .arg(QLatin1String(loai.ten), QLatin1String(ten.ten), QLatin1String(ngon))
+                                             .arg(co.width())
+                                             .arg(co.height());
+                    SCOPED_TRACE(cach.toStdString());
+                    ThanhTren* tt = w.view()->thanhTren();
+                    const VienSuKien* sk = tt->vienSuKien();
+                    ASSERT_TRUE(sk->isVisible());
+                    EXPECT_LE(sk->geometry().right(), tt->vienPc()->x());
+                    const QString hien = sk->chuHien();
+                    const QString sau = QString::fromUtf8(ngon == std::string_view("vi") ? loai.sauVi : loai.sauEn);
+                    const QString truoc = QString::fromUtf8(loai.truoc);
+                    EXPECT_TRUE(hien.startsWith(truoc)) << hien.toStdString();
+                    EXPECT_TRUE(hien.endsWith(sau)) << hien.toStdString();
+                    // Some of the name shows, with the ellipsis where it was cut; and the whole line
+                    // fits, so nothing more is cut as it is drawn.
+                    EXPECT_GE(hien.size() - truoc.size() - sau.size(), 5) << hien.toStdString();
+                    if (hien != sk->chu()) {
+                        EXPECT_TRUE(hien.chopped(sau.size()).endsWith(QChar(0x2026))) << hien.toStdString();
+                    }
+                    EXPECT_LE(fm.horizontalAdvance(hien), sk->khungChu().width() + 0.5) << hien.toStdString();
+                    if (ve.contains(QLatin1String(loai.ten) + QLatin1Char('-') + QLatin1String(ten.ten)))
+                        for (const CheDo cs : {CheDo::sang, CheDo::toi})
+                            testsupport::veThu(w, cs, QStringLiteral("cua-so-vien-su-kien-") + cach);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Long and odd texts in the kit's views: line breaks in one-line views, names that do not fit
 // the top bar, texts of megabytes, and selecting a wrapped text.
 #include "core/Chu.h"
+#include "core/ChuNgoai.h"
 #include "ui/ChuVe.h"
 #include "ui/GiaoDien.h"
 #include "ui/MotDong.h"
@@ -334,4 +335,30 @@ TEST(VienSuKien, AnOutsideNameCannotReorderThePillsOwnWords) {
             }
         }
     }
+}
+
+// A right-to-left name cut to fit the pill stays a run of its own: the pill's words after it
+// keep their order.
+TEST(VienSuKien, ACutRightToLeftNameKeepsThePillsWordsInOrder) {
+    NgonNguTam nn(QStringLiteral("en"));
+    const QString ten = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ").repeated(40);
+    VienSuKien v(QString(), true);
+    v.setChu(Chu::bossDangMo(ten, QStringLiteral("43d 18h")), 5, ChuNgoai::coLap(ten).size());
+    v.resize(320, 34);
+    const QString hien = v.chuHien();
+    ASSERT_TRUE(hien.contains(QChar(0x2026))) << hien.toStdString();
+    QTextLayout bo(hien, GiaoDien::font(12));
+    bo.beginLayout();
+    QTextLine dong = bo.createLine();
+    dong.setLineWidth(10000);
+    bo.endLayout();
+    qreal truoc = -1;
+    for (const char* phan : {"Boss", "\xD7\xA9", "is open", "43d", "18h", "left"}) {
+        const qsizetype o = hien.indexOf(QString::fromUtf8(phan));
+        ASSERT_GE(o, 0) << phan;
+        const qreal x = dong.cursorToX(int(o));
+        EXPECT_GT(x, truoc) << phan;
+        truoc = x;
+    }
+    EXPECT_LE(QFontMetricsF(GiaoDien::font(12)).horizontalAdvance(hien), v.khungChu().width() + 0.5);
 }
