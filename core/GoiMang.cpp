@@ -211,7 +211,8 @@ private:
     // The end of a head. An interim one (1xx) is followed by the reply's own; a redirect the
     // policy allows ends the hop before its body.
     bool hetDau() {
-        if (ma_ < 200) return true;
+        // Nor do the trailers of a chunked body change what the head said.
+        if (ma_ < 200 || dauXong_) return true;
         if ((ma_ == 301 || ma_ == 302 || ma_ == 303 || ma_ == 307 || ma_ == 308) && !viTri_.isEmpty()) {
             chuyenDen_ = nenTheo();
             if (chuyenDen_) return false;

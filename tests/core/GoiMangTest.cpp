@@ -215,6 +215,8 @@ TEST_F(GoiMangTest, RedirectsAndFailures) {
     fake.reply("HEAD", "/dau", Reply::raw(200, QByteArray(8 << 20, 'x')));
     fake.reply("GET", "/rong", Reply::raw(204, {}));
     fake.reply("GET", "/roi", Reply::drops());
+    auto khuc = testsupport::NguonNhanh::traLoi(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n20\r\nhalf");
     const auto yc = [&](const QString& duong, int chinhSach = -1) {
         QNetworkRequest r(QUrl(duong.startsWith("http") ? duong : fake.url() + duong));
         if (chinhSach >= 0) r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, chinhSach);
@@ -261,6 +263,14 @@ TEST_F(GoiMangTest, RedirectsAndFailures) {
          QNetworkReply::NoError},
         {"no content", yc("/rong"), "GET", {}, Loi::khong, 204, {}, QNetworkReply::NoError},
         {"dropped", yc("/roi"), "GET", {}, Loi::mang, {}, {}, QNetworkReply::RemoteHostClosedError},
+        {"chunked, closed half way",
+         yc(khuc.url() + "/x"),
+         "GET",
+         {},
+         Loi::mang,
+         {},
+         {},
+         QNetworkReply::RemoteHostClosedError},
         {"refused",
          yc(testsupport::unreachableUrl),
          "GET",
