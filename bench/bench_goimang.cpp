@@ -10,9 +10,16 @@
 //   and the CPU time it spent while ten requests each get a gzip bomb of 8 MiB or 1 GiB, or a
 //   plain 6.5 MB body, against the service client's 4 MB cap;
 // - a head without end: the peak and kept memory while a host sends header lines for as long as
-//   the request lets it (a 20 s deadline), for a request read whole and for a download.
+//   the request lets it (a 20 s deadline), for a request read whole and for a download;
+// - the service client reading a 4 MB JSON reply of small objects (as large as its cap allows):
+//   the main thread's longest block and CPU time.
 #include "core/GoiMang.h"
+#include "service/BiMat.h"
+#include "service/MayChu.h"
 
+#include "support/FakeMachineIdentity.h"
+#include "support/FakeNetworkAddresses.h"
+#include "support/FakeSecretStore.h"
 #include "support/FakeVelmora.h"
 #include "support/NguonNhanh.h"
 
@@ -26,6 +33,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -242,6 +250,49 @@ void BM_DauVoTan(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DauVoTan)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+QCoro::Task<void> docJson(MayChu* may, bool* xong, int* ma) {
+    const MayChu::KetQua kq = co_await may->goiJson(QStringLiteral("/api/thiet-bi/tai-khoan"));
+    *ma = kq.ma;
+    *xong = true;
+}
+
+void BM_DocJsonLon(benchmark::State& state) {
+    QByteArray json = "{\"ds\":[";
+    while (json.size() < 4'000'000) json += R"({"ten":"abc","so":12345,"x":[1,2,3]},)";
+    json.chop(1);
+    json += "]}";
+    const auto nguon = testsupport::NguonNhanh::traLoi(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+        "Connection: close\r\nContent-Length: " +
+        QByteArray::number(json.size()) + "\r\n\r\n" + json);
+    // The client reads its token file from the home folder: a temporary one.
+    QTemporaryDir nha;
+    qputenv("HOME", nha.path().toUtf8());
+    qputenv("XDG_DATA_HOME", nha.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("BRISNEL_TEVRIK_URL", nguon.url().toUtf8());
+    auto kho = std::make_shared<FakeSecretStore>();
+    kho->hold(QByteArray(64, 'a'));
+    MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+               std::make_shared<BiMat>(kho, nha.filePath(QStringLiteral("bi-mat.txt"))));
+    for (auto _ : state) {
+        TreChinh tre;
+        tre.batDau();
+        const double cpu = cpuLuongMs();
+        int ma = 0;
+        for (int i = 0; i < 5; ++i) {
+            bool xong = false;
+            docJson(&may, &xong, &ma);
+            chayDen(xong);
+        }
+        tre.dung();
+        state.counters["cpu_chinh_ms"] = (cpuLuongMs() - cpu) / 5;
+        state.counters["khoi_max_ms"] = tre.treMaxMs();
+        state.counters["http"] = ma;
+    }
+    qunsetenv("BRISNEL_TEVRIK_URL");
+}
+BENCHMARK(BM_DocJsonLon)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
