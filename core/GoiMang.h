@@ -1,9 +1,14 @@
 #pragma once
-// One HTTP request with bounds of its own: a whole deadline (Qt's transfer time-out only counts
-// silence, so a reply that trickles would never end), optionally a limit on silence, and a cap on
-// the body, checked as the body arrives and counted after unpacking (the request asks for gzip or
-// deflate and unpacks them itself, a piece at a time). Every request the program makes to a host
-// outside goes through here.
+// One HTTP request with bounds of its own, run on a thread of its own: the calling thread only
+// waits for the result, however fast, large or packed the reply. The bounds: a whole deadline; a
+// deadline and a byte cap for the reply's heads (a head that never ends is cut off there, never
+// held whole); optionally a limit on silence; and a cap on the body, checked as the body arrives
+// and counted after unpacking (the request asks for gzip or deflate and unpacks them itself, a
+// piece at a time). Every request the program makes to a host outside goes through here.
+//
+// Transport: libcurl, without a proxy from the environment, TLS checked against the system's
+// certificates. Redirects are followed as the request's redirect policy allows (by default never
+// from https to http), at most the request's count of them.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,10 +18,13 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkAccessManager;
 class QObject;
 
 namespace GoiMang {
+
+// The most bytes the heads of one request may take together (redirects and interim heads
+// included); one more ends the request.
+inline constexpr qint64 toiDaDau = 64 * 1024;
 
 struct GioiHan {
     // The whole request, from sending to the body's last byte.
@@ -25,36 +33,40 @@ struct GioiHan {
     qint64 toiDaByte = 4 * 1024 * 1024;
     // The longest wait for the next byte of the reply; zero: only the whole deadline counts.
     std::chrono::milliseconds imLang{0};
+    // From sending until the head of the reply has come whole (after any redirects).
+    std::chrono::milliseconds hanDau{30000};
 };
 
 struct KetQua {
     enum class Loi {
         khong,   // a whole reply came (whatever its status)
-        mang,    // the connection failed, was refused or broke off, or the body was corrupt
+        mang,    // the connection failed, was refused or broke off, the head passed its cap, or
+                 // the body was corrupt
         hetGio,  // a deadline passed
         quaLon,  // the body passed its cap
         ghiTep,  // the body could not be written to its file
     };
     Loi loi = Loi::khong;
-    // The HTTP status of a whole reply; absent when the reply is not HTTP or none came whole.
+    // The HTTP status of a whole reply; absent when none came whole.
     std::optional<int> http;
     // The body of a whole reply (empty when it went to a file).
     QByteArray than;
-    // Qt's own account of a failed connection, or the file's of a failed write.
+    // What failed, in Qt's terms, or the file's failed write; no error for a whole reply.
     QNetworkReply::NetworkError maLoi = QNetworkReply::NoError;
     QString moTa;
 
     bool duoc() const { return loi == Loi::khong; }
 };
 
-// Sends `yeuCau` with method `phuong` (and `than` when given) through `nam`. Never throws; the
-// reply is gone when the task ends.
-QCoro::Task<KetQua> goi(QNetworkAccessManager* nam, QNetworkRequest yeuCau, QByteArray phuong,
-                        std::optional<QByteArray> than, GioiHan gioiHan);
+// Sends `yeuCau` with method `phuong` (and `than` when given). Ends, as failed, when `chu` goes
+// (none: only its bounds end it). Never throws.
+QCoro::Task<KetQua> goi(QObject* chu, QNetworkRequest yeuCau, QByteArray phuong, std::optional<QByteArray> than,
+                        GioiHan gioiHan);
 
-// A GET whose body goes to the file `tep` (made anew) as it arrives, on a thread of its own: the
-// calling thread only waits, however fast or large the body. Ends, as failed, when `chu` goes.
-// The file holds whatever came, also after a failure; the caller removes it.
+// A GET whose body goes to the file `tep` (made anew) as it arrives, as the host sends it: asked
+// for without packing, never unpacked, its raw bytes counted against the cap and the length the
+// head states. Ends, as failed, when `chu` goes. The file holds whatever came, also after a
+// failure; the caller removes it.
 QCoro::Task<KetQua> taiVe(QObject* chu, QNetworkRequest yeuCau, QString tep, GioiHan gioiHan);
 
 }  // namespace GoiMang

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 #include <sys/stat.h>
 
@@ -179,7 +181,10 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
                                                                            : "");
         co_return thatBai(LoiMang::moTa(kq));
     }
-    co_return KetQua{kq.http.value_or(0), doiTuong(kq.than)};
+    // A reply of up to the cap takes a parse of a few hundred ms, which is never the main thread's.
+    QFuture<QJsonObject> docJson = QtConcurrent::run(&doiTuong, kq.than);
+    const QJsonObject traLoi = co_await docJson;
+    co_return KetQua{kq.http.value_or(0), traLoi};
 }
 
 void MayChu::napLaiToken() {

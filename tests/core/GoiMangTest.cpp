@@ -2,14 +2,18 @@
 #include "core/GoiMang.h"
 
 #include "support/FakeVelmora.h"
+#include "support/NguonNhanh.h"
 #include "support/SyncWait.h"
+#include "support/UnreachableUrl.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 using testsupport::FakeVelmora;
 using testsupport::syncWait;
@@ -69,17 +73,239 @@ TEST_F(GoiMangTest, ACompressedReplyIsCappedAsItUnpacks) {
 
     fake.reply("GET", "/nho", Reply::gzipBomb(2 << 20));
     EXPECT_EQ(goi("/nho").than, QByteArray(2 << 20, '\0'));
+    fake.reply("GET", "/nho", Reply::deflateBomb(2 << 20));
+    EXPECT_EQ(goi("/nho").than, QByteArray(2 << 20, '\0'));
 
     // 4 GiB of zeros in about 4 MB: stopped at the cap, long before the deadline, quietly.
     BatCanhBao canhBao;
-    fake.reply("GET", "/bom", Reply::gzipBomb(qint64(4) << 30));
-    QElapsedTimer dong;
-    dong.start();
-    const GoiMang::KetQua bom = goi("/bom", {std::chrono::milliseconds(15000), 4 << 20});
-    EXPECT_EQ(bom.loi, Loi::quaLon);
-    EXPECT_LT(dong.elapsed(), 14000);
-    EXPECT_TRUE(bom.than.isEmpty());
+    for (const Reply& r : {Reply::gzipBomb(qint64(4) << 30), Reply::deflateBomb(qint64(4) << 30)}) {
+        fake.reply("GET", "/bom", r);
+        QElapsedTimer dong;
+        dong.start();
+        const GoiMang::KetQua bom = goi("/bom", {std::chrono::milliseconds(15000), 4 << 20});
+        EXPECT_EQ(bom.loi, Loi::quaLon);
+        EXPECT_LT(dong.elapsed(), 14000);
+        EXPECT_TRUE(bom.than.isEmpty());
+    }
     EXPECT_EQ(canhBao.tin(), QStringList());
+}
+
+// A host whose head never ends is cut off by the head's own bounds, whatever the request's
+// deadline: by its byte cap when it sends fast, by its deadline when it trickles. Nothing of the
+// head is held past the cap, so the host gets to send little more than the sockets hold.
+TEST_F(GoiMangTest, AHeadThatNeverEndsEndsTheRequest) {
+    const GoiMang::GioiHan lau{std::chrono::milliseconds(120000), 4 << 20, std::chrono::milliseconds(0),
+                               std::chrono::milliseconds(120000)};
+    GoiMang::GioiHan dauNgan = lau;
+    dauNgan.hanDau = std::chrono::milliseconds(500);
+    const struct {
+        const char* ten;
+        qint64 tocDo;
+        bool motDong;
+        GoiMang::GioiHan gh;
+        Loi loi;
+    } ca[] = {
+        {"header lines as fast as they go", 0, false, lau, Loi::mang},
+        {"one header line without end", 0, true, lau, Loi::mang},
+        {"header lines at a trickle", 4096, false, dauNgan, Loi::hetGio},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        auto nguon = testsupport::NguonNhanh::dauVoTan(c.tocDo, c.motDong);
+        const GoiMang::KetQua kq =
+            syncWait(GoiMang::goi(&nam, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt, c.gh), 130000);
+        EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
+        EXPECT_FALSE(kq.http.has_value());
+        ASSERT_TRUE(testsupport::spinUntil([&] { return nguon.xong(); }));
+        EXPECT_TRUE(nguon.khachDaDi());
+        // The sockets on both ends hold a few MB at most.
+        EXPECT_LT(nguon.daGui(), c.tocDo > 0 ? GoiMang::toiDaDau / 2 : qint64(32) << 20);
+    }
+}
+
+// The heads of one request share one cap, redirects included; a head just under it is whole.
+TEST_F(GoiMangTest, TheHeadsOfARequestShareOneCap) {
+    const auto dem = [](Reply r, qint64 byte) {
+        for (qint64 i = 0; byte > 0; ++i, byte -= 4096)
+            r.headers.append({"X-Dem-" + QByteArray::number(i), QByteArray(4096 - 16, 'd')});
+        return r;
+    };
+    const qint64 cap = GoiMang::toiDaDau;
+    const struct {
+        const char* ten;
+        qint64 moiDau;  // header bytes added to each head
+        int soChuyen;   // redirects before the reply
+        Loi loi;
+    } ca[] = {
+        {"one head under the cap", cap - 8192, 0, Loi::khong},
+        {"one head past the cap", cap + 4096, 0, Loi::mang},
+        {"three heads under the cap together", cap / 4, 2, Loi::khong},
+        {"three heads past the cap together", cap / 2 - 4096, 2, Loi::mang},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        fake.clearRoutes();
+        for (int i = 0; i < c.soChuyen; ++i)
+            fake.reply("GET", "/h" + QString::number(i), dem(Reply::redirect("/h" + QString::number(i + 1)), c.moiDau));
+        fake.reply("GET", "/h" + QString::number(c.soChuyen), dem(Reply::raw(200, "whole"), c.moiDau));
+        const GoiMang::KetQua kq = goi("/h0");
+        EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
+        EXPECT_EQ(kq.than, c.loi == Loi::khong ? QByteArray("whole") : QByteArray());
+    }
+}
+
+// Reading, unpacking and capping need nothing of the calling thread: a host that sends without
+// end sees the request go while that thread does not run its event loop at all.
+TEST_F(GoiMangTest, TheBodyIsCappedWhileTheCallingThreadIsBusy) {
+    testsupport::NguonNhanh nguon;
+    auto viec = GoiMang::goi(&nam, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt,
+                             {std::chrono::milliseconds(60000), 4 << 20});
+    QCoreApplication::processEvents();
+    const QDeadlineTimer han(30000);
+    while (!nguon.xong() && !han.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(nguon.khachDaDi()) << nguon.daGui() << " bytes sent";
+    EXPECT_EQ(syncWait(std::move(viec)).loi, Loi::quaLon);
+}
+
+// A download takes the bytes as the host keeps them: asked for without packing, never unpacked,
+// counted raw against its cap and its stated length.
+TEST_F(GoiMangTest, ADownloadIsNeverUnpacked) {
+    QTemporaryDir thu;
+    const QString tep = thu.filePath("q.zip");
+    const QByteArray json = R"({"a":")" + QByteArray(100000, 'x') + R"("})";
+    const Reply nen = Reply::gzip(200, json);
+    const Reply bom = Reply::gzipBomb(qint64(256) << 20);
+    const struct {
+        const char* ten;
+        Reply reply;
+        qint64 toiDa;
+        Loi loi;
+        QByteArray tep;
+    } ca[] = {
+        {"compressed", nen, 1 << 20, Loi::khong, nen.body},
+        {"a bomb under the cap as it came", bom, 1 << 20, Loi::khong, bom.body},
+        {"a bomb stated larger than the cap", bom, bom.body.size() - 1, Loi::quaLon, {}},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        fake.reply("GET", "/q.zip", c.reply);
+        fake.clearRequests();
+        const GoiMang::KetQua kq = syncWait(GoiMang::taiVe(&nam, QNetworkRequest(QUrl(fake.url() + "/q.zip")), tep,
+                                                           {std::chrono::milliseconds(30000), c.toiDa}),
+                                            60000);
+        EXPECT_EQ(kq.loi, c.loi);
+        QFile f(tep);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == c.tep);
+        ASSERT_EQ(fake.requestCount(), 1);
+        EXPECT_EQ(fake.requests().first().header("Accept-Encoding"), "identity");
+    }
+}
+
+// Redirects go where the request's policy lets them, as browsers take them; the rest is told in
+// Qt's terms.
+TEST_F(GoiMangTest, RedirectsAndFailures) {
+    fake.reply("GET", "/b", Reply::raw(200, "b"));
+    fake.reply("POST", "/c", Reply::raw(200, "c"));
+    fake.reply("GET", "/a", Reply::redirect("/b"));
+    fake.reply("POST", "/p303", Reply::redirect("/b", 303));
+    fake.reply("POST", "/p307", Reply::redirect("/c", 307));
+    fake.reply("GET", "/vong", Reply::redirect("/vong"));
+    fake.reply("GET", "/xa", Reply::redirect("https://127.0.0.1:1/b"));
+    fake.reply("HEAD", "/dau", Reply::raw(200, QByteArray(8 << 20, 'x')));
+    fake.reply("GET", "/rong", Reply::raw(204, {}));
+    fake.reply("GET", "/roi", Reply::drops());
+    auto khuc = testsupport::NguonNhanh::traLoi(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n20\r\nhalf");
+    const auto yc = [&](const QString& duong, int chinhSach = -1) {
+        QNetworkRequest r(QUrl(duong.startsWith("http") ? duong : fake.url() + duong));
+        if (chinhSach >= 0) r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, chinhSach);
+        r.setMaximumRedirectsAllowed(5);
+        return r;
+    };
+    const struct {
+        const char* ten;
+        QNetworkRequest r;
+        QByteArray phuong;
+        std::optional<QByteArray> than;
+        Loi loi;
+        std::optional<int> http;
+        QByteArray thanRa;
+        QNetworkReply::NetworkError ma;
+    } ca[] = {
+        {"followed", yc("/a"), "GET", {}, Loi::khong, 200, "b", QNetworkReply::NoError},
+        {"a 303 after a POST is a GET", yc("/p303"), "POST", "x", Loi::khong, 200, "b", QNetworkReply::NoError},
+        {"a 307 keeps the POST", yc("/p307"), "POST", "x", Loi::khong, 200, "c", QNetworkReply::NoError},
+        {"manual: the redirect is the reply",
+         yc("/a", QNetworkRequest::ManualRedirectPolicy),
+         "GET",
+         {},
+         Loi::khong,
+         302,
+         {},
+         QNetworkReply::NoError},
+        {"same origin only",
+         yc("/xa", QNetworkRequest::SameOriginRedirectPolicy),
+         "GET",
+         {},
+         Loi::khong,
+         302,
+         {},
+         QNetworkReply::NoError},
+        {"without end", yc("/vong"), "GET", {}, Loi::mang, {}, {}, QNetworkReply::TooManyRedirectsError},
+        {"HEAD: no body, whatever length it states",
+         yc("/dau"),
+         "HEAD",
+         {},
+         Loi::khong,
+         200,
+         {},
+         QNetworkReply::NoError},
+        {"no content", yc("/rong"), "GET", {}, Loi::khong, 204, {}, QNetworkReply::NoError},
+        {"dropped", yc("/roi"), "GET", {}, Loi::mang, {}, {}, QNetworkReply::RemoteHostClosedError},
+        {"chunked, closed half way",
+         yc(khuc.url() + "/x"),
+         "GET",
+         {},
+         Loi::mang,
+         {},
+         {},
+         QNetworkReply::RemoteHostClosedError},
+        {"refused",
+         yc(testsupport::unreachableUrl),
+         "GET",
+         {},
+         Loi::mang,
+         {},
+         {},
+         QNetworkReply::ConnectionRefusedError},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        const GoiMang::KetQua kq = syncWait(GoiMang::goi(&nam, c.r, c.phuong, c.than, {}), 60000);
+        EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
+        EXPECT_EQ(kq.http, c.http);
+        EXPECT_EQ(kq.than, c.thanRa);
+        EXPECT_EQ(kq.maLoi, c.ma);
+        if (!kq.duoc()) {
+            EXPECT_FALSE(kq.moTa.isEmpty());
+        }
+    }
+    EXPECT_EQ(fake.requests("POST", "/c").value(0).body, "x");
+    EXPECT_TRUE(fake.requests("POST", "/b").isEmpty());
+}
+
+// The owner's going ends the request at once, as failed.
+TEST_F(GoiMangTest, TheOwnerGoingEndsTheRequest) {
+    fake.reply("GET", "/treo", Reply::hangs());
+    auto* chu = new QObject;
+    auto viec = GoiMang::goi(chu, QNetworkRequest(QUrl(fake.url() + "/treo")), "GET", std::nullopt,
+                             {std::chrono::milliseconds(120000)});
+    ASSERT_TRUE(fake.waitForRequests(1));
+    delete chu;
+    const GoiMang::KetQua kq = syncWait(std::move(viec), 60000);
+    EXPECT_EQ(kq.loi, Loi::mang);
+    EXPECT_EQ(kq.maLoi, QNetworkReply::OperationCanceledError);
 }
 
 TEST_F(GoiMangTest, ABodyCutOffIsNoReply) {

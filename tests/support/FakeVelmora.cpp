@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -107,7 +108,12 @@ FakeVelmora::Reply FakeVelmora::Reply::gzip(int status, const QByteArray& body) 
     return r;
 }
 
-FakeVelmora::Reply FakeVelmora::Reply::gzipBomb(qint64 decoded) {
+namespace {
+
+// A deflate stream of `decoded` zero bytes (whole MiBs) inside the given wrapper: its head, then
+// the trailer made from the data's CRC-32 and Adler-32 and its length.
+QByteArray bombOf(qint64 decoded, const QByteArray& head,
+                  const std::function<QByteArray(uLong crc, uLong adler, qint64 n)>& trailer) {
     // One MiB of zeros packed on its own (a full flush forgets what came before), repeated: the
     // same bytes each time, so a large bomb costs no more to make than a small one.
     const qint64 mib = 1 << 20;
@@ -122,20 +128,50 @@ FakeVelmora::Reply FakeVelmora::Reply::gzipBomb(qint64 decoded) {
     deflate(&z, Z_FULL_FLUSH);
     piece.resize(piece.size() - qsizetype(z.avail_out));
     deflateEnd(&z);
-    QByteArray body("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
-    const uLong crcMib = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.constData()), uInt(mib));
+    const auto* zp = reinterpret_cast<const Bytef*>(zeros.constData());
+    const uLong crcMib = crc32(crc32(0, nullptr, 0), zp, uInt(mib));
+    const uLong adlerMib = adler32(adler32(0, nullptr, 0), zp, uInt(mib));
     uLong crc = crc32(0, nullptr, 0);
+    uLong adler = adler32(0, nullptr, 0);
+    QByteArray body = head;
     for (qint64 left = decoded; left > 0; left -= mib) {
-        if (left < mib) throw std::runtime_error("gzipBomb: whole MiBs only");
+        if (left < mib) throw std::runtime_error("bomb: whole MiBs only");
         body += piece;
         crc = crc32_combine(crc, crcMib, mib);
+        adler = adler32_combine(adler, adlerMib, mib);
     }
     body += QByteArray("\x03\x00", 2);  // an empty last block
-    for (const quint32 v : {quint32(crc), quint32(decoded)})
-        for (int i = 0; i < 4; ++i) body += char((v >> (8 * i)) & 0xff);
-    Reply r = raw(200, body, "application/json");
-    r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    return body + trailer(crc, adler, decoded);
+}
+
+FakeVelmora::Reply packed(const QByteArray& body, const QByteArray& encoding) {
+    FakeVelmora::Reply r = FakeVelmora::Reply::raw(200, body, "application/json");
+    r.headers.append(qMakePair(QByteArray("Content-Encoding"), encoding));
     return r;
+}
+
+}  // namespace
+
+FakeVelmora::Reply FakeVelmora::Reply::gzipBomb(qint64 decoded) {
+    const QByteArray head("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    return packed(bombOf(decoded, head,
+                         [](uLong crc, uLong, qint64 n) {
+                             QByteArray t;
+                             for (const quint32 v : {quint32(crc), quint32(n)})
+                                 for (int i = 0; i < 4; ++i) t += char((v >> (8 * i)) & 0xff);
+                             return t;
+                         }),
+                  "gzip");
+}
+
+FakeVelmora::Reply FakeVelmora::Reply::deflateBomb(qint64 decoded) {
+    return packed(bombOf(decoded, QByteArray("\x78\xda", 2),
+                         [](uLong, uLong adler, qint64) {
+                             QByteArray t;
+                             for (int i = 3; i >= 0; --i) t += char((quint32(adler) >> (8 * i)) & 0xff);
+                             return t;
+                         }),
+                  "deflate");
 }
 
 FakeVelmora::Reply FakeVelmora::Reply::raw(int status, const QByteArray& bytes, const QByteArray& contentType) {

@@ -73,6 +73,8 @@ public:
         static Reply gzip(int status, const QByteArray& body);
         // A gzip body of `decoded` zero bytes (whole MiBs): about 1 kB on the wire per MiB unpacked.
         static Reply gzipBomb(qint64 decoded);
+        // The same in the zlib format, with "Content-Encoding: deflate".
+        static Reply deflateBomb(qint64 decoded);
         Reply after(int ms) const;
         // Answered when the test says so (`release()`), however long what it waits for takes.
         Reply heldBack() const;

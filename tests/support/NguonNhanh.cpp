@@ -22,8 +22,10 @@ constexpr qint64 manh = 256 * 1024;
 
 }  // namespace
 
-NguonNhanh::NguonNhanh(qint64 tong, bool baoDoDai, qint64 tocDo)
-    : tong_(tong), baoDoDai_(baoDoDai && tong >= 0), tocDo_(tocDo) {
+NguonNhanh::NguonNhanh(qint64 tong, bool baoDoDai, qint64 tocDo) : NguonNhanh(tong, baoDoDai, tocDo, {}, false) {}
+
+NguonNhanh::NguonNhanh(qint64 tong, bool baoDoDai, qint64 tocDo, QByteArray tho, bool dauVoTan)
+    : tong_(tong), baoDoDai_(baoDoDai && tong >= 0), tocDo_(tocDo), tho_(std::move(tho)), dauVoTan_(dauVoTan) {
     nghe_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -82,15 +84,34 @@ void NguonNhanh::phucVu(int k) {
         if (n <= 0) return;
         yeuCau.append(doc, size_t(n));
     }
+    if (!tho_.isEmpty() && !dauVoTan_) {
+        guiLap(k, tho_.constData(), size_t(tho_.size()), tho_.size());
+        ::shutdown(k, SHUT_WR);
+        return;
+    }
+    if (dauVoTan_) {
+        const std::string dong = "HTTP/1.1 200 OK\r\n" + tho_.toStdString();
+        std::string lap;
+        while (lap.size() < size_t(manh)) lap += tho_.isEmpty() ? "X-Them: " + std::string(90, 'z') + "\r\n" : "z";
+        if (::send(k, dong.data(), dong.size(), MSG_NOSIGNAL) != ssize_t(dong.size())) return;
+        if (!guiLap(k, lap.data(), lap.size(), -1)) khachDaDi_ = !dung_;
+        return;
+    }
     std::string dau = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
     if (baoDoDai_) dau += "Content-Length: " + std::to_string(tong_) + "\r\n";
     dau += "\r\n";
     if (::send(k, dau.data(), dau.size(), MSG_NOSIGNAL) != ssize_t(dau.size())) return;
     const std::vector<char> phan(manh, 'z');
-    qint64 con = tong_;
+    const bool het = guiLap(k, phan.data(), phan.size(), tong_);
+    if (!het) khachDaDi_ = !dung_;
+    ::shutdown(k, SHUT_WR);
+}
+
+bool NguonNhanh::guiLap(int k, const char* p, size_t n, qint64 con) {
     const auto batDau = std::chrono::steady_clock::now();
     qint64 daGuiDay = 0;
-    while (!dung_ && (tong_ < 0 || con > 0)) {
+    size_t o = 0;  // where the next piece starts in `p`
+    while (!dung_ && (con < 0 || con > 0)) {
         if (tocDo_ > 0) {
             // Paced: no byte before its time.
             const auto den = batDau + std::chrono::microseconds(daGuiDay * 1'000'000 / tocDo_);
@@ -101,20 +122,20 @@ void NguonNhanh::phucVu(int k) {
             }
         }
         // A client that stops reading leaves this waiting, not spinning; one that goes ends it.
-        pollfd p{k, POLLOUT, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        if (p.revents & (POLLERR | POLLHUP)) break;
+        pollfd q{k, POLLOUT, 0};
+        if (::poll(&q, 1, 50) <= 0) continue;
+        if (q.revents & (POLLERR | POLLHUP)) return false;
         const qint64 buoc = tocDo_ > 0 ? std::min<qint64>(manh, std::max<qint64>(tocDo_ / 100, 1)) : manh;
-        const size_t muon = size_t(tong_ < 0 ? buoc : std::min(con, buoc));
-        const ssize_t n = ::send(k, phan.data(), muon, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        if (n <= 0) break;
-        daGui_ += n;
-        daGuiDay += n;
-        if (tong_ >= 0) con -= n;
+        const size_t muon = size_t(std::min<qint64>({con < 0 ? buoc : std::min(con, buoc), qint64(n - o)}));
+        const ssize_t m = ::send(k, p + o, muon, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (m < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (m <= 0) return false;
+        daGui_ += m;
+        daGuiDay += m;
+        o = (o + size_t(m)) % n;
+        if (con > 0) con -= m;
     }
-    if (tong_ < 0 || con > 0) khachDaDi_ = !dung_;
-    ::shutdown(k, SHUT_WR);
+    return con == 0;
 }
 
 }  // namespace testsupport

@@ -7,7 +7,6 @@
 #include "support/UnreachableUrl.h"
 
 #include <QJsonArray>
-#include <QSignalSpy>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -191,11 +190,8 @@ TEST(DichNhanhMay, DirectionRule) {
         }
         DichGia g;
         auto d = g.tao(true, "ja");
-        QSignalSpy quaMang(g.mang.get(), &QNetworkAccessManager::finished);
         const auto kq = syncWait(d->dich("Chào"));
         ASSERT_TRUE(kq) << c.ten;
-        // Every request went through the network manager quick translate was given.
-        EXPECT_EQ(quaMang.size(), c.dich.size()) << c.ten;
         EXPECT_EQ(kq->tu, c.tu) << c.ten;
         EXPECT_EQ(kq->sang, c.sang) << c.ten;
         QStringList hoi;
