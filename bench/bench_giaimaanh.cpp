@@ -42,8 +42,8 @@ qint64 datLai() {
 
 constexpr int canh = GiaiMaAnh::canhToiDa;
 
-HinhMau hinh(int c = canh) {
-    return {{c, c}, QColor(30, 120, 200), {c / 4, c / 4, c / 2, c / 2}, QColor(200, 40, 40)};
+HinhMau hinh(int c = canh, int alpha = 255) {
+    return {{c, c}, QColor(30, 120, 200, alpha), {c / 4, c / 4, c / 2, c / 2}, QColor(200, 40, 40)};
 }
 
 QList<KhungMau> khungGif() {
@@ -69,6 +69,8 @@ const struct {
     {"jpeg progressive 4:4:4", [] { return testsupport::jpegMau(hinh(), true); }},
     {"jpeg progressive 4:4:4 832", [] { return testsupport::jpegMau(hinh(832), true); }},
     {"webp lossy", [] { return testsupport::webpMau(hinh(), false); }},
+    {"webp lossy alpha", [] { return testsupport::webpMau(hinh(canh, 128), false); }},
+    {"webp lossy alpha 1440", [] { return testsupport::webpMau(hinh(1440, 128), false); }},
     {"webp lossless", [] { return testsupport::webpMau(hinh(), true); }},
     {"webp lossless 1000", [] { return testsupport::webpMau(hinh(1000), true); }},
     {"webp animated 200x 1x1",

@@ -30,20 +30,32 @@ void bao(j_common_ptr c, int muc) {
     if (muc < 0 && c->err->msg_code == JWRN_JPEG_EOF) thoat(c);
 }
 
+// A progressive picture is read again with every scan: past what encoders write (a dozen or so),
+// more scans would only spend the worker's time.
+constexpr int soQuetToiDa = 500;
+
+void tienDo(j_common_ptr c) {
+    if (reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > soQuetToiDa) thoat(c);
+}
+
 // What the jump must not skip lives here, made before the jump is set.
 struct Viec {
     const QByteArray& than;
     int canh;
     std::optional<ThuNho> thu;
     std::vector<uchar> dong;
+    jpeg_progress_mgr tien{};
 };
 
 bool giai(jpeg_decompress_struct& c, Loi& loi, Viec& v) {
     if (setjmp(loi.nhay)) return false;
     jpeg_create_decompress(&c);
+    v.tien.progress_monitor = tienDo;
+    c.progress = &v.tien;
     // Past this the coefficients of a progressive picture are refused, not held.
     c.mem->max_memory_to_use = GiaiMaAnh::boNhoToiDa;
-    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(v.than.constData()), static_cast<unsigned long>(v.than.size()));
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(v.than.constData()),
+                 static_cast<unsigned long>(v.than.size()));
     jpeg_read_header(&c, TRUE);
     const int rong = int(c.image_width);
     const int cao = int(c.image_height);

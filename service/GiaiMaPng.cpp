@@ -44,7 +44,8 @@ void thanhRgba(png_structp p, png_infop i) {
     if (loai == PNG_COLOR_TYPE_GRAY && bit < 8) png_set_expand_gray_1_2_4_to_8(p);
     if (png_get_valid(p, i, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(p);
     if (loai == PNG_COLOR_TYPE_GRAY || loai == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(p);
-    if (!(loai & PNG_COLOR_MASK_ALPHA) && !png_get_valid(p, i, PNG_INFO_tRNS)) png_set_filler(p, 0xff, PNG_FILLER_AFTER);
+    if (!(loai & PNG_COLOR_MASK_ALPHA) && !png_get_valid(p, i, PNG_INFO_tRNS))
+        png_set_filler(p, 0xff, PNG_FILLER_AFTER);
 }
 
 bool giai(png_structp p, png_infop i, Viec& v) {

@@ -27,12 +27,14 @@ bool khungDau(const QByteArray& than, QRect& khung, Manh& manh) {
     const size_t n = size_t(than.size());
     size_t vt = 12;  // past "RIFF", the size and "WEBP"
     while (n - vt >= 8) {
-        const quint32 dai = quint32(d[vt + 4]) | quint32(d[vt + 5]) << 8 | quint32(d[vt + 6]) << 16 | quint32(d[vt + 7]) << 24;
+        const quint32 dai =
+            quint32(d[vt + 4]) | quint32(d[vt + 5]) << 8 | quint32(d[vt + 6]) << 16 | quint32(d[vt + 7]) << 24;
         if (dai > n - vt - 8) return false;
         const uint8_t* than0 = d + vt + 8;
         if (std::memcmp(d + vt, "ANMF", 4) == 0) {
             if (dai < 16) return false;
-            khung = QRect(int(u24(than0)) * 2, int(u24(than0 + 3)) * 2, int(u24(than0 + 6)) + 1, int(u24(than0 + 9)) + 1);
+            khung =
+                QRect(int(u24(than0)) * 2, int(u24(than0 + 3)) * 2, int(u24(than0 + 6)) + 1, int(u24(than0 + 9)) + 1);
             manh = {than0 + 16, dai - 16};
             return true;
         }

@@ -26,9 +26,9 @@ private:
 
     int ra_;
     bool batKyThuTu_;
-    std::vector<int> cot_, hang_;        // avatar column and row of each picture column and row; -1 outside
-    std::vector<int> soCot_, soHang_;    // picture columns and rows in each avatar column and row
-    std::vector<quint32> tong_;          // premultiplied sums, four a pixel
-    int hangDang_ = -1;                  // the avatar row being summed, rows in order
+    std::vector<int> cot_, hang_;      // avatar column and row of each picture column and row; -1 outside
+    std::vector<int> soCot_, soHang_;  // picture columns and rows in each avatar column and row
+    std::vector<quint32> tong_;        // premultiplied sums, four a pixel
+    int hangDang_ = -1;                // the avatar row being summed, rows in order
     QImage anh_;
 };

@@ -47,10 +47,10 @@ const QByteArray& mau(const char* ten, const std::function<QByteArray()>& lam) {
 struct Ca {
     const char* ten;
     std::function<QByteArray()> lam;
-    int ra;                // the avatar's side; 0 when refused
-    QColor giua = do_;     // at the avatar's centre
-    QColor goc = xanh;     // near its corner
-    int cat = 0;           // bytes left when cut short inside the first image; half when 0
+    int ra;             // the avatar's side; 0 when refused
+    QColor giua = do_;  // at the avatar's centre
+    QColor goc = xanh;  // near its corner
+    int cat = 0;        // bytes left when cut short inside the first image; half when 0
 };
 
 const Ca cacCa[] = {
@@ -65,16 +65,29 @@ const Ca cacCa[] = {
     // 6 MB of coefficients, and 96 MB at 4096²: more than a decode may hold.
     {"JPEG progressive 4:4:4 past the coefficient bound", [] { return jpegMau(hinh(1024), true); }, 0},
     {"JPEG progressive 4:4:4 4096²", [] { return jpegMau(hinh(toiDa), true); }, 0},
+    {"JPEG progressive in 568 scans", [] { return jpegMau(hinh(64), true, true, true); }, 0},
     {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
     {"WebP lossless within the pixel bound", [] { return webpMau(hinh(1000), true); }, canh},
     {"WebP lossless 4096²", [] { return webpMau(hinh(toiDa), true); }, 0},
-    {"WebP animated: the first frame", [] { return webpDong({toiDa, toiDa}, khungDo(200, toiDa, 1000)); }, canh,
-     do_, Qt::transparent, 60},
-    {"WebP animated: a pixel on a 4096² canvas", [] { return webpDong({toiDa, toiDa}, {{{2048, 2048, 1, 1}, do_}}); },
+    {"WebP animated: the first frame",
+     [] {
+         return webpDong({toiDa, toiDa}, khungDo(200, toiDa, 1000));
+     },
+     canh, do_, Qt::transparent, 60},
+    {"WebP animated: a pixel on a 4096² canvas",
+     [] {
+         return webpDong({toiDa, toiDa}, {{{2048, 2048, 1, 1}, do_}});
+     },
      canh, do_, Qt::transparent},
-    {"GIF animated: the first frame", [] { return gifMau({toiDa, toiDa}, khungDo(120, toiDa, toiDa / 2)); }, canh, do_,
-     Qt::transparent, 1000},
-    {"GIF interlaced, on a wide screen", [] { return gifMau({toiDa, 1000}, {{{1548, 0, 1000, 1000}, do_}}, true); },
+    {"GIF animated: the first frame",
+     [] {
+         return gifMau({toiDa, toiDa}, khungDo(120, toiDa, toiDa / 2));
+     },
+     canh, do_, Qt::transparent, 1000},
+    {"GIF interlaced, on a wide screen",
+     [] {
+         return gifMau({toiDa, 1000}, {{{1548, 0, 1000, 1000}, do_}}, true);
+     },
      canh, do_, do_},
 };
 

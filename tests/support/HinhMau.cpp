@@ -59,8 +59,7 @@ bool vietPng(png_structp p, png_infop i, const HinhMau& h, int bit, bool xenKe) 
     const std::vector<uchar> ngoai = bit == 16 ? muoiSau(hai.ngoai) : hai.ngoai;
     const std::vector<uchar> trong = bit == 16 ? muoiSau(hai.trong) : hai.trong;
     for (int l = 0; l < luot; ++l)
-        for (int y = 0; y < h.co.height(); ++y)
-            png_write_row(p, (&hai.dong(y) == &hai.trong ? trong : ngoai).data());
+        for (int y = 0; y < h.co.height(); ++y) png_write_row(p, (&hai.dong(y) == &hai.trong ? trong : ngoai).data());
     png_write_end(p, i);
     return true;
 }
@@ -111,7 +110,7 @@ QByteArray pngMau(const HinhMau& h, int bit, bool xenKe) {
     return duoc ? ra : QByteArray();
 }
 
-QByteArray jpegMau(const HinhMau& h, bool luyTien, bool day) {
+QByteArray jpegMau(const HinhMau& h, bool luyTien, bool day, bool nhieuQuet) {
     jpeg_compress_struct c{};
     jpeg_error_mgr loi{};
     c.err = jpeg_std_error(&loi);
@@ -127,6 +126,18 @@ QByteArray jpegMau(const HinhMau& h, bool luyTien, bool day) {
     jpeg_set_quality(&c, 90, TRUE);
     if (day) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
     if (luyTien) jpeg_simple_progression(&c);
+    std::vector<jpeg_scan_info> quet{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+    for (int k = 0; nhieuQuet && k < 3; ++k) {
+        for (int he = 1; he < 64; ++he) {
+            quet.push_back({1, {k, 0, 0, 0}, he, he, 0, 2});
+            quet.push_back({1, {k, 0, 0, 0}, he, he, 2, 1});
+            quet.push_back({1, {k, 0, 0, 0}, he, he, 1, 0});
+        }
+    }
+    if (nhieuQuet) {
+        c.scan_info = quet.data();
+        c.num_scans = int(quet.size());
+    }
     jpeg_start_compress(&c, TRUE);
     const HaiDong hai(h);
     std::vector<uchar> ngoai, trong;
@@ -194,7 +205,8 @@ QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe) {
     if (!g) return {};
     GifColorType bang[256] = {};
     for (int k = 0; k < khung.size() && k < 256; ++k)
-        bang[k] = {GifByteType(khung[k].mau.red()), GifByteType(khung[k].mau.green()), GifByteType(khung[k].mau.blue())};
+        bang[k] = {GifByteType(khung[k].mau.red()), GifByteType(khung[k].mau.green()),
+                   GifByteType(khung[k].mau.blue())};
     ColorMapObject* mauChung = GifMakeMapObject(256, bang);
     EGifSetGifVersion(g, true);
     bool duoc = EGifPutScreenDesc(g, man.width(), man.height(), 8, 0, mauChung) == GIF_OK;

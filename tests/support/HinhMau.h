@@ -15,15 +15,16 @@ namespace testsupport {
 struct HinhMau {
     QSize co;
     QColor nen;
-    QRect o = {};      // drawn in `trong` over `nen`
+    QRect o = {};  // drawn in `trong` over `nen`
     QColor trong = {};
 
     QColor mauTai(int x, int y) const { return o.contains(x, y) ? trong : nen; }
 };
 
 QByteArray pngMau(const HinhMau& h, int bit = 8, bool xenKe = false);
-// 4:4:4 (no subsampling) when `day`, else 4:2:0.
-QByteArray jpegMau(const HinhMau& h, bool luyTien = false, bool day = true);
+// 4:4:4 (no subsampling) when `day`, else 4:2:0. `nhieuQuet`: progressive in 568 scans, each
+// coefficient of each component alone and refined bit by bit (a valid file; encoders write ten).
+QByteArray jpegMau(const HinhMau& h, bool luyTien = false, bool day = true, bool nhieuQuet = false);
 QByteArray webpMau(const HinhMau& h, bool khongMat);
 
 // A frame of an animation: its rectangle on the screen, in one colour.
