@@ -8,11 +8,22 @@
 // BM_LuongChinh decodes as the account does, on a worker, while a 10 ms timer on the main thread
 // notes how late it fires; the image then goes into an avatar view, which is drawn:
 // tre_max_ms is the main thread's longest block from the start to 500 ms after the image came.
+// BM_TaiKhoan does the same through the account: a read of the fake service whose snapshot names
+// the picture, fetched from it and decoded, the avatar view drawn when it arrives. It runs in a
+// temporary home.
 #include "BoNho.h"
 #include "ChayBench.h"
 #include "TreChinh.h"
+#include "core/Luat.h"
+#include "service/BiMat.h"
 #include "service/GiaiMaAnh.h"
+#include "service/MayChu.h"
 #include "service/TaiKhoan.h"
+#include "support/FakeMachineIdentity.h"
+#include "support/FakeNetworkAddresses.h"
+#include "support/FakeSecretStore.h"
+#include "support/FakeUrlOpener.h"
+#include "support/FakeVelmora.h"
 #include "support/HinhMau.h"
 #include "ui/AnhDaiDien.h"
 
@@ -22,6 +33,8 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
@@ -46,9 +59,11 @@ HinhMau hinh(int c = canh, int alpha = 255) {
     return {{c, c}, QColor(30, 120, 200, alpha), {c / 4, c / 4, c / 2, c / 2}, QColor(200, 40, 40)};
 }
 
+// 120 frames: the first covers the screen, the others a large part of it each, near the byte cap.
 QList<KhungMau> khungGif() {
     QList<KhungMau> k{{{0, 0, canh, canh}, QColor(30, 120, 200)}};
-    for (int i = 1; i < 120; ++i) k.append({{(i * 97) % (canh - 512), (i * 61) % (canh - 512), 512, 512}, Qt::red});
+    for (int i = 1; i < 120; ++i)
+        k.append({{(i * 97) % 1024, (i * 61) % 1024, canh - 1024, canh - 1024}, i % 2 ? Qt::red : Qt::green});
     return k;
 }
 
@@ -73,6 +88,12 @@ const struct {
     {"webp lossy alpha 1440", [] { return testsupport::webpMau(hinh(1440, 128), false); }},
     {"webp lossless", [] { return testsupport::webpMau(hinh(), true); }},
     {"webp lossless 1000", [] { return testsupport::webpMau(hinh(1000), true); }},
+    {"webp lossless 1000 grain",
+     [] {
+         HinhMau h = hinh(1000);
+         h.van = true;
+         return testsupport::webpMau(h, true);
+     }},
     {"webp animated 200x 1x1",
      [] {
          return testsupport::webpDong({canh, canh}, khungWebp());
@@ -151,13 +172,75 @@ void BM_LuongChinh(benchmark::State& state) {
     }
 }
 
+// Draws the avatar whenever it changes, as the account page does.
+struct Xem {
+    AnhDaiDien xem{QImage(), QStringLiteral("Linh"), 72};
+
+    void ve(const QImage& anh) {
+        xem.resize(72, 72);
+        xem.setAnh(anh);
+        QImage ra(144, 144, QImage::Format_ARGB32_Premultiplied);
+        ra.setDevicePixelRatio(2);
+        xem.render(&ra);
+    }
+};
+
+QCoro::Task<void> docTaiKhoan(TaiKhoan* tk, QEventLoop* vong) {
+    co_await tk->doc();
+    QTimer::singleShot(500, vong, &QEventLoop::quit);
+}
+
+void BM_TaiKhoan(benchmark::State& state) {
+    using Reply = testsupport::FakeVelmora::Reply;
+    const QByteArray than = bytes(int(state.range(0)));
+    ghiNhan(state, than);
+    testsupport::FakeVelmora fake;
+    fake.useAsService();
+    fake.reply("GET", QStringLiteral("/anh"), Reply::raw(200, than, "application/octet-stream"));
+    const QJsonObject hoSo{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}};
+    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"),
+               Reply::json(200, QJsonObject{{"ten", "Linh"},
+                                            {"handle", "linh"},
+                                            {"anh", fake.url() + QStringLiteral("/anh")},
+                                            {"chuaDoc", 0},
+                                            {"thongBao", QJsonArray{}},
+                                            {"sapToi", QJsonArray{}},
+                                            {"hoSo", hoSo}}));
+    QDir().mkpath(Luat::thuMucTevrik());
+    QFile token(QDir(Luat::thuMucTevrik()).filePath(QStringLiteral("token.txt")));
+    token.open(QIODevice::WriteOnly);
+    token.write("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
+    token.close();
+    for (auto _ : state) {
+        auto kho = std::make_shared<FakeSecretStore>();
+        kho->hold(QByteArray(64, 'a'));
+        MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+                   std::make_shared<BiMat>(kho, QDir::temp().filePath(QStringLiteral("bi-mat-bench.txt"))));
+        TaiKhoan tk(&may, std::make_shared<testsupport::FakeUrlOpener>());
+        Xem xem;
+        QObject::connect(&tk, &TaiKhoan::anhDoi, &tk, [&] { xem.ve(tk.anh()); });
+        QEventLoop vong;
+        TreChinh tre;
+        tre.batDau();
+        docTaiKhoan(&tk, &vong);
+        vong.exec();
+        tre.dung();
+        state.counters["tre_max_ms"] = tre.treMaxMs();
+        state.counters["canh"] = tk.anh().width();
+    }
+}
+
 constexpr int soMau = int(std::size(mau));
 BENCHMARK(BM_CaAnh)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnhDaiDien)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuongChinh)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaiKhoan)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    QTemporaryDir nha;
+    for (const char* ten : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(ten, nha.path().toUtf8());
     return chayBench<QApplication>(argc, argv);
 }

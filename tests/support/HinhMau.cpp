@@ -162,6 +162,13 @@ QByteArray webpMau(const HinhMau& h, bool khongMat) {
     std::vector<uchar> tat(size_t(h.co.width()) * size_t(h.co.height()) * 4);
     for (int y = 0; y < h.co.height(); ++y)
         std::memcpy(tat.data() + size_t(y) * hai.ngoai.size(), hai.dong(y).data(), hai.ngoai.size());
+    for (int y = 0; h.van && y < h.co.height(); ++y) {
+        uchar* d = tat.data() + size_t(y) * hai.ngoai.size();
+        for (int x = 0; x < h.co.width(); ++x, d += 4) {
+            d[0] = uchar(d[0] + x + 2 * y);
+            d[1] = uchar(d[1] + 3 * x + y);
+        }
+    }
     WebPPicture anh;
     WebPPictureInit(&anh);
     anh.use_argb = 1;
