@@ -94,6 +94,10 @@ const struct {
          h.van = true;
          return testsupport::webpMau(h, true);
      }},
+    {"webp lossless 600 of 20000 huffman groups",
+     [] {
+         return testsupport::webpNhieuNhom({600, 600}, 20000);
+     }},
     {"webp animated 200x 1x1",
      [] {
          return testsupport::webpDong({canh, canh}, khungWebp());

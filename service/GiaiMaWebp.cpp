@@ -1,6 +1,7 @@
 #include "service/GiaiMaWebp.h"
 
 #include "service/GiaiMaAnh.h"
+#include "service/NhomWebp.h"
 
 #include <webp/decode.h>
 
@@ -44,16 +45,45 @@ bool khungDau(const QByteArray& than, QRect& khung, Manh& manh) {
     return false;
 }
 
+// The payload of the first chunk named `ten` among the chunks of a file or of a frame.
+Manh chunk(Manh manh, const char* ten) {
+    size_t vt = manh.n >= 12 && std::memcmp(manh.d, "RIFF", 4) == 0 ? 12 : 0;
+    while (manh.n >= vt + 8) {
+        const uint8_t* c = manh.d + vt;
+        const size_t dai = size_t(c[4]) | size_t(c[5]) << 8 | size_t(c[6]) << 16 | size_t(c[7]) << 24;
+        if (dai > manh.n - vt - 8) return {};
+        if (std::memcmp(c, ten, 4) == 0) return {c + 8, dai};
+        vt += 8 + dai + (dai & 1);
+    }
+    return {};
+}
+
+// What libwebp holds whole while it decodes a picture of `diem` pixels `rong` wide: a lossless
+// one all its pixels (4 bytes each) and a few rows, a lossy one with alpha its alpha plane twice
+// over (a byte a pixel each); and the tables of the Huffman groups either lossless stream asks
+// for. -1 when the streams cannot be read.
+long long giuLai(Manh manh, const WebPBitstreamFeatures& f) {
+    const long long diem = (long long)f.width * f.height;
+    if (f.format != 1) {
+        const Manh l = chunk(manh, "VP8L");
+        const long long nhom = l.d ? NhomWebp::boNho(l.d, l.n, f.width, f.height, true) : -1;
+        return nhom < 0 ? -1 : diem * 4 + (long long)f.width * 4 * 32 + nhom;
+    }
+    if (!f.has_alpha) return 0;
+    const Manh a = chunk(manh, "ALPH");
+    if (!a.d || a.n < 1) return -1;
+    const long long nhom = (a.d[0] & 3) == 1 ? NhomWebp::boNho(a.d + 1, a.n - 1, f.width, f.height, false) : 0;
+    return nhom < 0 ? -1 : diem * 2 + nhom;
+}
+
 // Decodes `manh`, whose rectangle on a canvas of `man` is `khung`, into the avatar of the canvas's
 // centre square.
 QImage ve(QSize man, QRect khung, Manh manh, int canh) {
     WebPDecoderConfig cfg;
     if (!WebPInitDecoderConfig(&cfg) || WebPGetFeatures(manh.d, manh.n, &cfg.input) != VP8_STATUS_OK) return {};
     if (cfg.input.width != khung.width() || cfg.input.height != khung.height()) return {};
-    const qint64 diem = qint64(khung.width()) * khung.height();
-    const bool coMat = cfg.input.format == 1;
-    const qint64 giu = !coMat ? diem * 4 + qint64(khung.width()) * 4 * 32 : cfg.input.has_alpha ? diem * 2 : 0;
-    if (giu > GiaiMaAnh::boNhoToiDa) return {};
+    const long long giu = giuLai(manh, cfg.input);
+    if (giu < 0 || giu > GiaiMaAnh::boNhoToiDa) return {};
 
     const int n = std::min(man.width(), man.height());
     const int ra = std::min(canh, n);

@@ -69,6 +69,17 @@ const Ca cacCa[] = {
     {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
     {"WebP lossless within the pixel bound", [] { return webpMau(hinh(1000), true); }, canh},
     {"WebP lossless 4096²", [] { return webpMau(hinh(toiDa), true); }, 0},
+    {"WebP lossless of 10 Huffman groups",
+     [] {
+         return webpNhieuNhom({200, 200}, 10);
+     },
+     200, Qt::black, Qt::black},
+    // libwebp would build the tables of every group first: 24 MB.
+    {"WebP lossless of 2,000 Huffman groups",
+     [] {
+         return webpNhieuNhom({200, 200}, 2000);
+     },
+     0},
     {"WebP animated: the first frame",
      [] {
          return webpDong({toiDa, toiDa}, khungDo(200, toiDa, 1000));

@@ -98,7 +98,58 @@ int ghiGif(GifFileType* g, const GifByteType* b, int n) {
     return n;
 }
 
+// Bits from the lowest of each byte up, as lossless WebP packs them.
+struct VietBit {
+    QByteArray b;
+    int vt = 0;
+
+    void dat(quint32 v, int k) {
+        for (int i = 0; i < k; ++i, ++vt) {
+            if (vt % 8 == 0) b.append('\0');
+            if ((v >> i) & 1) b[vt / 8] = char(b[vt / 8] | (1 << (vt % 8)));
+        }
+    }
+    // A code of one symbol, 0: no bits per use.
+    void maMot() { dat(0b0001, 4); }
+    // The first 256 symbols of `bang` at 8 bits each, given by a code-length code of two lengths.
+    void ma256(int bang) {
+        dat(0, 1);
+        dat(12 - 4, 4);
+        static constexpr int thuTu[12] = {17, 18, 0, 1, 2, 3, 4, 5, 16, 6, 7, 8};
+        for (const int t : thuTu) dat(t == 0 || t == 8 ? 1 : 0, 3);
+        dat(0, 1);
+        for (int s = 0; s < bang; ++s) dat(s < 256 ? 1 : 0, 1);
+    }
+    void kyHieu8(int s) {
+        for (int k = 7; k >= 0; --k) dat(quint32(s >> k) & 1, 1);
+    }
+};
+
 }  // namespace
+
+QByteArray webpNhieuNhom(QSize co, int soNhom) {
+    VietBit v;
+    v.dat(0x2f, 8);
+    v.dat(quint32(co.width() - 1), 14);
+    v.dat(quint32(co.height() - 1), 14);
+    v.dat(0, 4);  // no alpha, version 0
+    v.dat(0, 1);  // no transform
+    v.dat(0, 1);  // no colour cache
+    v.dat(1, 1);  // a map of groups, a pixel for each 4 × 4
+    v.dat(0, 3);
+    v.dat(0, 1);
+    v.ma256(280);
+    v.ma256(256);
+    for (int i = 0; i < 3; ++i) v.maMot();
+    const int soDiem = ((co.width() + 3) / 4) * ((co.height() + 3) / 4);
+    for (int i = 0; i < soDiem; ++i) {
+        v.kyHieu8(i % soNhom & 255);
+        v.kyHieu8(i % soNhom >> 8);
+    }
+    for (int i = 0; i < soNhom * 5; ++i) v.maMot();
+    v.b.append(QByteArray(8, '\0'));  // the pixels take no bits; the reader may look ahead
+    return chunk("RIFF", "WEBP" + chunk("VP8L", v.b));
+}
 
 QByteArray pngMau(const HinhMau& h, int bit, bool xenKe) {
     QByteArray ra;

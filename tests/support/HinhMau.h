@@ -33,6 +33,9 @@ struct KhungMau {
     QRect o;
     QColor mau;
 };
+// A lossless WebP, all black, whose pixels name `soNhom` Huffman groups in turn (a valid
+// file, written bit by bit: no encoder writes so many).
+QByteArray webpNhieuNhom(QSize co, int soNhom);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
