@@ -1,28 +1,50 @@
-// Memory of one avatar decoded from pictures within the caps (4096 pixels a side), each of
-// a few hundred kB at most:
-// - whole: the picture read whole and kept, as the program did before;
-// - avatar: the program's decoder, which keeps the centre square at the size it is drawn.
-// Reports the rise of the process's peak resident memory while decoding (VmHWM, reset before
-// each run) and what stays resident while the image is kept (after the allocator returns what
-// it can), and the decoding time.
+// Memory and time of one avatar decoded from the largest pictures the caps allow (4096 pixels a
+// side, at most 2 MB of bytes), one form each:
+// - BM_CaAnh: the picture read whole by Qt, as the program once kept it;
+// - BM_AnhDaiDien: the program's decoder, which keeps the centre square at the size it is drawn.
+// Counters: dinh_MB, the rise of the process's peak resident memory while decoding (VmHWM, reset
+// before each run, after the allocator returned what it could); giu_MB, what stays resident while
+// the image is kept; ms, the decoding time; canh, the side of the image (0: refused).
+// BM_LuongChinh decodes as the account does, on a worker, while a 10 ms timer on the main thread
+// notes how late it fires; the image then goes into an avatar view, which is drawn:
+// tre_max_ms is the main thread's longest block from the start to 500 ms after the image came.
+// BM_TaiKhoan does the same through the account: a read of the fake service whose snapshot names
+// the picture, fetched from it and decoded, the avatar view drawn when it arrives. It runs in a
+// temporary home.
 #include "BoNho.h"
 #include "ChayBench.h"
+#include "TreChinh.h"
+#include "core/Luat.h"
+#include "service/BiMat.h"
 #include "service/GiaiMaAnh.h"
+#include "service/MayChu.h"
 #include "service/TaiKhoan.h"
+#include "support/FakeMachineIdentity.h"
+#include "support/FakeNetworkAddresses.h"
+#include "support/FakeSecretStore.h"
+#include "support/FakeUrlOpener.h"
+#include "support/FakeVelmora.h"
+#include "support/HinhMau.h"
+#include "ui/AnhDaiDien.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QPainter>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 namespace {
+
+using testsupport::HinhMau;
+using testsupport::KhungMau;
 
 // Gives back what the allocator can, resets the peak and returns the memory resident now, in kB.
 qint64 datLai() {
@@ -33,52 +55,72 @@ qint64 datLai() {
 
 constexpr int canh = GiaiMaAnh::canhToiDa;
 
-QByteArray ghi(const QImage& anh, const char* dang, int chatLuong = -1) {
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    QImageWriter w(&b, dang);
-    w.setQuality(chatLuong);
-    w.write(anh);
-    return b.data();
+HinhMau hinh(int c = canh, int alpha = 255) {
+    return {{c, c}, QColor(30, 120, 200, alpha), {c / 4, c / 4, c / 2, c / 2}, QColor(200, 40, 40)};
 }
 
-QImage hinh(QImage::Format f) {
-    QImage anh(canh, canh, f);
-    anh.fill(QColor(30, 120, 200));
-    QPainter p(&anh);
-    p.setBrush(Qt::red);
-    p.drawEllipse(100, 100, canh - 1000, canh - 1000);
-    return anh;
+// 120 frames: the first covers the screen, the others a large part of it each, near the byte cap.
+QList<KhungMau> khungGif() {
+    QList<KhungMau> k{{{0, 0, canh, canh}, QColor(30, 120, 200)}};
+    for (int i = 1; i < 120; ++i)
+        k.append({{(i * 97) % 1024, (i * 61) % 1024, canh - 1024, canh - 1024}, i % 2 ? Qt::red : Qt::green});
+    return k;
 }
 
-// The largest screen a GIF may name, holding one pixel.
-QByteArray gif() {
-    QByteArray g("GIF89a");
-    const auto u16 = [&g](int v) { g.append(char(v & 255)).append(char(v >> 8)); };
-    u16(canh);
-    u16(canh);
-    g.append("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9);
-    g.append(',');
-    for (const int v : {0, 0, 1, 1}) u16(v);
-    g.append("\x00\x02\x02\x4c\x01\x00;", 7);
-    return g;
+QList<KhungMau> khungWebp() {
+    QList<KhungMau> k;
+    for (int i = 0; i < 200; ++i) k.append({{(i * 20) % canh, (i * 36) % canh, 1, 1}, QColor(30, 120, 200)});
+    return k;
 }
 
-QByteArray mau(int loai) {
-    switch (loai) {
-    case 0: return ghi(hinh(QImage::Format_RGBA64), "png");
-    case 1: return ghi(hinh(QImage::Format_ARGB32), "png");
-    case 2: return ghi(hinh(QImage::Format_RGB32), "jpeg", 80);
-    case 3: return ghi(hinh(QImage::Format_RGB32), "webp", 100);
-    default: return gif();
-    }
+const struct {
+    const char* ten;
+    std::function<QByteArray()> lam;
+} mau[] = {
+    {"png16 rgba", [] { return testsupport::pngMau(hinh(), 16); }},
+    {"png8 interlaced", [] { return testsupport::pngMau(hinh(), 8, true); }},
+    {"png8", [] { return testsupport::pngMau(hinh()); }},
+    {"jpeg baseline 4:2:0", [] { return testsupport::jpegMau(hinh(), false, false); }},
+    {"jpeg progressive 4:4:4", [] { return testsupport::jpegMau(hinh(), true); }},
+    {"jpeg progressive 4:4:4 832", [] { return testsupport::jpegMau(hinh(832), true); }},
+    {"webp lossy", [] { return testsupport::webpMau(hinh(), false); }},
+    {"webp lossy alpha", [] { return testsupport::webpMau(hinh(canh, 128), false); }},
+    {"webp lossy alpha 1440", [] { return testsupport::webpMau(hinh(1440, 128), false); }},
+    {"webp lossless", [] { return testsupport::webpMau(hinh(), true); }},
+    {"webp lossless 1000", [] { return testsupport::webpMau(hinh(1000), true); }},
+    {"webp lossless 1000 grain",
+     [] {
+         HinhMau h = hinh(1000);
+         h.van = true;
+         return testsupport::webpMau(h, true);
+     }},
+    {"webp lossless 600 of 20000 huffman groups",
+     [] {
+         return testsupport::webpNhieuNhom({600, 600}, 20000);
+     }},
+    {"webp animated 200x 1x1",
+     [] {
+         return testsupport::webpDong({canh, canh}, khungWebp());
+     }},
+    {"gif 120 frames",
+     [] {
+         return testsupport::gifMau({canh, canh}, khungGif());
+     }},
+};
+
+QByteArray bytes(int loai) {
+    static QHash<int, QByteArray> da;
+    if (!da.contains(loai)) da.insert(loai, mau[loai].lam());
+    return da.value(loai);
 }
 
-const char* const ten[] = {"png16", "png8", "jpeg", "webp", "gif"};
+void ghiNhan(benchmark::State& state, const QByteArray& than) {
+    state.SetLabel(std::string(mau[state.range(0)].ten) + " " + std::to_string(than.size() / 1024) + " kB");
+}
 
 void chay(benchmark::State& state, bool caAnh) {
-    const QByteArray than = mau(int(state.range(0)));
-    state.SetLabel(std::string(ten[state.range(0)]) + " " + std::to_string(than.size() / 1024) + " kB");
+    const QByteArray than = bytes(int(state.range(0)));
+    ghiNhan(state, than);
     for (auto _ : state) {
         const qint64 truoc = datLai();
         QElapsedTimer dong;
@@ -106,11 +148,103 @@ void BM_CaAnh(benchmark::State& state) {
 void BM_AnhDaiDien(benchmark::State& state) {
     chay(state, false);
 }
-BENCHMARK(BM_CaAnh)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnhDaiDien)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LuongChinh(benchmark::State& state) {
+    const QByteArray than = bytes(int(state.range(0)));
+    ghiNhan(state, than);
+    for (auto _ : state) {
+        AnhDaiDien xem(QImage(), QStringLiteral("Linh"), 72);
+        xem.resize(72, 72);
+        QEventLoop vong;
+        QFutureWatcher<QImage> cho;
+        QImage anh;
+        QObject::connect(&cho, &QFutureWatcher<QImage>::finished, &vong, [&] {
+            anh = cho.result();
+            xem.setAnh(anh);
+            QImage ve(144, 144, QImage::Format_ARGB32_Premultiplied);
+            ve.setDevicePixelRatio(2);
+            xem.render(&ve);
+            QTimer::singleShot(500, &vong, &QEventLoop::quit);
+        });
+        TreChinh tre;
+        tre.batDau();
+        cho.setFuture(QtConcurrent::run(&GiaiMaAnh::doc, than, TaiKhoan::anhCanh));
+        vong.exec();
+        tre.dung();
+        state.counters["tre_max_ms"] = tre.treMaxMs();
+        state.counters["canh"] = anh.width();
+    }
+}
+
+// Draws the avatar whenever it changes, as the account page does.
+struct Xem {
+    AnhDaiDien xem{QImage(), QStringLiteral("Linh"), 72};
+
+    void ve(const QImage& anh) {
+        xem.resize(72, 72);
+        xem.setAnh(anh);
+        QImage ra(144, 144, QImage::Format_ARGB32_Premultiplied);
+        ra.setDevicePixelRatio(2);
+        xem.render(&ra);
+    }
+};
+
+QCoro::Task<void> docTaiKhoan(TaiKhoan* tk, QEventLoop* vong) {
+    co_await tk->doc();
+    QTimer::singleShot(500, vong, &QEventLoop::quit);
+}
+
+void BM_TaiKhoan(benchmark::State& state) {
+    using Reply = testsupport::FakeVelmora::Reply;
+    const QByteArray than = bytes(int(state.range(0)));
+    ghiNhan(state, than);
+    testsupport::FakeVelmora fake;
+    fake.useAsService();
+    fake.reply("GET", QStringLiteral("/anh"), Reply::raw(200, than, "application/octet-stream"));
+    const QJsonObject hoSo{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}};
+    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"),
+               Reply::json(200, QJsonObject{{"ten", "Linh"},
+                                            {"handle", "linh"},
+                                            {"anh", fake.url() + QStringLiteral("/anh")},
+                                            {"chuaDoc", 0},
+                                            {"thongBao", QJsonArray{}},
+                                            {"sapToi", QJsonArray{}},
+                                            {"hoSo", hoSo}}));
+    QDir().mkpath(Luat::thuMucTevrik());
+    QFile token(QDir(Luat::thuMucTevrik()).filePath(QStringLiteral("token.txt")));
+    token.open(QIODevice::WriteOnly);
+    token.write("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
+    token.close();
+    for (auto _ : state) {
+        auto kho = std::make_shared<FakeSecretStore>();
+        kho->hold(QByteArray(64, 'a'));
+        MayChu may(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+                   std::make_shared<BiMat>(kho, QDir::temp().filePath(QStringLiteral("bi-mat-bench.txt"))));
+        TaiKhoan tk(&may, std::make_shared<testsupport::FakeUrlOpener>());
+        Xem xem;
+        QObject::connect(&tk, &TaiKhoan::anhDoi, &tk, [&] { xem.ve(tk.anh()); });
+        QEventLoop vong;
+        TreChinh tre;
+        tre.batDau();
+        docTaiKhoan(&tk, &vong);
+        vong.exec();
+        tre.dung();
+        state.counters["tre_max_ms"] = tre.treMaxMs();
+        state.counters["canh"] = tk.anh().width();
+    }
+}
+
+constexpr int soMau = int(std::size(mau));
+BENCHMARK(BM_CaAnh)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnhDaiDien)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuongChinh)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaiKhoan)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return chayBench<QGuiApplication>(argc, argv);
+    QTemporaryDir nha;
+    for (const char* ten : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(ten, nha.path().toUtf8());
+    return chayBench<QApplication>(argc, argv);
 }

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev libarchive-dev libssl-dev zlib1g-dev libcurl4-openssl-dev ca-certificates
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libxkbcommon-dev
   fonts-noto-core fonts-material-design-icons-iconfont qt6-image-formats-plugins
   xvfb xdotool xclip dbus dbus-x11 curl ccache at-spi2-core locales

@@ -1,0 +1,138 @@
+#include "service/GiaiMaWebp.h"
+
+#include "service/GiaiMaAnh.h"
+#include "service/NhomWebp.h"
+
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace GiaiMaWebp {
+
+namespace {
+
+struct Manh {
+    const uint8_t* d = nullptr;
+    size_t n = 0;
+};
+
+quint32 u24(const uint8_t* p) {
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16;
+}
+
+// The first frame of an animation: its rectangle on the canvas and its bitstream (the frame's
+// alpha and image chunks). The file's chunks are walked, none of them kept.
+bool khungDau(const QByteArray& than, QRect& khung, Manh& manh) {
+    const auto* d = reinterpret_cast<const uint8_t*>(than.constData());
+    const size_t n = size_t(than.size());
+    size_t vt = 12;  // past "RIFF", the size and "WEBP"
+    while (n - vt >= 8) {
+        const quint32 dai =
+            quint32(d[vt + 4]) | quint32(d[vt + 5]) << 8 | quint32(d[vt + 6]) << 16 | quint32(d[vt + 7]) << 24;
+        if (dai > n - vt - 8) return false;
+        const uint8_t* than0 = d + vt + 8;
+        if (std::memcmp(d + vt, "ANMF", 4) == 0) {
+            if (dai < 16) return false;
+            khung =
+                QRect(int(u24(than0)) * 2, int(u24(than0 + 3)) * 2, int(u24(than0 + 6)) + 1, int(u24(than0 + 9)) + 1);
+            manh = {than0 + 16, dai - 16};
+            return true;
+        }
+        vt += 8 + dai + (dai & 1);
+        if (vt > n) return false;
+    }
+    return false;
+}
+
+// The payload of the first chunk named `ten` among the chunks of a file or of a frame.
+Manh chunk(Manh manh, const char* ten) {
+    size_t vt = manh.n >= 12 && std::memcmp(manh.d, "RIFF", 4) == 0 ? 12 : 0;
+    while (manh.n >= vt + 8) {
+        const uint8_t* c = manh.d + vt;
+        const size_t dai = size_t(c[4]) | size_t(c[5]) << 8 | size_t(c[6]) << 16 | size_t(c[7]) << 24;
+        if (dai > manh.n - vt - 8) return {};
+        if (std::memcmp(c, ten, 4) == 0) return {c + 8, dai};
+        vt += 8 + dai + (dai & 1);
+    }
+    return {};
+}
+
+// What libwebp holds whole while it decodes a picture of `diem` pixels `rong` wide: a lossless
+// one all its pixels (4 bytes each) and a few rows, a lossy one with alpha its alpha plane twice
+// over (a byte a pixel each); and the tables of the Huffman groups either lossless stream asks
+// for. -1 when the streams cannot be read.
+long long giuLai(Manh manh, const WebPBitstreamFeatures& f) {
+    const long long diem = (long long)f.width * f.height;
+    if (f.format != 1) {
+        const Manh l = chunk(manh, "VP8L");
+        const long long nhom = l.d ? NhomWebp::boNho(l.d, l.n, f.width, f.height, true) : -1;
+        return nhom < 0 ? -1 : diem * 4 + (long long)f.width * 4 * 32 + nhom;
+    }
+    if (!f.has_alpha) return 0;
+    const Manh a = chunk(manh, "ALPH");
+    if (!a.d || a.n < 1) return -1;
+    const long long nhom = (a.d[0] & 3) == 1 ? NhomWebp::boNho(a.d + 1, a.n - 1, f.width, f.height, false) : 0;
+    return nhom < 0 ? -1 : diem * 2 + nhom;
+}
+
+// Decodes `manh`, whose rectangle on a canvas of `man` is `khung`, into the avatar of the canvas's
+// centre square.
+QImage ve(QSize man, QRect khung, Manh manh, int canh) {
+    WebPDecoderConfig cfg;
+    if (!WebPInitDecoderConfig(&cfg) || WebPGetFeatures(manh.d, manh.n, &cfg.input) != VP8_STATUS_OK) return {};
+    if (cfg.input.width != khung.width() || cfg.input.height != khung.height()) return {};
+    const long long giu = giuLai(manh, cfg.input);
+    if (giu < 0 || giu > GiaiMaAnh::boNhoToiDa) return {};
+
+    const int n = std::min(man.width(), man.height());
+    const int ra = std::min(canh, n);
+    const QRect vuong((man.width() - n) / 2, (man.height() - n) / 2, n, n);
+    QImage anh(ra, ra, QImage::Format_ARGB32_Premultiplied);
+    anh.fill(Qt::transparent);
+    const QRect cat = khung & vuong;
+    if (cat.isEmpty()) return anh;
+    // Where the cut lands on the avatar, at least a pixel.
+    const auto duoi = [&](int v, int goc) { return int(qint64(v - goc) * ra / n); };
+    const auto tren = [&](int v, int goc) { return int((qint64(v - goc) * ra + n - 1) / n); };
+    const int x0 = std::min(duoi(cat.left(), vuong.left()), ra - 1);
+    const int y0 = std::min(duoi(cat.top(), vuong.top()), ra - 1);
+    const int x1 = std::max(tren(cat.right() + 1, vuong.left()), x0 + 1);
+    const int y1 = std::max(tren(cat.bottom() + 1, vuong.top()), y0 + 1);
+
+    cfg.options.use_cropping = 1;
+    cfg.options.crop_left = cat.left() - khung.left();
+    cfg.options.crop_top = cat.top() - khung.top();
+    cfg.options.crop_width = cat.width();
+    cfg.options.crop_height = cat.height();
+    if (x1 - x0 != cat.width() || y1 - y0 != cat.height()) {
+        cfg.options.use_scaling = 1;
+        cfg.options.scaled_width = x1 - x0;
+        cfg.options.scaled_height = y1 - y0;
+    }
+    cfg.output.colorspace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? MODE_bgrA : MODE_Argb;
+    cfg.output.is_external_memory = 1;
+    cfg.output.u.RGBA.rgba = anh.bits() + qsizetype(y0) * anh.bytesPerLine() + x0 * 4;
+    cfg.output.u.RGBA.stride = int(anh.bytesPerLine());
+    cfg.output.u.RGBA.size = size_t(y1 - y0 - 1) * size_t(anh.bytesPerLine()) + size_t(x1 - x0) * 4;
+    const bool duoc = WebPDecode(manh.d, manh.n, &cfg) == VP8_STATUS_OK;
+    WebPFreeDecBuffer(&cfg.output);
+    if (!duoc) return {};
+    if (!cfg.input.has_alpha && cat == vuong) anh.reinterpretAsFormat(QImage::Format_RGB32);
+    return anh;
+}
+
+}  // namespace
+
+QImage doc(const QByteArray& than, int canh) {
+    Manh manh{reinterpret_cast<const uint8_t*>(than.constData()), size_t(than.size())};
+    WebPBitstreamFeatures f;
+    if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
+    const QSize man(f.width, f.height);
+    if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return {};
+    QRect khung(QPoint(0, 0), man);
+    if (f.has_animation && (!khungDau(than, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung))) return {};
+    return ve(man, khung, manh, canh);
+}
+
+}  // namespace GiaiMaWebp

@@ -1,0 +1,196 @@
+#include "service/NhomWebp.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace NhomWebp {
+
+namespace {
+
+// Bits are read from the lowest of each byte up.
+struct Bit {
+    const uint8_t* d;
+    size_t n;
+    size_t vt = 0;
+    bool loi = false;
+
+    uint32_t doc(int k) {
+        uint32_t v = 0;
+        for (int i = 0; i < k; ++i, ++vt) {
+            if (vt / 8 >= n) {
+                loi = true;
+                return 0;
+            }
+            v |= uint32_t((d[vt / 8] >> (vt % 8)) & 1) << i;
+        }
+        return v;
+    }
+};
+
+// A canonical Huffman code, decoded a bit at a time (the codes read here are small).
+struct Ma {
+    std::array<int, 16> dem{};
+    std::vector<int> kyHieu;  // by length, then value
+
+    bool lap(const std::vector<int>& dai) {
+        dem.fill(0);
+        kyHieu.clear();
+        for (int l = 1; l < 16; ++l)
+            for (size_t s = 0; s < dai.size(); ++s)
+                if (dai[s] == l) {
+                    ++dem[size_t(l)];
+                    kyHieu.push_back(int(s));
+                }
+        return !kyHieu.empty();
+    }
+    int giai(Bit& b) const {
+        if (kyHieu.size() == 1) return kyHieu[0];
+        int ma = 0, dau = 0, chiSo = 0;
+        for (int l = 1; l < 16; ++l) {
+            ma |= int(b.doc(1));
+            if (b.loi) return -1;
+            const int c = dem[size_t(l)];
+            if (ma - dau < c) return kyHieu[size_t(chiSo + ma - dau)];
+            chiSo += c;
+            dau = (dau + c) << 1;
+            ma <<= 1;
+        }
+        return -1;
+    }
+};
+
+bool docMa(Bit& b, int bangChu, Ma& ra) {
+    std::vector<int> dai(size_t(bangChu), 0);
+    if (b.doc(1)) {
+        const int so = int(b.doc(1)) + 1;
+        const int s0 = int(b.doc(b.doc(1) ? 8 : 1));
+        if (s0 >= bangChu) return false;
+        dai[size_t(s0)] = 1;
+        if (so == 2) {
+            const int s1 = int(b.doc(8));
+            if (s1 >= bangChu) return false;
+            dai[size_t(s1)] = 1;
+        }
+        return !b.loi && ra.lap(dai);
+    }
+    static constexpr int thuTu[19] = {17, 18, 0, 1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::vector<int> daiMa(19, 0);
+    const int soMa = int(b.doc(4)) + 4;
+    for (int i = 0; i < soMa; ++i) daiMa[size_t(thuTu[i])] = int(b.doc(3));
+    Ma maDai;
+    if (b.loi || !maDai.lap(daiMa)) return false;
+    int toiDa = bangChu;
+    if (b.doc(1)) {
+        toiDa = 2 + int(b.doc(2 + 2 * int(b.doc(3))));
+        if (toiDa > bangChu) return false;
+    }
+    int truoc = 8;
+    for (int s = 0; s < bangChu && toiDa-- > 0;) {
+        const int c = maDai.giai(b);
+        if (c < 0) return false;
+        if (c < 16) {
+            dai[size_t(s++)] = c;
+            if (c) truoc = c;
+            continue;
+        }
+        const int lap = int(b.doc(c == 16 ? 2 : c == 17 ? 3 : 7)) + (c == 18 ? 11 : 3);
+        if (s + lap > bangChu) return false;
+        std::fill(dai.begin() + s, dai.begin() + s + lap, c == 16 ? truoc : 0);
+        s += lap;
+    }
+    return !b.loi && ra.lap(dai);
+}
+
+int nho(int co, int bit) {
+    return (co + (1 << bit) - 1) >> bit;
+}
+
+int doDai(Bit& b, int k) {
+    if (k < 4) return k + 1;
+    const int them = (k - 2) >> 1;
+    return ((2 + (k & 1)) << them) + int(b.doc(them)) + 1;
+}
+
+// A stream that is no level of its own (a transform's data, the group map): decoded through its
+// one group of codes. `nhomToiDa` gets the largest group a pixel names; back references and
+// the colour cache only repeat earlier pixels, so the literals tell it.
+bool anhCon(Bit& b, int rong, int cao, int* nhomToiDa) {
+    int bitCache = 0;
+    if (b.doc(1)) {
+        bitCache = int(b.doc(4));
+        if (bitCache < 1 || bitCache > 11) return false;
+    }
+    const int cache = bitCache ? 1 << bitCache : 0;
+    Ma ma[5];
+    const int bang[5] = {256 + 24 + cache, 256, 256, 256, 40};
+    for (int i = 0; i < 5; ++i)
+        if (!docMa(b, bang[i], ma[i])) return false;
+    const long long tong = (long long)rong * cao;
+    for (long long vt = 0; vt < tong;) {
+        const int g = ma[0].giai(b);
+        if (g < 0) return false;
+        if (g < 256) {
+            const int r = ma[1].giai(b);
+            if (r < 0 || ma[2].giai(b) < 0 || ma[3].giai(b) < 0) return false;
+            if (nhomToiDa) *nhomToiDa = std::max(*nhomToiDa, r << 8 | g);
+            ++vt;
+        } else if (g < 280) {
+            const int dai = doDai(b, g - 256);
+            const int k = ma[4].giai(b);
+            if (k < 0) return false;
+            doDai(b, k);
+            vt += dai;
+        } else {
+            ++vt;
+        }
+        if (b.loi) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+long long boNho(const uint8_t* d, size_t n, int rong, int cao, bool coDau) {
+    Bit b{d, n};
+    if (coDau) {
+        if (n < 5 || d[0] != 0x2f) return -1;
+        b.vt = 8;
+        rong = int(b.doc(14)) + 1;
+        cao = int(b.doc(14)) + 1;
+        b.doc(1);
+        if (b.doc(3) != 0) return -1;
+    }
+    int daCo = 0;
+    int rongMa = rong;
+    while (b.doc(1)) {
+        const int loai = int(b.doc(2));
+        if (daCo & (1 << loai)) return -1;
+        daCo |= 1 << loai;
+        if (loai == 0 || loai == 1) {
+            const int bit = int(b.doc(3)) + 2;
+            if (!anhCon(b, nho(rongMa, bit), nho(cao, bit), nullptr)) return -1;
+        } else if (loai == 3) {
+            const int mau = int(b.doc(8)) + 1;
+            if (!anhCon(b, mau, 1, nullptr)) return -1;
+            rongMa = nho(rongMa, mau > 16 ? 0 : mau > 4 ? 1 : mau > 2 ? 2 : 3);
+        }
+        if (b.loi) return -1;
+    }
+    int bitCache = 0;
+    if (b.doc(1)) {
+        bitCache = int(b.doc(4));
+        if (bitCache < 1 || bitCache > 11) return -1;
+    }
+    int nhom = 0;
+    if (b.doc(1)) {
+        const int bit = int(b.doc(3)) + 2;
+        if (!anhCon(b, nho(rongMa, bit), nho(cao, bit), &nhom)) return -1;
+    }
+    if (b.loi) return -1;
+    // libwebp's table entries for one group (4 bytes each), by the colour cache's bits.
+    static constexpr int bang[12] = {654, 656, 658, 662, 670, 686, 718, 782, 910, 1166, 1678, 2702};
+    return (long long)(nhom + 1) * (2300 + bang[bitCache]) * 4;
+}
+
+}  // namespace NhomWebp

@@ -1,0 +1,142 @@
+#include "service/GiaiMaAnh.h"
+
+#include "service/TaiKhoan.h"
+#include "support/HinhMau.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int toiDa = GiaiMaAnh::canhToiDa;
+constexpr int canh = TaiKhoan::anhCanh;
+const QColor xanh(30, 120, 200);
+const QColor do_(200, 40, 40);
+
+// Blue with a red square over its middle half.
+HinhMau hinh(int rong, int cao = 0) {
+    cao = cao ? cao : rong;
+    return {{rong, cao}, xanh, {rong / 4, cao / 4, rong / 2, cao / 2}, do_};
+}
+
+// Frames of an animation on a square screen: the first red over the middle, the later ones blue
+// over it again.
+QList<KhungMau> khungDo(int so, int rong, int dau) {
+    QList<KhungMau> k{{{(rong - dau) / 2, (rong - dau) / 2, dau, dau}, do_}};
+    for (int i = 1; i < so; ++i) k.append({{rong / 2 - 64 + i % 2 * 2, rong / 2 - 64, 128, 128}, xanh});
+    return k;
+}
+
+bool gan(QRgb a, const QColor& b) {
+    return qAbs(qRed(a) - b.red()) <= 8 && qAbs(qGreen(a) - b.green()) <= 8 && qAbs(qBlue(a) - b.blue()) <= 8 &&
+           qAlpha(a) == b.alpha();
+}
+
+// The pictures of 4096² are made once: writing them is slow under the sanitizers.
+const QByteArray& mau(const char* ten, const std::function<QByteArray()>& lam) {
+    static QHash<QByteArray, QByteArray> da;
+    if (!da.contains(ten)) da.insert(ten, lam());
+    return *da.find(ten);
+}
+
+struct Ca {
+    const char* ten;
+    std::function<QByteArray()> lam;
+    int ra;             // the avatar's side; 0 when refused
+    QColor giua = do_;  // at the avatar's centre
+    QColor goc = xanh;  // near its corner
+    int cat = 0;        // bytes left when cut short inside the first image; half when 0
+};
+
+const Ca cacCa[] = {
+    {"PNG 16-bit RGBA", [] { return pngMau(hinh(toiDa), 16); }, canh},
+    {"PNG interlaced", [] { return pngMau(hinh(toiDa), 8, true); }, canh},
+    {"PNG 16-bit interlaced, wide", [] { return pngMau(hinh(toiDa, 600), 16, true); }, canh},
+    {"PNG smaller than the avatar", [] { return pngMau(hinh(100, 60)); }, 60},
+    {"JPEG 4:2:0", [] { return jpegMau(hinh(toiDa), false, false); }, canh},
+    {"JPEG 4:4:4, tall", [] { return jpegMau(hinh(300, toiDa)); }, canh},
+    {"JPEG progressive 4:2:0 within the coefficient bound", [] { return jpegMau(hinh(1024), true, false); }, canh},
+    {"JPEG progressive 4:4:4 within the coefficient bound", [] { return jpegMau(hinh(800), true); }, canh},
+    // 6 MB of coefficients, and 96 MB at 4096²: more than a decode may hold.
+    {"JPEG progressive 4:4:4 past the coefficient bound", [] { return jpegMau(hinh(1024), true); }, 0},
+    {"JPEG progressive 4:4:4 4096²", [] { return jpegMau(hinh(toiDa), true); }, 0},
+    {"JPEG progressive in 568 scans", [] { return jpegMau(hinh(64), true, true, true); }, 0},
+    {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
+    {"WebP lossless within the pixel bound", [] { return webpMau(hinh(1000), true); }, canh},
+    {"WebP lossless 4096²", [] { return webpMau(hinh(toiDa), true); }, 0},
+    {"WebP lossless of 10 Huffman groups",
+     [] {
+         return webpNhieuNhom({200, 200}, 10);
+     },
+     200, Qt::black, Qt::black},
+    // libwebp would build the tables of every group first: 24 MB.
+    {"WebP lossless of 2,000 Huffman groups",
+     [] {
+         return webpNhieuNhom({200, 200}, 2000);
+     },
+     0},
+    {"WebP animated: the first frame",
+     [] {
+         return webpDong({toiDa, toiDa}, khungDo(200, toiDa, 1000));
+     },
+     canh, do_, Qt::transparent, 60},
+    {"WebP animated: a pixel on a 4096² canvas",
+     [] {
+         return webpDong({toiDa, toiDa}, {{{2048, 2048, 1, 1}, do_}});
+     },
+     canh, do_, Qt::transparent},
+    {"GIF animated: the first frame",
+     [] {
+         return gifMau({toiDa, toiDa}, khungDo(120, toiDa, toiDa / 2));
+     },
+     canh, do_, Qt::transparent, 1000},
+    {"GIF interlaced, on a wide screen",
+     [] {
+         return gifMau({toiDa, 1000}, {{{1548, 0, 1000, 1000}, do_}}, true);
+     },
+     canh, do_, do_},
+};
+
+}  // namespace
+
+// Every form the caps allow, at their largest: the centre square shrunk to the avatar while it is
+// read (the centre red, the corner what the picture has there), or refused where the decoder
+// would hold more than its bound.
+TEST(GiaiMaAnhTest, EveryFormAtTheCapsDecodesToTheAvatarOrIsRefused) {
+    for (const Ca& c : cacCa) {
+        SCOPED_TRACE(c.ten);
+        const QByteArray& than = mau(c.ten, c.lam);
+        ASSERT_FALSE(than.isEmpty());
+        ASSERT_LE(than.size(), TaiKhoan::anhToiDaByte);
+        const QImage anh = GiaiMaAnh::doc(than, canh);
+        if (c.ra == 0) {
+            EXPECT_TRUE(anh.isNull());
+            continue;
+        }
+        ASSERT_EQ(anh.size(), QSize(c.ra, c.ra));
+        EXPECT_EQ(anh.depth(), 32);
+        EXPECT_TRUE(gan(anh.pixel(c.ra / 2, c.ra / 2), c.giua)) << Qt::hex << anh.pixel(c.ra / 2, c.ra / 2);
+        EXPECT_TRUE(gan(anh.pixel(3, 3), c.goc)) << Qt::hex << anh.pixel(3, 3);
+    }
+}
+
+// Cut short: no picture. Broken after a sound start: no crash, and never more than the avatar.
+TEST(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
+    for (const Ca& c : cacCa) {
+        if (c.ra == 0) continue;
+        SCOPED_TRACE(c.ten);
+        const QByteArray& than = mau(c.ten, c.lam);
+        EXPECT_TRUE(GiaiMaAnh::doc(than.left(c.cat ? c.cat : than.size() / 2), canh).isNull());
+        EXPECT_TRUE(GiaiMaAnh::doc(than.left(40), canh).isNull());
+        QByteArray hong = than;
+        for (qsizetype i = 20; i < hong.size(); i += 7) hong[i] = char(hong[i] ^ 0x5a);
+        const QImage anh = GiaiMaAnh::doc(hong, canh);
+        EXPECT_LE(anh.width(), canh);
+        EXPECT_LE(anh.height(), canh);
+    }
+}

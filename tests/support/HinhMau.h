@@ -1,0 +1,43 @@
+#pragma once
+// Pictures in every form an avatar may come in, written with the formats' own libraries, which
+// can write what Qt cannot: 16-bit and interlaced PNG, progressive JPEG without subsampling,
+// lossless and animated WebP, GIF with several frames. A picture is one colour with a rectangle of
+// another, so that a test sees where a decoder looked; it is made a row at a time where the
+// format allows, so that a picture of 4096² costs no more than its bytes.
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+namespace testsupport {
+
+struct HinhMau {
+    QSize co;
+    QColor nen;
+    QRect o = {};  // drawn in `trong` over `nen`
+    QColor trong = {};
+    bool van = false;  // WebP only: a grain of gradients over it, so that it has thousands of colours
+
+    QColor mauTai(int x, int y) const { return o.contains(x, y) ? trong : nen; }
+};
+
+QByteArray pngMau(const HinhMau& h, int bit = 8, bool xenKe = false);
+// 4:4:4 (no subsampling) when `day`, else 4:2:0. `nhieuQuet`: progressive in 568 scans, each
+// coefficient of each component alone and refined bit by bit (a valid file; encoders write ten).
+QByteArray jpegMau(const HinhMau& h, bool luyTien = false, bool day = true, bool nhieuQuet = false);
+QByteArray webpMau(const HinhMau& h, bool khongMat);
+
+// A frame of an animation: its rectangle on the screen, in one colour.
+struct KhungMau {
+    QRect o;
+    QColor mau;
+};
+// A lossless WebP, all black, whose pixels name `soNhom` Huffman groups in turn (a valid
+// file, written bit by bit: no encoder writes so many).
+QByteArray webpNhieuNhom(QSize co, int soNhom);
+// WebP frames are lossless; their corners must be at even coordinates.
+QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
+QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
+
+}  // namespace testsupport
