@@ -5,13 +5,25 @@
 bool TreeLinks::add(const QByteArray& relative, const QByteArray& target) {
     if (links_.contains(relative)) return false;
     links_.insert(relative, target);
-    if (!passed_.contains(relative)) return resolve(relative, 0).has_value();
-    return allStayInside();
+    // The new link, and every link whose way looked at its place, directly or through others.
+    QByteArrayList stale{relative};
+    QSet<QByteArray> seen{relative};
+    for (qsizetype i = 0; i < stale.size(); ++i) {
+        for (const QByteArray& reader : readers_.value(stale.at(i))) {
+            if (seen.contains(reader)) continue;
+            seen.insert(reader);
+            stale.append(reader);
+        }
+    }
+    for (const QByteArray& link : stale) places_.remove(link);
+    for (const QByteArray& link : stale)
+        if (!resolve(link, 0)) return false;
+    return true;
 }
 
 bool TreeLinks::allStayInside() {
     places_.clear();
-    passed_.clear();
+    readers_.clear();
     for (auto it = links_.constBegin(); it != links_.constEnd(); ++it)
         if (!resolve(it.key(), 0)) return false;
     return true;
@@ -28,14 +40,15 @@ std::optional<QByteArray> TreeLinks::resolve(const QByteArray& relative, int dep
         const int cut = relative.lastIndexOf('/');
         QByteArrayList from;
         if (cut > 0) from = relative.left(cut).split('/');
-        place = walk(std::move(from), target, depth);
+        place = walk(relative, std::move(from), target, depth);
     }
     busy_.remove(relative);
     places_.insert(relative, place);
     return place;
 }
 
-std::optional<QByteArray> TreeLinks::walk(QByteArrayList at, const QByteArray& path, int depth) {
+std::optional<QByteArray> TreeLinks::walk(const QByteArray& reader, QByteArrayList at, const QByteArray& path,
+                                          int depth) {
     for (const QByteArray& part : path.split('/')) {
         if (part.isEmpty() || part == ".") continue;
         if (part == "..") {
@@ -45,10 +58,8 @@ std::optional<QByteArray> TreeLinks::walk(QByteArrayList at, const QByteArray& p
         }
         at.append(part);
         const QByteArray here = at.join('/');
-        if (!links_.contains(here)) {
-            passed_.insert(here);
-            continue;
-        }
+        readers_[here].insert(reader);
+        if (!links_.contains(here)) continue;
         const std::optional<QByteArray> there = resolve(here, depth + 1);
         if (!there) return std::nullopt;
         at = there->isEmpty() ? QByteArrayList() : there->split('/');

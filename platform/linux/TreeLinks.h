@@ -4,6 +4,7 @@
 // that a chain of links that each look harmless on their own cannot climb out together. Links
 // are judged as a whole tree, or one by one as they are made, each before it may be made.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QSet>
 
@@ -35,14 +36,16 @@ private:
     // Where the link at `relative` leads, as a path from the top ("" for the top itself); none
     // when it leaves the tree or cannot be resolved.
     std::optional<QByteArray> resolve(const QByteArray& relative, int depth);
-    // Follows `path` from the folder `at` (already resolved), component by component.
-    std::optional<QByteArray> walk(QByteArrayList at, const QByteArray& path, int depth);
+    // Follows `path` from the folder `at` (already resolved), component by component, for the
+    // link `reader`.
+    std::optional<QByteArray> walk(const QByteArray& reader, QByteArrayList at, const QByteArray& path, int depth);
 
     QHash<QByteArray, QByteArray> links_;
     // Each link's place, resolved once however many others lead through it.
     QHash<QByteArray, std::optional<QByteArray>> places_;
     QSet<QByteArray> busy_;
-    // Every path the resolutions looked up and found no link at: a link made at one of them may
-    // move what they found, so it has every link resolved again.
-    QSet<QByteArray> passed_;
+    // For every path a resolution looked up, the links whose resolution did: a link made there
+    // may move what they found, so they are resolved again, and so are the links that went
+    // through them.
+    QHash<QByteArray, QSet<QByteArray>> readers_;
 };
