@@ -6,6 +6,10 @@
 // Counters: tre_max_ms (the longest main-thread block), khoi_50ms (blocks over 50 ms),
 // cpu_chinh_ms (main-thread CPU time), rieng_MB (highest private memory above the start),
 // con_MB (private memory above the start once the run is over), giay (the whole run).
+// BM_GiaiNenLink unpacks archives of links, each judged before it is made: 3000 plain links (0),
+// 3000 links each rerouted by a later one (1), 400 links through one link whose way 400 later
+// links reroute (2). Counter: dinh_MB (the process's resident peak, VmHWM, above its resident size
+// before the run; run one case a process to see each one's own peak).
 #include "service/CapNhat.h"
 
 #include "BoNho.h"
@@ -15,7 +19,10 @@
 #include "support/FakeArchiveUnpacker.h"
 #include "support/FakeCodeSignature.h"
 #include "support/FakeVelmora.h"
+#include "support/GoiCapNhat.h"
 #include "support/NguonNhanh.h"
+
+#include "platform/linux/LibarchiveUnpacker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,6 +114,43 @@ void BM_Nen(benchmark::State& state) {
         state.counters["khoi_50ms"] = tre.khoi50ms();
     }
 }
+QList<testsupport::MucZip> cacLink(int loai) {
+    using testsupport::MucZip;
+    QList<MucZip> muc{{"Q.app/", MucZip::Loai::ThuMuc, {}}, {"Q.app/f", MucZip::Loai::Tep, "x"}};
+    const auto link = [&muc](const QByteArray& ten, const QByteArray& dich) {
+        muc << MucZip{"Q.app/" + ten, MucZip::Loai::Link, dich, 0777};
+    };
+    if (loai == 0) {
+        for (int i = 0; i < 3000; ++i) link("l" + QByteArray::number(i), "f");
+    } else if (loai == 1) {
+        for (int i = 0; i < 3000; ++i) link("l" + QByteArray::number(i), "p" + QByteArray::number(i) + "/../f");
+        for (int i = 0; i < 3000; ++i) link("p" + QByteArray::number(i), ".");
+    } else {
+        QByteArray duong;
+        for (int i = 0; i < 400; ++i) duong += "p" + QByteArray::number(i) + "/../";
+        link("A", duong + ".");
+        for (int i = 0; i < 400; ++i) link("b" + QByteArray::number(i), "A/f");
+        for (int i = 0; i < 400; ++i) link("p" + QByteArray::number(i), ".");
+    }
+    return muc;
+}
+
+void BM_GiaiNenLink(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    testsupport::ghiTep(zip, testsupport::taoZip({}, cacLink(int(state.range(0)))));
+    int lan = 0;
+    for (auto _ : state) {
+        const QString dich = tam.filePath(QStringLiteral("ra%1").arg(lan++));
+        QDir().mkpath(dich);
+        const qint64 truoc = truongKb("VmRSS:");
+        QString loi;
+        if (!LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi)) state.SkipWithError(qPrintable(loi));
+        state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
+    }
+}
+BENCHMARK(BM_GiaiNenLink)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_Nen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_TaiCapNhat)->Arg(0)->Arg(10'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,6 +18,13 @@ manifest() {
   printf 'quorvel-manifest 1\n'
   (
     cd "$root"
+    # The program lists names as UTF-8 that reads back the same: none that is not UTF-8, none that
+    # begins with a byte-order mark.
+    if ! find . -mindepth 1 -print0 | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 ||
+      [ -n "$(find . -name $'\xef\xbb\xbf*' -print -quit)" ]; then
+      echo "a name is not UTF-8, or begins with a byte-order mark" >&2
+      exit 1
+    fi
     find . -mindepth 1 ! -path ./_ChuKy -print0 | while IFS= read -r -d '' p; do
       rel=${p#./}
       case $rel in *$'\t'* | *$'\n'*) echo "a name holds a tab or a line feed: $rel" >&2; exit 1 ;; esac

@@ -4,6 +4,7 @@
 #include "core/GoiMang.h"
 #include "core/Luat.h"
 #include "core/NgonNgu.h"
+#include "platform/FileTree.h"
 #include "service/LoiMang.h"
 #include "service/NhatKy.h"
 
@@ -253,10 +254,11 @@ QCoro::Task<bool> CapNhat::capNhat(QString phienBan, QString url, QString sha, Q
         loi = std::current_exception();
     }
     // A run that did not end in the swap leaves nothing behind: no partial download, archive
-    // or unpacked files.
+    // or unpacked files, whatever their names.
     if (!duoc) {
-        QFuture<void> don = QtConcurrent::run([thu] { QDir(thu).removeRecursively(); });
-        co_await don;
+        QFuture<bool> don = QtConcurrent::run([thu] { return FileTree::remove(thu); });
+        const bool daDon = co_await don;
+        if (!daDon) qCWarning(nhatKyService) << "Update: the work folder could not be removed";
     }
     if (loi) std::rethrow_exception(loi);
     co_return duoc;

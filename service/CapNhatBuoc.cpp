@@ -8,6 +8,7 @@
 #include "core/NgonNgu.h"
 #include "platform/ArchiveUnpacker.h"
 #include "platform/CodeSignature.h"
+#include "platform/FileTree.h"
 #include "service/LoiMang.h"
 #include "service/NhatKy.h"
 
@@ -99,10 +100,7 @@ QString CapNhat::kichBan(const KichBan& k) {
 QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
     QPointer<CapNhat> self(this);
     const QString thu = lan.thu;
-    QFuture<bool> lamMoi = QtConcurrent::run([thu] {
-        QDir(thu).removeRecursively();
-        return QDir().mkpath(thu);
-    });
+    QFuture<bool> lamMoi = QtConcurrent::run([thu] { return FileTree::remove(thu) && QDir().mkpath(thu); });
     if (!co_await lamMoi)
         co_return loiMoTa(
             NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"), QStringLiteral("cannot create the folder %1"))

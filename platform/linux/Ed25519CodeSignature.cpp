@@ -1,16 +1,17 @@
 #include "platform/linux/Ed25519CodeSignature.h"
 
-#include "platform/linux/TreeLinks.h"
+#include "platform/FileTree.h"
 #include "platform/Log.h"
+#include "platform/linux/TreeLinks.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <openssl/evp.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -21,9 +22,15 @@ namespace {
 constexpr int keySize = 32;
 constexpr int signatureSize = 64;
 
-std::optional<QByteArray> sha256Hex(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+// The digest of the file `name` in the open folder `folder`, a link not followed.
+std::optional<QByteArray> sha256Hex(int folder, const QByteArray& name) {
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QCryptographicHash h(QCryptographicHash::Sha256);
     if (!h.addData(&f)) return std::nullopt;
     return h.result().toHex();
@@ -34,35 +41,31 @@ std::optional<QByteArray> sha256Hex(const QString& path) {
 Ed25519CodeSignature::Ed25519CodeSignature(QByteArray publicKey) : key_(std::move(publicKey)) {}
 
 std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) {
-    const QDir top(bundle);
-    if (!top.exists()) return std::nullopt;
     std::vector<QByteArray> lines;
     TreeLinks links;
-    QDirIterator it(bundle, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QByteArray relative = top.relativeFilePath(path).toUtf8();
-        if (relative == signatureFile) continue;
-        if (relative.contains('\t') || relative.contains('\n') || relative.startsWith("../")) return std::nullopt;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-        if (S_ISDIR(st.st_mode)) {
-            lines.push_back("d\t" + relative);
-        } else if (S_ISREG(st.st_mode)) {
-            const auto h = sha256Hex(path);
-            if (!h) return std::nullopt;
-            lines.push_back("f\t" + *h + '\t' + ((st.st_mode & S_IXUSR) ? "x" : "-") + '\t' + relative);
-        } else if (S_ISLNK(st.st_mode)) {
-            const auto target = TreeLinks::target(path);
-            if (!target || target->contains('\t') || target->contains('\n')) return std::nullopt;
-            links.add(relative, *target);
-            lines.push_back("l\t" + relative + '\t' + *target);
-        } else {
-            return std::nullopt;
+    using Kind = FileTree::Entry::Kind;
+    const bool listed = FileTree::walk(bundle, [&](const FileTree::Entry& e) {
+        if (e.relative == signatureFile) return true;
+        // Every name is listed as it stands on disk, in a text that reads back the same.
+        if (!FileTree::roundTrips(e.name) || e.name.contains('\t') || e.name.contains('\n')) return false;
+        switch (e.kind) {
+        case Kind::Folder: lines.push_back("d\t" + e.relative); return true;
+        case Kind::File: {
+            const auto h = sha256Hex(e.folder, e.name);
+            if (!h) return false;
+            lines.push_back("f\t" + *h + '\t' + (e.ownerExecutes ? "x" : "-") + '\t' + e.relative);
+            return true;
         }
-    }
-    if (!links.allStayInside()) return std::nullopt;
+        case Kind::Link:
+            if (e.target.contains('\t') || e.target.contains('\n')) return false;
+            links.insert(e.relative, e.target);
+            lines.push_back("l\t" + e.relative + '\t' + e.target);
+            return true;
+        case Kind::Other: return false;
+        }
+        return false;
+    });
+    if (!listed || !links.allStayInside()) return std::nullopt;
     std::sort(lines.begin(), lines.end());
     QByteArray text = "quorvel-manifest 1\n";
     for (const QByteArray& d : lines) text += d + '\n';

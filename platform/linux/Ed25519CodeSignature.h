@@ -25,9 +25,10 @@ public:
     //   d <path>                       a folder
     //   f <sha256 hex> <x or -> <path>  a file, with whether its owner may execute it
     //   l <path> <target>              a link, whose target must stay inside the folder
-    // Paths are relative, "/"-separated, UTF-8. None when the folder holds anything else (a
-    // device, a pipe, a link that is absolute or leads out of the folder, followed through the
-    // folder's other links, a name with a tab or a line feed) or cannot be read.
+    // Paths are relative, "/"-separated, UTF-8, read from the disk by their bytes. None when the
+    // folder holds anything else (a device, a pipe, a link that is absolute or leads out of the
+    // folder, followed through the folder's other links, a name with a tab or a line feed, a name
+    // that is not UTF-8 or does not come back from it byte for byte) or cannot be read.
     static std::optional<QByteArray> manifest(const QString& bundle);
 
 private:

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testsupport::FakeVelmora;
 using testsupport::MucZip;
 using Reply = FakeVelmora::Reply;
@@ -180,6 +184,25 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
         {"file changed after signing", tu("sua"), 200, {}, false, saiKy},
         {"file added after signing", tu("them"), 200, {}, false, saiKy},
         {"a build without a key", zipHopLe, 200, {}, true, saiKy},
+        // A right bundle beside a link whose name is not UTF-8, leading out by itself or through
+        // another link.
+        {"link named by a byte that is not UTF-8",
+         testsupport::taoZip(tam.filePath(QStringLiteral("hop-le")),
+                             testsupport::chuoiLink({{"Quorvel.app/a/\377", "../../../../../../../../../../OUTSIDE"}}),
+                             testsupport::TenZip::khongDanhDau),
+         200,
+         {},
+         false,
+         zip},
+        {"chain through such a name",
+         testsupport::taoZip(
+             tam.filePath(QStringLiteral("hop-le")),
+             testsupport::chuoiLink({{"Quorvel.app/a/\377", "../.."}, {"Quorvel.app/l", "a/\377/../.."}}),
+             testsupport::TenZip::khongDanhDau),
+         200,
+         {},
+         false,
+         zip},
     };
     for (const Ca& c : ca) {
         fake.clearRoutes();
@@ -200,6 +223,45 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
     EXPECT_EQ(thoat, 0);
     EXPECT_TRUE(doc(chuongTrinh).contains("echo cu"));
     EXPECT_TRUE(QFile::exists(hopLe));
+}
+
+// What an earlier run left in the work folder goes with the next run, whatever its names, however
+// deep, and with folders its owner may not write to.
+TEST_F(CapNhatCai, AWorkFolderLeftBehindIsEmptiedWhateverItHolds) {
+    const QByteArray w = QFile::encodeName(thuMuc);
+    const auto thuMucCon = [](const QByteArray& p) { ASSERT_EQ(::mkdir(p.constData(), 0755), 0) << p.constData(); };
+    const auto tep = [](int thu, const char* ten) {
+        const int fd = ::openat(thu, ten, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << ten;
+        ::close(fd);
+    };
+    for (const char* p : {"", "/bung", "/bung/Quorvel.app", "/bung/Quorvel.app/a", "/\376", "/khoa", "/sau"})
+        thuMucCon(w + p);
+    ASSERT_EQ(::symlink("../../../../../../../../../../OUTSIDE", (w + "/bung/Quorvel.app/a/\377").constData()), 0);
+    tep(AT_FDCWD, (w + "/\376/\377").constData());
+    tep(AT_FDCWD, (w + "/\xef\xbb\xbfx").constData());
+    tep(AT_FDCWD, (w + "/khoa/f").constData());
+    ::chmod((w + "/khoa").constData(), 0500);
+    // Deeper than a path can name.
+    int fd = ::open((w + "/sau").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 2100 && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        const int con = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = con;
+    }
+    ASSERT_GE(fd, 0);
+    tep(fd, "\377");
+    ::close(fd);
+
+    banMoi(tam.filePath(QStringLiteral("nguon")), &khoa);
+    const QByteArray zip = testsupport::taoZip(tam.filePath(QStringLiteral("nguon")));
+    phucVu(zip, QString(64, u'0'));
+    auto cn = taoCapNhat(theoKhoa(khoa.congKhai()));
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(true)));
+    EXPECT_EQ(cn->trangThai(), QStringLiteral("The downloaded file didn't match, skipped."));
+    struct stat st {};
+    EXPECT_NE(::lstat(w.constData(), &st), 0) << testsupport::tenTrenDia(thuMuc).join(' ').left(200).constData();
 }
 
 // Hosts that send without end, too much, too slowly, or an archive that unpacks without end:

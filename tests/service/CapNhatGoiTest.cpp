@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
 #include <functional>
 #include <stdexcept>
 
@@ -185,6 +190,39 @@ TEST(CapNhatChuKy, LinksLeavingTheFolderCannotBeSigned) {
     EXPECT_TRUE(Ed25519CodeSignature::manifest(b));
 }
 
+// The manifest lists every name by its bytes: a bundle holding one it cannot write as UTF-8 that
+// comes back whole cannot be signed, nor does such a name go unseen.
+TEST(CapNhatChuKy, ANameTheManifestCannotListCannotBeSigned) {
+    const auto tep = [](const QByteArray& duongDan) {
+        const int fd = ::open(duongDan.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << duongDan.constData();
+        ::close(fd);
+    };
+    struct Ca {
+        const char* ten;
+        std::function<void(const QByteArray&)> them;  // given the bundle's path in bytes
+    };
+    const QList<Ca> ca{
+        {"file", [&](const QByteArray& b) { tep(b + "/lib/\377"); }},
+        {"folder",
+         [&](const QByteArray& b) {
+             ::mkdir((b + "/\376").constData(), 0755);
+             tep(b + "/\376/f");
+         }},
+        {"link leading out",
+         [](const QByteArray& b) { ::symlink("../../../../../../../../OUTSIDE", (b + "/lib/\377").constData()); }},
+        {"byte-order mark", [&](const QByteArray& b) { tep(b + "/\xef\xbb\xbfx"); }},
+    };
+    for (const Ca& c : ca) {
+        QTemporaryDir tam;
+        const QString b = tam.filePath(QStringLiteral("Quorvel.app"));
+        testsupport::ghiTep(b + QStringLiteral("/lib/thư viện"), "a");
+        ASSERT_TRUE(Ed25519CodeSignature::manifest(b)) << c.ten;
+        c.them(QFile::encodeName(b));
+        EXPECT_FALSE(Ed25519CodeSignature::manifest(b)) << c.ten;
+    }
+}
+
 // Each link read on its own stays inside; followed through the others, as the system does, it
 // may not.
 TEST(CapNhatChuKy, LinksAreFollowedThroughTheFolderLinks) {
@@ -241,6 +279,8 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
         // A link that lands outside only once a later entry makes its way a link.
         {"link rerouted by a later one", testsupport::chuoiLink({{"l", "p/q/d/../.."}, {"p/q/d", "../.."}}), false},
         {"chained links staying in", testsupport::chuoiLink({{"x/y/z", "../.."}, {"l", "x/y/z/f"}}), true},
+        {"link made before the one it leads through",
+         testsupport::chuoiLink({{"F/Headers", "Versions/Current/Headers"}, {"F/Versions/Current", "A"}}), true},
         {"link loop", testsupport::chuoiLink({{"a", "b"}, {"b", "a"}}), false},
     };
     int i = 0;
@@ -252,6 +292,8 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
         QString loi;
         EXPECT_EQ(LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi), c.duoc) << c.ten;
         EXPECT_EQ(loi.isEmpty(), c.duoc) << c.ten << ": " << loi.toStdString();
+        // A link is judged before it is made: none leading out is ever on disk.
+        EXPECT_EQ(testsupport::linkRaNgoai(QFileInfo(dich).absolutePath()), QList<QByteArray>()) << c.ten;
         EXPECT_FALSE(QFileInfo::exists(tam.filePath(QStringLiteral("ngoai")))) << c.ten;
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(dich).absolutePath() + QStringLiteral("/ngoai"))) << c.ten;
     }
@@ -262,6 +304,65 @@ TEST(CapNhatGiaiNen, RefusesEntriesThatWouldLandOutsideTheFolder) {
     EXPECT_FALSE(LibarchiveUnpacker().unpack(tam.filePath(QStringLiteral("khong-co.zip")), tam.path(),
                                              CapNhat::toiDaBung, &loi));
     EXPECT_FALSE(loi.isEmpty());
+}
+
+// A name is judged by its bytes before anything of it is written: one that is not UTF-8, or that
+// our file names would not give back byte for byte, stops the archive there, however the archive
+// marks its names.
+TEST(CapNhatGiaiNen, RefusesANameOurFileNamesCannotHold) {
+    using L = MucZip::Loai;
+    const QByteArray xa = "../../../../../../../../../../OUTSIDE";
+    struct Ca {
+        const char* ten;
+        QList<MucZip> muc;
+    };
+    const QList<Ca> ca{
+        {"link named by a byte that is not UTF-8", testsupport::chuoiLink({{"Quorvel.app/a/\377", xa}})},
+        {"chain through such a name",
+         testsupport::chuoiLink({{"Quorvel.app/a/\377", "../.."}, {"Quorvel.app/l", "a/\377/../.."}})},
+        {"file so named", {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/\377", L::Tep, "x"}}},
+        {"folder so named", {{"Quorvel.app/\376/", L::ThuMuc, {}}, {"Quorvel.app/\376/f", L::Tep, "x"}}},
+        {"half a character", {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/a\xc3", L::Tep, "x"}}},
+        {"a surrogate written out", {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/\xed\xa0\x80", L::Tep, "x"}}},
+        {"a byte-order mark, dropped on the way back",
+         {{"Quorvel.app/", L::ThuMuc, {}}, {"Quorvel.app/\xef\xbb\xbfx", L::Link, "../Quorvel.app", 0777}}},
+    };
+    QTemporaryDir tam;
+    int i = 0;
+    for (const auto ten : {testsupport::TenZip::danhDauUtf8, testsupport::TenZip::khongDanhDau}) {
+        for (const Ca& c : ca) {
+            const QString zip = tam.filePath(QStringLiteral("z%1.zip").arg(i));
+            testsupport::ghiTep(zip, testsupport::taoZip({}, c.muc, ten));
+            const QString dich = tam.filePath(QStringLiteral("ra%1/bung").arg(i++));
+            QDir().mkpath(dich);
+            QString loi;
+            EXPECT_FALSE(LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi)) << c.ten << int(ten);
+            EXPECT_FALSE(loi.isEmpty()) << c.ten;
+            // Nothing of the refused entry, nor of any after it, reached the disk.
+            for (const QByteArray& m : testsupport::tenTrenDia(dich)) {
+                EXPECT_EQ(QFile::encodeName(QFile::decodeName(m)), m) << c.ten << int(ten);
+                EXPECT_NE(m, "Quorvel.app/l") << c.ten << int(ten);
+            }
+            EXPECT_EQ(testsupport::linkRaNgoai(QFileInfo(dich).absolutePath()), QList<QByteArray>()) << c.ten;
+        }
+        // Names outside ASCII that come back whole are taken, whatever the process's locale.
+        const QString zip = tam.filePath(QStringLiteral("z%1.zip").arg(i));
+        testsupport::ghiTep(zip, testsupport::taoZip({},
+                                                     {{"Quorvel.app/thư viện/", L::ThuMuc, {}},
+                                                      {"Quorvel.app/thư viện/ảnh", L::Tep, "x"},
+                                                      {"Quorvel.app/bản", L::Link, "thư viện/ảnh", 0777}},
+                                                     ten));
+        const QByteArray nhu = std::setlocale(LC_ALL, nullptr);
+        for (const char* vung : {"C.UTF-8", "C"}) {
+            std::setlocale(LC_ALL, vung);
+            const QString dich = tam.filePath(QStringLiteral("ra%1/bung").arg(i++));
+            QDir().mkpath(dich);
+            QString loi;
+            EXPECT_TRUE(LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi)) << vung << loi.toStdString();
+            EXPECT_EQ(doc(dich + QStringLiteral("/Quorvel.app/bản")), "x") << vung;
+        }
+        std::setlocale(LC_ALL, nhu.constData());
+    }
 }
 
 // What an archive brings is counted as it is written: its bytes, and a disk block for every
@@ -309,4 +410,11 @@ TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
     EXPECT_TRUE(kiem.verify(b));
     testsupport::ghiTep(b + QStringLiteral("/.an"), "changed");
     EXPECT_FALSE(kiem.verify(b));
+
+    // A name the program cannot list is not signed either.
+    ::close(::open((QFile::encodeName(b) + "/lib/\377").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    QProcess p;
+    p.start(QStringLiteral("bash"), {kichBan, QStringLiteral("sign"), khoa, b});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0);
 }

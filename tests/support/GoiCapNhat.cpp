@@ -12,9 +12,15 @@
 #include <archive_entry.h>
 #include <openssl/evp.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
 #include <stdexcept>
 
 namespace testsupport {
@@ -99,7 +105,7 @@ QList<MucZip> chuoiLink(const QList<QPair<QByteArray, QByteArray>>& link) {
     return muc;
 }
 
-QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao) {
+QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao, TenZip ten) {
     QList<MucZip> muc;
     if (!goc.isEmpty()) {
         QDirIterator it(goc, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -128,6 +134,10 @@ QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao) {
 
     QTemporaryDir tam;
     const QString tep = tam.filePath(QStringLiteral("a.zip"));
+    // The writer marks names as UTF-8 when the locale's characters are UTF-8, and leaves them
+    // unmarked under the plain C locale, on this thread only.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t truoc = ten == TenZip::khongDanhDau ? uselocale(c) : locale_t(nullptr);
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);
     if (archive_write_open_filename(a, QFile::encodeName(tep).constData()) != ARCHIVE_OK)
@@ -135,9 +145,64 @@ QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao) {
     for (const MucZip& m : muc) them(a, m);
     archive_write_close(a);
     archive_write_free(a);
+    if (truoc) uselocale(truoc);
+    freelocale(c);
     QFile f(tep);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+namespace {
+
+// Names below the open folder `fd`, each prefixed by `truoc`.
+void liet(int fd, const QByteArray& truoc, QList<QByteArray>* ra) {
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* e = readdir(d)) {
+        const QByteArray ten(e->d_name);
+        if (ten == "." || ten == "..") continue;
+        *ra << truoc + ten;
+        struct stat st {};
+        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const int con = openat(dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (con >= 0) liet(con, truoc + ten + '/', ra);
+    }
+    closedir(d);
+}
+
+}  // namespace
+
+QList<QByteArray> tenTrenDia(const QString& thuMuc) {
+    QList<QByteArray> ra;
+    const int fd = ::open(QFile::encodeName(thuMuc).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) liet(fd, {}, &ra);
+    return ra;
+}
+
+QList<QByteArray> linkRaNgoai(const QString& thuMuc) {
+    QList<QByteArray> ra;
+    const int goc = ::open(QFile::encodeName(thuMuc).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (goc < 0) return ra;
+    for (const QByteArray& ten : tenTrenDia(thuMuc)) {
+        struct stat st {};
+        if (fstatat(goc, ten.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) continue;
+        // The kernel follows the link and refuses any step above the folder, a link that may
+        // point nowhere included.
+        open_how how{};
+        how.flags = O_PATH | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH;
+        const long fd = syscall(SYS_openat2, goc, ten.constData(), &how, sizeof how);
+        if (fd >= 0) {
+            ::close(static_cast<int>(fd));
+        } else if (errno == EXDEV) {
+            ra << ten;
+        }
+    }
+    ::close(goc);
+    return ra;
 }
 
 void ghiTep(const QString& duongDan, const QByteArray& noiDung, bool chay) {

@@ -41,8 +41,18 @@ struct MucZip {
 // chains of links that lead through one another.
 QList<MucZip> chuoiLink(const QList<QPair<QByteArray, QByteArray>>& link);
 
+// How an archive carries its names: marked as UTF-8, as a system in a UTF-8 locale writes them
+// (a reader refuses such a name that is not UTF-8), or unmarked, as older tools write them, the
+// bytes handed on as they stand.
+enum class TenZip { danhDauUtf8, khongDanhDau };
+
 // A zip archive of everything below `goc` (names relative to it, links kept as links), then `them`.
-QByteArray taoZip(const QString& goc, const QList<MucZip>& them = {});
+QByteArray taoZip(const QString& goc, const QList<MucZip>& them = {}, TenZip ten = TenZip::danhDauUtf8);
+
+// Every name below `thuMuc`, relative to it, by its bytes; links are not followed.
+QList<QByteArray> tenTrenDia(const QString& thuMuc);
+// The links below `thuMuc` that the system, following them, takes outside it.
+QList<QByteArray> linkRaNgoai(const QString& thuMuc);
 
 // Writes a file, making its folders; `chay` makes it executable.
 void ghiTep(const QString& duongDan, const QByteArray& noiDung, bool chay = false);
