@@ -104,7 +104,8 @@ void BM_VessaDapDai(benchmark::State& st) {
     double treMax = 0, buocMax = 0, buocTong = 0;
     int soBuoc = 0;
     for (auto _ : st) {
-        VessaModel m(tk, [] { return std::nullopt; }, [] {});
+        VessaModel m(
+            tk, [] { return std::nullopt; }, [] {});
         VessaView v(m);
         v.resize(520, 560);
         v.show();

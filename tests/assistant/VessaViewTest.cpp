@@ -50,9 +50,9 @@ protected:
         f.close();
         auto kho = std::make_shared<FakeSecretStore>();
         kho->hold(QByteArray(64, 'a'));
-        may = std::make_unique<MayChu>(
-            std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
-            std::make_shared<BiMat>(kho, QDir::temp().filePath("bi-mat-vessa-view-dai.txt")));
+        may =
+            std::make_unique<MayChu>(std::make_shared<FakeMachineIdentity>(), std::make_shared<FakeNetworkAddresses>(),
+                                     std::make_shared<BiMat>(kho, QDir::temp().filePath("bi-mat-vessa-view-dai.txt")));
         tk = std::make_unique<TaiKhoan>(may.get(), nullptr);
     }
     void TearDown() override {
@@ -71,7 +71,8 @@ TEST_F(VessaViewDai, ALongAnswerShowsCutSelectableAndAtTheListsEnd) {
     fake.reply("POST", QStringLiteral("/api/thiet-bi/hoi-vessa"), FakeVelmora::Reply::json(200, {{"dap", dap}}));
     for (const char* ngon : {"vi", "en"}) {
         NgonNguTam nn{QString::fromLatin1(ngon)};
-        VessaModel m(*tk, [] { return std::nullopt; }, [] {});
+        VessaModel m(
+            *tk, [] { return std::nullopt; }, [] {});
         VessaView view(m);
         view.resize(520, 560);
         view.show();
