@@ -1,6 +1,7 @@
 #include "assistant/VessaModel.h"
 
 #include "core/Chu.h"
+#include "core/ChuNgoai.h"
 #include "core/NgonNgu.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
@@ -62,12 +63,14 @@ QCoro::Task<void> VessaModel::gui() {
     }
     if (!self) co_return;
 
+    // The service's texts are shown cut and cleaned; the history keeps the answer as it came,
+    // for the service to read again.
     const QString vessa = QStringLiteral("Vessa");
     if (tl.dap) {
-        themDong(vessa, *tl.dap, GiaoDien::hongNhat);
+        themDong(vessa, ChuNgoai::than(*tl.dap, dapToiDa, dapDonViToiDa), GiaoDien::hongNhat);
         lichSu_.append({q, *tl.dap});
     } else {
-        themDong(vessa, tl.loi.value_or(QStringLiteral("?")), GiaoDien::cam);
+        themDong(vessa, tl.loi ? ChuNgoai::than(*tl.loi) : QStringLiteral("?"), GiaoDien::cam);
     }
     // A count that does not fit is no count.
     const bool coConLai =

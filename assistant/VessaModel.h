@@ -34,6 +34,14 @@ public:
     static constexpr qsizetype ngan = 2;
     // The hot key shown in the footer.
     static const QString phim;
+    // The longest answer shown, in characters as a reader sees them: about 180 lines of the
+    // panel (some 65 characters a line), nine screens of the list, nearly two thousand words,
+    // more than a chat answer is read for. Characters heavy in marks or outside the BMP are cut
+    // sooner, at twice as many code units. So the panel lays any answer out in a few tens of
+    // milliseconds; a text without a space, the slowest to wrap, costs it about a quarter of
+    // what twice the length would.
+    static constexpr qsizetype dapToiDa = 12'000;
+    static constexpr qsizetype dapDonViToiDa = 2 * dapToiDa;
 
     // `taiKhoan` must outlive the model. `layPc` gives the readings for a question (none: the
     // question goes without them); `moTaiKhoan` opens the account page.

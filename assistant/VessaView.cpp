@@ -180,6 +180,22 @@ void VessaView::taoDanhSach(QVBoxLayout* cot) {
     cuon_ = new QScrollArea(this);
     cuon_->setFrameShape(QFrame::NoFrame);
     cuon_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The indicator lies over the list's right margin: the lines keep one width whether it shows
+    // or not, so a long answer is laid out once, not again when the list starts to scroll.
+    cuon_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chiBao_ = new QScrollBar(Qt::Vertical, cuon_);
+    chiBao_->raise();
+    chiBao_->hide();
+    cuon_->installEventFilter(this);
+    QScrollBar* thanh = cuon_->verticalScrollBar();
+    connect(thanh, &QScrollBar::rangeChanged, chiBao_, [this, thanh](int tu, int den) {
+        chiBao_->setPageStep(thanh->pageStep());
+        chiBao_->setRange(tu, den);
+        chiBao_->setVisible(den > tu);
+    });
+    connect(thanh, &QScrollBar::valueChanged, chiBao_, &QScrollBar::setValue);
+    connect(chiBao_, &QScrollBar::valueChanged, thanh, &QScrollBar::setValue);
+    connect(chiBao_, &QScrollBar::actionTriggered, this, [this] { cuonXuong_ = false; });
     cuon_->setWidgetResizable(true);
     cuon_->setAutoFillBackground(false);
     noiDung_ = new QWidget;
@@ -192,7 +208,7 @@ void VessaView::taoDanhSach(QVBoxLayout* cot) {
     noiDung_->setAutoFillBackground(false);
     cuon_->viewport()->setAutoFillBackground(false);
     // A slim indicator that reads on both palettes.
-    cuon_->verticalScrollBar()->setStyleSheet(QStringLiteral(
+    chiBao_->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
         "QScrollBar::handle:vertical { background: rgba(128, 128, 150, 110); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
@@ -263,6 +279,9 @@ void VessaView::capNhatDong() {
     for (qsizetype i = dongViews_.size(); i < ds.size(); ++i) {
         const VessaModel::Dong& d = ds[i];
         auto* w = new QWidget(noiDung_);
+        // At the list's width from the start, so that a long text is laid out at the width it
+        // is drawn, not first at a widget's default.
+        w->resize(noiDung_->width() - boDong_->contentsMargins().left() - boDong_->contentsMargins().right(), 0);
         w->setProperty("dongId", d.id);
         auto* lo = new QVBoxLayout(w);
         lo->setContentsMargins(0, 0, 0, 0);
@@ -281,6 +300,14 @@ void VessaView::capNhatDong() {
     if (ds.isEmpty() || (noiTiep && dongViews_.size() == truoc)) return;
     cuonXuong_ = true;
     cuon_->verticalScrollBar()->setValue(cuon_->verticalScrollBar()->maximum());
+}
+
+bool VessaView::eventFilter(QObject* o, QEvent* e) {
+    if (o == cuon_ && e->type() == QEvent::Resize) {
+        const int rong = chiBao_->sizeHint().width();
+        chiBao_->setGeometry(cuon_->width() - rong, 0, rong, cuon_->height());
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void VessaView::paintEvent(QPaintEvent*) {

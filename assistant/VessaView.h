@@ -16,6 +16,7 @@ class ChuVe;
 class QAbstractButton;
 class QLineEdit;
 class QScrollArea;
+class QScrollBar;
 class QVBoxLayout;
 class VessaModel;
 
@@ -43,6 +44,7 @@ public:
     static constexpr qreal doMoNen = 0.88;
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -70,6 +72,8 @@ private:
     ChuVe* tieuDe_;
     ChuVe* phuDe_;
     QScrollArea* cuon_;
+    // The list's scroll indicator, kept in step with the scroll area's own (hidden) bar.
+    QScrollBar* chiBao_;
     QWidget* noiDung_;
     QVBoxLayout* boDong_;
     QList<QWidget*> dongViews_;

@@ -304,10 +304,10 @@ qsizetype soKyTu(const QString& chu, qsizetype toiDa) {
     return hetKyTu(chu, toiDa, &n) < 0 ? n : toiDa;
 }
 
-QString catKyTu(const QString& chu, qsizetype toiDa) {
-    if (chu.size() <= toiDa) return chu;
+QString catKyTu(const QString& chu, qsizetype toiDa, qsizetype donViToiDa) {
     // Far more than any run of real characters takes, so only a freak text is cut shorter.
-    const qsizetype donViToiDa = 16 * toiDa + 64;
+    if (donViToiDa <= 0) donViToiDa = 16 * toiDa + 64;
+    if (chu.size() <= qMin(toiDa, donViToiDa)) return chu;
     const qsizetype het = toiDa <= 0 ? 0 : hetKyTu(chu, toiDa, nullptr, donViToiDa);
     if (het < 0 || het == chu.size()) return chu;
     return chu.left(het) + QChar(0x2026);

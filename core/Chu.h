@@ -67,7 +67,7 @@ qsizetype soKyTu(const QString& chu);
 qsizetype soKyTu(const QString& chu, qsizetype toiDa);
 // The first `toiDa` characters, with an ellipsis in place of the rest when there is a rest;
 // fewer when they would take more than 16 code units each (a character made of thousands of
-// combining marks is cut among its marks).
-QString catKyTu(const QString& chu, qsizetype toiDa);
+// combining marks is cut among its marks), or more than `donViToiDa` code units in all when given.
+QString catKyTu(const QString& chu, qsizetype toiDa, qsizetype donViToiDa = -1);
 
 }  // namespace Chu

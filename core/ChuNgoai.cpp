@@ -122,6 +122,24 @@ QString boCapLe(const QString& s) {
     return ra;
 }
 
+// Shows nothing on a line of its own: white space, controls, invisible format characters.
+bool trang(char16_t c) {
+    return ChuNgoai::ngatDong(c) || dieuKhien(c) || QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format;
+}
+
+// The text without the blank lines at its ends: what comes before the last line break of its
+// leading blank run and from the first line break of its trailing one. Done before the cut, so
+// a text padded with line breaks keeps its words, and the cut's "…" never stands alone on a line.
+QStringView boNgatHaiDau(QStringView s) {
+    qsizetype dau = 0;
+    for (qsizetype i = 0; i < s.size() && trang(s.at(i).unicode()); ++i)
+        if (ChuNgoai::ngatDong(s.at(i).unicode())) dau = i + 1;
+    qsizetype het = s.size();
+    for (qsizetype i = s.size(); i > dau && trang(s.at(i - 1).unicode()); --i)
+        if (ChuNgoai::ngatDong(s.at(i - 1).unicode())) het = i - 1;
+    return s.sliced(dau, het - dau);
+}
+
 bool coTheDaoChieu(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         char32_t c = s.at(i).unicode();
@@ -156,8 +174,10 @@ QString ten(const QString& s, qsizetype toiDa) {
     return boCapLe(sachKyTu(Chu::catKyTu(s, toiDa), QLatin1Char(' ')));
 }
 
-QString than(const QString& s, qsizetype toiDa) {
-    return boCapLe(sachKyTu(Chu::catKyTu(s, toiDa), QLatin1Char('\n')));
+QString than(const QString& s, qsizetype toiDa, qsizetype donViToiDa) {
+    const QStringView giua = boNgatHaiDau(s);
+    const QString cat = Chu::catKyTu(giua.size() == s.size() ? s : giua.toString(), toiDa, donViToiDa);
+    return boCapLe(sachKyTu(cat, QLatin1Char('\n')));
 }
 
 QString coLap(const QString& s) {

@@ -20,8 +20,10 @@ inline constexpr int dauToiDa = 10;
 
 // A name shown on one line: every line break becomes a space.
 QString ten(const QString& s, qsizetype toiDa = tenToiDa);
-// A body: every line break becomes "\n".
-QString than(const QString& s, qsizetype toiDa = thanToiDa);
+// A body: every line break becomes "\n"; the line breaks at either end are dropped, with the
+// blank lines they make (the first line keeps its indent). `donViToiDa`, when given, bounds the
+// code units kept too.
+QString than(const QString& s, qsizetype toiDa = thanToiDa, qsizetype donViToiDa = -1);
 
 // A line break: the newline family and the Unicode line and paragraph separators ("\r\n" is one
 // break, read as a pair by whoever walks the text).

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayoutItem>
 #include <QMenu>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -139,6 +140,12 @@ qreal ChuVe::rongTuNhien() const {
     const QFontMetricsF fm(font_);
     if (!xuongDong_ || hien_.isEmpty()) {
         rong = fm.horizontalAdvance(hien_);
+    } else if (dongToiDa_ == 0 && hien_.size() > daiKhongXep) {
+        // A long text is not shaped for its hint: no paragraph is wider than its characters at
+        // the widest a glyph of the font runs, so at that width each takes one row.
+        qsizetype dai = 0;
+        for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator)) dai = qMax(dai, dong.size());
+        rong = qreal(dai) * qMax(fm.maxWidth(), 2 * co_);
     } else if (dongToiDa_ == 0) {
         // A layout of the whole text has as many lines as it is long.
         for (const QStringView dong : QStringView(hien_).split(QChar::LineSeparator))
@@ -225,6 +232,14 @@ int ChuVe::heightForWidth(int w) const {
     w = qMax(1, w);
     const auto da = caoTheoRong_.constFind(w);
     if (da != caoTheoRong_.constEnd()) return *da;
+    // A long text asked about at its natural width, or at the widest a layout gives (its
+    // preferred size), has one row per paragraph, known without laying it out.
+    if (dongToiDa_ == 0 && hien_.size() > daiKhongXep && w >= qMin(rongTuNhien(), qreal(QLAYOUTSIZE_MAX))) {
+        const int cao = int(std::ceil((hien_.count(QChar::LineSeparator) + 1) * caoDong()));
+        if (caoTheoRong_.size() >= nhoCao) caoTheoRong_.clear();
+        caoTheoRong_.insert(w, cao);
+        return cao;
+    }
     bo(w);
     return caoTheoRong_.value(w);
 }

@@ -280,3 +280,36 @@ TEST_F(VessaModelTest, SpeakerNameFollowsTheAccount) {
         EXPECT_EQ(m->dong()[m->dong().size() - 2].ai, ten);
     }
 }
+
+// The service's texts reach the panel cut and cleaned, as every text from outside: an answer to
+// twenty thousand characters with "…", ten marks on a letter, no line break at its ends, no
+// override it leaves open; the history still carries the answer as it came.
+TEST_F(VessaModelTest, AnswersAndFailuresFromTheServiceAreShownCutAndCleaned) {
+    tao(true);
+    const QString rlo(QChar(0x202E)), ls(QChar(0x2028));
+    const QString dai(100'000, QLatin1Char('x'));
+    struct Ca {
+        QJsonObject traLoi;
+        QString chu;
+    };
+    const QList<Ca> cac{
+        {{{"dap", dai}}, QString(VessaModel::dapToiDa, QLatin1Char('x')) + QChar(0x2026)},
+        {{{"dap", QStringLiteral("\nA") + rlo + QStringLiteral("GNP.exe") + ls + QStringLiteral("dòng hai") + ls}},
+         QStringLiteral("AGNP.exe\ndòng hai")},
+        {{{"dap", QStringLiteral("a") + QString(5000, QChar(0x0301)) + QStringLiteral("b")}},
+         QStringLiteral("a") + QString(10, QChar(0x0301)) + QStringLiteral("b")},
+        {{{"error", QStringLiteral("Hết lượt") + rlo + QStringLiteral("\r\n")}}, QStringLiteral("Hết lượt")},
+    };
+    for (const Ca& c : cac) {
+        fake.reply("POST", duongHoi, Reply::json(200, c.traLoi));
+        hoi(QStringLiteral("tại sao?"));
+        EXPECT_EQ(m->dong().last().chu, c.chu) << c.chu.left(40).toStdString();
+    }
+    fake.reply("POST", duongHoi, Reply::json(200, QJsonObject{{"dap", "ok"}}));
+    fake.clearRequests();
+    hoi(QStringLiteral("lại nào"));
+    ASSERT_EQ(yeuCau().size(), 1);
+    const QJsonArray lichSu = yeuCau()[0].json["lichSu"].toArray();
+    ASSERT_EQ(lichSu.size(), 3);
+    EXPECT_EQ(lichSu[0].toObject()["dap"].toString(), dai);
+}

@@ -54,6 +54,33 @@ TEST(ChuNgoai, LineBreaksControlsAndUnclosedDirectionControls) {
     }
 }
 
+// A body shows no blank line above or below its words: the line breaks at its ends go, with the
+// blank lines they make, however long the padding; those inside stay, each one line break.
+TEST(ChuNgoai, ABodyDropsTheLineBreaksAtItsEnds) {
+    const QString ls = u(0x2028), ps = u(0x2029), lrm = u(0x200E);
+    struct Ca {
+        QString vao;
+        QString than;
+    };
+    const QList<Ca> cac{
+        {QStringLiteral("Giải đấu mới") + ls, QStringLiteral("Giải đấu mới")},
+        {QStringLiteral("\nGiải đấu mới"), QStringLiteral("Giải đấu mới")},
+        {ps + QStringLiteral("\r\n Mời") + ls + QStringLiteral("bạn \r\n\t") + ls, QStringLiteral(" Mời\nbạn ")},
+        // Blank lines of spaces, controls and invisible marks are blank too; a first line keeps
+        // its indent, a last its words.
+        {QStringLiteral(" \x01\n") + lrm + QStringLiteral("\n  a\n\nb") + QStringLiteral("\n ") + lrm +
+             QStringLiteral("\n"),
+         QStringLiteral("  a\n\nb")},
+        {QStringLiteral("\n \n") + ls, QString()},
+        {QStringLiteral("a b"), QStringLiteral("a b")},
+        // Padding past the cut still goes, and the words stay.
+        {QString(5000, QLatin1Char('\n')) + QStringLiteral("a") + ls.repeated(5000), QStringLiteral("a")},
+    };
+    for (const Ca& c : cac) EXPECT_EQ(ChuNgoai::than(c.vao), c.than) << c.vao.left(40).toStdString();
+    // A name keeps its form: every line break is a space.
+    EXPECT_EQ(ChuNgoai::ten(QStringLiteral("\na") + ls), QStringLiteral(" a "));
+}
+
 // A megabyte in one piece, with or without spaces, made of letters, emoji or one letter under a
 // million accents, comes out as a few hundred characters, never a split pair.
 TEST(ChuNgoai, LongTextsAreCutAtACharacterWithAnEllipsis) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "TrangSongThu.h"
+#include "pages/DsThongBao.h"
 #include "pages/TaoTrang.h"
 #include "support/Xvfb.h"
 #include "ui/CongTac.h"
@@ -230,6 +231,9 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
     t.thongBao[3].noiDung = QStringLiteral("A\u202EGNP.exe đã gửi bạn một tệp\u2028dòng hai");
     t.thongBao[6].noiDung = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D") + QStringLiteral(" mời bạn vào đội");
     t.thongBao[9].noiDung = QString(1 << 20, QLatin1Char('x'));
+    // Line breaks at a text's ends, which make no line of their own.
+    t.thongBao[2].noiDung += QStringLiteral("\u2028");
+    t.thongBao[5].noiDung = QStringLiteral("\r\n\u2029") + t.thongBao[5].noiDung + QStringLiteral("\n \n");
     traLoi(t);
     khaythu::ghiToken(khaythu::tokenMau);
     tao();
@@ -272,11 +276,29 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
             thanh->setValue(thanh->maximum());
             lang();
             kiem(ten + QStringLiteral(" scrolled"));
+            // Every row has been drawn: the rows with line breaks at their ends are as high as a
+            // row of one line.
+            const DsThongBao* ds = w.view()->vungTrang()->trang()->findChild<DsThongBao*>();
+            ASSERT_TRUE(ds);
+            for (const qsizetype i : {2, 5}) {
+                EXPECT_EQ(ds->khungDong(i).height(), ds->khungDong(0).height()) << i;
+            }
             if (const QString thuMucAnh = qEnvironmentVariable("QUORVEL_PNG_DIR"); !thuMucAnh.isEmpty()) {
-                w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-cuoi-") + ten + QStringLiteral(".png"));
+                // At scale 2, as a high-density screen shows it.
+                const auto luu = [&](const QString& ten2) {
+                    QImage anh(w.size() * 2, QImage::Format_ARGB32_Premultiplied);
+                    anh.setDevicePixelRatio(2);
+                    anh.fill(Qt::transparent);
+                    w.render(&anh);
+                    anh.save(thuMucAnh + ten2 + ten + QStringLiteral(".png"));
+                };
+                luu(QStringLiteral("/cua-so-tai-khoan-cuoi-"));
+                thanh->setValue(ds->mapTo(w.view()->vungTrang()->widget(), QPoint(0, 0)).y() - 40);
+                lang();
+                luu(QStringLiteral("/cua-so-tai-khoan-thong-bao-"));
                 thanh->setValue(0);
                 lang();
-                w.grab().save(thuMucAnh + QStringLiteral("/cua-so-tai-khoan-dau-") + ten + QStringLiteral(".png"));
+                luu(QStringLiteral("/cua-so-tai-khoan-dau-"));
             }
         });
 }
