@@ -82,25 +82,35 @@ QCoro::Task<void> TaiKhoan::nhip() {
     }
 }
 
+std::optional<ThongTin> TaiKhoan::giaiThongTin(QJsonObject traLoi) {
+    std::optional<ThongTin> tin = ThongTin::doc(traLoi);
+    // A reply as large as the cap takes tens of ms to take apart and to free: both happen here.
+    traLoi = QJsonObject();
+    if (tin) tin = gonThongTin(std::move(*tin));
+    return tin;
+}
+
 QCoro::Task<void> TaiKhoan::doc() {
     const QString token = mayChu_->token();
     if (token.isEmpty()) co_return;
     QPointer<TaiKhoan> self(this);
     docLuc_ = QDateTime::currentDateTimeUtc();
     docDem_.start();
-    const MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/tai-khoan"), std::nullopt, token);
+    MayChu::KetQua kq = co_await mayChu_->goiJson(QStringLiteral("/api/thiet-bi/tai-khoan"), std::nullopt, token);
     // A reply to a token no longer held (signed out, or signed in anew meanwhile) is stale.
     if (!self || mayChu_->token() != token) co_return;
 
     if (kq.ma != 200) qCInfo(nhatKyService) << "Account: read failed, status" << kq.ma;
     if (kq.ma == 200) {
-        std::optional<ThongTin> tin = ThongTin::doc(kq.traLoi);
+        QFuture<std::optional<ThongTin>> giai = QtConcurrent::run(&TaiKhoan::giaiThongTin, std::move(kq.traLoi));
+        std::optional<ThongTin> tin = co_await giai;
+        if (!self || mayChu_->token() != token) co_return;
         if (!tin) {
             datLoi(Chu::ttMayChuLoi(200));
             co_return;
         }
         const QString anh = tin->anh;
-        datMoi(gonThongTin(std::move(*tin)));
+        datMoi(std::move(*tin));
         datLoi(std::nullopt);
         co_await taiAnh(anh);
         if (!self || mayChu_->token() != token) co_return;

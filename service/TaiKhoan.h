@@ -109,6 +109,8 @@ signals:
     void dangChoDoi();
 
 private:
+    // The snapshot of an account reply, made fit to show; off the main thread.
+    static std::optional<ThongTin> giaiThongTin(QJsonObject traLoi);
     void dangXuatTaiCho();
     // Everything the account showed goes: snapshot, avatar, pairing wait; the hub is told.
     void xoaTaiKhoan();
