@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -37,8 +38,9 @@ QColor manHinhTai(QPoint p) {
     xcb_connection_t* c = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const Xcb::Reply<xcb_get_image_reply_t> r(
-        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(p.x()),
-                                             static_cast<int16_t>(p.y()), 1, 1, ~0u),
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(p.x()),
+                                          static_cast<int16_t>(p.y()), 1, 1, ~0u),
                             nullptr),
         &std::free);
     if (!r || xcb_get_image_data_length(r.get()) < 4) return {};
@@ -100,9 +102,8 @@ protected:
         tcc.fileLuu = thuMuc.filePath(QStringLiteral("cua-so.ini"));
         cuaSo = std::make_unique<CuaSoChinh>(*khay, dh, tcc);
         const QSize kich(1500, 920);
-        cuaSo->setGeometry(QRect(QGuiApplication::primaryScreen()->geometry().center() -
-                                     QPoint(kich.width() / 2, kich.height() / 2),
-                                 kich));
+        cuaSo->setGeometry(QRect(
+            QGuiApplication::primaryScreen()->geometry().center() - QPoint(kich.width() / 2, kich.height() / 2), kich));
         cuaSo->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(cuaSo.get(), 30000));
     }
@@ -111,9 +112,12 @@ protected:
     // lay there before, inside the panel what it draws, both soon after it is shown.
     void moVaKiem(const char* luc) {
         SCOPED_TRACE(luc);
-        const QRect o(panel ? panel->pos() : QPoint(540, 125), QSize(CuaSoVessa::rong, CuaSoVessa::cao));
-        const QPoint goc[] = {o.topLeft() + QPoint(1, 1), o.topRight() + QPoint(-1, 1),
-                              o.bottomLeft() + QPoint(1, -1), o.bottomRight() + QPoint(-1, -1)};
+        const QSize kich(CuaSoVessa::rong, CuaSoVessa::cao);
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const QRect o(
+            *CuaSoVessa::noiDat(QCursor::pos(), {{s->geometry(), s->availableGeometry()}}, std::nullopt, kich), kich);
+        const QPoint goc[] = {o.topLeft() + QPoint(1, 1), o.topRight() + QPoint(-1, 1), o.bottomLeft() + QPoint(1, -1),
+                              o.bottomRight() + QPoint(-1, -1)};
         // The main window lies under the whole panel.
         ASSERT_TRUE(cuaSo->geometry().contains(o));
         // What lies there: the main window as it draws itself, once the screen shows it.
@@ -132,7 +136,8 @@ protected:
         ASSERT_TRUE(panel->isVisible());
         ASSERT_EQ(panel->geometry(), o);
         // The send button's gradient is opaque in every mode and unlike anything of the main
-        // window: once the screen shows it as the panel draws it, the panel is on the screen.
+        // window: once the screen shows it as the panel draws it, the panel is on the screen. It
+        // is drawn as soon as it is shown: the deadline is only for a loaded machine.
         const QAbstractButton* nut = panel->view()->nutGui();
         const QPoint canh = nut->mapTo(panel, QPoint(4, nut->height() / 2));
         const QColor ve = panel->grab().toImage().pixelColor(canh);
