@@ -20,10 +20,9 @@ CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), model_(std::move(model)),
       tc_(std::move(tuyChon)) {
     setWindowTitle(QStringLiteral("Vessa"));
-    if (tc_.trongSuot) setAttribute(Qt::WA_TranslucentBackground);
     view_ = new VessaView(*model_, this);
     view_->datBoGoc(boGoc);
-    view_->datNenDac(!tc_.trongSuot);
+    view_->datNenDac(true);
     auto* lo = new QVBoxLayout(this);
     lo->setContentsMargins(0, 0, 0, 0);
     lo->addWidget(view_);
@@ -62,6 +61,10 @@ void CuaSoVessa::mo() {
     if (const std::optional<QPoint> o = noiDat(chuot, ds, chinh, size())) move(*o);
     if (!daGiu_) {
         daGiu_ = true;
+        // Glass or solid by whether a compositor runs when the panel first shows, not when the
+        // program started. Kept afterwards: a window whose visual changes between two showings
+        // is not drawn again in full.
+        datTrongSuot(tc_.coCompositor && tc_.coCompositor());
         winId();
         if (tc_.giuTren && windowHandle()) tc_.giuTren(windowHandle());
     }
@@ -80,8 +83,22 @@ void CuaSoVessa::keyPressEvent(QKeyEvent* e) {
 
 void CuaSoVessa::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // Without a compositor the corners are cut from the window itself.
-    if (tc_.trongSuot) return;
+    catGoc();
+}
+
+void CuaSoVessa::datTrongSuot(bool trong) {
+    setAttribute(Qt::WA_TranslucentBackground, trong);
+    // Without a compositor a pixel of the window is shown as it stands, its alpha ignored: the
+    // ground is solid and the corners are cut from the window itself.
+    view_->datNenDac(!trong);
+    catGoc();
+}
+
+void CuaSoVessa::catGoc() {
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
+        clearMask();
+        return;
+    }
     QPainterPath goc;
     goc.addRoundedRect(QRectF(rect()), boGoc, boGoc);
     setMask(QRegion(goc.toFillPolygon().toPolygon()));

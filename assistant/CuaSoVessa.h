@@ -28,8 +28,10 @@ public:
     static constexpr qreal boGoc = 14;
 
     struct TuyChon {
-        // A compositor runs: the corners and the glass let the desktop through.
-        bool trongSuot = false;
+        // Whether a compositor draws the desktop now: then the corners and the glass let it
+        // through, else the corners are cut from the window. Asked when the panel first shows
+        // (a compositor can start or stop while the program runs); none: never.
+        std::function<bool()> coCompositor;
         // The scheme service the panel is drawn by; none: the application palette decides.
         CheDoMau* cheDoMau = nullptr;
         // Keeps the native window above the others on every virtual desktop; called once,
@@ -71,6 +73,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Glass over the desktop, or a solid ground with the corners cut from the window.
+    void datTrongSuot(bool trong);
+    void catGoc();
+
     std::unique_ptr<VessaModel> model_;
     VessaView* view_;
     QAbstractButton* nutDong_;

@@ -145,9 +145,12 @@ Khay::PhuThuoc phuThuocMacDinh() {
     return pt;
 }
 
-decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool trongSuot) {
+decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool theoCompositor) {
     CuaSoVessa::TuyChon vessa;
-    vessa.trongSuot = trongSuot;
+    if (theoCompositor)
+        vessa.coCompositor = [] {
+            return QGuiApplication::platformName() == QStringLiteral("wayland") || X11Compositor::runsForApplication();
+        };
     vessa.cheDoMau = cheDoMau;
     vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) {
         trangThai->keepAboveOnAllDesktops(w);
@@ -237,8 +240,9 @@ int main(int argc, char** argv) {
     }
 
     // The window lets the desktop through only where a compositor draws it.
-    const bool trongSuot = QGuiApplication::platformName() == QStringLiteral("wayland") ||
-                           (QGuiApplication::platformName() == QStringLiteral("xcb") && X11Compositor::runs());
+    const bool trongSuot =
+        QGuiApplication::platformName() == QStringLiteral("wayland") ||
+        (QGuiApplication::platformName() == QStringLiteral("xcb") && X11Compositor::runsForApplication());
     int ma = 0;
     {
         // Qt's offscreen platform stands for no display at all.
@@ -266,7 +270,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::khoiDong() {
-    if (!phuThuoc_.vessa) phuThuoc_.vessa = App::vessaMacDinh(cheDoMau_.get(), trongSuot_);
+    if (!phuThuoc_.vessa) phuThuoc_.vessa = App::vessaMacDinh(cheDoMau_.get(), true);
     khay_ = std::make_unique<Khay>(std::move(phuThuoc_));
     // The icon, made below, is drawn in the scheme this settles.
     cheDoMau_->datCaiDat(khay_->caiDat().giaoDien);

@@ -35,9 +35,9 @@ Khay::PhuThuoc phuThuocMacDinh();
 // The device secret in the desktop's secret store, and a service client on it.
 std::shared_ptr<BiMat> biMatMacDinh();
 std::unique_ptr<MayChu> mayChuMacDinh(std::shared_ptr<BiMat> biMat);
-// The assistant panel as this system shows it, drawn in `cheDoMau`'s scheme; `trongSuot`: a
-// compositor runs.
-decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool trongSuot);
+// The assistant panel as this system shows it, drawn in `cheDoMau`'s scheme; `theoCompositor`:
+// its glass lets the desktop through whenever a compositor draws it, else it never does.
+decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool theoCompositor);
 // What a capture or self-test run is built from: the hub of a normal launch, with its panels.
 ChupDelegate::MoiTruong moiTruongChup();
 

@@ -13,7 +13,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libxkbcommon-dev
   fonts-noto-core fonts-material-design-icons-iconfont qt6-image-formats-plugins
-  xvfb xdotool xclip dbus dbus-x11 curl ccache at-spi2-core locales
+  xvfb xdotool xclip xcompmgr dbus dbus-x11 curl ccache at-spi2-core locales
   python3-gi gir1.2-gtk-3.0 gir1.2-gtk-4.0 gir1.2-gtksource-4
   clang-format
 )

@@ -20,6 +20,10 @@ TEST(X11Compositor, RunsWhileSomeoneOwnsTheCompositingSelection) {
     xcb_set_selection_owner(c, createWindow(c), selection, XCB_CURRENT_TIME);
     roundTrip(c);
     EXPECT_TRUE(X11Compositor::runs(x.display));
+    EXPECT_TRUE(X11Compositor::runs(c, 0));
+    EXPECT_FALSE(X11Compositor::runs(c, 1));
+    // This program's windows are on no X server.
+    EXPECT_FALSE(X11Compositor::runsForApplication());
 
     // The compositor went away; the server drops its selection once it has seen the close.
     xcb_disconnect(c);

@@ -1,0 +1,233 @@
+// The assistant panel on a real X server, opened by the hub over the real main window at 1500 × 920
+// (under the whole panel), with no compositor, with one, and after one has gone: the
+// screen is read back where the panel's corners are cut and where it draws.
+#include "app/KhayGia.h"
+#include "assistant/CuaSoVessa.h"
+#include "assistant/VessaView.h"
+#include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11WindowStates.h"
+#include "platform/linux/XcbHelpers.h"
+#include "support/ChupThu.h"
+#include "support/Xvfb.h"
+#include "ui/CuaSoChinh.h"
+#include "ui/DieuHuong.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+using testsupport::gan;
+using testsupport::spinUntil;
+
+// What the screen shows at `p`, read from the root window.
+QColor manHinhTai(QPoint p) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return {};
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const Xcb::Reply<xcb_get_image_reply_t> r(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(p.x()),
+                                          static_cast<int16_t>(p.y()), 1, 1, ~0u),
+                            nullptr),
+        &std::free);
+    if (!r || xcb_get_image_data_length(r.get()) < 4) return {};
+    const uint8_t* d = xcb_get_image_data(r.get());
+    return QColor(d[2], d[1], d[0]);
+}
+
+std::string ten(const QColor& c) {
+    return c.name().toStdString();
+}
+
+class CuaSoVessaX : public khaythu::KhayThu {
+protected:
+    QTemporaryDir thuMuc;
+    DieuHuong dh;
+    CuaSoVessa* panel = nullptr;
+    std::unique_ptr<CuaSoChinh> cuaSo;
+    QProcess compositor;
+
+    void TearDown() override {
+        cuaSo.reset();
+        dungCompositor();
+        khay.reset();
+        KhayThu::TearDown();
+    }
+
+    void chayCompositor() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("QUORVEL_THU_X"));
+        compositor.setProcessEnvironment(env);
+        compositor.start(QStringLiteral("xcompmgr"), {});
+        ASSERT_TRUE(compositor.waitForStarted());
+        ASSERT_TRUE(spinUntil([] { return X11Compositor::runsForApplication(); }));
+    }
+
+    void dungCompositor() {
+        if (compositor.state() == QProcess::NotRunning) return;
+        compositor.terminate();
+        compositor.waitForFinished(10000);
+        EXPECT_TRUE(spinUntil([] { return !X11Compositor::runsForApplication(); }));
+    }
+
+    // The hub with the panel this system makes, and the main window at 1500 × 920, centred, solid
+    // (so that what lies under the panel's corners looks the same with a compositor or without).
+    void taoCuaSo() {
+        Khay::PhuThuoc pt = phuThuoc();
+        CuaSoVessa::TuyChon tc;
+        tc.coCompositor = [] { return X11Compositor::runsForApplication(); };
+        tc.giuTren = [t = std::make_shared<X11WindowStates>()](QWindow* w) { t->keepAboveOnAllDesktops(w); };
+        auto nhaMay = CuaSoVessa::nhaMay(tc);
+        pt.vessa = [this, nhaMay](TaiKhoan& tk, std::function<std::optional<QJsonObject>()> layPc,
+                                  std::function<void()> mo) {
+            auto v = nhaMay(tk, std::move(layPc), std::move(mo));
+            panel = dynamic_cast<CuaSoVessa*>(v.get());
+            return v;
+        };
+        taoTu(std::move(pt));
+        CuaSoChinh::TuyChon tcc;
+        tcc.fileLuu = thuMuc.filePath(QStringLiteral("cua-so.ini"));
+        cuaSo = std::make_unique<CuaSoChinh>(*khay, dh, tcc);
+        const QSize kich(1500, 920);
+        cuaSo->setGeometry(QRect(
+            QGuiApplication::primaryScreen()->geometry().center() - QPoint(kich.width() / 2, kich.height() / 2), kich));
+        cuaSo->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cuaSo.get(), 30000));
+    }
+
+    // Opens the panel by the hub's toggle and checks the screen: outside each rounded corner what
+    // lay there before, inside the panel what it draws, both soon after it is shown.
+    void moVaKiem(const char* luc) {
+        SCOPED_TRACE(luc);
+        const QSize kich(CuaSoVessa::rong, CuaSoVessa::cao);
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const QRect o(
+            *CuaSoVessa::noiDat(QCursor::pos(), {{s->geometry(), s->availableGeometry()}}, std::nullopt, kich), kich);
+        const QPoint goc[] = {o.topLeft() + QPoint(1, 1), o.topRight() + QPoint(-1, 1), o.bottomLeft() + QPoint(1, -1),
+                              o.bottomRight() + QPoint(-1, -1)};
+        // The main window lies under the whole panel.
+        ASSERT_TRUE(cuaSo->geometry().contains(o));
+        // What lies there: the main window as it draws itself, once the screen shows it.
+        const QImage chinh = cuaSo->grab().toImage();
+        QColor duoi[4];
+        for (int i = 0; i < 4; ++i) {
+            duoi[i] = chinh.pixelColor(cuaSo->mapFromGlobal(goc[i]));
+            QColor c;
+            ASSERT_TRUE(spinUntil([&] { return gan(c = manHinhTai(goc[i]), duoi[i], 3); }))
+                << "corner " << i << " before: " << ten(c) << ", the main window " << ten(duoi[i]);
+        }
+
+        dongHo += std::chrono::milliseconds(500);
+        khay->moVessa();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_EQ(panel->geometry(), o);
+        // The send button's gradient is opaque in every mode and unlike anything of the main
+        // window: once the screen shows it as the panel draws it, the panel is on the screen. It
+        // is drawn as soon as it is shown: the deadline is only for a loaded machine.
+        const QAbstractButton* nut = panel->view()->nutGui();
+        const QPoint canh = nut->mapTo(panel, QPoint(4, nut->height() / 2));
+        const QColor ve = panel->grab().toImage().pixelColor(canh);
+        ASSERT_GT(ve.blue(), ve.green() + 60) << ten(ve);
+        QColor thay;
+        ASSERT_TRUE(spinUntil([&] { return gan(thay = manHinhTai(o.topLeft() + canh), ve, 24); }, 5000))
+            << ten(thay) << ", drawn " << ten(ve);
+        for (int i = 0; i < 4; ++i) {
+            QColor c;
+            EXPECT_TRUE(spinUntil([&] { return gan(c = manHinhTai(goc[i]), duoi[i], 3); }, 5000))
+                << "corner " << i << ": " << ten(c) << ", under it " << ten(duoi[i]);
+        }
+        dongHo += std::chrono::milliseconds(500);
+        khay->moVessa();
+        EXPECT_FALSE(panel->isVisible());
+    }
+};
+
+TEST_F(CuaSoVessaX, DISABLED_NoCompositor) {
+    taoCuaSo();
+    ASSERT_FALSE(HasFatalFailure());
+    moVaKiem("first showing");
+    moVaKiem("again");
+}
+
+// A compositor runs when the program starts and is gone when the panel first shows; it comes
+// back.
+TEST_F(CuaSoVessaX, DISABLED_CompositorGoneBeforeTheFirstShowing) {
+    chayCompositor();
+    ASSERT_FALSE(HasFatalFailure());
+    taoCuaSo();
+    ASSERT_FALSE(HasFatalFailure());
+    dungCompositor();
+    moVaKiem("the compositor gone");
+    chayCompositor();
+    ASSERT_FALSE(HasFatalFailure());
+    moVaKiem("a compositor again");
+}
+
+// A compositor runs when the panel first shows.
+TEST_F(CuaSoVessaX, DISABLED_UnderACompositor) {
+    chayCompositor();
+    ASSERT_FALSE(HasFatalFailure());
+    taoCuaSo();
+    ASSERT_FALSE(HasFatalFailure());
+    moVaKiem("first showing");
+    moVaKiem("again");
+}
+
+// Runs one of the tests above in a child process on an X server of its own.
+void chayTrenX(const QString& loc) {
+    testsupport::Xvfb x;
+    if (!x.batDau(QStringLiteral("1600x1000x24"))) GTEST_SKIP() << "no Xvfb";
+    QProcess con;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORVEL_THU_X"), QString::fromLatin1(x.display));
+    con.setProcessEnvironment(env);
+    con.setProcessChannelMode(QProcess::MergedChannels);
+    con.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + loc,
+               QStringLiteral("-display"), QString::fromLatin1(x.display)});
+    ASSERT_TRUE(con.waitForStarted());
+    QByteArray ra;
+    const bool xong = spinUntil(
+        [&] {
+            ra += con.readAll();
+            return con.state() == QProcess::NotRunning;
+        },
+        100000);
+    if (!xong) {
+        con.kill();
+        con.waitForFinished(5000);
+    }
+    ra += con.readAll();
+    ASSERT_TRUE(xong) << ra.toStdString();
+    EXPECT_EQ(con.exitCode(), 0) << ra.toStdString();
+    EXPECT_TRUE(ra.contains("[  PASSED  ] 1 test")) << ra.toStdString();
+}
+
+TEST(CuaSoVessaTrenX, CornersCutAndDrawnAtOnceWithoutCompositor) {
+    chayTrenX(QStringLiteral("CuaSoVessaX.DISABLED_NoCompositor"));
+}
+
+TEST(CuaSoVessaTrenX, CornersClearWithACompositorAndAfterItHasGone) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty()) GTEST_SKIP() << "no xcompmgr";
+    for (const char* loc : {"DISABLED_UnderACompositor", "DISABLED_CompositorGoneBeforeTheFirstShowing"}) {
+        SCOPED_TRACE(loc);
+        chayTrenX(QStringLiteral("CuaSoVessaX.") + QString::fromLatin1(loc));
+    }
+}
+
+}  // namespace
