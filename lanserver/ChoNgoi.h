@@ -59,6 +59,10 @@ public:
     // queues behind those waiting instead of taking a place that has just come free.
     bool coNguoiCho() const { return soCho_.load(std::memory_order_relaxed) > 0; }
 
+    // A connection is making room because the process had no descriptor left to accept with:
+    // until it has gone, other doors that run short pause rather than ask another to go.
+    std::atomic<bool> nhuongMoTa{false};
+
     // The waiting room: touched only under `khoa`; `capNhat()` after changing `cho`.
     struct PhongCho {
         std::mutex khoa;

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,6 +71,12 @@ int moCongNghe(const QHostAddress& diaChi, quint16 cong, int hangDoi) {
         return -1;
     }
     return fd;
+}
+
+// Whether a connection waits on listener `fd`; asked without a descriptor to spare.
+bool coKetNoiDoi(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
 }
 
 quint16 congCua(int fd) {
@@ -208,6 +215,9 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         if (loiMotKetNoi(errno)) continue;
         const int loiNhan = errno;
+        // Accept reports the lack of a descriptor before it looks for a connection: with none
+        // waiting, nothing needs room.
+        if ((loiNhan == EMFILE || loiNhan == ENFILE) && !coKetNoiDoi(nghe_)) break;
         boTheo();
         errno = loiNhan;
         if ((errno == EMFILE || errno == ENFILE) && nhuongMoTa()) break;
@@ -262,10 +272,15 @@ void Cua::nhan(int fd) {
 
 // The process has no descriptor left to accept with: the connection that has waited longest
 // for its request makes room, as when the house is full, and accepting starts again once it
-// has gone. False when no connection can (every one is being answered).
+// has gone. One at a time, whichever door runs short. False when no connection can (every one
+// is being answered) or one is already going.
 bool Cua::nhuongMoTa() {
+    if (ngoi_->nhuongMoTa.exchange(true)) return false;
     const std::optional<std::pair<quint64, size_t>> chon = ngoi_->layCuNhat();
-    if (!chon) return false;
+    if (!chon) {
+        ngoi_->nhuongMoTa = false;
+        return false;
+    }
     qCDebug(nhatKyLanserver) << "Out of descriptors: a connection closed to make room";
     Tay* tay = tay_[chon->second].tay;
     tay_[chon->second].luong->gui([tay, id = chon->first, luong = &luong_, cua = this] {
@@ -278,6 +293,7 @@ bool Cua::nhuongMoTa() {
 // After a connection made room for want of descriptors; a listener stopped or opened again
 // meanwhile is left as it is.
 void Cua::theoLai() {
+    ngoi_->nhuongMoTa = false;
     if (nghe_ < 0 || dangTheo_ || nghiDen_ != DongHo::time_point::max()) return;
     if (!theoNghe()) datLoi(qt_error_string(errno));
 }

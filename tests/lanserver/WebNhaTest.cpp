@@ -173,8 +173,9 @@ protected:
         return n;
     }
 
-    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200) {
+    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200, int soLuong = 2) {
         WebNha::CauHinh ch;
+        ch.soLuong = soLuong;
         ch.diaChi = QHostAddress::LocalHost;
         ch.cong = 0;
         ch.hanMs = hanMs;
@@ -643,12 +644,13 @@ TEST_F(WebNhaTest, RunningOutOfDescriptorsDoesNotStopTheListener) {
 // With no descriptor left to accept with, the connection that has waited longest for its request
 // makes room, as in a full house: the newcomer is served while descriptors are still short.
 TEST_F(WebNhaTest, OutOfDescriptorsTheConnectionWaitingLongestForItsRequestMakesRoom) {
-    batDau(60000);
+    // One thread takes the connections in, so they wait in the order they came.
+    batDau(60000, 64, 200, 1);
     const int cu = moKetNoi(web->cong());  // says nothing
     const int moi = moKetNoi(web->cong());
     ASSERT_GE(cu, 0);
     ASSERT_GE(moi, 0);
-    // Answered only once both silent ones have been taken in, in the order they came.
+    // Answered only once both silent ones have been taken in.
     ASSERT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
 
     rlimit gioiHan{};
