@@ -104,6 +104,9 @@ public:
         std::shared_ptr<SettingsPanels> caiDatHeThong;
         // The local display server's port (3696; 0 picks a free one).
         quint16 congWeb = 3696;
+        // The process's limit on open files, which the local display server's places are sized
+        // to; 0: none known, the server takes its full size.
+        long gioiHanMoTa = 0;
         std::function<std::unique_ptr<CongDich>(bool bat, const QString& dichSang)> dich;
         std::function<std::unique_ptr<CongPhimTat>(std::uint32_t maPhim, std::uint32_t boTro,
                                                    std::function<void()> viec)>

@@ -31,6 +31,7 @@ void Khay::batWeb() {
     nguon.lenh = [self](const QString& lenh) { return lenhNhac(self, lenh); };
     WebNha::CauHinh cauHinhWeb;
     cauHinhWeb.cong = pt_.congWeb;
+    cauHinhWeb.vuaGioiHan(pt_.gioiHanMoTa);
     web_ =
         std::make_unique<WebNha>(mayChu_->tenMay(), QString::fromLatin1(Luat::phienBan), std::move(nguon), cauHinhWeb);
     web_->bat();

@@ -52,7 +52,8 @@ read_programs() {
 
 # Starts prog[label] with "$work/label" as its home, XDG folders and output files, under a session
 # bus of its own, with the extra environment given after the label (NAME=value ...; DISPLAY only
-# if given there); sets started_pid to the program's own process.
+# if given there); sets started_pid to the program's own process. A command in launch_wrap (one
+# that ends by running the program in its own process, as prlimit does) goes before the program.
 launch_program() {
   local label=$1 h="$work/$1"
   shift
@@ -63,7 +64,7 @@ launch_program() {
     HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_DATA_HOME="$h/data" XDG_CACHE_HOME="$h/cache" \
     XDG_STATE_HOME="$h/state" XDG_RUNTIME_DIR="$h/run" BRISNEL_TEVRIK_URL="http://127.0.0.1:$closed_port" \
     LANG=C.UTF-8 LANGUAGE=en "$@" \
-    dbus-run-session -- "${prog[$label]}" > "$h/stdout" 2> "$h/stderr" &
+    dbus-run-session -- ${launch_wrap[@]+"${launch_wrap[@]}"} "${prog[$label]}" > "$h/stdout" 2> "$h/stderr" &
   local runner=$! p=""
   pids_to_stop+=($runner)
   for _ in $(seq 100); do

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+ChoNgoi::SucChua ChoNgoi::theoGioiHan(long gioiHan, int soLuong) {
+    if (gioiHan <= 0) return lonNhat;
+    const long con = gioiHan - giuChoChuongTrinh - moiLuong * std::max(1, soLuong);
+    // A room of a few at least: a newcomer that has not sent its request yet is the first to go
+    // when the room overflows, so the room is the time a client has to send it.
+    const long phong = std::clamp<long>(std::max(con / 5, std::min<long>(4, con / 2)), 1, lonNhat.phong);
+    const long cho = std::clamp<long>(con - phong, 1, lonNhat.cho);
+    return {int(cho), int(phong)};
+}
+
 ChoNgoi::ChoNgoi(int toiDa, size_t soTay) : toiDa_(toiDa) {
     for (size_t i = 0; i < std::max<size_t>(1, soTay); ++i) dangDoc_.push_back(std::make_unique<DangDoc>());
 }

@@ -17,6 +17,26 @@
 
 class ChoNgoi {
 public:
+    // How many connections hold a place, and how many accepted ones may wait for one.
+    struct SucChua {
+        int cho;
+        int phong;
+        bool operator==(const SucChua&) const = default;
+    };
+    // The most ever, when descriptors allow.
+    static constexpr SucChua lonNhat{512, 128};
+    // Descriptors kept for the rest of the program (its threads, their wake-ups, the session
+    // bus, the display, file watches, sensors, requests to the service, child processes).
+    static constexpr long giuChoChuongTrinh = 48;
+    // Each serving thread's own: its ready list, its wake-up, its copy of the listener and the
+    // connection it is accepting.
+    static constexpr long moiLuong = 4;
+    // What a process allowed `gioiHan` open files (0 or less: no limit known) can hold with
+    // `soLuong` serving threads: what is left after the rest of the program and the threads'
+    // own, shared as 512 to 128 (the room a few at least), never above `lonNhat` and never below
+    // one of each.
+    static SucChua theoGioiHan(long gioiHan, int soLuong);
+
     ChoNgoi(int toiDa, size_t soTay);
 
     // Takes a place if one is free.
@@ -38,6 +58,10 @@ public:
     // Whether anyone is in the waiting room; a hint read without the lock, so a newcomer
     // queues behind those waiting instead of taking a place that has just come free.
     bool coNguoiCho() const { return soCho_.load(std::memory_order_relaxed) > 0; }
+
+    // A connection is making room because the process had no descriptor left to accept with:
+    // until it has gone, other doors that run short pause rather than ask another to go.
+    std::atomic<bool> nhuongMoTa{false};
 
     // The waiting room: touched only under `khoa`; `capNhat()` after changing `cho`.
     struct PhongCho {

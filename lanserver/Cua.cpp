@@ -8,10 +8,12 @@
 #include <QHostAddress>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +71,12 @@ int moCongNghe(const QHostAddress& diaChi, quint16 cong, int hangDoi) {
         return -1;
     }
     return fd;
+}
+
+// Whether a connection waits on listener `fd`; asked without a descriptor to spare.
+bool coKetNoiDoi(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
 }
 
 quint16 congCua(int fd) {
@@ -199,7 +207,7 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
             } else if (!ngoi_->coNguoiCho() && ngoi_->vao()) {
                 giao(fd);
             } else {
-                moi_.push_back(fd);
+                nhan(fd);
             }
             continue;
         }
@@ -207,8 +215,12 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         if (loiMotKetNoi(errno)) continue;
         const int loiNhan = errno;
+        // Accept reports the lack of a descriptor before it looks for a connection: with none
+        // waiting, nothing needs room.
+        if ((loiNhan == EMFILE || loiNhan == ENFILE) && !coKetNoiDoi(nghe_)) break;
         boTheo();
         errno = loiNhan;
+        if ((errno == EMFILE || errno == ENFILE) && nhuongMoTa()) break;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             // Out of descriptors is a moment of overload, not a broken listener: accepting pauses
             // and starts again a little later, once some connections are gone.
@@ -222,7 +234,6 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
         }
         break;
     }
-    if (!moi_.empty()) nhan();
 }
 
 void Cua::denHen(DongHo::time_point bayGio) {
@@ -237,27 +248,54 @@ void Cua::datLoi(const QString& moTa) {
     chung_->loi = loi;
 }
 
-// Newcomers that found every place taken wait; for each of them, the connection that has
-// waited longest for its request makes room.
-void Cua::nhan() {
+// A newcomer that found every place taken waits, and the connection that has waited longest
+// for its request makes room. The room is trimmed at once, so the server never holds more
+// descriptors than its places and its room.
+void Cua::nhan(int fd) {
     std::vector<std::pair<quint64, size_t>> nhuong;
     {
         ChoNgoi::PhongCho& p = ngoi_->phong;
         const std::lock_guard khoa(p.khoa);
-        const size_t soMoi = moi_.size();
         if (p.daDong) {
-            for (const int fd : moi_) ::close(fd);
-        } else {
-            p.cho.insert(p.cho.end(), moi_.begin(), moi_.end());
+            ::close(fd);
+            return;
         }
-        moi_.clear();
-        // A place may have come free since they found none: the close that freed it queued its
+        p.cho.push_back(fd);
+        // A place may have come free since it found none: the close that freed it queued its
         // look at the room behind this lock.
-        vaoTu(soMoi, nhuong);
-        while (p.cho.size() > toiDaCho) boCho();
+        vaoTu(1, nhuong);
+        while (p.cho.size() > size_t(std::max(1, cauHinh_.toiDaCho))) boCho();
         ngoi_->capNhat();
     }
     xinNhuong(nhuong);
+}
+
+// The process has no descriptor left to accept with: the connection that has waited longest
+// for its request makes room, as when the house is full, and accepting starts again once it
+// has gone. One at a time, whichever door runs short. False when no connection can (every one
+// is being answered) or one is already going.
+bool Cua::nhuongMoTa() {
+    if (ngoi_->nhuongMoTa.exchange(true)) return false;
+    const std::optional<std::pair<quint64, size_t>> chon = ngoi_->layCuNhat();
+    if (!chon) {
+        ngoi_->nhuongMoTa = false;
+        return false;
+    }
+    qCDebug(nhatKyLanserver) << "Out of descriptors: a connection closed to make room";
+    Tay* tay = tay_[chon->second].tay;
+    tay_[chon->second].luong->gui([tay, id = chon->first, luong = &luong_, cua = this] {
+        tay->nhuong(id);
+        luong->gui([cua] { cua->theoLai(); });
+    });
+    return true;
+}
+
+// After a connection made room for want of descriptors; a listener stopped or opened again
+// meanwhile is left as it is.
+void Cua::theoLai() {
+    ngoi_->nhuongMoTa = false;
+    if (nghe_ < 0 || dangTheo_ || nghiDen_ != DongHo::time_point::max()) return;
+    if (!theoNghe()) datLoi(qt_error_string(errno));
 }
 
 // Closes one waiting connection, the oldest that has sent nothing, else the oldest. Under the

@@ -5,8 +5,9 @@
 // connection that has waited longest without sending its whole request, on whichever thread,
 // then makes room, so clients that trickle their requests or send nothing cannot keep the
 // display out. It never stops accepting on its own: the kernel's queue, once full, makes new
-// clients wait seconds before they try again. Peers outside the home network are closed as
-// they are accepted.
+// clients wait seconds before they try again. When the process has no descriptor left to accept
+// with, that same connection makes room. Peers outside the home network are closed as they are
+// accepted.
 #include "lanserver/ChoNgoi.h"
 #include "lanserver/LuongPhucVu.h"
 #include "lanserver/WebNha.h"
@@ -39,10 +40,8 @@ public:
     // Connections the kernel holds for the listener before they are accepted; the system may
     // cap it lower.
     static constexpr int hangDoiNghe = 1024;
-    // Accepted connections waiting for a place. Beyond this, the oldest waiting one that has
-    // sent nothing is closed at once (else the oldest), so a flood holds few descriptors.
-    static constexpr size_t toiDaCho = 128;
-    // After the process ran out of descriptors, accepting starts again this much later.
+    // After the process ran out of descriptors and no connection could make room, accepting
+    // starts again this much later.
     static constexpr auto nghiHetMoTa = std::chrono::milliseconds(100);
     // Connections accepted in one go before the thread looks at its other work.
     static constexpr int nhanMotLuot = 64;
@@ -80,7 +79,9 @@ private:
     bool theoNghe();
     void boTheo();
     void datLoi(const QString& moTa);
-    void nhan();
+    void nhan(int fd);
+    bool nhuongMoTa();
+    void theoLai();
     void boCho();
     void vaoTu(size_t soMoi, std::vector<std::pair<quint64, size_t>>& nhuong);
     void giao(int fd);
@@ -97,5 +98,4 @@ private:
     int nghe_ = -1;                                           // this door's listening socket
     bool dangTheo_ = false;                                   // and it is on the ready list
     DongHo::time_point nghiDen_ = DongHo::time_point::max();  // accepting paused until then
-    std::vector<int> moi_;                                    // accepted in this round, with no place
 };

@@ -38,6 +38,12 @@ struct WebNha::Rieng {
     }
 };
 
+void WebNha::CauHinh::vuaGioiHan(long gioiHan) {
+    const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong);
+    toiDaKetNoi = suc.cho;
+    toiDaCho = suc.phong;
+}
+
 WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh, QObject* parent)
     : QObject(parent), r_(std::make_unique<Rieng>()) {
     r_->nguon = std::move(nguon);
@@ -69,6 +75,10 @@ WebNha::~WebNha() {
         Cua* cua = r_->cua[i];
         r_->luong[i]->cho([cua] { cua->dung(); });
     }
+    // A door that ran out of descriptors hands work to a hand, which hands it back: all of it
+    // runs before any thread ends.
+    for (int lan = 0; lan < 2; ++lan)
+        for (const auto& luong : r_->luong) luong->cho([] {});
     for (size_t i = 0; i < r_->luong.size(); ++i) {
         Tay* tay = r_->tay[i].tay;
         Cua* cua = r_->cua[i];

@@ -46,8 +46,15 @@ public:
         // one that has waited longest without sending its whole request is dropped to make room
         // (what it has sent is read first: one whose request has come is answered instead).
         int toiDaKetNoi = 512;
+        // Accepted connections that may wait for a place. Beyond this, the oldest waiting one that
+        // has sent nothing is closed at once (else the oldest), so a flood holds few descriptors.
+        int toiDaCho = 128;
         // Threads that serve connections; each accepts its own from the one listening socket.
         int soLuong = 2;
+
+        // Sizes the places and the waiting room to a process allowed `gioiHan` open files (0: no
+        // limit known), so that the server never takes what the rest of the program needs.
+        void vuaGioiHan(long gioiHan);
     };
 
     // Largest request (headers and body) the server reads.

@@ -29,6 +29,7 @@
 #include "platform/linux/LinuxNetworkCounters.h"
 #include "platform/linux/LinuxRunningApps.h"
 #include "platform/linux/MprisPlayers.h"
+#include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/PortalColorScheme.h"
 #include "platform/linux/PortalGlobalHotKey.h"
 #include "platform/linux/QtPasteboard.h"
@@ -94,6 +95,7 @@ Khay::PhuThuoc phuThuocMacDinh() {
     Khay::PhuThuoc pt;
     pt.mayChu = [] { return mayChuMacDinh(biMatMacDinh()); };
     pt.congWeb = congWeb();
+    pt.gioiHanMoTa = OpenFileLimit::current();
     pt.thongBao = [] { return std::make_unique<FreedesktopNotifications>(); };
     pt.capNhat = [] {
         CapNhat::MoiTruong mt;
@@ -193,6 +195,9 @@ static bool moDuocX() {
 }
 
 int main(int argc, char** argv) {
+    // Every descriptor the system allows, before any thread starts: the local display server's
+    // places are sized to what is left after the rest of the program.
+    OpenFileLimit::raise();
     // Large blocks (the dashboard's frames, a few megabytes each, drawn on pool threads) go back
     // to the system when freed rather than staying in a heap per thread, and the threads share
     // two heaps: a resident program keeps what it does not use small.

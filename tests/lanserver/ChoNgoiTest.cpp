@@ -62,3 +62,29 @@ TEST(ChoNgoi, TheOldestStillReadingGivesWayWhicheverHandHasIt) {
     const quint64 so = ngoi.soMoi();
     EXPECT_EQ(ngoi.soMoi(), so + 1);
 }
+
+// The places and the waiting room fit what the limit on open files leaves after the rest of the
+// program and the serving threads' own, shared as 512 to 128 (the room a few at least), within
+// 512 and 128 and never none.
+TEST(ChoNgoi, PlacesFitTheLimitOnOpenFiles) {
+    const struct {
+        long gioiHan;
+        int soLuong;
+        ChoNgoi::SucChua mong;
+    } ca[] = {
+        {0, 2, {512, 128}},                                                   // no limit known
+        {20000, 2, {512, 128}}, {1024, 2, {512, 128}}, {696, 2, {512, 128}},  // the least that holds both in full
+        {695, 2, {512, 127}},   {256, 2, {160, 40}},   {256, 1, {164, 40}},
+        {64, 2, {4, 4}},                                                 // a room of a few all the same
+        {64, 1, {8, 4}},        {76, 2, {16, 4}},      {57, 2, {1, 1}},  // nothing left: one of each all the same
+        {16, 2, {1, 1}},
+    };
+    for (const auto& c : ca) EXPECT_EQ(ChoNgoi::theoGioiHan(c.gioiHan, c.soLuong), c.mong) << c.gioiHan;
+    // Wherever the limit leaves the server two descriptors or more, it takes no more than that.
+    for (const int soLuong : {1, 2, 4})
+        for (long gioiHan = ChoNgoi::giuChoChuongTrinh + ChoNgoi::moiLuong * soLuong + 2; gioiHan < 2000; ++gioiHan) {
+            const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong);
+            EXPECT_LE(suc.cho + suc.phong + ChoNgoi::giuChoChuongTrinh + ChoNgoi::moiLuong * soLuong, gioiHan)
+                << gioiHan << " " << soLuong;
+        }
+}

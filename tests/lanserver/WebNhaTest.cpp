@@ -173,8 +173,9 @@ protected:
         return n;
     }
 
-    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200) {
+    void batDau(int hanMs = 5000, int toiDa = 64, int imMs = 200, int soLuong = 2) {
         WebNha::CauHinh ch;
+        ch.soLuong = soLuong;
         ch.diaChi = QHostAddress::LocalHost;
         ch.cong = 0;
         ch.hanMs = hanMs;
@@ -638,6 +639,47 @@ TEST_F(WebNhaTest, RunningOutOfDescriptorsDoesNotStopTheListener) {
     ::close(khach);
     EXPECT_EQ(tach(du).dongTrangThai, "HTTP/1.1 503 ERR");
     EXPECT_FALSE(web->loi().has_value());
+}
+
+// With no descriptor left to accept with, the connection that has waited longest for its request
+// makes room, as in a full house: the newcomer is served while descriptors are still short.
+TEST_F(WebNhaTest, OutOfDescriptorsTheConnectionWaitingLongestForItsRequestMakesRoom) {
+    // One thread takes the connections in, so they wait in the order they came.
+    batDau(60000, 64, 200, 1);
+    const int cu = moKetNoi(web->cong());  // says nothing
+    const int moi = moKetNoi(web->cong());
+    ASSERT_GE(cu, 0);
+    ASSERT_GE(moi, 0);
+    // Answered only once both silent ones have been taken in.
+    ASSERT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
+
+    rlimit gioiHan{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &gioiHan), 0);
+    rlimit it = gioiHan;
+    it.rlim_cur = std::min<rlim_t>(gioiHan.rlim_cur, 2048);  // bounds the filling below
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &it), 0);
+    std::vector<int> day;
+    for (int f; (f = ::open("/dev/null", O_RDONLY)) >= 0;) day.push_back(f);
+    ASSERT_EQ(errno, EMFILE);
+    ::close(day.back());
+    day.pop_back();
+    const int khach = moKetNoi(web->cong());
+    timeval han{20, 0};
+    if (khach >= 0) ::setsockopt(khach, SOL_SOCKET, SO_RCVTIMEO, &han, sizeof han);
+    const QByteArray yeuCau = "GET /do HTTP/1.1\r\n\r\n";
+    const bool guiDuoc =
+        khach >= 0 && ::send(khach, yeuCau.constData(), size_t(yeuCau.size()), MSG_NOSIGNAL) == yeuCau.size();
+    QByteArray du;
+    char dem[4096];
+    for (ssize_t n; guiDuoc && (n = ::recv(khach, dem, sizeof dem, 0)) > 0;) du.append(dem, n);
+    for (const int f : day) ::close(f);
+    ::setrlimit(RLIMIT_NOFILE, &gioiHan);
+    ASSERT_TRUE(guiDuoc);
+    EXPECT_EQ(tach(du).dongTrangThai, "HTTP/1.1 503 ERR");
+    EXPECT_TRUE(daDong(cu)) << "the oldest silent connection made room";
+    EXPECT_TRUE(conMo(moi));
+    EXPECT_FALSE(web->loi().has_value());
+    for (const int fd : {khach, cu, moi}) ::close(fd);
 }
 
 TEST_F(WebNhaTest, ConcurrentReadersSeeWholeReadings) {
