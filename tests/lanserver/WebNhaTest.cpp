@@ -607,29 +607,46 @@ TEST_F(WebNhaTest, SilentFloodDoesNotKeepTheDisplayOut) {
     EXPECT_FALSE(web->loi().has_value());
 }
 
+// Takes every descriptor the process may open (under a limit of at most 2048, which bounds the
+// filling) but one, which the next client gets: the server then has none left to accept it with.
+// Gives them back, and the limit, when it goes.
+struct ConMotMoTa {
+    rlimit cu{};
+    std::vector<int> day;
+    bool duoc = false;
+
+    ConMotMoTa() {
+        if (::getrlimit(RLIMIT_NOFILE, &cu) != 0) return;
+        rlimit it = cu;
+        it.rlim_cur = std::min<rlim_t>(cu.rlim_cur, 2048);
+        if (::setrlimit(RLIMIT_NOFILE, &it) != 0) return;
+        for (int f; (f = ::open("/dev/null", O_RDONLY)) >= 0;) day.push_back(f);
+        duoc = errno == EMFILE && !day.empty();
+        if (!duoc) return;
+        ::close(day.back());
+        day.pop_back();
+    }
+    ConMotMoTa(const ConMotMoTa&) = delete;
+    ConMotMoTa& operator=(const ConMotMoTa&) = delete;
+    ~ConMotMoTa() {
+        for (const int f : day) ::close(f);
+        ::setrlimit(RLIMIT_NOFILE, &cu);
+    }
+};
+
 // Running out of descriptors is a moment of overload, not a broken listener: the connection
 // that could not be accepted is served once descriptors are free again, and no error shows.
 TEST_F(WebNhaTest, RunningOutOfDescriptorsDoesNotStopTheListener) {
     batDau();
-    rlimit cu{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &cu), 0);
-    rlimit it = cu;
-    it.rlim_cur = std::min<rlim_t>(cu.rlim_cur, 2048);  // bounds the filling below
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &it), 0);
-    std::vector<int> day;
-    for (int f; (f = ::open("/dev/null", O_RDONLY)) >= 0;) day.push_back(f);
-    ASSERT_EQ(errno, EMFILE);
-    // The last free descriptor goes to the client; the server has none left to accept it with.
-    ::close(day.back());
-    day.pop_back();
+    auto day = std::make_optional<ConMotMoTa>();
+    ASSERT_TRUE(day->duoc);
     const int khach = moKetNoi(web->cong());
     const QByteArray yeuCau = "GET /do HTTP/1.1\r\n\r\n";
     const bool guiDuoc =
         khach >= 0 && ::send(khach, yeuCau.constData(), size_t(yeuCau.size()), MSG_NOSIGNAL) == yeuCau.size();
     // Time for the listener to try, and fail, to accept.
     const bool coLoi = testsupport::spinUntil([&] { return web->loi().has_value(); }, 1000);
-    for (const int f : day) ::close(f);
-    ::setrlimit(RLIMIT_NOFILE, &cu);
+    day.reset();
     ASSERT_TRUE(guiDuoc);
     EXPECT_FALSE(coLoi);
 
@@ -653,16 +670,8 @@ TEST_F(WebNhaTest, OutOfDescriptorsTheConnectionWaitingLongestForItsRequestMakes
     // Answered only once both silent ones have been taken in.
     ASSERT_EQ(tach(hoiDon("GET /do HTTP/1.1\r\n\r\n")).dongTrangThai, "HTTP/1.1 503 ERR");
 
-    rlimit gioiHan{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &gioiHan), 0);
-    rlimit it = gioiHan;
-    it.rlim_cur = std::min<rlim_t>(gioiHan.rlim_cur, 2048);  // bounds the filling below
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &it), 0);
-    std::vector<int> day;
-    for (int f; (f = ::open("/dev/null", O_RDONLY)) >= 0;) day.push_back(f);
-    ASSERT_EQ(errno, EMFILE);
-    ::close(day.back());
-    day.pop_back();
+    auto day = std::make_optional<ConMotMoTa>();
+    ASSERT_TRUE(day->duoc);
     const int khach = moKetNoi(web->cong());
     timeval han{20, 0};
     if (khach >= 0) ::setsockopt(khach, SOL_SOCKET, SO_RCVTIMEO, &han, sizeof han);
@@ -672,8 +681,7 @@ TEST_F(WebNhaTest, OutOfDescriptorsTheConnectionWaitingLongestForItsRequestMakes
     QByteArray du;
     char dem[4096];
     for (ssize_t n; guiDuoc && (n = ::recv(khach, dem, sizeof dem, 0)) > 0;) du.append(dem, n);
-    for (const int f : day) ::close(f);
-    ::setrlimit(RLIMIT_NOFILE, &gioiHan);
+    day.reset();
     ASSERT_TRUE(guiDuoc);
     EXPECT_EQ(tach(du).dongTrangThai, "HTTP/1.1 503 ERR");
     EXPECT_TRUE(daDong(cu)) << "the oldest silent connection made room";
