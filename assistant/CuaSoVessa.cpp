@@ -6,6 +6,7 @@
 #include "ui/CheDoMau.h"
 #include "ui/NutTron.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
     nut->move(rong - 10 - 24, 4);
     nut->setFocusPolicy(Qt::NoFocus);
     nut->setToolTip(NgonNgu::chon(QStringLiteral("Đóng"), QStringLiteral("Close")));
-    connect(nut, &NutCoBan::bam, this, &QWidget::close);
+    connect(nut, &NutCoBan::bam, this, &QWidget::hide);
     nutDong_ = nut;
     if (tc_.cheDoMau) tc_.cheDoMau->ganVao(this);
     setFixedSize(rong, cao);
@@ -65,9 +66,11 @@ void CuaSoVessa::mo() {
         // program started. Kept afterwards: a window whose visual changes between two showings
         // is not drawn again in full.
         datTrongSuot(tc_.coCompositor && tc_.coCompositor());
-        winId();
-        if (tc_.giuTren && windowHandle()) tc_.giuTren(windowHandle());
     }
+    // Stated again on every showing: a window manager may drop a window's states when it is
+    // withdrawn.
+    winId();
+    if (tc_.giuTren && windowHandle() && !isVisible()) tc_.giuTren(windowHandle());
     show();
     raise();
     activateWindow();
@@ -75,10 +78,17 @@ void CuaSoVessa::mo() {
 
 void CuaSoVessa::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        hide();
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void CuaSoVessa::closeEvent(QCloseEvent* e) {
+    // A close from outside (the window manager) only hides it too: closing would destroy the
+    // native window, and with it the hints and the drawn contents the next showing relies on.
+    e->ignore();
+    hide();
 }
 
 void CuaSoVessa::resizeEvent(QResizeEvent* e) {

@@ -34,8 +34,8 @@ public:
         std::function<bool()> coCompositor;
         // The scheme service the panel is drawn by; none: the application palette decides.
         CheDoMau* cheDoMau = nullptr;
-        // Keeps the native window above the others on every virtual desktop; called once,
-        // before the first showing.
+        // Keeps the native window above the others on every virtual desktop; called before each
+        // showing.
         std::function<void(QWindow*)> giuTren;
         // The pointer in screen coordinates; none: the real one.
         std::function<QPoint()> chuot;
@@ -50,7 +50,9 @@ public:
 
     bool dangHien() const override { return isVisible(); }
     void mo() override;
-    void dong() override { close(); }
+    // Hidden, never closed: closing destroys the native window, so each showing would map a new
+    // one, without the hints set on the first and with nothing drawn in it yet.
+    void dong() override { hide(); }
 
     // A screen as placement sees it: its whole frame and the part windows may use.
     struct Vung {
@@ -69,6 +71,7 @@ public:
     nhaMay(TuyChon tuyChon);
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

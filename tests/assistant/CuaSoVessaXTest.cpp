@@ -26,6 +26,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 using testsupport::gan;
@@ -108,9 +112,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(cuaSo.get(), 30000));
     }
 
+    // How a showing ends: the hub's toggle, Esc, the close button, a close from outside.
+    enum class Dong { Hub, Esc, Nut, TuNgoai };
+    xcb_window_t dau_ = XCB_WINDOW_NONE;
+
     // Opens the panel by the hub's toggle and checks the screen: outside each rounded corner what
-    // lay there before, inside the panel what it draws, both soon after it is shown.
-    void moVaKiem(const char* luc) {
+    // lay there before, inside the panel what it draws, both soon after it is shown; the native
+    // window is the first showing's, above the others on all desktops.
+    void moVaKiem(const char* luc, Dong dong = Dong::Hub) {
         SCOPED_TRACE(luc);
         const QSize kich(CuaSoVessa::rong, CuaSoVessa::cao);
         const QScreen* s = QGuiApplication::primaryScreen();
@@ -150,8 +159,26 @@ protected:
             EXPECT_TRUE(spinUntil([&] { return gan(c = manHinhTai(goc[i]), duoi[i], 3); }, 5000))
                 << "corner " << i << ": " << ten(c) << ", under it " << ten(duoi[i]);
         }
-        dongHo += std::chrono::milliseconds(500);
-        khay->moVessa();
+        const auto w = static_cast<xcb_window_t>(panel->internalWinId());
+        if (dau_ == XCB_WINDOW_NONE) dau_ = w;
+        EXPECT_EQ(w, dau_) << "a new native window";
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        const std::vector<std::uint32_t> states =
+            Xcb::property32(c, w, Xcb::atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+        for (const char* st : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY"})
+            EXPECT_NE(std::find(states.begin(), states.end(), Xcb::atom(c, st)), states.end()) << st;
+        EXPECT_EQ(Xcb::property32(c, w, Xcb::atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 1),
+                  std::vector<std::uint32_t>{0xFFFFFFFF});
+        switch (dong) {
+        case Dong::Hub:
+            dongHo += std::chrono::milliseconds(500);
+            khay->moVessa();
+            break;
+        case Dong::Esc: QTest::keyClick(panel, Qt::Key_Escape); break;
+        case Dong::Nut: panel->nutDong()->click(); break;
+        case Dong::TuNgoai: panel->windowHandle()->close(); break;
+        }
         EXPECT_FALSE(panel->isVisible());
     }
 };
@@ -160,7 +187,10 @@ TEST_F(CuaSoVessaX, DISABLED_NoCompositor) {
     taoCuaSo();
     ASSERT_FALSE(HasFatalFailure());
     moVaKiem("first showing");
-    moVaKiem("again");
+    moVaKiem("again", Dong::Esc);
+    moVaKiem("a third time", Dong::Nut);
+    moVaKiem("a fourth time", Dong::TuNgoai);
+    moVaKiem("a fifth time");
 }
 
 // A compositor runs when the program starts and is gone when the panel first shows; it comes
