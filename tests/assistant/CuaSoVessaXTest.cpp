@@ -8,7 +8,7 @@
 #include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XcbHelpers.h"
 #include "support/ChupThu.h"
-#include "support/Xvfb.h"
+#include "support/ChayTrenX.h"
 #include "ui/CuaSoChinh.h"
 #include "ui/DieuHuong.h"
 
@@ -217,46 +217,16 @@ TEST_F(CuaSoVessaX, DISABLED_UnderACompositor) {
     moVaKiem("again");
 }
 
-// Runs one of the tests above in a child process on an X server of its own.
-void chayTrenX(const QString& loc) {
-    testsupport::Xvfb x;
-    if (!x.batDau(QStringLiteral("1600x1000x24"))) GTEST_SKIP() << "no Xvfb";
-    QProcess con;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORVEL_THU_X"), QString::fromLatin1(x.display));
-    con.setProcessEnvironment(env);
-    con.setProcessChannelMode(QProcess::MergedChannels);
-    con.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + loc,
-               QStringLiteral("-display"), QString::fromLatin1(x.display)});
-    ASSERT_TRUE(con.waitForStarted());
-    QByteArray ra;
-    const bool xong = spinUntil(
-        [&] {
-            ra += con.readAll();
-            return con.state() == QProcess::NotRunning;
-        },
-        100000);
-    if (!xong) {
-        con.kill();
-        con.waitForFinished(5000);
-    }
-    ra += con.readAll();
-    ASSERT_TRUE(xong) << ra.toStdString();
-    EXPECT_EQ(con.exitCode(), 0) << ra.toStdString();
-    EXPECT_TRUE(ra.contains("[  PASSED  ] 1 test")) << ra.toStdString();
-}
 
 TEST(CuaSoVessaTrenX, CornersCutAndDrawnAtOnceWithoutCompositor) {
-    chayTrenX(QStringLiteral("CuaSoVessaX.DISABLED_NoCompositor"));
+    testsupport::chayTrenX(QStringLiteral("CuaSoVessaX.DISABLED_NoCompositor"), 100000);
 }
 
 TEST(CuaSoVessaTrenX, CornersClearWithACompositorAndAfterItHasGone) {
     if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty()) GTEST_SKIP() << "no xcompmgr";
     for (const char* loc : {"DISABLED_UnderACompositor", "DISABLED_CompositorGoneBeforeTheFirstShowing"}) {
         SCOPED_TRACE(loc);
-        chayTrenX(QStringLiteral("CuaSoVessaX.") + QString::fromLatin1(loc));
+        testsupport::chayTrenX(QStringLiteral("CuaSoVessaX.") + QString::fromLatin1(loc), 100000);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "TrangSongThu.h"
 #include "pages/DsThongBao.h"
 #include "pages/TaoTrang.h"
-#include "support/Xvfb.h"
+#include "support/ChayTrenX.h"
 #include "ui/CongTac.h"
 #include "ui/CuaSoChinh.h"
 #include "ui/CuaSoChinhView.h"
@@ -303,44 +303,13 @@ TEST_F(CuaSoTrangCon, DISABLED_AccountPageEndsUnderItsLastRow) {
         });
 }
 
-// Runs one of the disabled tests above in a child process on an X server of its own.
-void chayTrenX(const QString& locLoc) {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "no Xvfb";
-    testsupport::Xvfb x;
-    ASSERT_TRUE(x.batDau(QStringLiteral("1600x1000x24")));
-    QProcess con;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    con.setProcessEnvironment(env);
-    con.setProcessChannelMode(QProcess::MergedChannels);
-    con.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=") + locLoc, "-display",
-               QString::fromLatin1(x.display)});
-    ASSERT_TRUE(con.waitForStarted());
-    QByteArray ra;
-    const bool xong = spinUntil(
-        [&] {
-            ra += con.readAll();
-            return con.state() == QProcess::NotRunning;
-        },
-        560000);
-    if (!xong) {
-        con.kill();
-        con.waitForFinished(5000);
-    }
-    ra += con.readAll();
-    ASSERT_TRUE(xong) << ra.toStdString();
-    EXPECT_EQ(con.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(con.exitCode(), 0) << ra.toStdString();
-    EXPECT_TRUE(ra.contains("[  PASSED  ] 1 test")) << ra.toStdString();
-}
 
 TEST(CuaSoTrang, EveryPageWholeInTheRealWindowAtEverySize) {
-    chayTrenX(QStringLiteral("CuaSoTrangCon.DISABLED_EveryPageWhole"));
+    testsupport::chayTrenX(QStringLiteral("CuaSoTrangCon.DISABLED_EveryPageWhole"), 560000);
 }
 
 TEST(CuaSoTrang, AccountPageEndsUnderItsLastRowWithNotificationsOnSeveralLines) {
-    chayTrenX(QStringLiteral("CuaSoTrangCon.DISABLED_AccountPageEndsUnderItsLastRow"));
+    testsupport::chayTrenX(QStringLiteral("CuaSoTrangCon.DISABLED_AccountPageEndsUnderItsLastRow"), 560000);
 }
 
 }  // namespace
