@@ -49,8 +49,8 @@ namespace {
 
 using DongHo = std::chrono::steady_clock;
 
-constexpr int soKhach = 50;  // connections in flight
-constexpr int soLuong = 5;   // client threads sharing them
+constexpr int soKhach = 50;      // connections in flight
+constexpr int soLuongKhach = 5;  // client threads sharing them
 constexpr auto thoiGianChay = std::chrono::seconds(5);
 constexpr long toiDaMoiKhach = 1000000;  // a bound on the loop even on a very fast machine
 
@@ -219,12 +219,12 @@ void BM_WebNhaNamMuoiKhach(benchmark::State& state) {
         int lan = 0;
         soDo.dat(docMau(lan++));
         std::atomic<bool> dung{false};
-        std::vector<Khach> khach(soLuong);
+        std::vector<Khach> khach(soLuongKhach);
         std::vector<std::thread> luong;
         const DongHo::time_point batDau = DongHo::now();
-        for (int k = 0; k < soLuong; ++k) {
+        for (int k = 0; k < soLuongKhach; ++k) {
             khach[size_t(k)].dich = *dich;
-            khach[size_t(k)].soKetNoi = soKhach / soLuong + (k < soKhach % soLuong ? 1 : 0);
+            khach[size_t(k)].soKetNoi = soKhach / soLuongKhach + (k < soKhach % soLuongKhach ? 1 : 0);
             khach[size_t(k)].dung = &dung;
             khach[size_t(k)].tre.reserve(200000);
             luong.emplace_back([&khach, k] { khach[size_t(k)].chay(); });
