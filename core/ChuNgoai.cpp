@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char16_t fsi = 0x2068, pdi = 0x2069, pdf = 0x202C;
+constexpr char16_t pdf = 0x202C;
 
 // Drawn as a box or as nothing, never as what was meant.
 bool dieuKhien(char16_t c) {
@@ -96,7 +96,7 @@ QString boCapLe(const QString& s) {
                 ngan.removeLast();
             else
                 bo.append(i);
-        } else if (c == pdi) {
+        } else if (c == ChuNgoai::pdi) {
             qsizetype k = ngan.size() - 1;
             while (k >= 0 && !ngan.at(k).coLap) --k;
             if (k < 0) {

@@ -25,6 +25,9 @@ QString ten(const QString& s, qsizetype toiDa = tenToiDa);
 // code units kept too.
 QString than(const QString& s, qsizetype toiDa = thanToiDa, qsizetype donViToiDa = -1);
 
+// What `coLap` wraps a text in: the first strong isolate and its closing mark.
+inline constexpr char16_t fsi = 0x2068, pdi = 0x2069;
+
 // A line break: the newline family and the Unicode line and paragraph separators ("\r\n" is one
 // break, read as a pair by whoever walks the text).
 inline bool ngatDong(char16_t c) {

@@ -14,8 +14,6 @@ bool ngat(QChar c) {
     return ChuNgoai::ngatDong(c.unicode());
 }
 
-constexpr char16_t fsi = 0x2068, pdi = 0x2069;
-
 }  // namespace
 
 namespace MotDong {
@@ -41,7 +39,7 @@ QString chu(const QString& s, qsizetype gioiHan) {
 QString catRong(const QString& s, const QFont& font, qreal rong) {
     const QFontMetricsF fm(font);
     if (fm.horizontalAdvance(s) <= rong) return s;
-    const bool coLap = s.size() >= 2 && s.front() == fsi && s.back() == pdi;
+    const bool coLap = s.size() >= 2 && s.front() == ChuNgoai::fsi && s.back() == ChuNgoai::pdi;
     QString cat = fm.elidedText(coLap ? s.mid(1, s.size() - 2) : s, Qt::ElideRight, rong);
     // A cut after a word leaves no space before the "…".
     if (cat.endsWith(QChar(0x2026))) {
@@ -51,7 +49,7 @@ QString catRong(const QString& s, const QFont& font, qreal rong) {
     }
     // The "…" stays inside the isolate, where a right-to-left reader ends the name; the PDI also
     // closes any embedding the cut leaves open inside it.
-    return coLap ? QChar(fsi) + cat + QChar(pdi) : cat;
+    return coLap ? QChar(ChuNgoai::fsi) + cat + QChar(ChuNgoai::pdi) : cat;
 }
 
 }  // namespace MotDong

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <thread>
 
 using testsupport::FakeVelmora;
 using testsupport::syncWait;
@@ -161,8 +160,7 @@ TEST_F(GoiMangTest, TheBodyIsCappedWhileTheCallingThreadIsBusy) {
     auto viec = GoiMang::goi(&nam, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt,
                              {std::chrono::milliseconds(60000), 4 << 20});
     QCoreApplication::processEvents();
-    const QDeadlineTimer han(30000);
-    while (!nguon.xong() && !han.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(nguon.choXong(30000));
     EXPECT_TRUE(nguon.khachDaDi()) << nguon.daGui() << " bytes sent";
     EXPECT_EQ(syncWait(std::move(viec)).loi, Loi::quaLon);
 }

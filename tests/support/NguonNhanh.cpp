@@ -68,8 +68,17 @@ void NguonNhanh::chay() {
         xong_ = false;
         phucVu(k);
         ::close(k);
-        xong_ = true;
+        {
+            const std::lock_guard khoa(khoaXong_);
+            xong_ = true;
+        }
+        daXong_.notify_all();
     }
+}
+
+bool NguonNhanh::choXong(int ms) {
+    std::unique_lock khoa(khoaXong_);
+    return daXong_.wait_for(khoa, std::chrono::milliseconds(ms), [this] { return xong_.load(); });
 }
 
 void NguonNhanh::phucVu(int k) {

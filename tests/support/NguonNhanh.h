@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace testsupport {
@@ -43,6 +45,8 @@ public:
     bool khachDaDi() const { return khachDaDi_.load(); }
     // The last connection is over, whoever ended it.
     bool xong() const { return xong_.load(); }
+    // Waits, without an event loop, until the last connection is over; false after `ms`.
+    bool choXong(int ms);
     // The SHA-256 of the body, as 64 lowercase hexadecimal characters (`tong` must be set).
     QString sha256() const;
 
@@ -67,6 +71,8 @@ private:
     std::atomic<int> soKetNoi_{0};
     std::atomic<bool> khachDaDi_{false};
     std::atomic<bool> xong_{false};
+    std::mutex khoaXong_;
+    std::condition_variable daXong_;
     std::thread luong_;
 };
 
