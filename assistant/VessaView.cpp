@@ -313,13 +313,15 @@ bool VessaView::eventFilter(QObject* o, QEvent* e) {
 void VessaView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const GiaoDien::CheDo cs = GiaoDien::cheDo(this);
+    // A solid ground fills the whole rectangle, left to the window's mask to cut: clipped to the
+    // curve, its smoothed edge would let the window's own (light) ground show through as a rim.
+    if (nenDac_) p.fillRect(rect(), GiaoDien::kinh(cs).nenDuoi);
     if (boGoc_ > 0) {
         QPainterPath goc;
         goc.addRoundedRect(QRectF(rect()), boGoc_, boGoc_);
         p.setClipPath(goc);
     }
-    const GiaoDien::CheDo cs = GiaoDien::cheDo(this);
-    if (nenDac_) p.fillRect(rect(), GiaoDien::kinh(cs).nenDuoi);
     // The glass at the panel's opacity, drawn at the target's own pixel density; it depends on
     // nothing else, so it is drawn again only when one of them changes.
     const qreal tiLe = p.paintEngine() && p.paintEngine()->paintDevice()

@@ -261,6 +261,21 @@ TEST_F(CuaSoVessaHub, RoundedCornersAndCloseButton) {
     }
 }
 
+// On a solid ground the window's mask cuts the corners: the view fills its whole rectangle, so no
+// smoothed edge lets a lighter ground show through along the curve.
+TEST(VessaView, ASolidGroundFillsTheCornersForTheMaskToCut) {
+    MoHinhRieng r;
+    VessaView view(r.m);
+    view.resize(520, 560);
+    view.datBoGoc(CuaSoVessa::boGoc);
+    view.datNenDac(true);
+    for (const CheDo cs : {CheDo::sang, CheDo::toi}) {
+        const QImage anh = testsupport::veThu(view, cs);
+        for (const QPointF goc : {QPointF(1, 1), QPointF(518.5, 558.5)})
+            EXPECT_EQ(diem(anh, goc.x(), goc.y()), QColor(GiaoDien::kinh(cs).nenDuoi));
+    }
+}
+
 // An answer can be selected with the mouse and copied with the keyboard; the speaker's name is
 // not text to select, so a press on it still belongs to the panel.
 TEST(VessaView, AnswerLinesAreSelectableAndCopyable) {
