@@ -60,12 +60,15 @@ void CuaSoVessa::mo() {
     if (const QScreen* s = QGuiApplication::primaryScreen()) chinh = Vung{s->geometry(), s->availableGeometry()};
     const QPoint chuot = tc_.chuot ? tc_.chuot() : QCursor::pos();
     if (const std::optional<QPoint> o = noiDat(chuot, ds, chinh, size())) move(*o);
-    if (!daGiu_) {
-        daGiu_ = true;
-        // Glass or solid by whether a compositor runs when the panel first shows, not when the
-        // program started. Kept afterwards: a window whose visual changes between two showings
-        // is not drawn again in full.
-        datTrongSuot(tc_.coCompositor && tc_.coCompositor());
+    // Glass or solid by whether a compositor runs now, not when the program started: one may
+    // have come or gone since the last showing. Glass needs a visual with alpha, which only a new
+    // native window gets (a window whose visual changes in place is not drawn again in full), so
+    // the hidden window is made anew when the answer changes; the conversation stays.
+    const bool trong = tc_.coCompositor && tc_.coCompositor();
+    if (!kieu_ || *kieu_ != trong) {
+        if (kieu_ && internalWinId()) destroy();
+        kieu_ = trong;
+        datTrongSuot(trong);
     }
     // Stated again on every showing: a window manager may drop a window's states when it is
     // withdrawn.

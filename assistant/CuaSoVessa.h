@@ -29,8 +29,8 @@ public:
 
     struct TuyChon {
         // Whether a compositor draws the desktop now: then the corners and the glass let it
-        // through, else the corners are cut from the window. Asked when the panel first shows
-        // (a compositor can start or stop while the program runs); none: never.
+        // through, else the corners are cut from the window. Asked at every showing (a
+        // compositor can start or stop while the program runs); none: never.
         std::function<bool()> coCompositor;
         // The scheme service the panel is drawn by; none: the application palette decides.
         CheDoMau* cheDoMau = nullptr;
@@ -84,5 +84,6 @@ private:
     VessaView* view_;
     QAbstractButton* nutDong_;
     TuyChon tc_;
-    bool daGiu_ = false;
+    // Glass (true) or solid, as the native window was last made; none before the first showing.
+    std::optional<bool> kieu_;
 };

@@ -1,6 +1,6 @@
 // The assistant panel on a real X server, opened by the hub over the real main window at 1500 × 920
-// (under the whole panel), with no compositor, with one, and after one has gone: the
-// screen is read back where the panel's corners are cut and where it draws.
+// (under the whole panel), with no compositor, with one, and with one coming or going between two
+// showings: the screen is read back where the panel's corners are cut and where it draws.
 #include "app/KhayGia.h"
 #include "assistant/CuaSoVessa.h"
 #include "assistant/VessaView.h"
@@ -114,7 +114,10 @@ protected:
 
     // How a showing ends: the hub's toggle, Esc, the close button, a close from outside.
     enum class Dong { Hub, Esc, Nut, TuNgoai };
+    // The panel's native window as first shown in the compositor's present state; another one
+    // only when the compositor has come or gone.
     xcb_window_t dau_ = XCB_WINDOW_NONE;
+    bool dauCompositor_ = false;
 
     // Opens the panel by the hub's toggle and checks the screen: outside each rounded corner what
     // lay there before, inside the panel what it draws, both soon after it is shown; the native
@@ -160,10 +163,19 @@ protected:
                 << "corner " << i << ": " << ten(c) << ", under it " << ten(duoi[i]);
         }
         const auto w = static_cast<xcb_window_t>(panel->internalWinId());
-        if (dau_ == XCB_WINDOW_NONE) dau_ = w;
+        const bool coCompositor = X11Compositor::runsForApplication();
+        if (dau_ == XCB_WINDOW_NONE || coCompositor != dauCompositor_) {
+            dau_ = w;
+            dauCompositor_ = coCompositor;
+        }
         EXPECT_EQ(w, dau_) << "a new native window";
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* c = x11->connection();
+        // Glass (a visual with alpha) only where a compositor draws it.
+        const Xcb::Reply<xcb_get_geometry_reply_t> hinh(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr),
+                                                        &std::free);
+        ASSERT_TRUE(hinh);
+        EXPECT_EQ(hinh->depth, coCompositor ? 32 : 24);
         const std::vector<std::uint32_t> states =
             Xcb::property32(c, w, Xcb::atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
         for (const char* st : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY"})
@@ -207,7 +219,7 @@ TEST_F(CuaSoVessaX, DISABLED_CompositorGoneBeforeTheFirstShowing) {
     moVaKiem("a compositor again");
 }
 
-// A compositor runs when the panel first shows.
+// A compositor runs when the panel first shows; it goes and comes back.
 TEST_F(CuaSoVessaX, DISABLED_UnderACompositor) {
     chayCompositor();
     ASSERT_FALSE(HasFatalFailure());
@@ -215,6 +227,12 @@ TEST_F(CuaSoVessaX, DISABLED_UnderACompositor) {
     ASSERT_FALSE(HasFatalFailure());
     moVaKiem("first showing");
     moVaKiem("again");
+    dungCompositor();
+    moVaKiem("the compositor gone");
+    moVaKiem("still gone", Dong::Esc);
+    chayCompositor();
+    ASSERT_FALSE(HasFatalFailure());
+    moVaKiem("a compositor again");
 }
 
 
