@@ -4,7 +4,9 @@
 #include "assistant/VessaView.h"
 #include "core/NgonNgu.h"
 #include "ui/CheDoMau.h"
+#include "ui/MauSac.h"
 #include "ui/NutTron.h"
+#include "ui/TimCheDo.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -74,6 +76,10 @@ void CuaSoVessa::mo() {
     // withdrawn.
     winId();
     if (tc_.giuTren && windowHandle() && !isVisible()) tc_.giuTren(windowHandle());
+    // A solid panel is its ground colour from the moment it is mapped, whatever lies under it and
+    // however busy the program is; glass stays clear until drawn, the compositor showing through.
+    if (!*kieu_ && tc_.toNen && windowHandle() && !isVisible())
+        tc_.toNen(windowHandle(), GiaoDien::kinh(GiaoDien::cheDo(this)).nenDuoi);
     show();
     raise();
     activateWindow();

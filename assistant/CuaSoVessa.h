@@ -5,6 +5,7 @@
 // the keyboard focus; Esc and the close button only hide it, so the conversation stays.
 #include "app/CongVessa.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
@@ -37,6 +38,9 @@ public:
         // Keeps the native window above the others on every virtual desktop; called before each
         // showing.
         std::function<void(QWindow*)> giuTren;
+        // Has the window system fill the native window with this colour wherever it is shown
+        // before the panel has drawn there; called before each showing of the solid ground.
+        std::function<void(QWindow*, QColor)> toNen;
         // The pointer in screen coordinates; none: the real one.
         std::function<QPoint()> chuot;
     };

@@ -38,6 +38,7 @@
 #include "platform/linux/X11Compositor.h"
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11GlobalHotKey.h"
+#include "platform/linux/X11WindowGround.h"
 #include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XcbHelpers.h"
 #include "platform/linux/XTestKeyPoster.h"
@@ -157,6 +158,7 @@ decltype(Khay::PhuThuoc::vessa) vessaMacDinh(CheDoMau* cheDoMau, bool theoCompos
     vessa.giuTren = [trangThai = std::make_shared<X11WindowStates>()](QWindow* w) {
         trangThai->keepAboveOnAllDesktops(w);
     };
+    vessa.toNen = [nen = std::make_shared<X11WindowGround>()](QWindow* w, QColor mau) { nen->setGround(w, mau); };
     return CuaSoVessa::nhaMay(std::move(vessa));
 }
 

@@ -5,17 +5,21 @@
 #include "assistant/CuaSoVessa.h"
 #include "assistant/VessaView.h"
 #include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11WindowGround.h"
 #include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XcbHelpers.h"
 #include "support/ChupThu.h"
 #include "support/ChayTrenX.h"
 #include "ui/CuaSoChinh.h"
 #include "ui/DieuHuong.h"
+#include "ui/MauSac.h"
+#include "ui/TimCheDo.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,6 +99,7 @@ protected:
         CuaSoVessa::TuyChon tc;
         tc.coCompositor = [] { return X11Compositor::runsForApplication(); };
         tc.giuTren = [t = std::make_shared<X11WindowStates>()](QWindow* w) { t->keepAboveOnAllDesktops(w); };
+        tc.toNen = [g = std::make_shared<X11WindowGround>()](QWindow* w, QColor mau) { g->setGround(w, mau); };
         auto nhaMay = CuaSoVessa::nhaMay(tc);
         pt.vessa = [this, nhaMay](TaiKhoan& tk, std::function<std::optional<QJsonObject>()> layPc,
                                   std::function<void()> mo) {
@@ -147,6 +153,17 @@ protected:
         ASSERT_TRUE(panel);
         ASSERT_TRUE(panel->isVisible());
         ASSERT_EQ(panel->geometry(), o);
+        if (!X11Compositor::runsForApplication()) {
+            // The program has drawn nothing yet (its event loop does not turn here), yet the solid
+            // panel already shows its ground, not what lay under it nor black.
+            const QColor nen = GiaoDien::kinh(GiaoDien::cheDo(panel)).nenDuoi;
+            const QPoint giua = o.center();
+            QColor c;
+            QElapsedTimer han;
+            han.start();
+            while (!gan(c = manHinhTai(giua), nen, 3) && han.elapsed() < 10000) std::this_thread::yield();
+            EXPECT_TRUE(gan(c, nen, 3)) << "before the panel draws: " << ten(c) << ", its ground " << ten(nen);
+        }
         // The send button's gradient is opaque in every mode and unlike anything of the main
         // window: once the screen shows it as the panel draws it, the panel is on the screen. It
         // is drawn as soon as it is shown: the deadline is only for a loaded machine.
