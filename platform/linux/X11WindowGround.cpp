@@ -46,8 +46,7 @@ bool X11WindowGround::setGround(xcb_connection_t* c, std::uint32_t w, QColor col
     const xcb_visualtype_t* visual = visualOf(c, attributes->visual, &depth);
     if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) return false;
     const QColor rgb = colour.toRgb();
-    std::uint32_t pixel = channel(rgb.red() * 257, visual->red_mask) |
-                          channel(rgb.green() * 257, visual->green_mask) |
+    std::uint32_t pixel = channel(rgb.red() * 257, visual->red_mask) | channel(rgb.green() * 257, visual->green_mask) |
                           channel(rgb.blue() * 257, visual->blue_mask);
     // What the depth holds beyond the colour is alpha: opaque.
     const std::uint32_t all = depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1;
