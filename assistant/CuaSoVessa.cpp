@@ -72,14 +72,16 @@ void CuaSoVessa::mo() {
         kieu_ = trong;
         datTrongSuot(trong);
     }
-    // Stated again on every showing: a window manager may drop a window's states when it is
-    // withdrawn.
-    winId();
-    if (tc_.giuTren && windowHandle() && !isVisible()) tc_.giuTren(windowHandle());
-    // A solid panel is its ground colour from the moment it is mapped, whatever lies under it and
-    // however busy the program is; glass stays clear until drawn, the compositor showing through.
-    if (!*kieu_ && tc_.toNen && windowHandle() && !isVisible())
-        tc_.toNen(windowHandle(), GiaoDien::kinh(GiaoDien::cheDo(this)).nenDuoi);
+    if (!isVisible()) {
+        winId();
+        // Stated again on every showing: a window manager may drop a window's states when it is
+        // withdrawn.
+        if (tc_.giuTren) tc_.giuTren(windowHandle());
+        // A solid panel is its ground colour from the moment it is mapped, whatever lies under it
+        // and however busy the program is; glass stays clear until drawn, the compositor showing
+        // through.
+        if (!*kieu_ && tc_.toNen) tc_.toNen(windowHandle(), GiaoDien::kinh(GiaoDien::cheDo(this)).nenDuoi);
+    }
     show();
     raise();
     activateWindow();

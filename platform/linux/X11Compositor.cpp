@@ -8,15 +8,6 @@
 
 namespace X11Compositor {
 
-bool runs(const QByteArray& display) {
-    int screen = 0;
-    xcb_connection_t* c = Xcb::connect(display, &screen);
-    if (!c) return false;
-    const bool owned = runs(c, screen);
-    xcb_disconnect(c);
-    return owned;
-}
-
 bool runs(xcb_connection_t* c, int screen) {
     const xcb_atom_t selection = Xcb::atom(c, ("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
     if (selection == XCB_ATOM_NONE) return false;

@@ -2,14 +2,9 @@
 // Whether a compositing manager runs on the X11 display (it owns "_NET_WM_CM_S<screen>"), so
 // that windows with an alpha channel are drawn over what lies behind them. A compositor can come
 // and go while the program runs, so the answer holds only for the moment it is asked.
-#include <QByteArray>
-
 #include <xcb/xcb.h>
 
 namespace X11Compositor {
-
-// `display` empty means $DISPLAY; false without a display.
-bool runs(const QByteArray& display = {});
 
 // On an open connection, for one of its screens.
 bool runs(xcb_connection_t* c, int screen);
