@@ -1,5 +1,6 @@
 #include "service/MayChu.h"
 
+#include "core/ChayNen.h"
 #include "core/Chu.h"
 #include "core/GoiMang.h"
 #include "core/Luat.h"
@@ -21,9 +22,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroFuture>
 
 #include <sys/stat.h>
 
@@ -182,7 +182,7 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
         co_return thatBai(LoiMang::moTa(kq));
     }
     // A reply of up to the cap takes a parse of a few hundred ms, which is never the main thread's.
-    QFuture<QJsonObject> docJson = QtConcurrent::run(&doiTuong, kq.than);
+    ChayNen docJson(QThreadPool::globalInstance(), [than = kq.than] { return doiTuong(than); });
     const QJsonObject traLoi = co_await docJson;
     co_return KetQua{kq.http.value_or(0), traLoi};
 }

@@ -1,5 +1,6 @@
 #include "service/TaiKhoan.h"
 
+#include "core/ChayNen.h"
 #include "core/Chu.h"
 #include "core/GoiMang.h"
 #include "core/Luat.h"
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
@@ -102,7 +104,8 @@ QCoro::Task<void> TaiKhoan::doc() {
 
     if (kq.ma != 200) qCInfo(nhatKyService) << "Account: read failed, status" << kq.ma;
     if (kq.ma == 200) {
-        QFuture<std::optional<ThongTin>> giai = QtConcurrent::run(&TaiKhoan::giaiThongTin, std::move(kq.traLoi));
+        ChayNen giai(QThreadPool::globalInstance(),
+                     [traLoi = std::move(kq.traLoi)]() mutable { return giaiThongTin(std::move(traLoi)); });
         std::optional<ThongTin> tin = co_await giai;
         if (!self || mayChu_->token() != token) co_return;
         if (!tin) {
