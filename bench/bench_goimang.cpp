@@ -100,15 +100,14 @@ private:
     std::thread luong_;
 };
 
-// One host without end and the client's manager for one benchmark.
+// One host without end for one benchmark.
 struct Ben {
     NguonVoTan nguon;
-    QNetworkAccessManager nam;
     QUrl url{QStringLiteral("http://127.0.0.1:%1/").arg(nguon.cong())};
 };
 
-QCoro::Task<void> goiMotLan(QNetworkAccessManager* nam, QUrl url, bool* xong, GoiMang::KetQua::Loi* loi) {
-    const GoiMang::KetQua kq = co_await GoiMang::goi(nam, QNetworkRequest(url), "GET", std::nullopt,
+QCoro::Task<void> goiMotLan(QObject* chu, QUrl url, bool* xong, GoiMang::KetQua::Loi* loi) {
+    const GoiMang::KetQua kq = co_await GoiMang::goi(chu, QNetworkRequest(url), "GET", std::nullopt,
                                                      {std::chrono::milliseconds(15000), 4 * 1024 * 1024});
     *loi = kq.loi;
     *xong = true;
@@ -123,6 +122,7 @@ void chayDen(const bool& xong) {
 void BM_CoGioiHan(benchmark::State& state) {
     const bool giuLuong = state.range(0) != 0;
     Ben ben;
+    QObject chu;
     for (auto _ : state) {
         datLaiDinh();
         const qint64 truoc = truongKb("VmHWM:");
@@ -130,7 +130,7 @@ void BM_CoGioiHan(benchmark::State& state) {
         dong.start();
         bool xong = false;
         GoiMang::KetQua::Loi loi = GoiMang::KetQua::Loi::khong;
-        goiMotLan(&ben.nam, ben.url, &xong, &loi);
+        goiMotLan(&chu, ben.url, &xong, &loi);
         if (giuLuong) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -145,12 +145,13 @@ BENCHMARK(BM_CoGioiHan)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillise
 
 void BM_KhongGioiHan(benchmark::State& state) {
     Ben ben;
+    QNetworkAccessManager nam;
     for (auto _ : state) {
         datLaiDinh();
         const qint64 truoc = truongKb("VmHWM:");
         QNetworkRequest yc(ben.url);
         yc.setTransferTimeout(15000);
-        QNetworkReply* r = ben.nam.get(yc);
+        QNetworkReply* r = nam.get(yc);
         bool xong = false;
         QObject::connect(r, &QNetworkReply::finished, [&] { xong = true; });
         QTimer::singleShot(10000, r, [r] { r->abort(); });
@@ -183,7 +184,7 @@ void BM_KhoiChinhNen(benchmark::State& state) {
                                                  : traLoiTho(Reply::raw(200, QByteArray(6'500'000, ' ')), false);
     const auto nguon = testsupport::NguonNhanh::traLoi(tho);
     const QUrl url(nguon.url() + QStringLiteral("/tai-khoan"));
-    QNetworkAccessManager nam;
+    QObject chu;
     for (auto _ : state) {
         TreChinh tre;
         tre.batDau();
@@ -192,7 +193,7 @@ void BM_KhoiChinhNen(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
             bool xong = false;
             GoiMang::KetQua::Loi loi = GoiMang::KetQua::Loi::khong;
-            goiMotLan(&nam, url, &xong, &loi);
+            goiMotLan(&chu, url, &xong, &loi);
             chayDen(xong);
             quaLon += loi == GoiMang::KetQua::Loi::quaLon ? 1 : 0;
         }
@@ -211,9 +212,8 @@ QCoro::Task<void> taiMotLan(QObject* chu, QUrl url, QString tep, GoiMang::GioiHa
     *xong = true;
 }
 
-QCoro::Task<void> goiVoiHan(QNetworkAccessManager* nam, QUrl url, GoiMang::GioiHan gh, bool* xong,
-                            GoiMang::KetQua::Loi* loi) {
-    const GoiMang::KetQua kq = co_await GoiMang::goi(nam, QNetworkRequest(url), "GET", std::nullopt, gh);
+QCoro::Task<void> goiVoiHan(QObject* chu, QUrl url, GoiMang::GioiHan gh, bool* xong, GoiMang::KetQua::Loi* loi) {
+    const GoiMang::KetQua kq = co_await GoiMang::goi(chu, QNetworkRequest(url), "GET", std::nullopt, gh);
     *loi = kq.loi;
     *xong = true;
 }
@@ -226,7 +226,6 @@ void BM_DauVoTan(benchmark::State& state) {
     for (auto _ : state) {
         auto nguon = testsupport::NguonNhanh::dauVoTan();
         const QUrl url(nguon.url() + QStringLiteral("/q.zip"));
-        QNetworkAccessManager nam;
         QObject chu;
         datLaiDinh();
         const qint64 truoc = truongKb("VmRSS:");
@@ -237,7 +236,7 @@ void BM_DauVoTan(benchmark::State& state) {
         if (taiVe)
             taiMotLan(&chu, url, thu.filePath(QStringLiteral("q.zip")), gh, &xong, &loi);
         else
-            goiVoiHan(&nam, url, gh, &xong, &loi);
+            goiVoiHan(&chu, url, gh, &xong, &loi);
         chayDen(xong);
         state.counters["ms"] = double(dong.elapsed());
         state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;

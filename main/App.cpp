@@ -57,7 +57,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 
@@ -131,7 +130,6 @@ Khay::PhuThuoc phuThuocMacDinh() {
                                                        ? std::optional<QByteArray>(qgetenv("DISPLAY"))
                                                        : std::nullopt);
         mt.cuaSoTruoc = std::make_shared<X11FrontWindow>();
-        mt.mang = std::make_shared<QNetworkAccessManager>();
         return std::make_unique<DichNhanh>(bat, dichSang, std::move(mt));
     };
     pt.phimTat = [](std::uint32_t maPhim, std::uint32_t boTro, std::function<void()> viec) {

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -99,11 +98,6 @@ QString CapNhat::thuMuc() const {
     return mt_.thuMuc.isEmpty() ? Luat::thuMuc() + QStringLiteral("/capnhat") : mt_.thuMuc;
 }
 
-QNetworkAccessManager* CapNhat::mang() {
-    if (!mang_) mang_ = new QNetworkAccessManager(this);
-    return mang_;
-}
-
 void CapNhat::datTrangThai(const QString& v) {
     if (trangThai_ == v) return;
     trangThai_ = v;
@@ -186,7 +180,7 @@ QCoro::Task<bool> CapNhat::chayMotLan(bool tuTay) {
     QNetworkRequest yeuCau(diaChi);
     yeuCau.setHeader(QNetworkRequest::UserAgentHeader, Luat::userAgent());
     const GoiMang::KetQua kq =
-        co_await GoiMang::goi(mang(), yeuCau, "GET", std::nullopt, {std::chrono::milliseconds(choKiemMs), toiDaKiem});
+        co_await GoiMang::goi(this, yeuCau, "GET", std::nullopt, {std::chrono::milliseconds(choKiemMs), toiDaKiem});
     if (!self) co_return false;
     if (!kq.duoc()) {
         datTrangThai(loiMoTa(LoiMang::moTa(kq)));

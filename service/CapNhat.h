@@ -16,7 +16,6 @@
 
 class ArchiveUnpacker;
 class CodeSignature;
-class QNetworkAccessManager;
 
 class CapNhat : public QObject {
     Q_OBJECT
@@ -139,10 +138,8 @@ private:
     bool thatBai(const QString& trangThai);
     void datTrangThai(const QString& v);
     void datDangTai(bool v);
-    QNetworkAccessManager* mang();
 
     MoiTruong mt_;
-    QNetworkAccessManager* mang_ = nullptr;
     bool dangChay_ = false;
     QString trangThai_;
     bool dangTai_ = false;

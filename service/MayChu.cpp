@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -105,16 +104,11 @@ QJsonObject doiTuong(const QByteArray& than) {
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
-struct XoaSau {
-    void operator()(QObject* o) const { o->deleteLater(); }
-};
-
 }  // namespace
 
 MayChu::MayChu(std::shared_ptr<const MachineIdentity> may, std::shared_ptr<const NetworkAddresses> mang,
                std::shared_ptr<BiMat> biMat, QObject* parent)
-    : QObject(parent), may_(std::move(may)), mang_(std::move(mang)), biMat_(std::move(biMat)),
-      nam_(new QNetworkAccessManager, XoaSau()) {
+    : QObject(parent), may_(std::move(may)), mang_(std::move(mang)), biMat_(std::move(biMat)) {
     goc_ = Luat::goc();
     const QString tenHeThong = may_->computerName();
     tenMay_ = QStringLiteral("Mac ") + tenHeThong;
@@ -170,10 +164,9 @@ QCoro::Task<MayChu::KetQua> MayChu::goiJson(QString duong, std::optional<QJsonOb
     }
     if (phuong.isEmpty()) phuong = "GET";
 
-    // The manager lives in this frame, so a request still running when the client goes away ends
-    // normally; nothing of `this` is touched after the wait.
-    const std::shared_ptr<QNetworkAccessManager> nam = nam_;
-    const GoiMang::KetQua kq = co_await GoiMang::goi(nam.get(), req, phuong, than, {thoiHan_, toiDaByte});
+    // No owner: a request still running when the client goes away ends normally; nothing of `this`
+    // is touched after the wait.
+    const GoiMang::KetQua kq = co_await GoiMang::goi(nullptr, req, phuong, than, {thoiHan_, toiDaByte});
     if (!kq.duoc()) {
         qCInfo(nhatKyService) << "Service:" << duong << "failed:" << kq.maLoi
                               << (kq.loi == GoiMang::KetQua::Loi::hetGio   ? "(deadline)"

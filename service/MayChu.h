@@ -17,7 +17,6 @@
 class BiMat;
 class MachineIdentity;
 class NetworkAddresses;
-class QNetworkAccessManager;
 struct SoDo;
 
 class MayChu : public QObject {
@@ -145,8 +144,6 @@ private:
     std::shared_ptr<const MachineIdentity> may_;
     std::shared_ptr<const NetworkAddresses> mang_;
     std::shared_ptr<BiMat> biMat_;
-    // Shared with the requests in flight, so that one outliving the client still ends cleanly.
-    std::shared_ptr<QNetworkAccessManager> nam_;
     std::chrono::milliseconds thoiHan_ = std::chrono::seconds(15);
 
     QString goc_;

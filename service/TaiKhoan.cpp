@@ -12,7 +12,6 @@
 #include "service/NhatKy.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThreadPool>
@@ -22,7 +21,7 @@
 #include <chrono>
 
 TaiKhoan::TaiKhoan(MayChu* mayChu, std::shared_ptr<UrlOpener> moDiaChi, QObject* parent)
-    : QObject(parent), mayChu_(mayChu), moDiaChi_(std::move(moDiaChi)), mang_(new QNetworkAccessManager(this)) {
+    : QObject(parent), mayChu_(mayChu), moDiaChi_(std::move(moDiaChi)) {
     // The client has already forgotten the token and said why in its status line.
     connect(mayChu_, &MayChu::biGo, this, &TaiKhoan::xoaTaiKhoan);
 }
@@ -139,7 +138,7 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     anhDaTai_ = diaChi;
 
     QPointer<TaiKhoan> self(this);
-    const GoiMang::KetQua kq = co_await GoiMang::goi(mang_, QNetworkRequest(url), "GET", std::nullopt,
+    const GoiMang::KetQua kq = co_await GoiMang::goi(this, QNetworkRequest(url), "GET", std::nullopt,
                                                      {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
     if (self && !kq.duoc()) qCInfo(nhatKyService) << "Avatar: download failed:" << kq.maLoi << "host" << url.host();
     if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;

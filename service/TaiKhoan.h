@@ -19,7 +19,6 @@
 #include <optional>
 
 class MayChu;
-class QNetworkAccessManager;
 class UrlOpener;
 
 class TaiKhoan : public QObject {
@@ -122,7 +121,6 @@ private:
 
     MayChu* mayChu_;
     std::shared_ptr<UrlOpener> moDiaChi_;
-    QNetworkAccessManager* mang_;
     std::optional<ThongTin> moi_;
     QImage anh_;
     std::optional<QString> loi_;

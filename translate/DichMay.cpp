@@ -7,9 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -19,19 +16,9 @@
 
 namespace {
 
-// Keeps no cookie from the service and sends none.
-class KhongCookie : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
-
 QNetworkRequest yeuCau(const QUrl& url) {
     QNetworkRequest req(url);
     req.setRawHeader("User-Agent", DichMay::userAgent);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // The user's text must not be posted again to whatever host a redirect names.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return req;
@@ -39,14 +26,14 @@ QNetworkRequest yeuCau(const QUrl& url) {
 
 // The body of a whole reply with status 200, within the request's deadline and the translation's;
 // absent for anything else.
-QCoro::Task<std::optional<QByteArray>> gui(QNetworkAccessManager* nam, QNetworkRequest req,
-                                           std::optional<QByteArray> than, QDeadlineTimer han) {
+QCoro::Task<std::optional<QByteArray>> gui(QNetworkRequest req, std::optional<QByteArray> than, QDeadlineTimer han) {
     const qint64 conLai = han.isForever() ? DichMay::hanYeuCauMs : han.remainingTime();
     if (conLai <= 0) co_return std::nullopt;
     const GoiMang::GioiHan gioiHan{std::chrono::milliseconds(std::min<qint64>(DichMay::hanYeuCauMs, conLai)),
                                    DichMay::toiDaByte};
     const QByteArray phuong = than ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
-    GoiMang::KetQua kq = co_await GoiMang::goi(nam, req, phuong, than, gioiHan);
+    // No owner: a call ends only at its bounds, also when the client goes away meanwhile.
+    GoiMang::KetQua kq = co_await GoiMang::goi(nullptr, req, phuong, than, gioiHan);
     if (!kq.duoc() || kq.http != 200) {
         qCInfo(nhatKyTranslate) << "Translate:" << req.url().host() << "failed:" << kq.maLoi << "status"
                                 << kq.http.value_or(0);
@@ -143,11 +130,6 @@ std::optional<DichMay::CapDich> DichMay::docPhu(const QByteArray& body) {
     return CapDich{x.at(0).toString(), x.size() >= 2 ? x.at(1).toString() : QString()};
 }
 
-DichMay::DichMay(std::shared_ptr<QNetworkAccessManager> mang) : mang_(std::move(mang)) {
-    mang_->setCookieJar(new KhongCookie(mang_.get()));
-    mang_->setCache(nullptr);
-}
-
 QString DichMay::boDieuKhien(const QString& s) {
     QString kq;
     kq.reserve(s.size());
@@ -165,10 +147,6 @@ QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QStrin
         qCWarning(nhatKyTranslate) << "Translate: not a language code, nothing sent";
         co_return std::nullopt;
     }
-    // Held by the call itself: the client may go away while a request is out.
-    const std::shared_ptr<QNetworkAccessManager> mang = mang_;
-    QNetworkAccessManager* nam = mang.get();
-
     const QUrl chinh(hostChinh() + QStringLiteral("/translate_a/single?client=gtx&sl=auto&tl=") + sang +
                      QStringLiteral("&dt=t"));
     if (chinh.isValid() && !chinh.host().isEmpty()) {
@@ -176,7 +154,7 @@ QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QStrin
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         // Everything but the unreserved characters is encoded: a bare "+" would arrive as a blank.
         const QByteArray than = QByteArrayLiteral("q=") + QUrl::toPercentEncoding(chu);
-        const std::optional<QByteArray> body = co_await gui(nam, req, than, han);
+        const std::optional<QByteArray> body = co_await gui(req, than, han);
         if (body) {
             const std::optional<CapDich> kq = co_await docNgoai(*body, &docChinh);
             if (kq) co_return kq;
@@ -191,7 +169,7 @@ QCoro::Task<std::optional<DichMay::CapDich>> DichMay::google(QString chu, QStrin
         qCWarning(nhatKyTranslate) << "Translate: the second host is not a valid address";
         co_return std::nullopt;
     }
-    const std::optional<QByteArray> body = co_await gui(nam, yeuCau(phu), std::nullopt, han);
+    const std::optional<QByteArray> body = co_await gui(yeuCau(phu), std::nullopt, han);
     if (!body) co_return std::nullopt;
     const std::optional<CapDich> kq = co_await docNgoai(*body, &docPhu);
     if (!kq) qCInfo(nhatKyTranslate) << "Translate: the reply of" << phu.host() << "does not decode";

@@ -6,10 +6,7 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
-#include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 class DichMay {
 public:
@@ -31,9 +28,6 @@ public:
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0 "
         "Safari/537.36";
 
-    // The requests go through `mang`, which from here on keeps no cookie and no cache.
-    explicit DichMay(std::shared_ptr<QNetworkAccessManager> mang);
-
     // One call to the service (primary endpoint, then the fallback) within `han`; absent on
     // failure.
     QCoro::Task<std::optional<CapDich>> google(QString chu, QString sang,
@@ -53,6 +47,4 @@ private:
     // The service's two hosts; the environment replaces each.
     static QString hostChinh();
     static QString hostPhu();
-
-    std::shared_ptr<QNetworkAccessManager> mang_;
 };

@@ -11,7 +11,6 @@
 #include "translate/NhatKy.h"
 
 #include <QDeadlineTimer>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QCoro/QCoroTimer>
 
@@ -80,8 +79,7 @@ DichNhanh::DichNhanh(bool bat, const QString& dichSang, MoiTruong moiTruong, QOb
     : QObject(parent), mt_(std::move(moiTruong)), bat_(bat), dichSang_(dichSang) {
     if (!mt_.dongHoMs) mt_.dongHoMs = dongHoDon;
     if (!mt_.cho) mt_.cho = choThat;
-    if (!mt_.mang) mt_.mang = std::make_shared<QNetworkAccessManager>();
-    may_ = std::make_unique<DichMay>(mt_.mang);
+    may_ = std::make_unique<DichMay>();
     bong_ = std::make_unique<BongDich>(mt_.banTam);
     batMoc();
     // The permission arrives from the accessibility service a moment later.

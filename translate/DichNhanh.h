@@ -20,7 +20,6 @@ class DichMay;
 class FrontWindow;
 class KeyPoster;
 class Pasteboard;
-class QNetworkAccessManager;
 
 class DichNhanh : public QObject, public CongDich {
     Q_OBJECT
@@ -39,8 +38,6 @@ public:
         std::shared_ptr<KeyPoster> phimGia;
         std::shared_ptr<Pasteboard> banTam;
         std::shared_ptr<FrontWindow> cuaSoTruoc;
-        // What the translation requests go through; one of our own when none is given.
-        std::shared_ptr<QNetworkAccessManager> mang;
         // A monotonic clock in milliseconds; the detector compares intervals only.
         std::function<qint64()> dongHoMs;
         // The run's short pauses; tests may step in during them.

@@ -8,7 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
+#include <QObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,10 +54,11 @@ private:
 class GoiMangTest : public ::testing::Test {
 protected:
     GoiMang::KetQua goi(const QString& duong, GoiMang::GioiHan gh = {}) {
-        return syncWait(GoiMang::goi(&nam, QNetworkRequest(QUrl(fake.url() + duong)), "GET", std::nullopt, gh), 60000);
+        return syncWait(GoiMang::goi(&chu, QNetworkRequest(QUrl(fake.url() + duong)), "GET", std::nullopt, gh), 60000);
     }
     FakeVelmora fake;
-    QNetworkAccessManager nam;
+    // The calls' owner; it outlives each of them.
+    QObject chu;
 };
 
 }  // namespace
@@ -112,7 +113,7 @@ TEST_F(GoiMangTest, AHeadThatNeverEndsEndsTheRequest) {
         SCOPED_TRACE(c.ten);
         auto nguon = testsupport::NguonNhanh::dauVoTan(c.tocDo, c.motDong);
         const GoiMang::KetQua kq =
-            syncWait(GoiMang::goi(&nam, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt, c.gh), 130000);
+            syncWait(GoiMang::goi(&chu, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt, c.gh), 130000);
         EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
         EXPECT_FALSE(kq.http.has_value());
         ASSERT_TRUE(testsupport::spinUntil([&] { return nguon.xong(); }));
@@ -157,7 +158,7 @@ TEST_F(GoiMangTest, TheHeadsOfARequestShareOneCap) {
 // end sees the request go while that thread does not run its event loop at all.
 TEST_F(GoiMangTest, TheBodyIsCappedWhileTheCallingThreadIsBusy) {
     testsupport::NguonNhanh nguon;
-    auto viec = GoiMang::goi(&nam, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt,
+    auto viec = GoiMang::goi(&chu, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt,
                              {std::chrono::milliseconds(60000), 4 << 20});
     QCoreApplication::processEvents();
     EXPECT_TRUE(nguon.choXong(30000));
@@ -188,7 +189,7 @@ TEST_F(GoiMangTest, ADownloadIsNeverUnpacked) {
         SCOPED_TRACE(c.ten);
         fake.reply("GET", "/q.zip", c.reply);
         fake.clearRequests();
-        const GoiMang::KetQua kq = syncWait(GoiMang::taiVe(&nam, QNetworkRequest(QUrl(fake.url() + "/q.zip")), tep,
+        const GoiMang::KetQua kq = syncWait(GoiMang::taiVe(&chu, QNetworkRequest(QUrl(fake.url() + "/q.zip")), tep,
                                                            {std::chrono::milliseconds(30000), c.toiDa}),
                                             60000);
         EXPECT_EQ(kq.loi, c.loi);
@@ -280,7 +281,7 @@ TEST_F(GoiMangTest, RedirectsAndFailures) {
     };
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);
-        const GoiMang::KetQua kq = syncWait(GoiMang::goi(&nam, c.r, c.phuong, c.than, {}), 60000);
+        const GoiMang::KetQua kq = syncWait(GoiMang::goi(&chu, c.r, c.phuong, c.than, {}), 60000);
         EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
         EXPECT_EQ(kq.http, c.http);
         EXPECT_EQ(kq.than, c.thanRa);

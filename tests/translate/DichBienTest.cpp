@@ -25,7 +25,7 @@ TEST(DichBien, OneDeadlineCoversBothEndpoints) {
     fake.fallback(Reply::streams(1, 300));
     QElapsedTimer dong;
     dong.start();
-    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi", QDeadlineTimer(1500))));
+    EXPECT_FALSE(syncWait(DichMay().google("Hello", "vi", QDeadlineTimer(1500))));
     EXPECT_LT(dong.elapsed(), 5000);
     EXPECT_GE(fake.requests().size(), 1);
 }
@@ -54,7 +54,7 @@ TEST(DichBien, RepliesOverOneMegabyteFail) {
         fake.fallback(c.phu);
         // Every case ends on the cap, never on the time: the deadline is the test's, long enough
         // for two megabytes to stream on a loaded machine.
-        const auto kq = syncWait(mayDich().google("Hello", "vi", QDeadlineTimer(60000)), 70000);
+        const auto kq = syncWait(DichMay().google("Hello", "vi", QDeadlineTimer(60000)), 70000);
         EXPECT_EQ(kq.has_value(), c.duoc) << c.ten;
         EXPECT_EQ(fake.requests().size(), 2) << c.ten;
     }
@@ -67,7 +67,7 @@ TEST(DichBien, RedirectsToAnotherHostAreNotFollowed) {
     FakeTranslate fake;
     fake.primary(Reply::redirect(khac.url() + QStringLiteral("/translate_a/single"), 307));
     fake.fallback(Reply::redirect(khac.url() + QStringLiteral("/translate_a/t"), 302));
-    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(DichMay().google("Hello", "vi")));
     EXPECT_EQ(khac.requestCount(), 0);
 }
 

@@ -9,8 +9,6 @@
 #include "translate/DichMay.h"
 #include "translate/DichNhanh.h"
 
-#include <QNetworkAccessManager>
-
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
@@ -23,7 +21,6 @@ struct DichGia {
     std::shared_ptr<FakeKeyPoster> phimGia = std::make_shared<FakeKeyPoster>();
     std::shared_ptr<FakePasteboard> banTam = std::make_shared<FakePasteboard>();
     std::shared_ptr<FakeFrontWindow> cuaSo = std::make_shared<FakeFrontWindow>();
-    std::shared_ptr<QNetworkAccessManager> mang = std::make_shared<QNetworkAccessManager>();
     qint64 bayGio = 100000;
     QList<int> daCho;
     // Runs inside each pause, before it ends.
@@ -42,7 +39,6 @@ struct DichGia {
         mt.phimGia = phimGia;
         mt.banTam = banTam;
         mt.cuaSoTruoc = cuaSo;
-        mt.mang = mang;
         mt.dongHoMs = [this] { return bayGio; };
         mt.cho = [this](int ms) { return cho(this, ms); };
         return mt;
@@ -52,8 +48,3 @@ struct DichGia {
         return std::make_unique<DichNhanh>(bat, dichSang, moiTruong());
     }
 };
-
-// The translation client on a network manager of its own.
-inline DichMay mayDich() {
-    return DichMay(std::make_shared<QNetworkAccessManager>());
-}

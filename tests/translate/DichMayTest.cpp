@@ -94,7 +94,7 @@ TEST(DichNhanhMay, FallbackEncoding) {
 TEST(DichNhanhMay, PrimaryRequestOnTheWire) {
     FakeTranslate fake;
     fake.primary(FakeTranslate::primaryReply({"Hello ", "world"}, "vi"));
-    const auto kq = syncWait(mayDich().google("a+b & c=d ờ", "zh-CN"));
+    const auto kq = syncWait(DichMay().google("a+b & c=d ờ", "zh-CN"));
     ASSERT_TRUE(kq);
     EXPECT_EQ(*kq, (CapDich{"Hello world", "vi"}));
     ASSERT_EQ(fake.requests().size(), 1);
@@ -122,7 +122,7 @@ TEST(DichNhanhMay, FallbackAfterAnyPrimaryFailure) {
         FakeTranslate fake;
         fake.primary(h);
         fake.fallback(FakeTranslate::fallbackReply(QJsonArray{QJsonArray{"Xin chào", "en"}}));
-        const auto kq = syncWait(mayDich().google("Hello there & you", "vi"));
+        const auto kq = syncWait(DichMay().google("Hello there & you", "vi"));
         ASSERT_TRUE(kq);
         EXPECT_EQ(*kq, (CapDich{"Xin chào", "en"}));
         const auto rs = fake.requests();
@@ -142,8 +142,8 @@ TEST(DichNhanhMay, FallbackOnlyUpTo1500Characters) {
     fake.fallback(FakeTranslate::fallbackReply(QJsonArray{"ok"}));
     // Grapheme clusters, not code units: "e" with a combining accent counts once.
     const QString e = QStringLiteral("e\u0301");
-    EXPECT_TRUE(syncWait(mayDich().google(e.repeated(1500), "vi")));
-    EXPECT_FALSE(syncWait(mayDich().google(e.repeated(1501), "vi")));
+    EXPECT_TRUE(syncWait(DichMay().google(e.repeated(1500), "vi")));
+    EXPECT_FALSE(syncWait(DichMay().google(e.repeated(1501), "vi")));
     const auto rs = fake.requests();
     ASSERT_EQ(rs.size(), 3);
     EXPECT_FALSE(rs.at(1).primary);
@@ -154,13 +154,13 @@ TEST(DichNhanhMay, BothEndpointsFailingGiveNothing) {
     FakeTranslate fake;
     fake.primary(FakeTranslate::Reply::raw(500, "x"));
     fake.fallback(FakeTranslate::Reply::raw(200, "[[]]"));
-    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(DichMay().google("Hello", "vi")));
     // An unreachable service is a failure too.
     qputenv("QUORVEL_DICH_URL", testsupport::unreachableUrl);
     qputenv("QUORVEL_DICH_PHU_URL", testsupport::unreachableUrl);
-    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi")));
+    EXPECT_FALSE(syncWait(DichMay().google("Hello", "vi")));
     // A target that is no language code never reaches the address.
-    EXPECT_FALSE(syncWait(mayDich().google("Hello", "vi&q=x")));
+    EXPECT_FALSE(syncWait(DichMay().google("Hello", "vi&q=x")));
 }
 
 struct CaHuong {
