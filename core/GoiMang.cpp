@@ -492,13 +492,14 @@ KetQua chay(YeuCau yc, GioiHan gh, Dung& dung) {
 }
 
 // Every request's thread. Each request runs on one of its own, so no request waits for
-// another; the threads that ended are joined as new ones start, and those still running are
-// ended and joined when the program ends.
+// another; the threads that ended are joined as new ones start. Never destroyed: a request still
+// running at exit is neither joined, which would hold the exit up, nor woken to end and log while
+// the application and the program's statics go.
 class Vien {
 public:
     static Vien& ca() {
-        static Vien v;
-        return v;
+        static Vien* const v = new Vien;
+        return *v;
     }
 
     QFuture<KetQua> chay(std::shared_ptr<Dung> d, std::function<KetQua()> viec) {
@@ -517,12 +518,7 @@ public:
 
     Vien(const Vien&) = delete;
     Vien& operator=(const Vien&) = delete;
-    ~Vien() {
-        const std::lock_guard k(khoa_);
-        for (Luong& l : ds_) l.dung->goi();
-        for (Luong& l : ds_) l.luong.join();
-        curl_global_cleanup();
-    }
+    ~Vien() = delete;
 
 private:
     Vien() { curl_global_init(CURL_GLOBAL_DEFAULT); }
