@@ -39,76 +39,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
-#include <vector>
 
 namespace {
 
-// A host that answers every connection with a head and then 64 KiB pieces until the client goes.
-class NguonVoTan {
-public:
-    NguonVoTan() {
-        nghe_ = socket(AF_INET, SOCK_STREAM, 0);
-        const int mot = 1;
-        setsockopt(nghe_, SOL_SOCKET, SO_REUSEADDR, &mot, sizeof mot);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(nghe_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(nghe_, 8);
-        socklen_t n = sizeof a;
-        getsockname(nghe_, reinterpret_cast<sockaddr*>(&a), &n);
-        cong_ = ntohs(a.sin_port);
-        luong_ = std::thread([this] { chay(); });
-    }
-    ~NguonVoTan() {
-        dung_ = true;
-        shutdown(nghe_, SHUT_RDWR);
-        close(nghe_);
-        luong_.join();
-    }
-    quint16 cong() const { return cong_; }
-
-private:
-    void chay() {
-        const std::string dau = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
-        const std::vector<char> phan(64 * 1024, ' ');
-        while (!dung_) {
-            const int k = accept(nghe_, nullptr, nullptr);
-            if (k < 0) return;
-            char doc[4096];
-            if (recv(k, doc, sizeof doc, 0) <= 0) {
-                close(k);
-                continue;
-            }
-            bool ok = send(k, dau.data(), dau.size(), MSG_NOSIGNAL) > 0;
-            while (ok && !dung_) ok = send(k, phan.data(), phan.size(), MSG_NOSIGNAL) > 0;
-            close(k);
-        }
-    }
-    int nghe_ = -1;
-    quint16 cong_ = 0;
-    std::atomic<bool> dung_{false};
-    std::thread luong_;
-};
-
 // One host without end for one benchmark.
 struct Ben {
-    NguonVoTan nguon;
-    QUrl url{QStringLiteral("http://127.0.0.1:%1/").arg(nguon.cong())};
+    testsupport::NguonNhanh nguon;
+    QUrl url{nguon.url() + QStringLiteral("/")};
 };
 
-QCoro::Task<void> goiMotLan(QObject* chu, QUrl url, bool* xong, GoiMang::KetQua::Loi* loi) {
-    const GoiMang::KetQua kq = co_await GoiMang::goi(chu, QNetworkRequest(url), "GET", std::nullopt,
-                                                     {std::chrono::milliseconds(15000), 4 * 1024 * 1024});
+// The service client's deadline and cap.
+const GoiMang::GioiHan gioiHanDichVu{std::chrono::milliseconds(15000), 4 * 1024 * 1024};
+
+QCoro::Task<void> goiMotLan(QObject* chu, QUrl url, GoiMang::GioiHan gh, bool* xong, GoiMang::KetQua::Loi* loi) {
+    const GoiMang::KetQua kq = co_await GoiMang::goi(chu, QNetworkRequest(url), "GET", std::nullopt, gh);
     *loi = kq.loi;
     *xong = true;
 }
@@ -130,7 +78,7 @@ void BM_CoGioiHan(benchmark::State& state) {
         dong.start();
         bool xong = false;
         GoiMang::KetQua::Loi loi = GoiMang::KetQua::Loi::khong;
-        goiMotLan(&chu, ben.url, &xong, &loi);
+        goiMotLan(&chu, ben.url, gioiHanDichVu, &xong, &loi);
         if (giuLuong) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -193,7 +141,7 @@ void BM_KhoiChinhNen(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
             bool xong = false;
             GoiMang::KetQua::Loi loi = GoiMang::KetQua::Loi::khong;
-            goiMotLan(&chu, url, &xong, &loi);
+            goiMotLan(&chu, url, gioiHanDichVu, &xong, &loi);
             chayDen(xong);
             quaLon += loi == GoiMang::KetQua::Loi::quaLon ? 1 : 0;
         }
@@ -208,12 +156,6 @@ BENCHMARK(BM_KhoiChinhNen)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmar
 QCoro::Task<void> taiMotLan(QObject* chu, QUrl url, QString tep, GoiMang::GioiHan gh, bool* xong,
                             GoiMang::KetQua::Loi* loi) {
     const GoiMang::KetQua kq = co_await GoiMang::taiVe(chu, QNetworkRequest(url), tep, gh);
-    *loi = kq.loi;
-    *xong = true;
-}
-
-QCoro::Task<void> goiVoiHan(QObject* chu, QUrl url, GoiMang::GioiHan gh, bool* xong, GoiMang::KetQua::Loi* loi) {
-    const GoiMang::KetQua kq = co_await GoiMang::goi(chu, QNetworkRequest(url), "GET", std::nullopt, gh);
     *loi = kq.loi;
     *xong = true;
 }
@@ -236,7 +178,7 @@ void BM_DauVoTan(benchmark::State& state) {
         if (taiVe)
             taiMotLan(&chu, url, thu.filePath(QStringLiteral("q.zip")), gh, &xong, &loi);
         else
-            goiVoiHan(&chu, url, gh, &xong, &loi);
+            goiMotLan(&chu, url, gh, &xong, &loi);
         chayDen(xong);
         state.counters["ms"] = double(dong.elapsed());
         state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
