@@ -160,7 +160,6 @@ TEST_F(GoiMangTest, TheBodyIsCappedWhileTheCallingThreadIsBusy) {
     testsupport::NguonNhanh nguon;
     auto viec = GoiMang::goi(&chu, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt,
                              {std::chrono::milliseconds(60000), 4 << 20});
-    QCoreApplication::processEvents();
     EXPECT_TRUE(nguon.choXong(30000));
     EXPECT_TRUE(nguon.khachDaDi()) << nguon.daGui() << " bytes sent";
     EXPECT_EQ(syncWait(std::move(viec)).loi, Loi::quaLon);
