@@ -61,15 +61,19 @@ Manh chunk(Manh manh, const char* ten) {
 // What libwebp holds whole while it decodes a picture of `diem` pixels `rong` wide: a lossless
 // one all its pixels (4 bytes each) and a few rows, a lossy one with alpha its alpha plane twice
 // over (a byte a pixel each); and the tables of the Huffman groups either lossless stream asks
-// for. -1 when the streams cannot be read.
+// for. -1 when the streams cannot be read. The pixels are counted first: when they alone pass the
+// bound, the group map is not read.
 long long giuLai(Manh manh, const WebPBitstreamFeatures& f) {
     const long long diem = (long long)f.width * f.height;
     if (f.format != 1) {
+        const long long anh = diem * 4 + (long long)f.width * 4 * 32;
+        if (anh > GiaiMaAnh::boNhoToiDa) return anh;
         const Manh l = chunk(manh, "VP8L");
         const long long nhom = l.d ? NhomWebp::boNho(l.d, l.n, f.width, f.height, true) : -1;
-        return nhom < 0 ? -1 : diem * 4 + (long long)f.width * 4 * 32 + nhom;
+        return nhom < 0 ? -1 : anh + nhom;
     }
     if (!f.has_alpha) return 0;
+    if (diem * 2 > GiaiMaAnh::boNhoToiDa) return diem * 2;
     const Manh a = chunk(manh, "ALPH");
     if (!a.d || a.n < 1) return -1;
     const long long nhom = (a.d[0] & 3) == 1 ? NhomWebp::boNho(a.d + 1, a.n - 1, f.width, f.height, false) : 0;
