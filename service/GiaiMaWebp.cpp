@@ -21,30 +21,6 @@ quint32 u24(const uint8_t* p) {
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16;
 }
 
-// The first frame of an animation: its rectangle on the canvas and its bitstream (the frame's
-// alpha and image chunks). The file's chunks are walked, none of them kept.
-bool khungDau(const QByteArray& than, QRect& khung, Manh& manh) {
-    const auto* d = reinterpret_cast<const uint8_t*>(than.constData());
-    const size_t n = size_t(than.size());
-    size_t vt = 12;  // past "RIFF", the size and "WEBP"
-    while (n - vt >= 8) {
-        const quint32 dai =
-            quint32(d[vt + 4]) | quint32(d[vt + 5]) << 8 | quint32(d[vt + 6]) << 16 | quint32(d[vt + 7]) << 24;
-        if (dai > n - vt - 8) return false;
-        const uint8_t* than0 = d + vt + 8;
-        if (std::memcmp(d + vt, "ANMF", 4) == 0) {
-            if (dai < 16) return false;
-            khung =
-                QRect(int(u24(than0)) * 2, int(u24(than0 + 3)) * 2, int(u24(than0 + 6)) + 1, int(u24(than0 + 9)) + 1);
-            manh = {than0 + 16, dai - 16};
-            return true;
-        }
-        vt += 8 + dai + (dai & 1);
-        if (vt > n) return false;
-    }
-    return false;
-}
-
 // The payload of the first chunk named `ten` among the chunks of a file or of a frame.
 Manh chunk(Manh manh, const char* ten) {
     size_t vt = manh.n >= 12 && std::memcmp(manh.d, "RIFF", 4) == 0 ? 12 : 0;
@@ -56,6 +32,17 @@ Manh chunk(Manh manh, const char* ten) {
         vt += 8 + dai + (dai & 1);
     }
     return {};
+}
+
+// The first frame of an animation: its rectangle on the canvas and its bitstream (the frame's
+// alpha and image chunks).
+bool khungDau(Manh tep, QRect& khung, Manh& manh) {
+    const Manh anmf = chunk(tep, "ANMF");
+    if (!anmf.d || anmf.n < 16) return false;
+    const uint8_t* d = anmf.d;
+    khung = QRect(int(u24(d)) * 2, int(u24(d + 3)) * 2, int(u24(d + 6)) + 1, int(u24(d + 9)) + 1);
+    manh = {d + 16, anmf.n - 16};
+    return true;
 }
 
 // What libwebp holds whole while it decodes a picture of `diem` pixels `rong` wide: a lossless
@@ -135,7 +122,7 @@ QImage doc(const QByteArray& than, int canh) {
     const QSize man(f.width, f.height);
     if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return {};
     QRect khung(QPoint(0, 0), man);
-    if (f.has_animation && (!khungDau(than, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung))) return {};
+    if (f.has_animation && (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung))) return {};
     return ve(man, khung, manh, canh);
 }
 
