@@ -67,11 +67,12 @@ long long giuLai(Manh manh, const WebPBitstreamFeatures& f) {
     return nhom < 0 ? -1 : diem * 2 + nhom;
 }
 
-// Decodes `manh`, whose rectangle on a canvas of `man` is `khung`, into the avatar of the canvas's
-// centre square.
-QImage ve(QSize man, QRect khung, Manh manh, int canh) {
+// Decodes `manh`, whose features are `f` and whose rectangle on a canvas of `man` is `khung`, into
+// the avatar of the canvas's centre square.
+QImage ve(QSize man, QRect khung, Manh manh, const WebPBitstreamFeatures& f, int canh) {
     WebPDecoderConfig cfg;
-    if (!WebPInitDecoderConfig(&cfg) || WebPGetFeatures(manh.d, manh.n, &cfg.input) != VP8_STATUS_OK) return {};
+    if (!WebPInitDecoderConfig(&cfg)) return {};
+    cfg.input = f;
     if (cfg.input.width != khung.width() || cfg.input.height != khung.height()) return {};
     const long long giu = giuLai(manh, cfg.input);
     if (giu < 0 || giu > GiaiMaAnh::boNhoToiDa) return {};
@@ -122,8 +123,12 @@ QImage doc(const QByteArray& than, int canh) {
     const QSize man(f.width, f.height);
     if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return {};
     QRect khung(QPoint(0, 0), man);
-    if (f.has_animation && (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung))) return {};
-    return ve(man, khung, manh, canh);
+    if (f.has_animation) {
+        if (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung)) return {};
+        // The frame's own bitstream: its size, format and alpha.
+        if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
+    }
+    return ve(man, khung, manh, f, canh);
 }
 
 }  // namespace GiaiMaWebp
