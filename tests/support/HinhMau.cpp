@@ -5,6 +5,7 @@
 #include <png.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -127,7 +128,7 @@ struct VietBit {
 
 }  // namespace
 
-QByteArray webpNhieuNhom(QSize co, int soNhom) {
+QByteArray webpNhieuNhom(QSize co, int soNhom, int xa) {
     VietBit v;
     v.dat(0x2f, 8);
     v.dat(quint32(co.width() - 1), 14);
@@ -143,10 +144,11 @@ QByteArray webpNhieuNhom(QSize co, int soNhom) {
     for (int i = 0; i < 3; ++i) v.maMot();
     const int soDiem = ((co.width() + 3) / 4) * ((co.height() + 3) / 4);
     for (int i = 0; i < soDiem; ++i) {
-        v.kyHieu8(i % soNhom & 255);
-        v.kyHieu8(i % soNhom >> 8);
+        const int nhom = xa >= 0 && i == soDiem - 1 ? xa : i % soNhom;
+        v.kyHieu8(nhom & 255);
+        v.kyHieu8(nhom >> 8);
     }
-    for (int i = 0; i < soNhom * 5; ++i) v.maMot();
+    for (int i = 0; i < std::max(soNhom, xa + 1) * 5; ++i) v.maMot();
     v.b.append(QByteArray(8, '\0'));  // the pixels take no bits; the reader may look ahead
     return chunk("RIFF", "WEBP" + chunk("VP8L", v.b));
 }

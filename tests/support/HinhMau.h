@@ -34,8 +34,9 @@ struct KhungMau {
     QColor mau;
 };
 // A lossless WebP, all black, whose pixels name `soNhom` Huffman groups in turn (a valid
-// file, written bit by bit: no encoder writes so many).
-QByteArray webpNhieuNhom(QSize co, int soNhom);
+// file, written bit by bit: no encoder writes so many). With `xa`, the last pixel of the group map
+// names group `xa` instead, and the file holds the codes of every group up to it.
+QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
