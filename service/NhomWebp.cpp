@@ -64,13 +64,13 @@ bool docMa(Bit& b, int bangChu, Ma& ra) {
     std::vector<int> dai(size_t(bangChu), 0);
     if (b.doc(1)) {
         const int so = int(b.doc(1)) + 1;
+        // A symbol past the alphabet (only the distance alphabet, of 40, has such) is ignored, as
+        // libwebp does; a code left with none fails.
         const int s0 = int(b.doc(b.doc(1) ? 8 : 1));
-        if (s0 >= bangChu) return false;
-        dai[size_t(s0)] = 1;
+        if (s0 < bangChu) dai[size_t(s0)] = 1;
         if (so == 2) {
             const int s1 = int(b.doc(8));
-            if (s1 >= bangChu) return false;
-            dai[size_t(s1)] = 1;
+            if (s1 < bangChu) dai[size_t(s1)] = 1;
         }
         return !b.loi && ra.lap(dai);
     }

@@ -107,6 +107,11 @@ const Ca cacCa[] = {
          return webpNhieuNhom({20, 20}, 1, 399);
      },
      0},
+    {"WebP lossless whose group map's distance code names a symbol past its alphabet",
+     [] {
+         return webpNhieuNhom({200, 200}, 10, -1, true);
+     },
+     200, Qt::black, Qt::black},
     {"WebP animated: the first frame",
      [] {
          return webpDong({toiDa, toiDa}, khungDo(200, toiDa, 1000));

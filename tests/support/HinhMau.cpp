@@ -128,7 +128,7 @@ struct VietBit {
 
 }  // namespace
 
-QByteArray webpNhieuNhom(QSize co, int soNhom, int xa) {
+QByteArray webpNhieuNhom(QSize co, int soNhom, int xa, bool khoangNgoai) {
     VietBit v;
     v.dat(0x2f, 8);
     v.dat(quint32(co.width() - 1), 14);
@@ -141,7 +141,14 @@ QByteArray webpNhieuNhom(QSize co, int soNhom, int xa) {
     v.dat(0, 1);
     v.ma256(280);
     v.ma256(256);
-    for (int i = 0; i < 3; ++i) v.maMot();
+    v.maMot();
+    v.maMot();
+    if (khoangNgoai) {
+        v.dat(0b0011, 4);  // a simple code of two symbols, the first 0 in 1 bit
+        v.dat(200, 8);
+    } else {
+        v.maMot();
+    }
     const int soDiem = ((co.width() + 3) / 4) * ((co.height() + 3) / 4);
     for (int i = 0; i < soDiem; ++i) {
         const int nhom = xa >= 0 && i == soDiem - 1 ? xa : i % soNhom;

@@ -35,8 +35,9 @@ struct KhungMau {
 };
 // A lossless WebP, all black, whose pixels name `soNhom` Huffman groups in turn (a valid
 // file, written bit by bit: no encoder writes so many). With `xa`, the last pixel of the group map
-// names group `xa` instead, and the file holds the codes of every group up to it.
-QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1);
+// names group `xa` instead, and the file holds the codes of every group up to it. `khoangNgoai`:
+// the map's distance code names a second symbol past its alphabet, which decoders ignore.
+QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1, bool khoangNgoai = false);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
