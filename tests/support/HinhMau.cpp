@@ -33,7 +33,8 @@ struct HaiDong {
             trong.insert(trong.end(), m.begin(), m.end());
         }
     }
-    const std::vector<uchar>& dong(int y) const { return y >= h.o.top() && y <= h.o.bottom() ? trong : ngoai; }
+    bool quaO(int y) const { return y >= h.o.top() && y <= h.o.bottom(); }
+    const std::vector<uchar>& dong(int y) const { return quaO(y) ? trong : ngoai; }
 };
 
 // 16 bits a channel, most significant byte first.
@@ -60,7 +61,7 @@ bool vietPng(png_structp p, png_infop i, const HinhMau& h, int bit, bool xenKe) 
     const std::vector<uchar> ngoai = bit == 16 ? muoiSau(hai.ngoai) : hai.ngoai;
     const std::vector<uchar> trong = bit == 16 ? muoiSau(hai.trong) : hai.trong;
     for (int l = 0; l < luot; ++l)
-        for (int y = 0; y < h.co.height(); ++y) png_write_row(p, (&hai.dong(y) == &hai.trong ? trong : ngoai).data());
+        for (int y = 0; y < h.co.height(); ++y) png_write_row(p, (hai.quaO(y) ? trong : ngoai).data());
     png_write_end(p, i);
     return true;
 }
@@ -207,7 +208,7 @@ QByteArray jpegMau(const HinhMau& h, bool luyTien, bool day, bool nhieuQuet) {
         trong.push_back(hai.trong[k]);
     }
     while (c.next_scanline < c.image_height) {
-        JSAMPROW dong = (&hai.dong(int(c.next_scanline)) == &hai.trong ? trong : ngoai).data();
+        JSAMPROW dong = (hai.quaO(int(c.next_scanline)) ? trong : ngoai).data();
         jpeg_write_scanlines(&c, &dong, 1);
     }
     jpeg_finish_compress(&c);

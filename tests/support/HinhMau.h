@@ -18,8 +18,6 @@ struct HinhMau {
     QRect o = {};  // drawn in `trong` over `nen`
     QColor trong = {};
     bool van = false;  // WebP only: a grain of gradients over it, so that it has thousands of colours
-
-    QColor mauTai(int x, int y) const { return o.contains(x, y) ? trong : nen; }
 };
 
 QByteArray pngMau(const HinhMau& h, int bit = 8, bool xenKe = false);
