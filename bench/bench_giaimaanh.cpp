@@ -149,33 +149,6 @@ void BM_AnhDaiDien(benchmark::State& state) {
     chay(state, false);
 }
 
-void BM_LuongChinh(benchmark::State& state) {
-    const QByteArray than = bytes(int(state.range(0)));
-    ghiNhan(state, than);
-    for (auto _ : state) {
-        AnhDaiDien xem(QImage(), QStringLiteral("Linh"), 72);
-        xem.resize(72, 72);
-        QEventLoop vong;
-        QFutureWatcher<QImage> cho;
-        QImage anh;
-        QObject::connect(&cho, &QFutureWatcher<QImage>::finished, &vong, [&] {
-            anh = cho.result();
-            xem.setAnh(anh);
-            QImage ve(144, 144, QImage::Format_ARGB32_Premultiplied);
-            ve.setDevicePixelRatio(2);
-            xem.render(&ve);
-            QTimer::singleShot(500, &vong, &QEventLoop::quit);
-        });
-        TreChinh tre;
-        tre.batDau();
-        cho.setFuture(QtConcurrent::run(&GiaiMaAnh::doc, than, TaiKhoan::anhCanh));
-        vong.exec();
-        tre.dung();
-        state.counters["tre_max_ms"] = tre.treMaxMs();
-        state.counters["canh"] = anh.width();
-    }
-}
-
 // Draws the avatar whenever it changes, as the account page does.
 struct Xem {
     AnhDaiDien xem{QImage(), QStringLiteral("Linh"), 72};
@@ -188,6 +161,29 @@ struct Xem {
         xem.render(&ra);
     }
 };
+
+void BM_LuongChinh(benchmark::State& state) {
+    const QByteArray than = bytes(int(state.range(0)));
+    ghiNhan(state, than);
+    for (auto _ : state) {
+        Xem xem;
+        QEventLoop vong;
+        QFutureWatcher<QImage> cho;
+        QImage anh;
+        QObject::connect(&cho, &QFutureWatcher<QImage>::finished, &vong, [&] {
+            anh = cho.result();
+            xem.ve(anh);
+            QTimer::singleShot(500, &vong, &QEventLoop::quit);
+        });
+        TreChinh tre;
+        tre.batDau();
+        cho.setFuture(QtConcurrent::run(&GiaiMaAnh::doc, than, TaiKhoan::anhCanh));
+        vong.exec();
+        tre.dung();
+        state.counters["tre_max_ms"] = tre.treMaxMs();
+        state.counters["canh"] = anh.width();
+    }
+}
 
 QCoro::Task<void> docTaiKhoan(TaiKhoan* tk, QEventLoop* vong) {
     co_await tk->doc();

@@ -21,30 +21,6 @@ quint32 u24(const uint8_t* p) {
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16;
 }
 
-// The first frame of an animation: its rectangle on the canvas and its bitstream (the frame's
-// alpha and image chunks). The file's chunks are walked, none of them kept.
-bool khungDau(const QByteArray& than, QRect& khung, Manh& manh) {
-    const auto* d = reinterpret_cast<const uint8_t*>(than.constData());
-    const size_t n = size_t(than.size());
-    size_t vt = 12;  // past "RIFF", the size and "WEBP"
-    while (n - vt >= 8) {
-        const quint32 dai =
-            quint32(d[vt + 4]) | quint32(d[vt + 5]) << 8 | quint32(d[vt + 6]) << 16 | quint32(d[vt + 7]) << 24;
-        if (dai > n - vt - 8) return false;
-        const uint8_t* than0 = d + vt + 8;
-        if (std::memcmp(d + vt, "ANMF", 4) == 0) {
-            if (dai < 16) return false;
-            khung =
-                QRect(int(u24(than0)) * 2, int(u24(than0 + 3)) * 2, int(u24(than0 + 6)) + 1, int(u24(than0 + 9)) + 1);
-            manh = {than0 + 16, dai - 16};
-            return true;
-        }
-        vt += 8 + dai + (dai & 1);
-        if (vt > n) return false;
-    }
-    return false;
-}
-
 // The payload of the first chunk named `ten` among the chunks of a file or of a frame.
 Manh chunk(Manh manh, const char* ten) {
     size_t vt = manh.n >= 12 && std::memcmp(manh.d, "RIFF", 4) == 0 ? 12 : 0;
@@ -58,29 +34,45 @@ Manh chunk(Manh manh, const char* ten) {
     return {};
 }
 
+// The first frame of an animation: its rectangle on the canvas and its bitstream (the frame's
+// alpha and image chunks).
+bool khungDau(Manh tep, QRect& khung, Manh& manh) {
+    const Manh anmf = chunk(tep, "ANMF");
+    if (!anmf.d || anmf.n < 16) return false;
+    const uint8_t* d = anmf.d;
+    khung = QRect(int(u24(d)) * 2, int(u24(d + 3)) * 2, int(u24(d + 6)) + 1, int(u24(d + 9)) + 1);
+    manh = {d + 16, anmf.n - 16};
+    return true;
+}
+
 // What libwebp holds whole while it decodes a picture of `diem` pixels `rong` wide: a lossless
 // one all its pixels (4 bytes each) and a few rows, a lossy one with alpha its alpha plane twice
 // over (a byte a pixel each); and the tables of the Huffman groups either lossless stream asks
-// for. -1 when the streams cannot be read.
+// for. -1 when the streams cannot be read. The pixels are counted first: when they alone pass the
+// bound, the group map is not read.
 long long giuLai(Manh manh, const WebPBitstreamFeatures& f) {
     const long long diem = (long long)f.width * f.height;
     if (f.format != 1) {
+        const long long anh = diem * 4 + (long long)f.width * 4 * 32;
+        if (anh > GiaiMaAnh::boNhoToiDa) return anh;
         const Manh l = chunk(manh, "VP8L");
         const long long nhom = l.d ? NhomWebp::boNho(l.d, l.n, f.width, f.height, true) : -1;
-        return nhom < 0 ? -1 : diem * 4 + (long long)f.width * 4 * 32 + nhom;
+        return nhom < 0 ? -1 : anh + nhom;
     }
     if (!f.has_alpha) return 0;
+    if (diem * 2 > GiaiMaAnh::boNhoToiDa) return diem * 2;
     const Manh a = chunk(manh, "ALPH");
     if (!a.d || a.n < 1) return -1;
     const long long nhom = (a.d[0] & 3) == 1 ? NhomWebp::boNho(a.d + 1, a.n - 1, f.width, f.height, false) : 0;
     return nhom < 0 ? -1 : diem * 2 + nhom;
 }
 
-// Decodes `manh`, whose rectangle on a canvas of `man` is `khung`, into the avatar of the canvas's
-// centre square.
-QImage ve(QSize man, QRect khung, Manh manh, int canh) {
+// Decodes `manh`, whose features are `f` and whose rectangle on a canvas of `man` is `khung`, into
+// the avatar of the canvas's centre square.
+QImage ve(QSize man, QRect khung, Manh manh, const WebPBitstreamFeatures& f, int canh) {
     WebPDecoderConfig cfg;
-    if (!WebPInitDecoderConfig(&cfg) || WebPGetFeatures(manh.d, manh.n, &cfg.input) != VP8_STATUS_OK) return {};
+    if (!WebPInitDecoderConfig(&cfg)) return {};
+    cfg.input = f;
     if (cfg.input.width != khung.width() || cfg.input.height != khung.height()) return {};
     const long long giu = giuLai(manh, cfg.input);
     if (giu < 0 || giu > GiaiMaAnh::boNhoToiDa) return {};
@@ -131,8 +123,12 @@ QImage doc(const QByteArray& than, int canh) {
     const QSize man(f.width, f.height);
     if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return {};
     QRect khung(QPoint(0, 0), man);
-    if (f.has_animation && (!khungDau(than, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung))) return {};
-    return ve(man, khung, manh, canh);
+    if (f.has_animation) {
+        if (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung)) return {};
+        // The frame's own bitstream: its size, format and alpha.
+        if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
+    }
+    return ve(man, khung, manh, f, canh);
 }
 
 }  // namespace GiaiMaWebp

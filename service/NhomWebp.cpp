@@ -64,13 +64,13 @@ bool docMa(Bit& b, int bangChu, Ma& ra) {
     std::vector<int> dai(size_t(bangChu), 0);
     if (b.doc(1)) {
         const int so = int(b.doc(1)) + 1;
+        // A symbol past the alphabet (only the distance alphabet, of 40, has such) is ignored, as
+        // libwebp does; a code left with none fails.
         const int s0 = int(b.doc(b.doc(1) ? 8 : 1));
-        if (s0 >= bangChu) return false;
-        dai[size_t(s0)] = 1;
+        if (s0 < bangChu) dai[size_t(s0)] = 1;
         if (so == 2) {
             const int s1 = int(b.doc(8));
-            if (s1 >= bangChu) return false;
-            dai[size_t(s1)] = 1;
+            if (s1 < bangChu) dai[size_t(s1)] = 1;
         }
         return !b.loi && ra.lap(dai);
     }
@@ -113,9 +113,9 @@ int doDai(Bit& b, int k) {
 }
 
 // A stream that is no level of its own (a transform's data, the group map): decoded through its
-// one group of codes. `nhomToiDa` gets the largest group a pixel names; back references and
-// the colour cache only repeat earlier pixels, so the literals tell it.
-bool anhCon(Bit& b, int rong, int cao, int* nhomToiDa) {
+// one group of codes. `nhomDung` gets the groups the pixels name; back references only repeat
+// earlier pixels and the colour cache earlier pixels or 0, so the literals tell them.
+bool anhCon(Bit& b, int rong, int cao, std::vector<bool>* nhomDung) {
     int bitCache = 0;
     if (b.doc(1)) {
         bitCache = int(b.doc(4));
@@ -133,7 +133,7 @@ bool anhCon(Bit& b, int rong, int cao, int* nhomToiDa) {
         if (g < 256) {
             const int r = ma[1].giai(b);
             if (r < 0 || ma[2].giai(b) < 0 || ma[3].giai(b) < 0) return false;
-            if (nhomToiDa) *nhomToiDa = std::max(*nhomToiDa, r << 8 | g);
+            if (nhomDung) (*nhomDung)[size_t(r << 8 | g)] = true;
             ++vt;
         } else if (g < 280) {
             const int dai = doDai(b, g - 256);
@@ -142,6 +142,7 @@ bool anhCon(Bit& b, int rong, int cao, int* nhomToiDa) {
             doDai(b, k);
             vt += dai;
         } else {
+            if (nhomDung) (*nhomDung)[0] = true;
             ++vt;
         }
         if (b.loi) return false;
@@ -182,15 +183,24 @@ long long boNho(const uint8_t* d, size_t n, int rong, int cao, bool coDau) {
         bitCache = int(b.doc(4));
         if (bitCache < 1 || bitCache > 11) return -1;
     }
-    int nhom = 0;
+    long long soNhom = 1, banDo = 0;
     if (b.doc(1)) {
         const int bit = int(b.doc(3)) + 2;
-        if (!anhCon(b, nho(rongMa, bit), nho(cao, bit), &nhom)) return -1;
+        std::vector<bool> dung(1 << 16, false);
+        if (!anhCon(b, nho(rongMa, bit), nho(cao, bit), &dung)) return -1;
+        const long long toiDa = std::find(dung.rbegin(), dung.rend(), true).base() - dung.begin();
+        soNhom = std::max(toiDa, 1LL);
+        // Past 1,000 groups or past the picture's pixels, libwebp builds only the groups the map
+        // names, through a table from each index to its place (4 bytes an index).
+        if (toiDa > 1000 || toiDa > (long long)rongMa * cao) {
+            soNhom = std::count(dung.begin(), dung.end(), true);
+            banDo = toiDa * 4;
+        }
     }
     if (b.loi) return -1;
     // libwebp's table entries for one group (4 bytes each), by the colour cache's bits.
     static constexpr int bang[12] = {654, 656, 658, 662, 670, 686, 718, 782, 910, 1166, 1678, 2702};
-    return (long long)(nhom + 1) * (2300 + bang[bitCache]) * 4;
+    return soNhom * (2300 + bang[bitCache]) * 4 + banDo;
 }
 
 }  // namespace NhomWebp

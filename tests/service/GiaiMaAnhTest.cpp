@@ -80,6 +80,38 @@ const Ca cacCa[] = {
          return webpNhieuNhom({200, 200}, 2000);
      },
      0},
+    // Past 1,000 groups, or past the picture's pixels, libwebp builds only the groups the map
+    // names; at or under both it builds them all.
+    {"WebP lossless naming Huffman group 60,000 in one pixel",
+     [] {
+         return webpNhieuNhom({200, 200}, 1, 60000);
+     },
+     200, Qt::black, Qt::black},
+    {"WebP lossless naming Huffman group 1,000 in one pixel",
+     [] {
+         return webpNhieuNhom({200, 200}, 1, 1000);
+     },
+     200, Qt::black, Qt::black},
+    {"WebP lossless naming Huffman group 999 in one pixel",
+     [] {
+         return webpNhieuNhom({200, 200}, 1, 999);
+     },
+     0},
+    {"WebP lossless of 400 pixels naming Huffman group 400",
+     [] {
+         return webpNhieuNhom({20, 20}, 1, 400);
+     },
+     20, Qt::black, Qt::black},
+    {"WebP lossless of 400 pixels naming Huffman group 399",
+     [] {
+         return webpNhieuNhom({20, 20}, 1, 399);
+     },
+     0},
+    {"WebP lossless whose group map's distance code names a symbol past its alphabet",
+     [] {
+         return webpNhieuNhom({200, 200}, 10, -1, true);
+     },
+     200, Qt::black, Qt::black},
     {"WebP animated: the first frame",
      [] {
          return webpDong({toiDa, toiDa}, khungDo(200, toiDa, 1000));

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -32,7 +33,8 @@ struct HaiDong {
             trong.insert(trong.end(), m.begin(), m.end());
         }
     }
-    const std::vector<uchar>& dong(int y) const { return y >= h.o.top() && y <= h.o.bottom() ? trong : ngoai; }
+    bool quaO(int y) const { return y >= h.o.top() && y <= h.o.bottom(); }
+    const std::vector<uchar>& dong(int y) const { return quaO(y) ? trong : ngoai; }
 };
 
 // 16 bits a channel, most significant byte first.
@@ -59,7 +61,7 @@ bool vietPng(png_structp p, png_infop i, const HinhMau& h, int bit, bool xenKe) 
     const std::vector<uchar> ngoai = bit == 16 ? muoiSau(hai.ngoai) : hai.ngoai;
     const std::vector<uchar> trong = bit == 16 ? muoiSau(hai.trong) : hai.trong;
     for (int l = 0; l < luot; ++l)
-        for (int y = 0; y < h.co.height(); ++y) png_write_row(p, (&hai.dong(y) == &hai.trong ? trong : ngoai).data());
+        for (int y = 0; y < h.co.height(); ++y) png_write_row(p, (hai.quaO(y) ? trong : ngoai).data());
     png_write_end(p, i);
     return true;
 }
@@ -127,7 +129,7 @@ struct VietBit {
 
 }  // namespace
 
-QByteArray webpNhieuNhom(QSize co, int soNhom) {
+QByteArray webpNhieuNhom(QSize co, int soNhom, int xa, bool khoangNgoai) {
     VietBit v;
     v.dat(0x2f, 8);
     v.dat(quint32(co.width() - 1), 14);
@@ -140,13 +142,21 @@ QByteArray webpNhieuNhom(QSize co, int soNhom) {
     v.dat(0, 1);
     v.ma256(280);
     v.ma256(256);
-    for (int i = 0; i < 3; ++i) v.maMot();
+    v.maMot();
+    v.maMot();
+    if (khoangNgoai) {
+        v.dat(0b0011, 4);  // a simple code of two symbols, the first 0 in 1 bit
+        v.dat(200, 8);
+    } else {
+        v.maMot();
+    }
     const int soDiem = ((co.width() + 3) / 4) * ((co.height() + 3) / 4);
     for (int i = 0; i < soDiem; ++i) {
-        v.kyHieu8(i % soNhom & 255);
-        v.kyHieu8(i % soNhom >> 8);
+        const int nhom = xa >= 0 && i == soDiem - 1 ? xa : i % soNhom;
+        v.kyHieu8(nhom & 255);
+        v.kyHieu8(nhom >> 8);
     }
-    for (int i = 0; i < soNhom * 5; ++i) v.maMot();
+    for (int i = 0; i < std::max(soNhom, xa + 1) * 5; ++i) v.maMot();
     v.b.append(QByteArray(8, '\0'));  // the pixels take no bits; the reader may look ahead
     return chunk("RIFF", "WEBP" + chunk("VP8L", v.b));
 }
@@ -198,7 +208,7 @@ QByteArray jpegMau(const HinhMau& h, bool luyTien, bool day, bool nhieuQuet) {
         trong.push_back(hai.trong[k]);
     }
     while (c.next_scanline < c.image_height) {
-        JSAMPROW dong = (&hai.dong(int(c.next_scanline)) == &hai.trong ? trong : ngoai).data();
+        JSAMPROW dong = (hai.quaO(int(c.next_scanline)) ? trong : ngoai).data();
         jpeg_write_scanlines(&c, &dong, 1);
     }
     jpeg_finish_compress(&c);

@@ -18,8 +18,6 @@ struct HinhMau {
     QRect o = {};  // drawn in `trong` over `nen`
     QColor trong = {};
     bool van = false;  // WebP only: a grain of gradients over it, so that it has thousands of colours
-
-    QColor mauTai(int x, int y) const { return o.contains(x, y) ? trong : nen; }
 };
 
 QByteArray pngMau(const HinhMau& h, int bit = 8, bool xenKe = false);
@@ -34,8 +32,10 @@ struct KhungMau {
     QColor mau;
 };
 // A lossless WebP, all black, whose pixels name `soNhom` Huffman groups in turn (a valid
-// file, written bit by bit: no encoder writes so many).
-QByteArray webpNhieuNhom(QSize co, int soNhom);
+// file, written bit by bit: no encoder writes so many). With `xa`, the last pixel of the group map
+// names group `xa` instead, and the file holds the codes of every group up to it. `khoangNgoai`:
+// the map's distance code names a second symbol past its alphabet, which decoders ignore.
+QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1, bool khoangNgoai = false);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
