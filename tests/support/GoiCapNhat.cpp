@@ -147,7 +147,7 @@ QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao, TenZip ten) 
     archive_write_close(a);
     archive_write_free(a);
     if (truoc) uselocale(truoc);
-    freelocale(c);
+    if (c) freelocale(c);
     QFile f(tep);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
