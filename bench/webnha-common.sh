@@ -2,6 +2,9 @@
 # server on a free port (never 3696) and waited for until it serves a reading, and the slow clients.
 . "$(dirname "${BASH_SOURCE[0]}")/program-common.sh"
 
+# What a sanitizer build needs to stop at its first report and ignore leaks at exit.
+sanitizer_env=(ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+
 start_program() {
   local label=$1 h="$work/$1"
   # Extra environment for the program (sanitizer options) comes in program_env.
@@ -15,6 +18,13 @@ start_program() {
   done
   echo "$label: no reading served" >&2
   exit 1
+}
+
+# Asks the program started as `label` to stop, and gives it ten seconds to go.
+stop_program() {
+  local pid=${pids[$1]}
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 }
 
 # The slow clients and the probe; prints "probes ok failed p50_ms p99_ms slow_dropped".

@@ -21,7 +21,7 @@ shift $((OPTIND - 1))
 
 declare -A prog port pids
 prog[asan]=$(readlink -f "$1")
-program_env=(ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+program_env=("${sanitizer_env[@]}")
 write_slow_py
 start_program asan
 echo "program ${prog[asan]} (pid ${pids[asan]}, port ${port[asan]})"
@@ -33,8 +33,7 @@ while read -r line <&"${SLOW[0]}"; do
 done
 [ "${3:-1}" = 0 ] || ok=1
 kill -0 "${pids[asan]}" 2>/dev/null || { echo "the program has died"; ok=1; }
-kill "${pids[asan]}" 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "${pids[asan]}" 2>/dev/null || break; sleep 0.1; done
+stop_program asan
 if grep -E 'ERROR: AddressSanitizer|runtime error|ERROR: LeakSanitizer' "$work/asan/stderr"; then
   ok=1
 else

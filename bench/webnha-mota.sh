@@ -31,7 +31,7 @@ shift $((OPTIND - 1))
 . "$(dirname "$0")/webnha-common.sh"
 declare -A port pids
 read_programs "$@"
-program_env=(ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+program_env=("${sanitizer_env[@]}")
 [ -n "$display" ] && program_env+=(DISPLAY="$display")
 
 cat > "$work/idle.py" <<'PY'
@@ -104,7 +104,6 @@ for limit in $limits; do
     echo "$label limit $limit: alive $alive, $4 of $2 answered within 1 s ($share %), $3 answered," \
       "p50 $5 ms, p99 $6 ms, idle connections reopened $7"
     grep -m3 -E "GLib-ERROR|ERROR: AddressSanitizer|runtime error|Too many" "$work/$run/stderr" && cp "$work/$run/stderr" "/tmp/webnha-mota-$run.stderr" || true
-    kill "${pids[$run]}" 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "${pids[$run]}" 2>/dev/null || break; sleep 0.1; done
+    stop_program "$run"
   done
 done

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-ChoNgoi::SucChua ChoNgoi::theoGioiHan(long gioiHan, int soLuong) {
-    if (gioiHan <= 0) return lonNhat;
+ChoNgoi::SucChua ChoNgoi::theoGioiHan(long gioiHan, int soLuong, SucChua toiDa) {
+    if (gioiHan <= 0) return toiDa;
     const long con = gioiHan - giuChoChuongTrinh - moiLuong * std::max(1, soLuong);
     // A room of a few at least: a newcomer that has not sent its request yet is the first to go
     // when the room overflows, so the room is the time a client has to send it.
-    const long phong = std::clamp<long>(std::max(con / 5, std::min<long>(4, con / 2)), 1, lonNhat.phong);
-    const long cho = std::clamp<long>(con - phong, 1, lonNhat.cho);
+    const long phong = std::max<long>(1, std::min<long>(std::max(con / 5, std::min<long>(4, con / 2)), toiDa.phong));
+    const long cho = std::max<long>(1, std::min<long>(con - phong, toiDa.cho));
     return {int(cho), int(phong)};
 }
 

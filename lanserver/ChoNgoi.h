@@ -23,8 +23,6 @@ public:
         int phong;
         bool operator==(const SucChua&) const = default;
     };
-    // The most ever, when descriptors allow.
-    static constexpr SucChua lonNhat{512, 128};
     // Descriptors kept for the rest of the program (its threads, their wake-ups, the session
     // bus, the display, file watches, sensors, requests to the service, child processes).
     static constexpr long giuChoChuongTrinh = 48;
@@ -33,9 +31,9 @@ public:
     static constexpr long moiLuong = 4;
     // What a process allowed `gioiHan` open files (0 or less: no limit known) can hold with
     // `soLuong` serving threads: what is left after the rest of the program and the threads'
-    // own, shared as 512 to 128 (the room a few at least), never above `lonNhat` and never below
+    // own, shared as 512 to 128 (the room a few at least), never above `toiDa` and never below
     // one of each.
-    static SucChua theoGioiHan(long gioiHan, int soLuong);
+    static SucChua theoGioiHan(long gioiHan, int soLuong, SucChua toiDa);
 
     ChoNgoi(int toiDa, size_t soTay);
 

@@ -215,19 +215,19 @@ void Cua::sanSang(std::uint64_t, std::uint32_t) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         if (loiMotKetNoi(errno)) continue;
         const int loiNhan = errno;
+        const bool hetMoTa = loiNhan == EMFILE || loiNhan == ENFILE;
         // Accept reports the lack of a descriptor before it looks for a connection: with none
         // waiting, nothing needs room.
-        if ((loiNhan == EMFILE || loiNhan == ENFILE) && !coKetNoiDoi(nghe_)) break;
+        if (hetMoTa && !coKetNoiDoi(nghe_)) break;
         boTheo();
-        errno = loiNhan;
-        if ((errno == EMFILE || errno == ENFILE) && nhuongMoTa()) break;
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        if (hetMoTa && nhuongMoTa()) break;
+        if (hetMoTa || loiNhan == ENOBUFS || loiNhan == ENOMEM) {
             // Out of descriptors is a moment of overload, not a broken listener: accepting pauses
             // and starts again a little later, once some connections are gone.
             nghiDen_ = DongHo::now() + nghiHetMoTa;
-            qCInfo(nhatKyLanserver) << "Accept paused:" << qt_error_string(errno);
+            qCInfo(nhatKyLanserver) << "Accept paused:" << qt_error_string(loiNhan);
         } else {
-            const QString loi = qt_error_string(errno);
+            const QString loi = qt_error_string(loiNhan);
             qCInfo(nhatKyLanserver) << "Accept failed:" << loi;
             // Not watched again until a new start; the socket stays open till then.
             datLoi(loi);

@@ -39,7 +39,7 @@ struct WebNha::Rieng {
 };
 
 void WebNha::CauHinh::vuaGioiHan(long gioiHan) {
-    const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong);
+    const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong, {toiDaKetNoi, toiDaCho});
     toiDaKetNoi = suc.cho;
     toiDaCho = suc.phong;
 }

@@ -52,8 +52,9 @@ public:
         // Threads that serve connections; each accepts its own from the one listening socket.
         int soLuong = 2;
 
-        // Sizes the places and the waiting room to a process allowed `gioiHan` open files (0: no
-        // limit known), so that the server never takes what the rest of the program needs.
+        // Shrinks the places and the waiting room, as set, to what a process allowed `gioiHan` open
+        // files (0: no limit known) can spare with `soLuong` threads, so that the server never
+        // takes what the rest of the program needs. Call once the rest is set.
         void vuaGioiHan(long gioiHan);
     };
 

@@ -49,21 +49,36 @@ int openFolderToEmpty(int at, const char* name) {
     return fd;
 }
 
-// Handles the entries of the open folder `fd`, whose names from the top begin with `prefix`, and
-// gives the names of its folders to go into; none to stop.
-using ListFolder = std::function<std::optional<QByteArrayList>(int fd, const QByteArray& prefix)>;
+// Handles the entry `name` of the open folder `fd`, whose names from the top begin with `prefix`,
+// as it is itself (a link not followed); false to stop.
+using EachEntry = std::function<bool(int fd, const QByteArray& prefix, const QByteArray& name, const struct stat& st)>;
+
+// Handles every entry of the open folder `fd` and gives the names of its folders to go into; none
+// to stop.
+std::optional<QByteArrayList> listFolder(int fd, const QByteArray& prefix, const EachEntry& each) {
+    const auto names = namesIn(fd);
+    if (!names) return std::nullopt;
+    QByteArrayList folders;
+    for (const QByteArray& name : *names) {
+        struct stat st {};
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+        if (!each(fd, prefix, name, st)) return std::nullopt;
+        if (S_ISDIR(st.st_mode)) folders << name;
+    }
+    return folders;
+}
 
 // Goes through the tree below the open folder `top` (closed on return), depth first, with one
 // folder open at a time, so that any depth is reached whatever the limits on paths and open
 // files: the way back up is "..". `leave` runs in a folder for each folder of it gone through.
-bool descend(int top, const ListFolder& list, const std::function<int(int, const char*)>& enter,
+bool descend(int top, const EachEntry& each, const std::function<int(int, const char*)>& enter,
              const std::function<bool(int, const QByteArray&)>& leave) {
     int fd = top;
     QList<QByteArrayList> toEnter;  // for each folder now entered, its folders not yet gone through
     QByteArrayList entered;
     QByteArray prefix;
     bool good = true;
-    if (const auto first = list(fd, prefix)) {
+    if (const auto first = listFolder(fd, prefix, each)) {
         toEnter.append(*first);
     } else {
         good = false;
@@ -80,7 +95,7 @@ bool descend(int top, const ListFolder& list, const std::function<int(int, const
             fd = child;
             entered.append(name);
             prefix += name + '/';
-            const auto inner = list(fd, prefix);
+            const auto inner = listFolder(fd, prefix, each);
             if (!inner) {
                 good = false;
                 break;
@@ -114,36 +129,27 @@ bool FileTree::roundTrips(const QByteArray& name) {
 bool FileTree::walk(const QString& folder, const std::function<bool(const Entry&)>& visit) {
     const int top = openFolder(AT_FDCWD, QFile::encodeName(folder).constData());
     if (top < 0) return false;
-    const auto list = [&visit](int fd, const QByteArray& prefix) -> std::optional<QByteArrayList> {
-        const auto names = namesIn(fd);
-        if (!names) return std::nullopt;
-        QByteArrayList folders;
-        for (const QByteArray& name : *names) {
-            struct stat st {};
-            if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-            Entry e;
-            e.relative = prefix + name;
-            e.folder = fd;
-            e.name = name;
-            if (S_ISDIR(st.st_mode)) {
-                e.kind = Entry::Kind::Folder;
-                folders << name;
-            } else if (S_ISREG(st.st_mode)) {
-                e.kind = Entry::Kind::File;
-                e.ownerExecutes = st.st_mode & S_IXUSR;
-            } else if (S_ISLNK(st.st_mode)) {
-                e.kind = Entry::Kind::Link;
-                QByteArray target(PATH_MAX, '\0');
-                const ssize_t n = ::readlinkat(fd, name.constData(), target.data(), target.size());
-                if (n < 0 || n >= target.size()) return std::nullopt;
-                target.truncate(n);
-                e.target = target;
-            }
-            if (!visit(e)) return std::nullopt;
+    const auto each = [&visit](int fd, const QByteArray& prefix, const QByteArray& name, const struct stat& st) {
+        Entry e;
+        e.relative = prefix + name;
+        e.folder = fd;
+        e.name = name;
+        if (S_ISDIR(st.st_mode)) {
+            e.kind = Entry::Kind::Folder;
+        } else if (S_ISREG(st.st_mode)) {
+            e.kind = Entry::Kind::File;
+            e.ownerExecutes = st.st_mode & S_IXUSR;
+        } else if (S_ISLNK(st.st_mode)) {
+            e.kind = Entry::Kind::Link;
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(fd, name.constData(), target.data(), target.size());
+            if (n < 0 || n >= target.size()) return false;
+            target.truncate(n);
+            e.target = target;
         }
-        return folders;
+        return visit(e);
     };
-    return descend(top, list, openFolder, [](int, const QByteArray&) { return true; });
+    return descend(top, each, openFolder, [](int, const QByteArray&) { return true; });
 }
 
 bool FileTree::remove(const QString& folder) {
@@ -153,23 +159,12 @@ bool FileTree::remove(const QString& folder) {
     if (!S_ISDIR(st.st_mode)) return ::unlink(path.constData()) == 0;
     const int top = openFolderToEmpty(AT_FDCWD, path.constData());
     if (top < 0) return false;
-    const auto list = [](int fd, const QByteArray&) -> std::optional<QByteArrayList> {
-        const auto names = namesIn(fd);
-        if (!names) return std::nullopt;
-        QByteArrayList folders;
-        for (const QByteArray& name : *names) {
-            struct stat entry {};
-            if (::fstatat(fd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-            if (S_ISDIR(entry.st_mode)) {
-                folders << name;
-            } else if (::unlinkat(fd, name.constData(), 0) != 0) {
-                return std::nullopt;
-            }
-        }
-        return folders;
+    // Folders go once emptied, on the way back up.
+    const auto each = [](int fd, const QByteArray&, const QByteArray& name, const struct stat& entry) {
+        return S_ISDIR(entry.st_mode) || ::unlinkat(fd, name.constData(), 0) == 0;
     };
     const auto leave = [](int fd, const QByteArray& name) {
         return ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0;
     };
-    return descend(top, list, openFolderToEmpty, leave) && ::rmdir(path.constData()) == 0;
+    return descend(top, each, openFolderToEmpty, leave) && ::rmdir(path.constData()) == 0;
 }

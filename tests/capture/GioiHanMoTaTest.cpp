@@ -117,7 +117,11 @@ TEST(GioiHanMoTa, UnderALowLimitWithAnIdleCrowdTheProgramLivesAndAnswers) {
     }
     rlimit nay{};
     ::getrlimit(RLIMIT_NOFILE, &nay);
-    const int soDam = int(std::min<rlim_t>(300, nay.rlim_cur - 128));
+    // More than the program may open at either limit, and a margin for this process's own.
+    const int soDam = 300;
+    const rlim_t keDu = 128;
+    if (nay.rlim_cur < rlim_t(soDam) + keDu)
+        GTEST_SKIP() << "the limit on open files (" << nay.rlim_cur << ") cannot hold a crowd of " << soDam;
 
     for (const rlim_t gioiHan : {rlim_t(64), rlim_t(256)}) {
         SCOPED_TRACE(gioiHan);

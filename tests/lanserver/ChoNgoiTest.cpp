@@ -79,11 +79,11 @@ TEST(ChoNgoi, PlacesFitTheLimitOnOpenFiles) {
         {64, 1, {8, 4}},        {76, 2, {16, 4}},      {57, 2, {1, 1}},  // nothing left: one of each all the same
         {16, 2, {1, 1}},
     };
-    for (const auto& c : ca) EXPECT_EQ(ChoNgoi::theoGioiHan(c.gioiHan, c.soLuong), c.mong) << c.gioiHan;
+    for (const auto& c : ca) EXPECT_EQ(ChoNgoi::theoGioiHan(c.gioiHan, c.soLuong, {512, 128}), c.mong) << c.gioiHan;
     // Wherever the limit leaves the server two descriptors or more, it takes no more than that.
     for (const int soLuong : {1, 2, 4})
         for (long gioiHan = ChoNgoi::giuChoChuongTrinh + ChoNgoi::moiLuong * soLuong + 2; gioiHan < 2000; ++gioiHan) {
-            const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong);
+            const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong, {512, 128});
             EXPECT_LE(suc.cho + suc.phong + ChoNgoi::giuChoChuongTrinh + ChoNgoi::moiLuong * soLuong, gioiHan)
                 << gioiHan << " " << soLuong;
         }

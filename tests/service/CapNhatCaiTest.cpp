@@ -230,17 +230,12 @@ TEST_F(CapNhatCai, EveryFaultyReleaseIsRefusedWithItsStatusLine) {
 TEST_F(CapNhatCai, AWorkFolderLeftBehindIsEmptiedWhateverItHolds) {
     const QByteArray w = QFile::encodeName(thuMuc);
     const auto thuMucCon = [](const QByteArray& p) { ASSERT_EQ(::mkdir(p.constData(), 0755), 0) << p.constData(); };
-    const auto tep = [](int thu, const char* ten) {
-        const int fd = ::openat(thu, ten, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << ten;
-        ::close(fd);
-    };
     for (const char* p : {"", "/bung", "/bung/Quorvel.app", "/bung/Quorvel.app/a", "/\376", "/khoa", "/sau"})
         thuMucCon(w + p);
     ASSERT_EQ(::symlink("../../../../../../../../../../OUTSIDE", (w + "/bung/Quorvel.app/a/\377").constData()), 0);
-    tep(AT_FDCWD, (w + "/\376/\377").constData());
-    tep(AT_FDCWD, (w + "/\xef\xbb\xbfx").constData());
-    tep(AT_FDCWD, (w + "/khoa/f").constData());
+    testsupport::taoTepRong(w + "/\376/\377");
+    testsupport::taoTepRong(w + "/\xef\xbb\xbfx");
+    testsupport::taoTepRong(w + "/khoa/f");
     ::chmod((w + "/khoa").constData(), 0500);
     // Deeper than a path can name.
     int fd = ::open((w + "/sau").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -251,7 +246,7 @@ TEST_F(CapNhatCai, AWorkFolderLeftBehindIsEmptiedWhateverItHolds) {
         fd = con;
     }
     ASSERT_GE(fd, 0);
-    tep(fd, "\377");
+    testsupport::taoTepRong("\377", fd);
     ::close(fd);
 
     banMoi(tam.filePath(QStringLiteral("nguon")), &khoa);

@@ -193,25 +193,20 @@ TEST(CapNhatChuKy, LinksLeavingTheFolderCannotBeSigned) {
 // The manifest lists every name by its bytes: a bundle holding one it cannot write as UTF-8 that
 // comes back whole cannot be signed, nor does such a name go unseen.
 TEST(CapNhatChuKy, ANameTheManifestCannotListCannotBeSigned) {
-    const auto tep = [](const QByteArray& duongDan) {
-        const int fd = ::open(duongDan.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << duongDan.constData();
-        ::close(fd);
-    };
     struct Ca {
         const char* ten;
         std::function<void(const QByteArray&)> them;  // given the bundle's path in bytes
     };
     const QList<Ca> ca{
-        {"file", [&](const QByteArray& b) { tep(b + "/lib/\377"); }},
+        {"file", [&](const QByteArray& b) { testsupport::taoTepRong(b + "/lib/\377"); }},
         {"folder",
          [&](const QByteArray& b) {
              ::mkdir((b + "/\376").constData(), 0755);
-             tep(b + "/\376/f");
+             testsupport::taoTepRong(b + "/\376/f");
          }},
         {"link leading out",
          [](const QByteArray& b) { ::symlink("../../../../../../../../OUTSIDE", (b + "/lib/\377").constData()); }},
-        {"byte-order mark", [&](const QByteArray& b) { tep(b + "/\xef\xbb\xbfx"); }},
+        {"byte-order mark", [&](const QByteArray& b) { testsupport::taoTepRong(b + "/\xef\xbb\xbfx"); }},
     };
     for (const Ca& c : ca) {
         QTemporaryDir tam;
@@ -412,7 +407,7 @@ TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
     EXPECT_FALSE(kiem.verify(b));
 
     // A name the program cannot list is not signed either.
-    ::close(::open((QFile::encodeName(b) + "/lib/\377").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    testsupport::taoTepRong(QFile::encodeName(b) + "/lib/\377");
     QProcess p;
     p.start(QStringLiteral("bash"), {kichBan, QStringLiteral("sign"), khoa, b});
     ASSERT_TRUE(p.waitForFinished(30000));

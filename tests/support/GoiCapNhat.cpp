@@ -10,6 +10,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <dirent.h>
@@ -146,7 +147,7 @@ QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao, TenZip ten) 
     archive_write_close(a);
     archive_write_free(a);
     if (truoc) uselocale(truoc);
-    freelocale(c);
+    if (c) freelocale(c);
     QFile f(tep);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
@@ -212,6 +213,12 @@ void ghiTep(const QString& duongDan, const QByteArray& noiDung, bool chay) {
         throw std::runtime_error("cannot write " + duongDan.toStdString());
     f.close();
     if (chay) f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+void taoTepRong(const QByteArray& duong, int thu) {
+    const int fd = ::openat(thu, duong.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << duong.constData();
+    ::close(fd);
 }
 
 }  // namespace testsupport

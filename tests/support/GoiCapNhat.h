@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <fcntl.h>
+
 #include <memory>
 
 namespace testsupport {
@@ -56,5 +58,8 @@ QList<QByteArray> linkRaNgoai(const QString& thuMuc);
 
 // Writes a file, making its folders; `chay` makes it executable.
 void ghiTep(const QString& duongDan, const QByteArray& noiDung, bool chay = false);
+// Makes an empty file at `duong` (in the open folder `thu`), by the bytes of its name, which need
+// not be text.
+void taoTepRong(const QByteArray& duong, int thu = AT_FDCWD);
 
 }  // namespace testsupport
