@@ -1,0 +1,47 @@
+#include "core/LuongGoi.h"
+
+#include <QPromise>
+
+namespace GoiMang {
+
+void DungGoi::goi() {
+    huy = true;
+    const std::lock_guard k(khoa);
+    if (multi) curl_multi_wakeup(multi);
+}
+
+LuongGoi& LuongGoi::ca() {
+    static LuongGoi* const l = new LuongGoi;
+    return *l;
+}
+
+LuongGoi::LuongGoi() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQua()> viec) {
+    QPromise<KetQua> hua;
+    QFuture<KetQua> f = hua.future();
+    hua.start();
+    const std::lock_guard k(khoa_);
+    don();
+    ds_.push_back({dung, std::thread([dung, viec = std::move(viec), hua = std::move(hua)]() mutable {
+                       hua.addResult(viec());
+                       hua.finish();
+                       dung->xong = true;
+                   })});
+    return f;
+}
+
+void LuongGoi::don() {
+    for (auto it = ds_.begin(); it != ds_.end();) {
+        if (!it->dung->xong) {
+            ++it;
+            continue;
+        }
+        it->luong.join();
+        it = ds_.erase(it);
+    }
+}
+
+}  // namespace GoiMang
