@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QCoro/QCoroFuture>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <string>
 
 namespace GoiMang {
 
@@ -76,16 +78,22 @@ public:
 private:
     // One hop; none when it ends in a redirect to follow.
     std::optional<KetQua> chang(CURLM* m) {
+        if (dung_.huy)
+            return thatBai(Loi::mang, QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
         curl_slist* ds = nullptr;
         char loi[CURL_ERROR_SIZE] = {};
         const long conMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(hanCa_ - DongHo::now()).count());
         chang_.batDau(url_, phuong_ == "HEAD");
+        curl_slist* diaChi = nullptr;
+        if (std::optional<KetQua> khongTim = timDiaChi(url_, &diaChi)) return khongTim;
         CURL* e = chang_.taoCurl(phuong_, than_, dau_, &ds, loi, conMs);
         if (!e) {
             curl_slist_free_all(ds);
+            curl_slist_free_all(diaChi);
             return thatBai(Loi::mang, QNetworkReply::ProtocolInvalidOperationError,
                            QStringLiteral("The request cannot be sent"));
         }
+        curl_easy_setopt(e, CURLOPT_RESOLVE, diaChi);
         curl_multi_add_handle(m, e);
         const std::optional<KetQua> bien = doi(m);
         CURLcode ma = CURLE_OK;
@@ -95,6 +103,7 @@ private:
         curl_multi_remove_handle(m, e);
         curl_easy_cleanup(e);
         curl_slist_free_all(ds);
+        curl_slist_free_all(diaChi);
 
         if (bien) return bien;
         if (chang_.dung() != Loi::khong) return thatBai(chang_.dung(), chang_.maRieng(), chang_.loiRieng());
@@ -108,6 +117,48 @@ private:
         if (chang_.ma() > 0) kq.http = chang_.ma();
         kq.than = chang_.layThan();
         return kq;
+    }
+
+    // The addresses of the host the hop connects to, found by the program's resolver within the
+    // hop's deadlines and handed to curl, which then looks up no name itself (its own lookups
+    // would hold the call past its deadline, and the quit with it); a numeric host needs none.
+    // Why not, when they cannot be had.
+    std::optional<KetQua> timDiaChi(const QUrl& url, curl_slist** ra) {
+        const std::string ten = url.host(QUrl::FullyEncoded).toStdString();
+        in6_addr so{};
+        if (inet_pton(AF_INET, ten.c_str(), &so) == 1 || inet_pton(AF_INET6, ten.c_str(), &so) == 1)
+            return std::nullopt;
+        const std::shared_ptr<NameResolver> traTen = LuongGoi::ca().traTen();
+        if (!traTen || ten.empty())
+            return thatBai(Loi::mang, QNetworkReply::HostNotFoundError,
+                           QStringLiteral("Host names cannot be looked up"));
+        const std::shared_ptr<NameResolver::Lookup> tra = traTen->start(ten);
+        {
+            const std::lock_guard k(dung_.khoa);
+            dung_.tra = tra;
+        }
+        const bool co = tra->waitUntil(std::min(hanCa_, hanDau_), [this] { return dung_.huy.load(); });
+        {
+            const std::lock_guard k(dung_.khoa);
+            dung_.tra.reset();
+        }
+        const QString may = QString::fromStdString(ten);
+        if (!co && dung_.huy)
+            return thatBai(Loi::mang, QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+        if (!co)
+            return thatBai(Loi::hetGio, QNetworkReply::TimeoutError,
+                           QStringLiteral("Looking up the host ") + may + QStringLiteral(" took too long"));
+        std::string dong = ten + ':' + std::to_string(url.port(url.scheme().toLower() == u"https" ? 443 : 80)) + ':';
+        const std::vector<std::string> diaChi = tra->addresses();
+        if (diaChi.empty())
+            return thatBai(Loi::mang, QNetworkReply::HostNotFoundError,
+                           QStringLiteral("Host ") + may + QStringLiteral(" not found"));
+        for (size_t i = 0; i < diaChi.size(); ++i) {
+            const bool v6 = diaChi[i].find(':') != std::string::npos;
+            dong += (i ? "," : "") + (v6 ? '[' + diaChi[i] + ']' : diaChi[i]);
+        }
+        *ra = curl_slist_append(nullptr, dong.c_str());
+        return std::nullopt;
     }
 
     // Runs the hop until curl is done with it, or until a bound this side keeps ends it: then why.
@@ -233,6 +284,14 @@ QCoro::Task<KetQua> taiVe(QObject* chu, QNetworkRequest yeuCau, QString tep, Gio
     yc.dau.append(qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity")));
     yc.tep = std::move(tep);
     return doi(chu, std::move(yc), gioiHan);
+}
+
+void datTraTen(std::shared_ptr<NameResolver> traTen) {
+    LuongGoi::ca().datTraTen(std::move(traTen));
+}
+
+void dungHet() {
+    LuongGoi::ca().dungHet();
 }
 
 }  // namespace GoiMang

@@ -8,7 +8,8 @@
 //
 // Transport: libcurl, without a proxy from the environment, TLS checked against the system's
 // certificates. Redirects are followed as the request's redirect policy allows (by default never
-// from https to http), at most the request's count of them.
+// from https to http), at most the request's count of them. Host names are looked up by the
+// resolver the entry point sets, within the request's deadlines; a quit ends every request.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,8 +17,10 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
+class NameResolver;
 class QObject;
 
 namespace GoiMang {
@@ -68,5 +71,14 @@ QCoro::Task<KetQua> goi(QObject* chu, QNetworkRequest yeuCau, QByteArray phuong,
 // head states. Ends, as failed, when `chu` goes. The file holds whatever came, also after a
 // failure; the caller removes it.
 QCoro::Task<KetQua> taiVe(QObject* chu, QNetworkRequest yeuCau, QString tep, GioiHan gioiHan);
+
+// Where every request looks up host names, set before the first request (a numeric host needs
+// none; without a resolver a named host is not found).
+void datTraTen(std::shared_ptr<NameResolver> traTen);
+
+// At quit, after the event loop: ends every request still running and waits for its thread, so
+// that nothing runs in the network or TLS libraries when the exit handlers do. A request made
+// later ends at once, cancelled.
+void dungHet();
 
 }  // namespace GoiMang

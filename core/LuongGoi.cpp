@@ -8,6 +8,7 @@ void DungGoi::goi() {
     huy = true;
     const std::lock_guard k(khoa);
     if (multi) curl_multi_wakeup(multi);
+    if (tra) tra->wake();
 }
 
 LuongGoi& LuongGoi::ca() {
@@ -24,6 +25,16 @@ QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQ
     QFuture<KetQua> f = hua.future();
     hua.start();
     const std::lock_guard k(khoa_);
+    if (het_) {
+        dung->huy = true;
+        KetQua kq;
+        kq.loi = KetQua::Loi::mang;
+        kq.maLoi = QNetworkReply::OperationCanceledError;
+        kq.moTa = QStringLiteral("Operation canceled");
+        hua.addResult(kq);
+        hua.finish();
+        return f;
+    }
     don();
     ds_.push_back({dung, std::thread([dung, viec = std::move(viec), hua = std::move(hua)]() mutable {
                        hua.addResult(viec());
@@ -31,6 +42,27 @@ QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQ
                        dung->xong = true;
                    })});
     return f;
+}
+
+void LuongGoi::dungHet() {
+    std::list<Luong> ds;
+    {
+        const std::lock_guard k(khoa_);
+        het_ = true;
+        ds.swap(ds_);
+    }
+    for (Luong& l : ds) l.dung->goi();
+    for (Luong& l : ds) l.luong.join();
+}
+
+void LuongGoi::datTraTen(std::shared_ptr<NameResolver> traTen) {
+    const std::lock_guard k(khoa_);
+    traTen_ = std::move(traTen);
+}
+
+std::shared_ptr<NameResolver> LuongGoi::traTen() {
+    const std::lock_guard k(khoa_);
+    return traTen_;
 }
 
 void LuongGoi::don() {

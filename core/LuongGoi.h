@@ -1,7 +1,10 @@
 #pragma once
 // The threads of the program's network calls: each call runs on one of its own, so no call waits
-// for another; the threads that ended are joined as new ones start.
+// for another; the threads that ended are joined as new ones start, and at quit every call still
+// running is ended and its thread joined. Holds what the calls share for the process: where host
+// names are looked up.
 #include "core/GoiMang.h"
+#include "platform/NameResolver.h"
 
 #include <QFuture>
 
@@ -16,12 +19,14 @@
 
 namespace GoiMang {
 
-// What the caller's thread and the call's thread share: the caller may end the call.
+// What the caller's thread, the call's thread and the quit share: any of them may end the call.
 struct DungGoi {
     std::atomic<bool> huy{false};
     std::atomic<bool> xong{false};
     std::mutex khoa;
+    // What the call waits on now, woken when the call is ended.
     CURLM* multi = nullptr;
+    std::shared_ptr<NameResolver::Lookup> tra;
 
     void goi();
 };
@@ -30,13 +35,19 @@ class LuongGoi {
 public:
     static LuongGoi& ca();
 
-    // Runs `viec` on a thread of its own; `dung` ends it.
+    // Runs `viec` on a thread of its own; `dung` ends it. After `dungHet` nothing runs: the call
+    // ends at once, cancelled.
     QFuture<KetQua> chay(std::shared_ptr<DungGoi> dung, std::function<KetQua()> viec);
+    // Ends every call and joins its thread; later calls end at once.
+    void dungHet();
+
+    void datTraTen(std::shared_ptr<NameResolver> traTen);
+    std::shared_ptr<NameResolver> traTen();
 
     LuongGoi(const LuongGoi&) = delete;
     LuongGoi& operator=(const LuongGoi&) = delete;
-    // Never destroyed: a call still running at exit is neither joined, which would hold the exit
-    // up, nor woken to end and log while the application and the program's statics go.
+    // Never destroyed, so a call made while the program's statics go finds it; by then `dungHet`
+    // has joined every thread and no call starts one.
     ~LuongGoi() = delete;
 
 private:
@@ -49,6 +60,8 @@ private:
     };
     std::mutex khoa_;
     std::list<Luong> ds_;
+    bool het_ = false;
+    std::shared_ptr<NameResolver> traTen_;
 };
 
 }  // namespace GoiMang

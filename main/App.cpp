@@ -6,6 +6,7 @@
 #include "app/ThongBaoMac.h"
 #include "assistant/CuaSoVessa.h"
 #include "capture/ChupDelegate.h"
+#include "core/GoiMang.h"
 #include "core/Luat.h"
 #include "core/ViecCham.h"
 #include "core/NgonNgu.h"
@@ -18,6 +19,7 @@
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/FreedesktopNotifications.h"
+#include "platform/linux/GetaddrinfoResolver.h"
 #include "platform/linux/HwmonSmc.h"
 #include "platform/linux/LibarchiveUnpacker.h"
 #include "platform/linux/LibsecretStore.h"
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    GoiMang::datTraTen(std::make_shared<GetaddrinfoResolver>());
 
     // One job and out: no tray, no main window, no single-copy claim.
     if (laCheDoChup(thamSo)) {
@@ -234,6 +237,7 @@ int main(int argc, char** argv) {
             chup.khoiDong();
             ma = QApplication::exec();
         }
+        GoiMang::dungHet();
         return choViecCham(ma);
     }
 
@@ -257,6 +261,7 @@ int main(int argc, char** argv) {
         delegate.khoiDong();
         ma = QApplication::exec();
     }
+    GoiMang::dungHet();
     return choViecCham(ma);
 }
 

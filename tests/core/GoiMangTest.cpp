@@ -1,6 +1,7 @@
 // The bounded network call: what counts as a whole reply, and where its caps and deadlines bite.
 #include "core/GoiMang.h"
 
+#include "support/FakeNameResolver.h"
 #include "support/FakeVelmora.h"
 #include "support/NguonNhanh.h"
 #include "support/SyncWait.h"
@@ -338,4 +339,79 @@ TEST_F(GoiMangTest, ABodyCutOffIsNoReply) {
         EXPECT_FALSE(kq.http.has_value());
         EXPECT_TRUE(kq.than.isEmpty());
     }
+}
+
+// Host names are looked up by the program's resolver, whose addresses the request connects to; a
+// resolver that never answers costs a request its deadline, not a moment more.
+TEST_F(GoiMangTest, HostNamesAreLookedUpWithinTheDeadline) {
+    fake.reply("GET", "/ten", Reply::raw(200, "found"));
+    auto traTen = std::make_shared<testsupport::FakeNameResolver>();
+    traTen->table["velmora.test"] = {"127.0.0.1"};
+    traTen->table["hai.test"] = {"::1", "127.0.0.1"};
+    GoiMang::datTraTen(traTen);
+    const GoiMang::GioiHan ngan{std::chrono::milliseconds(1500)};
+    const struct {
+        const char* ten;
+        QString may;
+        bool treo;
+        Loi loi;
+        QNetworkReply::NetworkError ma;
+    } ca[] = {
+        {"a name it knows", "velmora.test", false, Loi::khong, QNetworkReply::NoError},
+        {"an IPv6 address before an IPv4 one", "hai.test", false, Loi::khong, QNetworkReply::NoError},
+        {"a name it does not know", "khong.test", false, Loi::mang, QNetworkReply::HostNotFoundError},
+        {"a resolver that never answers", "velmora.test", true, Loi::hetGio, QNetworkReply::TimeoutError},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        traTen->hung = c.treo;
+        const int hoi = traTen->asked;
+        QElapsedTimer dong;
+        dong.start();
+        const QUrl url(QStringLiteral("http://") + c.may + ':' + QString::number(fake.port()) + "/ten");
+        const GoiMang::KetQua kq = syncWait(GoiMang::goi(&chu, QNetworkRequest(url), "GET", std::nullopt, ngan), 60000);
+        EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
+        EXPECT_EQ(kq.maLoi, c.ma);
+        EXPECT_EQ(kq.than, c.loi == Loi::khong ? QByteArray("found") : QByteArray());
+        EXPECT_EQ(traTen->asked, hoi + 1);
+        // The deadline, with room for a loaded machine; the system's resolver took 10 to 30 s.
+        EXPECT_LT(dong.elapsed(), 8000);
+    }
+    GoiMang::datTraTen(nullptr);
+}
+
+namespace {
+
+// One process's quit: requests stuck on a host that never answers and on a name never found are
+// ended and their threads joined at once; the exit that follows is a clean one.
+[[noreturn]] void thoatKhiDangGoi() {
+    FakeVelmora fake;
+    fake.reply("GET", "/treo", Reply::hangs());
+    auto traTen = std::make_shared<testsupport::FakeNameResolver>();
+    traTen->hung = true;
+    GoiMang::datTraTen(traTen);
+    QObject chu;
+    const GoiMang::GioiHan lau{std::chrono::milliseconds(120000), 1 << 20, std::chrono::milliseconds(0),
+                               std::chrono::milliseconds(120000)};
+    auto imLang = GoiMang::goi(&chu, QNetworkRequest(QUrl(fake.url() + "/treo")), "GET", std::nullopt, lau);
+    auto khongTen = GoiMang::goi(&chu, QNetworkRequest(QUrl("http://velmora.test/treo")), "GET", std::nullopt, lau);
+    if (!fake.waitForRequests(1) || !testsupport::spinUntil([&] { return traTen->asked == 1; })) std::exit(2);
+    QElapsedTimer dong;
+    dong.start();
+    GoiMang::dungHet();
+    if (dong.elapsed() > 5000) std::exit(3);
+    for (auto* viec : {&imLang, &khongTen})
+        if (syncWait(std::move(*viec), 10000).maLoi != QNetworkReply::OperationCanceledError) std::exit(4);
+    // A request made after the quit ends at once, without a thread.
+    auto sau = GoiMang::goi(&chu, QNetworkRequest(QUrl(fake.url() + "/treo")), "GET", std::nullopt, lau);
+    if (syncWait(std::move(sau), 10000).maLoi != QNetworkReply::OperationCanceledError) std::exit(5);
+    std::exit(0);
+}
+
+}  // namespace
+
+// In a process of its own, since a quit is for good.
+TEST(GoiMangThoat, AQuitEndsEveryRequestAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(thoatKhiDangGoi(), ::testing::ExitedWithCode(0), "");
 }
