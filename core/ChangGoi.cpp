@@ -103,7 +103,8 @@ bool ChangGoi::dong(const char* p, size_t n) {
         if (hai <= 0) return true;
         const QByteArray ten = d.left(hai).trimmed().toLower();
         const QByteArray giaTri = d.mid(hai + 1).trimmed();
-        if (ten == "content-encoding") maHoa_ = giaTri;
+        // Several lines of it are one list, applied in their order.
+        if (ten == "content-encoding") maHoa_ += (maHoa_.isEmpty() ? "" : ", ") + giaTri;
         if (ten == "location") viTri_ = giaTri;
         if (ten == "content-length") {
             bool so = false;
@@ -148,12 +149,19 @@ bool ChangGoi::hetDau() {
         if (chuyenDen_) return false;
     }
     dauXong_ = true;
-    if (yc_.giaiMa && !maHoa_.isEmpty()) {
+    const bool coThan = !dauRong_ && ma_ != 204 && ma_ != 304;
+    // A body in an encoding the request did not offer (or packed twice) cannot be read as it is
+    // meant: it is a corrupt body, not a whole reply.
+    if (yc_.giaiMa && coThan && !maHoa_.isEmpty() && maHoa_.trimmed().toLower() != "identity") {
         giaiMa_ = std::make_unique<GiaiMaThan>();
-        if (!giaiMa_->bat(maHoa_)) giaiMa_.reset();
+        if (!giaiMa_->bat(maHoa_)) {
+            giaiMa_.reset();
+            ngung(Loi::mang, QNetworkReply::ProtocolFailure,
+                  QStringLiteral("The reply's body is in an encoding that was not asked for"));
+            return false;
+        }
     }
     // A body announced larger than the cap goes before a byte of it is read.
-    const bool coThan = !dauRong_ && ma_ != 204 && ma_ != 304;
     if (!giaiMa_ && coThan && doDai_ > toiDa_) {
         ngung(Loi::quaLon, QNetworkReply::UnknownContentError, QStringLiteral("The reply is larger than allowed"));
         return false;

@@ -26,8 +26,7 @@ public:
         }
         // Waits until the result is in, `deadline` passes or `stop` holds (checked again after
         // each `wake()`); true when the result is in.
-        template <class Stop>
-        bool waitUntil(std::chrono::steady_clock::time_point deadline, Stop stop) {
+        template <class Stop> bool waitUntil(std::chrono::steady_clock::time_point deadline, Stop stop) {
             std::unique_lock lock(mutex_);
             changed_.wait_until(lock, deadline, [&] { return done_ || stop(); });
             return done_;

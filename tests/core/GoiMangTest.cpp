@@ -341,6 +341,38 @@ TEST_F(GoiMangTest, ABodyCutOffIsNoReply) {
     }
 }
 
+// A reply packed in a way the request did not offer cannot be read as meant: not a whole reply.
+TEST_F(GoiMangTest, AnEncodingNotOfferedIsACorruptBody) {
+    const QByteArray json = R"({"a":1})";
+    const QByteArray nen = Reply::gzip(200, json).body;
+    const struct {
+        const char* ten;
+        QList<QByteArray> maHoa;  // one header line each
+        QByteArray than;
+        Loi loi;
+    } ca[] = {
+        {"br", {"br"}, json, Loi::mang},
+        {"zstd", {"zstd"}, json, Loi::mang},
+        {"an unknown one", {"x-quorvel"}, json, Loi::mang},
+        {"gzip twice in one line", {"gzip, gzip"}, nen, Loi::mang},
+        {"gzip on two lines", {"gzip", "gzip"}, nen, Loi::mang},
+        {"identity", {"identity"}, json, Loi::khong},
+        {"gzip", {"GZIP"}, nen, Loi::khong},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        Reply r = Reply::raw(200, c.than, "application/json");
+        for (const QByteArray& m : c.maHoa) r.headers.append({"Content-Encoding", m});
+        fake.reply("GET", "/ma", r);
+        const GoiMang::KetQua kq = goi("/ma");
+        EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
+        EXPECT_EQ(kq.than, c.loi == Loi::khong ? json : QByteArray());
+        if (c.loi != Loi::khong) {
+            EXPECT_EQ(kq.maLoi, QNetworkReply::ProtocolFailure);
+        }
+    }
+}
+
 // Host names are looked up by the program's resolver, whose addresses the request connects to; a
 // resolver that never answers costs a request its deadline, not a moment more.
 TEST_F(GoiMangTest, HostNamesAreLookedUpWithinTheDeadline) {
