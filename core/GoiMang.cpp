@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 namespace GoiMang {
 
@@ -108,6 +109,10 @@ private:
         if (bien) return bien;
         if (chang_.dung() != Loi::khong) return thatBai(chang_.dung(), chang_.maRieng(), chang_.loiRieng());
         if (chang_.chuyenDen()) return std::nullopt;
+        // curl's own limit on one line of a head, which it tells as running out of memory.
+        if (ma == CURLE_OUT_OF_MEMORY && !chang_.dauXong())
+            return thatBai(Loi::mang, QNetworkReply::ProtocolFailure,
+                           QStringLiteral("The reply's head is larger than allowed"));
         if (ma != CURLE_OK)
             return thatBai(ma == CURLE_OPERATION_TIMEDOUT ? Loi::hetGio : Loi::mang, maQt(ma),
                            loi[0] ? QString::fromLocal8Bit(loi) : QString::fromLatin1(curl_easy_strerror(ma)));
@@ -189,7 +194,19 @@ private:
             than_.reset();
             dau_.removeIf([](const auto& h) { return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
         }
-        url_ = *chang_.chuyenDen();
+        const QUrl den = *chang_.chuyenDen();
+        // Credentials are for the origin they were given to, as browsers keep them.
+        const auto goc = [](const QUrl& u) {
+            const QString loai = u.scheme().toLower();
+            return std::make_tuple(loai, u.host().toLower(), u.port(loai == u"https" ? 443 : 80));
+        };
+        if (goc(den) != goc(url_))
+            dau_.removeIf([](const auto& h) {
+                for (const char* ten : {"Authorization", "Cookie", "Proxy-Authorization"})
+                    if (h.first.compare(ten, Qt::CaseInsensitive) == 0) return true;
+                return false;
+            });
+        url_ = den;
     }
 
     const YeuCau& yc_;
@@ -259,6 +276,9 @@ YeuCau tuQt(const QNetworkRequest& r, QByteArray phuong, std::optional<QByteArra
     yc.chinhSach =
         r.attribute(QNetworkRequest::RedirectPolicyAttribute, int(QNetworkRequest::NoLessSafeRedirectPolicy)).toInt();
     yc.soChuyen = r.maximumRedirectsAllowed();
+    // A request without a User-Agent of its own names one, as Qt's loader and the platform's
+    // session do: some hosts (picture hosts among them) refuse a request without.
+    if (!r.hasRawHeader("User-Agent")) yc.dau.append(qMakePair(QByteArray("User-Agent"), QByteArray("Mozilla/5.0")));
     return yc;
 }
 

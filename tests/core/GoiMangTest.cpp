@@ -105,10 +105,12 @@ TEST_F(GoiMangTest, AHeadThatNeverEndsEndsTheRequest) {
         bool motDong;
         GoiMang::GioiHan gh;
         Loi loi;
+        QString moTa;
     } ca[] = {
-        {"header lines as fast as they go", 0, false, lau, Loi::mang},
-        {"one header line without end", 0, true, lau, Loi::mang},
-        {"header lines at a trickle", 4096, false, dauNgan, Loi::hetGio},
+        {"header lines as fast as they go", 0, false, lau, Loi::mang, "The reply's head is larger than allowed"},
+        // Past curl's own limit on a line, which it calls running out of memory.
+        {"one header line without end", 0, true, lau, Loi::mang, "The reply's head is larger than allowed"},
+        {"header lines at a trickle", 4096, false, dauNgan, Loi::hetGio, "Operation timed out"},
     };
     for (const auto& c : ca) {
         SCOPED_TRACE(c.ten);
@@ -116,6 +118,7 @@ TEST_F(GoiMangTest, AHeadThatNeverEndsEndsTheRequest) {
         const GoiMang::KetQua kq =
             syncWait(GoiMang::goi(&chu, QNetworkRequest(QUrl(nguon.url() + "/x")), "GET", std::nullopt, c.gh), 130000);
         EXPECT_EQ(kq.loi, c.loi) << kq.moTa.toStdString();
+        EXPECT_EQ(kq.moTa, c.moTa);
         EXPECT_FALSE(kq.http.has_value());
         ASSERT_TRUE(testsupport::spinUntil([&] { return nguon.xong(); }));
         EXPECT_TRUE(nguon.khachDaDi());
@@ -371,6 +374,37 @@ TEST_F(GoiMangTest, AnEncodingNotOfferedIsACorruptBody) {
             EXPECT_EQ(kq.maLoi, QNetworkReply::ProtocolFailure);
         }
     }
+}
+
+// Credentials stay with the origin they were given to when a redirect leaves it; every request
+// names a User-Agent.
+TEST_F(GoiMangTest, WhatTheHeadersCarryAndWhere) {
+    FakeVelmora khac;
+    khac.reply("GET", "/den", Reply::raw(200, "den"));
+    fake.reply("GET", "/den", Reply::raw(200, "den"));
+    fake.reply("GET", "/xa", Reply::redirect(khac.url() + "/den"));
+    fake.reply("GET", "/gan", Reply::redirect("/den"));
+    const QList<QByteArray> rieng = {"Authorization", "Cookie", "Proxy-Authorization"};
+    for (const QString& duong : {QStringLiteral("/xa"), QStringLiteral("/gan")}) {
+        SCOPED_TRACE(duong.toStdString());
+        fake.clearRequests();
+        khac.clearRequests();
+        QNetworkRequest r(QUrl(fake.url() + duong));
+        for (const QByteArray& ten : rieng) r.setRawHeader(ten, "bi-mat");
+        r.setRawHeader("X-Khac", "giu");
+        const GoiMang::KetQua kq = syncWait(GoiMang::goi(&chu, r, "GET", std::nullopt, {}), 60000);
+        EXPECT_EQ(kq.than, "den");
+        const bool xa = duong == u"/xa";
+        const FakeVelmora::Request den = (xa ? khac : fake).requests("GET", "/den").value(0);
+        for (const QByteArray& ten : rieng) EXPECT_EQ(den.hasHeader(ten), !xa) << ten.constData();
+        EXPECT_EQ(den.header("X-Khac"), "giu");
+        EXPECT_EQ(den.header("User-Agent"), "Mozilla/5.0");
+    }
+    QNetworkRequest rieng2(QUrl(fake.url() + "/den"));
+    rieng2.setRawHeader("User-Agent", "Quorvel-mac/2.0.2");
+    fake.clearRequests();
+    syncWait(GoiMang::goi(&chu, rieng2, "GET", std::nullopt, {}), 60000);
+    EXPECT_EQ(fake.requests("GET", "/den").value(0).header("User-Agent"), "Quorvel-mac/2.0.2");
 }
 
 // Host names are looked up by the program's resolver, whose addresses the request connects to; a
