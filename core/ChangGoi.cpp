@@ -3,6 +3,7 @@
 #include "core/GiaiMaThan.h"
 
 #include <QFile>
+#include <QNetworkProxyFactory>
 
 #include <algorithm>
 
@@ -32,7 +33,40 @@ bool dauCurl(const QList<QPair<QByteArray, QByteArray>>& dau, curl_slist** ra) {
     return true;
 }
 
+// The hop through `proxy`: a request in absolute form through an HTTP proxy, a tunnel (CONNECT)
+// for https, a SOCKS5 proxy that looks the host up itself.
+void quaProxy(CURL* e, const QNetworkProxy& proxy) {
+    if (proxy.type() == QNetworkProxy::NoProxy) {
+        // Only the system's proxy as Qt reads it, never curl's own reading of the environment.
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+        return;
+    }
+    const QByteArray may = QUrl::toAce(proxy.hostName());
+    const QByteArray noi = (proxy.type() == QNetworkProxy::Socks5Proxy ? "socks5h://" : "http://") +
+                           (may.contains(':') ? '[' + may + ']' : may) + ':' + QByteArray::number(proxy.port());
+    curl_easy_setopt(e, CURLOPT_PROXY, noi.constData());
+    if (!proxy.user().isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy.user().toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy.password().toUtf8().constData());
+        // Sent with the request: a proxy's challenge would come as a head of its own.
+        curl_easy_setopt(e, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+    }
+    // The proxy's answer to a CONNECT is not the reply's head, and the request's own headers (a
+    // token among them) go only to the host, never into the CONNECT.
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(e, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
+}
+
 }  // namespace
+
+QNetworkProxy proxyCho(const QUrl& url) {
+    for (const QNetworkProxy& p : QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url))) {
+        if ((p.type() == QNetworkProxy::HttpProxy || p.type() == QNetworkProxy::Socks5Proxy) && !p.hostName().isEmpty())
+            return p;
+        if (p.type() == QNetworkProxy::NoProxy || p.type() == QNetworkProxy::DefaultProxy) break;
+    }
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+}
 
 ChangGoi::ChangGoi(const YeuCau& yc, qint64 toiDa, QFile* tep) : yc_(yc), toiDa_(toiDa), tep_(tep) {}
 
@@ -51,15 +85,15 @@ void ChangGoi::batDau(const QUrl& url, bool dauRong) {
 }
 
 CURL* ChangGoi::taoCurl(const QByteArray& phuong, const std::optional<QByteArray>& than,
-                        const QList<QPair<QByteArray, QByteArray>>& dau, curl_slist** ds, char* loi, long ketNoiMs) {
+                        const QList<QPair<QByteArray, QByteArray>>& dau, const QNetworkProxy& proxy, curl_slist** ds,
+                        char* loi, long ketNoiMs) {
     if (!dauCurl(dau, ds)) return nullptr;
     CURL* e = curl_easy_init();
     if (!e) return nullptr;
     curl_easy_setopt(e, CURLOPT_URL, url_.toEncoded().constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    // Never a proxy from the environment.
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
+    quaProxy(e, proxy);
     // Redirects are followed here, where the request's policy and the bounds apply to them.
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     // The body is unpacked here, under the cap, or taken as it comes.

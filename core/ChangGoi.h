@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,10 @@ struct YeuCau {
     QString tep;
 };
 
+// The system's proxy for a hop to `url`, as Qt reads the desktop's settings and the environment
+// (`http_proxy`, `https_proxy`, `no_proxy`); NoProxy: straight to the host.
+QNetworkProxy proxyCho(const QUrl& url);
+
 class ChangGoi {
 public:
     using DongHo = std::chrono::steady_clock;
@@ -49,10 +54,11 @@ public:
 
     // A hop starts: the head and the body begin again.
     void batDau(const QUrl& url, bool dauRong);
-    // curl's handle for the hop, its failure text written to `loi`; none when the request's
-    // headers cannot be sent.
+    // curl's handle for the hop, through `proxy`, its failure text written to `loi`; none when the
+    // request's headers cannot be sent.
     CURL* taoCurl(const QByteArray& phuong, const std::optional<QByteArray>& than,
-                  const QList<QPair<QByteArray, QByteArray>>& dau, curl_slist** ds, char* loi, long ketNoiMs);
+                  const QList<QPair<QByteArray, QByteArray>>& dau, const QNetworkProxy& proxy, curl_slist** ds,
+                  char* loi, long ketNoiMs);
 
     // A line of a head (curl hands the status line, each header and the blank line that ends
     // it); false ends the hop.

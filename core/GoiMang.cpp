@@ -85,9 +85,15 @@ private:
         char loi[CURL_ERROR_SIZE] = {};
         const long conMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(hanCa_ - DongHo::now()).count());
         chang_.batDau(url_, phuong_ == "HEAD");
+        // Through a proxy, only the proxy's host is looked up here; it finds the request's own.
+        const QNetworkProxy proxy = proxyCho(url_);
+        const bool quaProxy = proxy.type() != QNetworkProxy::NoProxy;
+        const std::string noi =
+            quaProxy ? QUrl::toAce(proxy.hostName()).toStdString() : url_.host(QUrl::FullyEncoded).toStdString();
+        const int cong = quaProxy ? proxy.port() : url_.port(url_.scheme().toLower() == u"https" ? 443 : 80);
         curl_slist* diaChi = nullptr;
-        if (std::optional<KetQua> khongTim = timDiaChi(url_, &diaChi)) return khongTim;
-        CURL* e = chang_.taoCurl(phuong_, than_, dau_, &ds, loi, conMs);
+        if (std::optional<KetQua> khongTim = timDiaChi(noi, cong, &diaChi)) return khongTim;
+        CURL* e = chang_.taoCurl(phuong_, than_, dau_, proxy, &ds, loi, conMs);
         if (!e) {
             curl_slist_free_all(ds);
             curl_slist_free_all(diaChi);
@@ -124,12 +130,11 @@ private:
         return kq;
     }
 
-    // The addresses of the host the hop connects to, found by the program's resolver within the
+    // The addresses of the host the hop connects to (`ten`, on port `cong`), found by the program's resolver within the
     // hop's deadlines and handed to curl, which then looks up no name itself (its own lookups
     // would hold the call past its deadline, and the quit with it); a numeric host needs none.
     // Why not, when they cannot be had.
-    std::optional<KetQua> timDiaChi(const QUrl& url, curl_slist** ra) {
-        const std::string ten = url.host(QUrl::FullyEncoded).toStdString();
+    std::optional<KetQua> timDiaChi(const std::string& ten, int cong, curl_slist** ra) {
         in6_addr so{};
         if (inet_pton(AF_INET, ten.c_str(), &so) == 1 || inet_pton(AF_INET6, ten.c_str(), &so) == 1)
             return std::nullopt;
@@ -153,7 +158,7 @@ private:
         if (!co)
             return thatBai(Loi::hetGio, QNetworkReply::TimeoutError,
                            QStringLiteral("Looking up the host ") + may + QStringLiteral(" took too long"));
-        std::string dong = ten + ':' + std::to_string(url.port(url.scheme().toLower() == u"https" ? 443 : 80)) + ':';
+        std::string dong = ten + ':' + std::to_string(cong) + ':';
         const std::vector<std::string> diaChi = tra->addresses();
         if (diaChi.empty())
             return thatBai(Loi::mang, QNetworkReply::HostNotFoundError,

@@ -6,10 +6,14 @@
 // and counted after unpacking (the request asks for gzip or deflate and unpacks them itself, a
 // piece at a time). Every request the program makes to a host outside goes through here.
 //
-// Transport: libcurl, without a proxy from the environment, TLS checked against the system's
-// certificates. Redirects are followed as the request's redirect policy allows (by default never
-// from https to http), at most the request's count of them. Host names are looked up by the
-// resolver the entry point sets, within the request's deadlines; a quit ends every request.
+// Transport: libcurl, each hop through the system's proxy for its address (as Qt reads the
+// desktop's settings and the environment), TLS checked against the system's certificates; a
+// request without a User-Agent of its own names "Mozilla/5.0". Redirects are followed as the
+// request's redirect policy allows (by default never from https to http), at most the request's
+// count of them, without Authorization, Cookie or Proxy-Authorization once they leave the
+// origin. A body in an encoding the request did not offer is a corrupt body. Host names are
+// looked up by the resolver the entry point sets, within the request's deadlines; a quit ends
+// every request.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -2,6 +2,7 @@
 #include "core/GoiMang.h"
 
 #include "support/FakeNameResolver.h"
+#include "support/FakeProxy.h"
 #include "support/FakeVelmora.h"
 #include "support/NguonNhanh.h"
 #include "support/SyncWait.h"
@@ -405,6 +406,100 @@ TEST_F(GoiMangTest, WhatTheHeadersCarryAndWhere) {
     fake.clearRequests();
     syncWait(GoiMang::goi(&chu, rieng2, "GET", std::nullopt, {}), 60000);
     EXPECT_EQ(fake.requests("GET", "/den").value(0).header("User-Agent"), "Quorvel-mac/2.0.2");
+}
+
+namespace {
+
+// The proxy variables of this test process while it lives, none outside them.
+class MoiTruongProxy {
+public:
+    explicit MoiTruongProxy(const QList<QPair<const char*, QByteArray>>& dat) {
+        for (const char* ten : tatCa) qunsetenv(ten);
+        for (const auto& [ten, giaTri] : dat) qputenv(ten, giaTri);
+    }
+    ~MoiTruongProxy() {
+        for (const char* ten : tatCa) qunsetenv(ten);
+    }
+
+private:
+    static constexpr const char* tatCa[] = {"http_proxy",  "https_proxy", "no_proxy",  "HTTP_PROXY",
+                                            "HTTPS_PROXY", "NO_PROXY",    "all_proxy", "ALL_PROXY"};
+};
+
+}  // namespace
+
+// Each hop goes through the system's proxy for its address: a request in absolute form for http,
+// a tunnel for https whose CONNECT carries none of the request's own headers, straight where
+// no_proxy says so. Only the proxy's name is looked up; the proxy finds the host's.
+TEST_F(GoiMangTest, TheSystemsProxyCarriesEachHop) {
+    fake.reply("GET", "/qua", Reply::raw(200, "qua"));
+    testsupport::FakeProxy proxy;
+    testsupport::FakeProxy proxyKhoa("ai@day:mat:khau");
+    auto traTen = std::make_shared<testsupport::FakeNameResolver>();
+    traTen->table["gan.test"] = {"127.0.0.1"};
+    traTen->table["proxy.test"] = {"127.0.0.1"};
+    GoiMang::datTraTen(traTen);
+    const QByteArray cong = QByteArray::number(fake.port());
+    const QByteArray dong = QByteArray::number(QUrl(testsupport::unreachableUrl).port());
+    const QByteArray voiTen = "http://proxy.test:" + QByteArray::number(proxy.port());
+    const QByteArray coKhoa = "http://ai%40day:mat%3Akhau@127.0.0.1:" + QByteArray::number(proxyKhoa.port());
+    const struct {
+        const char* ten;
+        QList<QPair<const char*, QByteArray>> moiTruong;
+        QByteArray url;
+        testsupport::FakeProxy* qua;  // none: straight to the host
+        QByteArray dong;              // the proxy's first line
+        std::optional<int> http;
+    } ca[] = {
+        {"http through http_proxy",
+         {{"http_proxy", voiTen}},
+         "http://xa.test:" + cong + "/qua",
+         &proxy,
+         "GET http://xa.test:" + cong + "/qua HTTP/1.1",
+         200},
+        {"with the credentials it names",
+         {{"http_proxy", coKhoa}},
+         "http://xa.test:" + cong + "/qua",
+         &proxyKhoa,
+         "GET http://xa.test:" + cong + "/qua HTTP/1.1",
+         200},
+        // To a port where nothing listens: the proxy answers the CONNECT with 502.
+        {"https through https_proxy, tunnelled",
+         {{"https_proxy", voiTen}},
+         "https://xa.test:" + dong + "/qua",
+         &proxy,
+         "CONNECT xa.test:" + dong + " HTTP/1.1",
+         std::nullopt},
+        {"a host no_proxy names goes straight",
+         {{"http_proxy", voiTen}, {"no_proxy", "gan.test"}},
+         "http://gan.test:" + cong + "/qua",
+         nullptr,
+         {},
+         200},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        const MoiTruongProxy moiTruong(c.moiTruong);
+        const int truoc = c.qua ? int(c.qua->requests().size()) : 0;
+        const int proxyTruoc = int(proxy.requests().size());
+        QNetworkRequest r(QUrl::fromEncoded(c.url));
+        r.setRawHeader("Authorization", "Bearer bi-mat");
+        const GoiMang::KetQua kq = syncWait(GoiMang::goi(&chu, r, "GET", std::nullopt, {}), 60000);
+        EXPECT_EQ(kq.http, c.http) << kq.moTa.toStdString();
+        if (!c.qua) {
+            EXPECT_EQ(proxy.requests().size(), proxyTruoc);
+            EXPECT_EQ(kq.than, "qua");
+            continue;
+        }
+        const QList<testsupport::FakeProxy::Request> ds = c.qua->requests();
+        ASSERT_EQ(ds.size(), truoc + 1);
+        const testsupport::FakeProxy::Request& yc = ds.last();
+        EXPECT_EQ(yc.line, c.dong);
+        const bool tunnel = yc.line.startsWith("CONNECT");
+        EXPECT_EQ(yc.headers.contains("authorization"), !tunnel);
+        EXPECT_EQ(yc.headers.contains("proxy-authorization"), c.qua == &proxyKhoa);
+    }
+    GoiMang::datTraTen(nullptr);
 }
 
 // Host names are looked up by the program's resolver, whose addresses the request connects to; a

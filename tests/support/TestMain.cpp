@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("BRISNEL_TEVRIK_URL");
+    // Requests follow the system's proxy: a test sets its own, never the machine's.
+    for (const char* proxy :
+         {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"})
+        unsetenv(proxy);
     // No test may reach the real translation service: its hosts point where nothing listens
     // until a test starts the fake one.
     setenv("QUORVEL_DICH_URL", testsupport::unreachableUrl, 1);
