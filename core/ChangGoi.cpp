@@ -1,6 +1,7 @@
 #include "core/ChangGoi.h"
 
 #include "core/GiaiMaThan.h"
+#include "core/LuongGoi.h"
 
 #include <QFile>
 #include <QNetworkProxyFactory>
@@ -94,6 +95,9 @@ CURL* ChangGoi::taoCurl(const QByteArray& phuong, const std::optional<QByteArray
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     quaProxy(e, proxy);
+    // The program's one cookie store, kept in memory for the process (no file is read or written).
+    curl_easy_setopt(e, CURLOPT_SHARE, LuongGoi::ca().chung());
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     // Redirects are followed here, where the request's policy and the bounds apply to them.
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     // The body is unpacked here, under the cap, or taken as it comes.

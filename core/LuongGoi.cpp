@@ -18,6 +18,19 @@ LuongGoi& LuongGoi::ca() {
 
 LuongGoi::LuongGoi() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    chung_ = curl_share_init();
+    curl_share_setopt(chung_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(chung_, CURLSHOPT_LOCKFUNC, &LuongGoi::khoa);
+    curl_share_setopt(chung_, CURLSHOPT_UNLOCKFUNC, &LuongGoi::mo);
+    curl_share_setopt(chung_, CURLSHOPT_USERDATA, this);
+}
+
+void LuongGoi::khoa(CURL*, curl_lock_data du, curl_lock_access, void* luong) {
+    static_cast<LuongGoi*>(luong)->khoaChung_.at(size_t(du)).lock();
+}
+
+void LuongGoi::mo(CURL*, curl_lock_data du, void* luong) {
+    static_cast<LuongGoi*>(luong)->khoaChung_.at(size_t(du)).unlock();
 }
 
 QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQua()> viec) {

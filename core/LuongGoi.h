@@ -2,7 +2,7 @@
 // The threads of the program's network calls: each call runs on one of its own, so no call waits
 // for another; the threads that ended are joined as new ones start, and at quit every call still
 // running is ended and its thread joined. Holds what the calls share for the process: where host
-// names are looked up.
+// names are looked up, and one cookie store, in memory only.
 #include "core/GoiMang.h"
 #include "platform/NameResolver.h"
 
@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <list>
@@ -43,6 +44,9 @@ public:
 
     void datTraTen(std::shared_ptr<NameResolver> traTen);
     std::shared_ptr<NameResolver> traTen();
+    // What every call's curl handles share: the cookies, each sent back only where curl's rules
+    // allow (the host that set it, or the domain it names).
+    CURLSH* chung() const { return chung_; }
 
     LuongGoi(const LuongGoi&) = delete;
     LuongGoi& operator=(const LuongGoi&) = delete;
@@ -53,6 +57,8 @@ public:
 private:
     LuongGoi();
     void don();
+    static void khoa(CURL*, curl_lock_data du, curl_lock_access, void* luong);
+    static void mo(CURL*, curl_lock_data du, void* luong);
 
     struct Luong {
         std::shared_ptr<DungGoi> dung;
@@ -62,6 +68,8 @@ private:
     std::list<Luong> ds_;
     bool het_ = false;
     std::shared_ptr<NameResolver> traTen_;
+    CURLSH* chung_ = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> khoaChung_;
 };
 
 }  // namespace GoiMang

@@ -502,6 +502,31 @@ TEST_F(GoiMangTest, TheSystemsProxyCarriesEachHop) {
     GoiMang::datTraTen(nullptr);
 }
 
+// One cookie store for the program's requests, in memory: a cookie goes back to the host that set
+// it, to no other.
+TEST_F(GoiMangTest, ACookieGoesBackToItsHostAlone) {
+    FakeVelmora khac;
+    Reply dat = Reply::raw(200, "dat");
+    dat.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("phien=mot-hai; Path=/")));
+    fake.reply("GET", "/dat", dat);
+    fake.reply("GET", "/xem", Reply::raw(200, "xem"));
+    khac.reply("GET", "/xem", Reply::raw(200, "xem"));
+    auto traTen = std::make_shared<testsupport::FakeNameResolver>();
+    traTen->table["mot.test"] = {"127.0.0.1"};
+    traTen->table["hai.test"] = {"127.0.0.1"};
+    GoiMang::datTraTen(traTen);
+    const auto toi = [&](const FakeVelmora& f, const char* may, const char* duong) {
+        const QUrl url(QStringLiteral("http://") + may + ':' + QString::number(f.port()) + duong);
+        return syncWait(GoiMang::goi(&chu, QNetworkRequest(url), "GET", std::nullopt, {}), 60000).than;
+    };
+    EXPECT_EQ(toi(fake, "mot.test", "/dat"), "dat");
+    EXPECT_EQ(toi(fake, "mot.test", "/xem"), "xem");
+    EXPECT_EQ(toi(khac, "hai.test", "/xem"), "xem");
+    EXPECT_EQ(fake.requests("GET", "/xem").value(0).header("Cookie"), "phien=mot-hai");
+    EXPECT_FALSE(khac.requests("GET", "/xem").value(0).hasHeader("Cookie"));
+    GoiMang::datTraTen(nullptr);
+}
+
 // Host names are looked up by the program's resolver, whose addresses the request connects to; a
 // resolver that never answers costs a request its deadline, not a moment more.
 TEST_F(GoiMangTest, HostNamesAreLookedUpWithinTheDeadline) {
