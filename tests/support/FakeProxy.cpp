@@ -125,8 +125,9 @@ void FakeProxy::serve(int client) {
     const QUrl target(tunnel ? "http://" + parts.value(1) : parts.value(1));
     const int server = connectLoopback(quint16(target.port(80)));
     if (!needAuth_.isEmpty() && r.headers.value("proxy-authorization") != "Basic " + needAuth_.toBase64()) {
-        sendAll(client, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"t\"\r\n"
-                        "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        sendAll(client,
+                "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"t\"\r\n"
+                "Content-Length: 0\r\nConnection: close\r\n\r\n");
     } else if (server < 0) {
         sendAll(client, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else if (tunnel) {
