@@ -9,12 +9,14 @@
 #include "ui/TimCheDo.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,9 +41,12 @@ CuaSoVessa::CuaSoVessa(std::unique_ptr<VessaModel> model, TuyChon tuyChon)
     nutDong_ = nut;
     if (tc_.cheDoMau) tc_.cheDoMau->ganVao(this);
     setFixedSize(rong, cao);
+    qApp->installEventFilter(this);
 }
 
-CuaSoVessa::~CuaSoVessa() = default;
+CuaSoVessa::~CuaSoVessa() {
+    qApp->removeEventFilter(this);
+}
 
 std::optional<QPoint> CuaSoVessa::noiDat(QPoint chuot, const QList<Vung>& manHinh, std::optional<Vung> chinh,
                                          QSize kich) {
@@ -95,7 +100,21 @@ void CuaSoVessa::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+bool CuaSoVessa::eventFilter(QObject* o, QEvent* e) {
+    // Qt's quit closes the shown windows one by one and is cancelled by the first that refuses;
+    // the windows are asked in no fixed order. The quit's closes come while it is delivered.
+    if (o == qApp && e->type() == QEvent::Quit) {
+        thoat_ = true;
+        QTimer::singleShot(0, this, [this] { thoat_ = false; });
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 void CuaSoVessa::closeEvent(QCloseEvent* e) {
+    if (thoat_) {
+        QWidget::closeEvent(e);
+        return;
+    }
     // A close from outside (the window manager) only hides it too: closing would destroy the
     // native window, and with it the hints and the drawn contents the next showing relies on.
     e->ignore();

@@ -2,7 +2,8 @@
 // The assistant panel: a frameless tool window of 520 × 560 with the glass background and
 // rounded corners, its own close button, moved by dragging its background, floating above
 // ordinary windows. Each showing places it on the screen under the pointer and gives its field
-// the keyboard focus; Esc and the close button only hide it, so the conversation stays.
+// the keyboard focus; Esc, the close button and the window manager only hide it, so the
+// conversation stays, while the application's quit closes it like every other window.
 #include "app/CongVessa.h"
 
 #include <QColor>
@@ -75,6 +76,7 @@ public:
     nhaMay(TuyChon tuyChon);
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -90,4 +92,6 @@ private:
     TuyChon tc_;
     // Glass (true) or solid, as the native window was last made; none before the first showing.
     std::optional<bool> kieu_;
+    // Set while the application's quit closes the windows: a refusal would cancel the quit.
+    bool thoat_ = false;
 };

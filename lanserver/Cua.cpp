@@ -108,7 +108,7 @@ bool loiMotKetNoi(int loi) {
 }  // namespace
 
 Cua::Cua(LuongPhucVu& luong, size_t chiSo, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung,
-         std::shared_ptr<ChoNgoi> ngoi)
+         std::shared_ptr<GheNgoi> ngoi)
     : luong_(luong), so_(luong.dangKy(this)), chiSo_(chiSo), cauHinh_(cauHinh), chung_(std::move(chung)),
       ngoi_(std::move(ngoi)) {}
 
@@ -175,7 +175,7 @@ void Cua::dongNghe() {
 
 void Cua::dung() {
     dongNghe();
-    ChoNgoi::PhongCho& p = ngoi_->phong;
+    GheNgoi::PhongCho& p = ngoi_->phong;
     const std::lock_guard khoa(p.khoa);
     p.daDong = true;
     p.noNhuong = 0;
@@ -254,7 +254,7 @@ void Cua::datLoi(const QString& moTa) {
 void Cua::nhan(int fd) {
     std::vector<std::pair<quint64, size_t>> nhuong;
     {
-        ChoNgoi::PhongCho& p = ngoi_->phong;
+        GheNgoi::PhongCho& p = ngoi_->phong;
         const std::lock_guard khoa(p.khoa);
         if (p.daDong) {
             ::close(fd);
@@ -320,7 +320,7 @@ void Cua::boCho() {
 // has waited longest for its request to make room. When none can be dropped (every place is
 // being answered), the next close lets the waiting ones in.
 void Cua::vaoTu(size_t soMoi, std::vector<std::pair<quint64, size_t>>& nhuong) {
-    ChoNgoi::PhongCho& p = ngoi_->phong;
+    GheNgoi::PhongCho& p = ngoi_->phong;
     while (!p.cho.empty() && ngoi_->vao()) {
         const int fd = p.cho.front();
         p.cho.pop_front();
@@ -346,7 +346,7 @@ void Cua::giao(int fd) {
 void Cua::tiep() {
     std::vector<std::pair<quint64, size_t>> nhuong;
     {
-        ChoNgoi::PhongCho& p = ngoi_->phong;
+        GheNgoi::PhongCho& p = ngoi_->phong;
         const std::lock_guard khoa(p.khoa);
         if (p.cho.empty()) return;
         vaoTu(0, nhuong);

@@ -8,7 +8,7 @@
 // clients wait seconds before they try again. When the process has no descriptor left to accept
 // with, that same connection makes room. Peers outside the home network are closed as they are
 // accepted.
-#include "lanserver/ChoNgoi.h"
+#include "lanserver/GheNgoi.h"
 #include "lanserver/LuongPhucVu.h"
 #include "lanserver/WebNha.h"
 
@@ -48,7 +48,7 @@ public:
 
     // Built on its thread `luong`, the door of hand number `chiSo`.
     Cua(LuongPhucVu& luong, size_t chiSo, const WebNha::CauHinh& cauHinh, std::shared_ptr<TrangThaiChung> chung,
-        std::shared_ptr<ChoNgoi> ngoi);
+        std::shared_ptr<GheNgoi> ngoi);
     ~Cua() override;
     Cua(const Cua&) = delete;
     Cua& operator=(const Cua&) = delete;
@@ -93,7 +93,7 @@ private:
     const size_t chiSo_;
     const WebNha::CauHinh& cauHinh_;
     std::shared_ptr<TrangThaiChung> chung_;
-    std::shared_ptr<ChoNgoi> ngoi_;
+    std::shared_ptr<GheNgoi> ngoi_;
     std::vector<TayLuong> tay_;
     int nghe_ = -1;                                           // this door's listening socket
     bool dangTheo_ = false;                                   // and it is on the ready list

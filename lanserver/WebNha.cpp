@@ -18,7 +18,7 @@ struct WebNha::Rieng {
     NguonDuLieu nguon;
     CauHinh cauHinh;
     std::shared_ptr<TrangThaiChung> chung = std::make_shared<TrangThaiChung>();
-    std::shared_ptr<ChoNgoi> ngoi;
+    std::shared_ptr<GheNgoi> ngoi;
     HopThu hopChinh;  // music commands run here, on the WebNha's thread
     // Each thread holds a door and a hand.
     std::vector<std::unique_ptr<LuongPhucVu>> luong;
@@ -39,8 +39,8 @@ struct WebNha::Rieng {
 };
 
 void WebNha::CauHinh::vuaGioiHan(long gioiHan) {
-    const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong, {toiDaKetNoi, toiDaCho});
-    toiDaKetNoi = suc.cho;
+    const GheNgoi::SucChua suc = GheNgoi::theoGioiHan(gioiHan, soLuong, {toiDaKetNoi, toiDaCho});
+    toiDaKetNoi = suc.ghe;
     toiDaCho = suc.phong;
 }
 
@@ -49,7 +49,7 @@ WebNha::WebNha(QString ten, QString phienBan, NguonDuLieu nguon, CauHinh cauHinh
     r_->nguon = std::move(nguon);
     r_->cauHinh = std::move(cauHinh);
     const int soLuong = std::max(1, r_->cauHinh.soLuong);
-    r_->ngoi = std::make_shared<ChoNgoi>(r_->cauHinh.toiDaKetNoi, size_t(soLuong));
+    r_->ngoi = std::make_shared<GheNgoi>(r_->cauHinh.toiDaKetNoi, size_t(soLuong));
     for (int i = 0; i < soLuong; ++i) {
         Tay* tay = nullptr;
         Cua* cua = nullptr;

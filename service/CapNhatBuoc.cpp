@@ -8,6 +8,7 @@
 #include "core/NgonNgu.h"
 #include "platform/ArchiveUnpacker.h"
 #include "platform/CodeSignature.h"
+#include "platform/DetachedProcess.h"
 #include "platform/FileTree.h"
 #include "service/LoiMang.h"
 #include "service/NhatKy.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QProcess>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -228,13 +228,10 @@ QCoro::Task<bool> CapNhat::buocChay(Lan lan, BanMoi moi) {
     datTrangThai(Chu::capNhatKhoiDongLai(lan.phienBan));
 
     // The script outlives the program, in a session of its own.
-    QProcess sh;
-    sh.setProgram(QStringLiteral("/bin/sh"));
-    sh.setArguments({tepKichBan});
-    sh.setWorkingDirectory(lan.thu);
-    if (!sh.startDetached()) {
+    const QString khongChay = DetachedProcess::start(QStringLiteral("/bin/sh"), {tepKichBan}, lan.thu);
+    if (!khongChay.isEmpty()) {
         qCWarning(nhatKyService) << "Update: the swap script did not start";
-        co_return thatBai(loiMoTa(sh.errorString()));
+        co_return thatBai(loiMoTa(khongChay));
     }
 
     co_await QCoro::sleepFor(std::chrono::milliseconds(400));

@@ -15,14 +15,6 @@ QString hetGio() {
 
 }  // namespace
 
-QString moTa(const QNetworkReply& traLoi) {
-    // Qt ends a request that passes its transfer time-out by cancelling it. The program cancels
-    // none of its requests itself except after a failed write, which its caller tells as such.
-    const QNetworkReply::NetworkError loi = traLoi.error();
-    if (loi == QNetworkReply::OperationCanceledError || loi == QNetworkReply::TimeoutError) return hetGio();
-    return traLoi.errorString();
-}
-
 QString moTa(const GoiMang::KetQua& kq) {
     using Loi = GoiMang::KetQua::Loi;
     if (kq.loi == Loi::quaLon)

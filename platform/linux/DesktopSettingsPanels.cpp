@@ -1,6 +1,7 @@
 #include "platform/linux/DesktopSettingsPanels.h"
 
-#include <QProcess>
+#include "platform/DetachedProcess.h"
+
 #include <QStandardPaths>
 
 DesktopSettingsPanels::DesktopSettingsPanels(const QString& searchPath) {
@@ -27,5 +28,5 @@ DesktopSettingsPanels::DesktopSettingsPanels(const QString& searchPath) {
 
 void DesktopSettingsPanels::openNotificationSettings() {
     if (program_.isEmpty()) return;
-    QProcess::startDetached(program_, arguments_);
+    DetachedProcess::start(program_, arguments_);
 }

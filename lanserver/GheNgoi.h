@@ -15,17 +15,17 @@
 #include <utility>
 #include <vector>
 
-class ChoNgoi {
+class GheNgoi {
 public:
     // How many connections hold a place, and how many accepted ones may wait for one.
     struct SucChua {
-        int cho;
+        int ghe;
         int phong;
         bool operator==(const SucChua&) const = default;
     };
     // Descriptors kept for the rest of the program (its threads, their wake-ups, the session
     // bus, the display, file watches, sensors, requests to the service, child processes).
-    static constexpr long giuChoChuongTrinh = 48;
+    static constexpr long giuChuongTrinh = 48;
     // Each serving thread's own: its ready list, its wake-up, its copy of the listener and the
     // connection it is accepting.
     static constexpr long moiLuong = 4;
@@ -35,7 +35,7 @@ public:
     // one of each.
     static SucChua theoGioiHan(long gioiHan, int soLuong, SucChua toiDa);
 
-    ChoNgoi(int toiDa, size_t soTay);
+    GheNgoi(int toiDa, size_t soTay);
 
     // Takes a place if one is free.
     bool vao();

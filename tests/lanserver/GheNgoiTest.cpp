@@ -1,6 +1,6 @@
 // The places the serving threads share: the cap holds while every thread takes and gives back at
 // once, and the connection that gives way is the oldest still reading, whichever hand has it.
-#include "lanserver/ChoNgoi.h"
+#include "lanserver/GheNgoi.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-TEST(ChoNgoi, NeverAboveTheCapAndOnlyACloseFromAFullHouseLetsTheWaitingIn) {
-    ChoNgoi ngoi(2, 1);
+TEST(GheNgoi, NeverAboveTheCapAndOnlyACloseFromAFullHouseLetsTheWaitingIn) {
+    GheNgoi ngoi(2, 1);
     EXPECT_TRUE(ngoi.vao());
     EXPECT_TRUE(ngoi.vao());
     EXPECT_FALSE(ngoi.vao());
@@ -18,7 +18,7 @@ TEST(ChoNgoi, NeverAboveTheCapAndOnlyACloseFromAFullHouseLetsTheWaitingIn) {
     EXPECT_TRUE(ngoi.vao());
 
     // Four threads take and give back at once: never more than the cap, and every place comes back.
-    ChoNgoi chung(3, 4);
+    GheNgoi chung(3, 4);
     std::atomic<int> dangCo{0};
     std::atomic<int> cao{0};
     std::vector<std::thread> luong;
@@ -40,8 +40,8 @@ TEST(ChoNgoi, NeverAboveTheCapAndOnlyACloseFromAFullHouseLetsTheWaitingIn) {
     EXPECT_FALSE(chung.vao());
 }
 
-TEST(ChoNgoi, TheOldestStillReadingGivesWayWhicheverHandHasIt) {
-    ChoNgoi ngoi(8, 3);
+TEST(GheNgoi, TheOldestStillReadingGivesWayWhicheverHandHasIt) {
+    GheNgoi ngoi(8, 3);
     const struct {
         size_t tay;
         quint64 id;
@@ -66,11 +66,11 @@ TEST(ChoNgoi, TheOldestStillReadingGivesWayWhicheverHandHasIt) {
 // The places and the waiting room fit what the limit on open files leaves after the rest of the
 // program and the serving threads' own, shared as 512 to 128 (the room a few at least), within
 // 512 and 128 and never none.
-TEST(ChoNgoi, PlacesFitTheLimitOnOpenFiles) {
+TEST(GheNgoi, PlacesFitTheLimitOnOpenFiles) {
     const struct {
         long gioiHan;
         int soLuong;
-        ChoNgoi::SucChua mong;
+        GheNgoi::SucChua mong;
     } ca[] = {
         {0, 2, {512, 128}},                                                   // no limit known
         {20000, 2, {512, 128}}, {1024, 2, {512, 128}}, {696, 2, {512, 128}},  // the least that holds both in full
@@ -79,12 +79,12 @@ TEST(ChoNgoi, PlacesFitTheLimitOnOpenFiles) {
         {64, 1, {8, 4}},        {76, 2, {16, 4}},      {57, 2, {1, 1}},  // nothing left: one of each all the same
         {16, 2, {1, 1}},
     };
-    for (const auto& c : ca) EXPECT_EQ(ChoNgoi::theoGioiHan(c.gioiHan, c.soLuong, {512, 128}), c.mong) << c.gioiHan;
+    for (const auto& c : ca) EXPECT_EQ(GheNgoi::theoGioiHan(c.gioiHan, c.soLuong, {512, 128}), c.mong) << c.gioiHan;
     // Wherever the limit leaves the server two descriptors or more, it takes no more than that.
     for (const int soLuong : {1, 2, 4})
-        for (long gioiHan = ChoNgoi::giuChoChuongTrinh + ChoNgoi::moiLuong * soLuong + 2; gioiHan < 2000; ++gioiHan) {
-            const ChoNgoi::SucChua suc = ChoNgoi::theoGioiHan(gioiHan, soLuong, {512, 128});
-            EXPECT_LE(suc.cho + suc.phong + ChoNgoi::giuChoChuongTrinh + ChoNgoi::moiLuong * soLuong, gioiHan)
+        for (long gioiHan = GheNgoi::giuChuongTrinh + GheNgoi::moiLuong * soLuong + 2; gioiHan < 2000; ++gioiHan) {
+            const GheNgoi::SucChua suc = GheNgoi::theoGioiHan(gioiHan, soLuong, {512, 128});
+            EXPECT_LE(suc.ghe + suc.phong + GheNgoi::giuChuongTrinh + GheNgoi::moiLuong * soLuong, gioiHan)
                 << gioiHan << " " << soLuong;
         }
 }

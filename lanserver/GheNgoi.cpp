@@ -1,22 +1,22 @@
-#include "lanserver/ChoNgoi.h"
+#include "lanserver/GheNgoi.h"
 
 #include <algorithm>
 
-ChoNgoi::SucChua ChoNgoi::theoGioiHan(long gioiHan, int soLuong, SucChua toiDa) {
+GheNgoi::SucChua GheNgoi::theoGioiHan(long gioiHan, int soLuong, SucChua toiDa) {
     if (gioiHan <= 0) return toiDa;
-    const long con = gioiHan - giuChoChuongTrinh - moiLuong * std::max(1, soLuong);
+    const long con = gioiHan - giuChuongTrinh - moiLuong * std::max(1, soLuong);
     // A room of a few at least: a newcomer that has not sent its request yet is the first to go
     // when the room overflows, so the room is the time a client has to send it.
     const long phong = std::max<long>(1, std::min<long>(std::max(con / 5, std::min<long>(4, con / 2)), toiDa.phong));
-    const long cho = std::max<long>(1, std::min<long>(con - phong, toiDa.cho));
-    return {int(cho), int(phong)};
+    const long ghe = std::max<long>(1, std::min<long>(con - phong, toiDa.ghe));
+    return {int(ghe), int(phong)};
 }
 
-ChoNgoi::ChoNgoi(int toiDa, size_t soTay) : toiDa_(toiDa) {
+GheNgoi::GheNgoi(int toiDa, size_t soTay) : toiDa_(toiDa) {
     for (size_t i = 0; i < std::max<size_t>(1, soTay); ++i) dangDoc_.push_back(std::make_unique<DangDoc>());
 }
 
-bool ChoNgoi::vao() {
+bool GheNgoi::vao() {
     // Never above the cap, even for a moment: a close that sees a full house must be the one
     // that lets a waiting connection in.
     int n = dangMo_.load(std::memory_order_relaxed);
@@ -25,17 +25,17 @@ bool ChoNgoi::vao() {
     return false;
 }
 
-bool ChoNgoi::ra() {
+bool GheNgoi::ra() {
     return dangMo_.fetch_sub(1, std::memory_order_acq_rel) >= toiDa_;
 }
 
-void ChoNgoi::batDoc(size_t tay, quint64 id) {
+void GheNgoi::batDoc(size_t tay, quint64 id) {
     DangDoc& d = *dangDoc_[tay];
     const std::lock_guard khoa(d.khoa);
     d.id.push_back(id);
 }
 
-void ChoNgoi::xongDoc(size_t tay, quint64 id) {
+void GheNgoi::xongDoc(size_t tay, quint64 id) {
     DangDoc& d = *dangDoc_[tay];
     const std::lock_guard khoa(d.khoa);
     // Requests mostly come whole in the order their connections came: the search ends near
@@ -44,7 +44,7 @@ void ChoNgoi::xongDoc(size_t tay, quint64 id) {
     if (it != d.id.end() && *it == id) d.id.erase(it);
 }
 
-std::optional<std::pair<quint64, size_t>> ChoNgoi::layCuNhat() {
+std::optional<std::pair<quint64, size_t>> GheNgoi::layCuNhat() {
     // Every hand's list is held at once (always in the same order), so the oldest found is
     // still there to be taken.
     std::vector<std::unique_lock<std::mutex>> khoa;
