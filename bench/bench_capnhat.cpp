@@ -187,8 +187,8 @@ void BM_LinkDichDai(benchmark::State& state) {
     {
         QList<testsupport::MucZip> muc{{"Q.app/", testsupport::MucZip::Loai::ThuMuc, {}}};
         for (int i = 0; i < state.range(0); ++i) {
-            QByteArray dich = "u" + QByteArray::number(i) + '/';
-            while (dich.size() + 2 <= 4095) dich += "a/";
+            const QByteArray dau = "u" + QByteArray::number(i) + '/';
+            const QByteArray dich = dau + QByteArray("a/").repeated((4095 - dau.size()) / 2);
             muc << testsupport::MucZip{"Q.app/k" + QByteArray::number(i), testsupport::MucZip::Loai::Link, dich, 0777};
         }
         testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
@@ -204,26 +204,44 @@ BENCHMARK(BM_LinkDichDai)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Links whose ways later links reroute: range(0) links `L<i>` to `aa/../ab/../` and so on (600
-// names) then `../f`, followed by 600 links, one at each of those names, to a folder (200 make
-// the archive; 60,000 fill the download cap).
+// Links whose ways later links reroute: range(0) links `L<i>`, then one link at each name their
+// ways pass. range(1) 0: ways `aa/../ab/../` and so on (600 names) then `../f`, rerouted to a
+// folder (each reroute adds a link every way follows); 1: ways `x400/../x399/../` down to `x1/../`
+// then `f`, rerouted from `x1` up, each to a place of its own (the ways then follow two links,
+// but each is walked again whole). 200 links of the first kind make the archive; 1,200
+// and 1,650 are about the most the judge keeps before any reroute; 60,000 fill the download cap.
 void BM_LinkDoiDuong(benchmark::State& state) {
     QTemporaryDir tam;
     const QString zip = tam.filePath(QStringLiteral("z.zip"));
     {
         using testsupport::MucZip;
-        const auto ten = [](int i) { return QByteArray(1, char('a' + i / 26)) + char('a' + i % 26); };
-        QByteArray quaLai;
-        for (int i = 0; i < 600; ++i) quaLai += ten(i) + "/../";
+        const bool xa = state.range(1) == 1;
+        const auto ten = [xa](int i) {
+            return xa ? "x" + QByteArray::number(i + 1) : QByteArray(1, char('a' + i / 26)) + char('a' + i % 26);
+        };
+        const int soTen = xa ? 400 : 600;
+        QByteArray duong;
+        for (int i = 0; i < soTen; ++i) duong += ten(xa ? soTen - 1 - i : i) + "/../";
+        duong += xa ? "f" : "../f";
         QList<MucZip> muc{{"Q.app/", MucZip::Loai::ThuMuc, {}}, {"Q.app/d/", MucZip::Loai::ThuMuc, {}}};
         for (int i = 0; i < state.range(0); ++i)
-            muc << MucZip{"Q.app/L" + QByteArray::number(i), MucZip::Loai::Link, quaLai + "../f", 0777};
-        for (int i = 0; i < 600; ++i) muc << MucZip{"Q.app/" + ten(i), MucZip::Loai::Link, "d", 0777};
+            muc << MucZip{"Q.app/L" + QByteArray::number(i), MucZip::Loai::Link, duong, 0777};
+        for (int i = 0; i < soTen; ++i)
+            muc << MucZip{"Q.app/" + ten(i), MucZip::Loai::Link, xa ? "d" + QByteArray::number(i) + "/e" : "d", 0777};
         testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
     }
     giaiNenMotLan(state, tam, zip);
 }
-BENCHMARK(BM_LinkDoiDuong)->Arg(200)->Arg(60000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LinkDoiDuong)
+    ->Args({200, 0})
+    ->Args({1200, 0})
+    ->Args({60000, 0})
+    ->Args({200, 1})
+    ->Args({1650, 1})
+    ->Args({60000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_Nen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

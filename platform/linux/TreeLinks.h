@@ -64,7 +64,7 @@ public:
     static constexpr qsizetype maxTarget = 4095;
     static constexpr qsizetype maxName = 255;
     // Bounds on what judging may cost: far above what a real bundle's links take, which is a few
-    // walks of each target, and few hundred kilobytes kept.
+    // walks of each target, and a few hundred kilobytes kept.
     static constexpr qint64 maxKept = qint64(16) << 20;
     static constexpr qint64 stepsPerByte = 8;
     static constexpr qint64 freeSteps = qint64(1) << 20;

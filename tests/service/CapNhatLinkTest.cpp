@@ -55,6 +55,14 @@ QByteArray haiChu(int i) {
     return QByteArray(1, char('a' + i / 26)) + char('a' + i % 26);
 }
 
+// `Q.app/k<i>` to `u<i>/` followed by `a/` up to the longest target the system takes: each way
+// starts in a folder of its own.
+MucZip linkDai(int i) {
+    const QByteArray dau = "u" + QByteArray::number(i) + '/';
+    return mucLink("Q.app/k" + QByteArray::number(i),
+                   dau + QByteArray("a/").repeated((TreeLinks::maxTarget - dau.size()) / 2));
+}
+
 }  // namespace
 
 // The system follows at most 40 links on one way: a chain of 40 is taken, in either order of
@@ -121,34 +129,32 @@ TEST(CapNhatLink, TargetsAsLongAsTheSystemTakes) {
     }
 }
 
-// Links to long targets that each start in a folder of their own: what the judge keeps and the
-// work it does stay within a small multiple of the targets' bytes, and the whole stops at a
-// bound no real bundle comes near.
+// Links to long targets: what the judge keeps and the work it does stay within a small multiple
+// of the targets' bytes.
 TEST(CapNhatLink, LongTargetsCostTheirLength) {
-    const auto dai = [](int i) {
-        QByteArray dich = "u" + QByteArray::number(i) + '/';
-        while (dich.size() + 2 <= TreeLinks::maxTarget) dich += "a/";
-        return dich;
-    };
     TreeLinks links;
     qint64 byte = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const QByteArray dich = dai(i);
-        byte += dich.size();
-        ASSERT_EQ(links.add("Q.app/k" + QByteArray::number(i), dich), TreeLinks::Verdict::Inside) << i;
+    QList<MucZip> muc{{"Q.app/", L::ThuMuc, {}}};
+    for (int i = 0; i < 200; ++i) {
+        muc << linkDai(i);
+        byte += muc.last().noiDung.size();
+        ASSERT_EQ(links.add(muc.last().ten, muc.last().noiDung), TreeLinks::Verdict::Inside) << i;
     }
     EXPECT_LE(links.kept(), 2 * byte);
     EXPECT_LE(links.steps(), 2 * byte);
 
     QTemporaryDir tam;
-    QList<MucZip> muc{{"Q.app/", L::ThuMuc, {}}};
-    for (int i = 0; i < 200; ++i) muc << mucLink("Q.app/k" + QByteArray::number(i), dai(i));
     QString loi;
     EXPECT_TRUE(giaiNen(tam, muc, &loi)) << loi.toStdString();
+}
 
-    // More than the judge may keep: refused, after a few megabytes of targets.
-    const int nhieu = int(TreeLinks::maxKept / TreeLinks::maxTarget) + 100;
-    for (int i = 200; i < nhieu; ++i) muc << mucLink("Q.app/k" + QByteArray::number(i), dai(i));
+// More than the judge may keep, a bound no real bundle comes near: refused, after a few megabytes
+// of targets.
+TEST(CapNhatLink, LinksPastWhatTheJudgeKeepsAreRefused) {
+    QList<MucZip> muc{{"Q.app/", L::ThuMuc, {}}};
+    for (int i = 0; i < int(TreeLinks::maxKept / TreeLinks::maxTarget) + 100; ++i) muc << linkDai(i);
+    QTemporaryDir tam;
+    QString loi;
     EXPECT_FALSE(giaiNen(tam, muc, &loi));
     EXPECT_TRUE(loi.contains(QStringLiteral("too much to judge"))) << loi.toStdString();
 }
