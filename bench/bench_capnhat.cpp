@@ -7,9 +7,13 @@
 // cpu_chinh_ms (main-thread CPU time), rieng_MB (highest private memory above the start),
 // con_MB (private memory above the start once the run is over), giay (the whole run).
 // BM_GiaiNenLink unpacks archives of links, each judged before it is made: 3000 plain links (0),
-// 3000 links each rerouted by a later one (1), 400 links through one link whose way 400 later
+// 3000 links each rerouted by a later one (1), 400 links through one link whose way 38 later
 // links reroute (2). Counter: dinh_MB (the process's resident peak, VmHWM, above its resident size
 // before the run; run one case a process to see each one's own peak).
+// BM_LinkDichDai and BM_LinkDoiDuong unpack archives shaped to cost the link judge, up to the
+// download cap's scale: links to long targets, and long targets that later links reroute.
+// Counters: dinh_MB (the resident peak above the resident size before, which starts again
+// there), zip_MB (the archive's size); the label says whether the archive was taken.
 #include "service/CapNhat.h"
 
 #include "BoNho.h"
@@ -29,12 +33,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -126,11 +132,12 @@ QList<testsupport::MucZip> cacLink(int loai) {
         for (int i = 0; i < 3000; ++i) link("l" + QByteArray::number(i), "p" + QByteArray::number(i) + "/../f");
         for (int i = 0; i < 3000; ++i) link("p" + QByteArray::number(i), ".");
     } else {
+        // The ways of the b links then follow 40 links, as many as the system does.
         QByteArray duong;
-        for (int i = 0; i < 400; ++i) duong += "p" + QByteArray::number(i) + "/../";
+        for (int i = 0; i < 38; ++i) duong += "p" + QByteArray::number(i) + "/../";
         link("A", duong + ".");
         for (int i = 0; i < 400; ++i) link("b" + QByteArray::number(i), "A/f");
-        for (int i = 0; i < 400; ++i) link("p" + QByteArray::number(i), ".");
+        for (int i = 0; i < 38; ++i) link("p" + QByteArray::number(i), ".");
     }
     return muc;
 }
@@ -150,6 +157,91 @@ void BM_GiaiNenLink(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GiaiNenLink)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unpacks the archive at `zip` once into a fresh folder, noting the process's resident peak above
+// its resident size before (dinh_MB), the archive's size (zip_MB) and, as the label, why it was
+// refused, or "taken".
+void giaiNenMotLan(benchmark::State& state, const QTemporaryDir& tam, const QString& zip) {
+    int lan = 0;
+    for (auto _ : state) {
+        const QString dich = tam.filePath(QStringLiteral("ra%1").arg(lan++));
+        QDir().mkpath(dich);
+        // What building the archive freed goes back to the system first, so that the peak is the
+        // unpacking's own.
+        malloc_trim(0);
+        datLaiDinh();
+        const qint64 truoc = truongKb("VmRSS:");
+        QString loi;
+        const bool duoc = LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi);
+        state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
+        state.SetLabel(duoc ? "taken" : loi.left(60).toStdString());
+    }
+    state.counters["zip_MB"] = double(QFileInfo(zip).size()) / double(1 << 20);
+}
+
+// Links to long targets, each starting in a folder of its own: `Q.app/k<i>` to `u<i>/` followed
+// by `a/` up to 4,095 bytes, range(0) of them (60,000 fill the download cap).
+void BM_LinkDichDai(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    {
+        QList<testsupport::MucZip> muc{{"Q.app/", testsupport::MucZip::Loai::ThuMuc, {}}};
+        for (int i = 0; i < state.range(0); ++i) {
+            const QByteArray dau = "u" + QByteArray::number(i) + '/';
+            const QByteArray dich = dau + QByteArray("a/").repeated((4095 - dau.size()) / 2);
+            muc << testsupport::MucZip{"Q.app/k" + QByteArray::number(i), testsupport::MucZip::Loai::Link, dich, 0777};
+        }
+        testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
+    }
+    giaiNenMotLan(state, tam, zip);
+}
+BENCHMARK(BM_LinkDichDai)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(3500)
+    ->Arg(60000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Links whose ways later links reroute: range(0) links `L<i>`, then one link at each name their
+// ways pass. range(1) 0: ways `aa/../ab/../` and so on (600 names) then `../f`, rerouted to a
+// folder (each reroute adds a link every way follows); 1: ways `x400/../x399/../` down to `x1/../`
+// then `f`, rerouted from `x1` up, each to a place of its own (the ways then follow two links,
+// but each is walked again whole). 200 links of the first kind make the archive; 1,200
+// and 1,650 are about the most the judge keeps before any reroute; 60,000 fill the download cap.
+void BM_LinkDoiDuong(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    {
+        using testsupport::MucZip;
+        const bool xa = state.range(1) == 1;
+        const auto ten = [xa](int i) {
+            return xa ? "x" + QByteArray::number(i + 1) : QByteArray(1, char('a' + i / 26)) + char('a' + i % 26);
+        };
+        const int soTen = xa ? 400 : 600;
+        QByteArray duong;
+        for (int i = 0; i < soTen; ++i) duong += ten(xa ? soTen - 1 - i : i) + "/../";
+        duong += xa ? "f" : "../f";
+        QList<MucZip> muc{{"Q.app/", MucZip::Loai::ThuMuc, {}}, {"Q.app/d/", MucZip::Loai::ThuMuc, {}}};
+        for (int i = 0; i < state.range(0); ++i)
+            muc << MucZip{"Q.app/L" + QByteArray::number(i), MucZip::Loai::Link, duong, 0777};
+        for (int i = 0; i < soTen; ++i)
+            muc << MucZip{"Q.app/" + ten(i), MucZip::Loai::Link, xa ? "d" + QByteArray::number(i) + "/e" : "d", 0777};
+        testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
+    }
+    giaiNenMotLan(state, tam, zip);
+}
+BENCHMARK(BM_LinkDoiDuong)
+    ->Args({200, 0})
+    ->Args({1200, 0})
+    ->Args({60000, 0})
+    ->Args({200, 1})
+    ->Args({1650, 1})
+    ->Args({60000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_Nen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -75,8 +75,9 @@ QString judged(archive_entry* entry, TreeLinks& links) {
     case AE_IFLNK: {
         // libarchive does not look at where a link points.
         const char* target = archive_entry_symlink(entry);
-        if (place->isEmpty() || !target || !links.add(*place, target))
-            return QStringLiteral("Link leads outside the folder: ") + shown(name);
+        if (place->isEmpty() || !target) return QStringLiteral("Link leads outside the folder: ") + shown(name);
+        const TreeLinks::Verdict verdict = links.add(*place, target);
+        if (verdict != TreeLinks::Verdict::Inside) return TreeLinks::refusal(verdict) + shown(name);
         return {};
     }
     default: return QStringLiteral("Unsupported entry type: ") + shown(name);
