@@ -126,6 +126,16 @@ bool FileTree::roundTrips(const QByteArray& name) {
     return QFile::encodeName(QFile::decodeName(name)) == name;
 }
 
+bool FileTree::fitsFileSystem(const QByteArray& relative) {
+    if (relative.size() > maxPath) return false;
+    qsizetype from = 0;
+    for (qsizetype cut = relative.indexOf('/'); cut >= 0; cut = relative.indexOf('/', from)) {
+        if (cut - from > maxName) return false;
+        from = cut + 1;
+    }
+    return relative.size() - from <= maxName;
+}
+
 bool FileTree::walk(const QString& folder, const std::function<bool(const Entry&)>& visit) {
     const int top = openFolder(AT_FDCWD, QFile::encodeName(folder).constData());
     if (top < 0) return false;

@@ -12,6 +12,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -151,6 +152,67 @@ QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao, TenZip ten) 
     QFile f(tep);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+namespace {
+
+void ghiSo(QByteArray& ra, quint64 so, int byte) {
+    for (int i = 0; i < byte; ++i) ra.append(char((so >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+QByteArray taoZipTho(const QList<MucTho>& muc, TenZip ten, bool zip64) {
+    QByteArray ra;
+    QByteArray trungTam;
+    const quint64 co = ten == TenZip::danhDauUtf8 ? 0x0800 : 0;
+    const quint64 phienBan = zip64 ? 45 : 20;
+    for (const MucTho& m : muc) {
+        const quint64 that = quint64(m.noiDung.size());
+        const quint64 khai = m.khaiBao.value_or(that);
+        const quint64 crc = crc32(0, reinterpret_cast<const Bytef*>(m.noiDung.constData()), uInt(that));
+        QByteArray them;
+        if (zip64) {
+            ghiSo(them, 1, 2);
+            ghiSo(them, 16, 2);
+            ghiSo(them, khai, 8);
+            ghiSo(them, that, 8);
+        }
+        const quint64 cheDo = m.ten.endsWith('/') ? 040755 : 0100644;
+        // The fields both headers share, from the version needed on.
+        QByteArray chung;
+        ghiSo(chung, phienBan, 2);
+        ghiSo(chung, co, 2);
+        ghiSo(chung, 0, 2);     // stored
+        ghiSo(chung, 0, 2);     // time
+        ghiSo(chung, 0x21, 2);  // 1 January 1980
+        ghiSo(chung, crc, 4);
+        ghiSo(chung, zip64 ? 0xffffffff : that, 4);
+        ghiSo(chung, zip64 ? 0xffffffff : khai, 4);
+        ghiSo(chung, quint64(m.ten.size()), 2);
+        ghiSo(chung, quint64(them.size()), 2);
+
+        ghiSo(trungTam, 0x02014b50, 4);
+        ghiSo(trungTam, 0x0300 | phienBan, 2);  // made on Unix: the mode is in the attributes
+        trungTam += chung;
+        ghiSo(trungTam, 0, 6);  // comment, disk, internal attributes
+        ghiSo(trungTam, cheDo << 16, 4);
+        ghiSo(trungTam, quint64(ra.size()), 4);
+        trungTam += m.ten + them;
+
+        ghiSo(ra, 0x04034b50, 4);
+        ra += chung + m.ten + them + m.noiDung;
+    }
+    const quint64 batDau = quint64(ra.size());
+    ra += trungTam;
+    ghiSo(ra, 0x06054b50, 4);
+    ghiSo(ra, 0, 4);
+    ghiSo(ra, quint64(muc.size()), 2);
+    ghiSo(ra, quint64(muc.size()), 2);
+    ghiSo(ra, quint64(trungTam.size()), 4);
+    ghiSo(ra, batDau, 4);
+    ghiSo(ra, 0, 2);
+    return ra;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -50,6 +51,17 @@ enum class TenZip { danhDauUtf8, khongDanhDau };
 
 // A zip archive of everything below `goc` (names relative to it, links kept as links), then `them`.
 QByteArray taoZip(const QString& goc, const QList<MucZip>& them = {}, TenZip ten = TenZip::danhDauUtf8);
+
+// One stored entry of an archive written byte by byte, as no tool writes one: its name, its bytes,
+// and the size its headers declare (by default the real one).
+struct MucTho {
+    QByteArray ten;
+    QByteArray noiDung;
+    std::optional<quint64> khaiBao;
+};
+// A zip archive of `muc`, names marked as UTF-8 or not; with `zip64` every size is in the 64-bit
+// extra field.
+QByteArray taoZipTho(const QList<MucTho>& muc, TenZip ten = TenZip::danhDauUtf8, bool zip64 = false);
 
 // Every name below `thuMuc`, relative to it, by its bytes; links are not followed.
 QList<QByteArray> tenTrenDia(const QString& thuMuc);
