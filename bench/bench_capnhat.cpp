@@ -10,6 +10,9 @@
 // 3000 links each rerouted by a later one (1), 400 links through one link whose way 400 later
 // links reroute (2). Counter: dinh_MB (the process's resident peak, VmHWM, above its resident size
 // before the run; run one case a process to see each one's own peak).
+// BM_GiaiNenThuMuc, BM_GiaiNenKhaiBao and BM_GiaiNenNhieuMuc unpack archives of deep folders, of
+// sizes only declared and of many entries, then list the tree as the signature check does and
+// remove it; each says what it measures above it.
 #include "service/CapNhat.h"
 
 #include "BoNho.h"
@@ -232,14 +235,14 @@ void ghiZip(const QString& tep, const std::function<std::optional<testsupport::M
 }
 
 // Folders no entry names: 3 entries `e<i>/` + `a/` × 32,700 + `x` (0, 393 kB, without the list:
-// the code before this change took 7.8 GB for it), one entry 16,000 deep (1), and entries 2,040
+// the code before this change took 7.8 GB for it), one entry 16,000 deep (1), and entries 2,035
 // deep until the archive reaches the download cap of 256 MiB (2).
 void BM_GiaiNenThuMuc(benchmark::State& state) {
     QTemporaryDir tam;
     const QString zip = tam.filePath(QStringLiteral("z.zip"));
     const int loai = int(state.range(0));
     const int soMuc = loai == 0 ? 3 : loai == 1 ? 1 : 32'200;
-    const int sau = loai == 0 ? 32'700 : loai == 1 ? 16'000 : 2'040;
+    const int sau = loai == 0 ? 32'700 : loai == 1 ? 16'000 : 2'035;
     int i = 0;
     ghiZip(zip, [&]() -> std::optional<testsupport::MucZip> {
         if (i >= soMuc) return std::nullopt;
@@ -251,6 +254,22 @@ void BM_GiaiNenThuMuc(benchmark::State& state) {
     giaiNenRoiKe(state, zip, loai != 0);
 }
 BENCHMARK(BM_GiaiNenThuMuc)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As many entries as the largest cap allows a block each (262,143 empty files, 0) and one more
+// (1): the archive's directory, which libarchive holds whole, is what they weigh.
+void BM_GiaiNenNhieuMuc(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    const int soMuc = int(CapNhat::toiDaBung / 4096) - 1 + int(state.range(0));
+    int i = 0;
+    ghiZip(zip, [&]() -> std::optional<testsupport::MucZip> {
+        if (i >= soMuc) return std::nullopt;
+        return testsupport::MucZip{"Quorvel.app/" + QByteArray::number(i++), testsupport::MucZip::Loai::Tep, {}};
+    });
+    state.counters["luu_tru_MB"] = double(QFileInfo(zip).size()) / double(1 << 20);
+    giaiNenRoiKe(state, zip, false);
+}
+BENCHMARK(BM_GiaiNenNhieuMuc)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Writes a zip archive of one stored file of `that` zero bytes whose headers declare `khaiBao`.
 void ghiZipMotTep(const QString& tep, qint64 that, quint64 khaiBao) {

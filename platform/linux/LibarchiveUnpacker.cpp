@@ -98,15 +98,19 @@ QString takeStoredName(ZipDirectory& directory, qsizetype index, archive_entry* 
 }
 
 // Takes what an entry will use of the cap before anything of it is written: a block, the folders
-// made on its way, and the bytes its header declares. Empty when it fits, else why not.
+// made on its way (made now), and the bytes its header declares. Empty when it fits, else why not.
 QString budgeted(archive_entry* entry, UnpackBudget& budget, const QString& tooLarge) {
     const QByteArray name(archive_entry_pathname(entry));
     const QByteArray place = placeOf(name).value_or(QByteArray());
     if (!FileTree::fitsFileSystem(place))
         return QStringLiteral("Entry name is longer than a path may be: ") + shown(name);
     const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
-    if (!budget.takeEntry(place, folder)) return tooLarge;
+    bool newFolders = false;
+    if (!budget.takeEntry(place, folder, &newFolders)) return tooLarge;
     if (archive_entry_size_is_set(entry) && !budget.take(archive_entry_size(entry))) return tooLarge;
+    // libarchive makes a missing folder by its whole path, again for each one above it: the
+    // folders on the way are made here, each from the one before.
+    if (newFolders) FileTree::makeFolders(place.left(std::max<qsizetype>(place.lastIndexOf('/'), 0)));
     return {};
 }
 

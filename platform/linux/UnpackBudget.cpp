@@ -14,7 +14,8 @@ bool UnpackBudget::take(qint64 bytes) {
     return true;
 }
 
-bool UnpackBudget::takeEntry(const QByteArray& place, bool folder) {
+bool UnpackBudget::takeEntry(const QByteArray& place, bool folder, bool* newFolders) {
+    *newFolders = false;
     if (!take(blockSize)) return false;
     quint32 parent = 0;
     qsizetype from = 0;
@@ -27,7 +28,10 @@ bool UnpackBudget::takeEntry(const QByteArray& place, bool folder) {
         const size_t key = qHashMulti(seed_, parent, QByteArrayView(place).sliced(from, cut - from));
         const auto [it, made] = folders_.try_emplace(key, quint32(folders_.size() + 1));
         // The entry's own folder is paid by its block.
-        if (made && cut < place.size() && !take(blockSize)) return false;
+        if (made && cut < place.size()) {
+            *newFolders = true;
+            if (!take(blockSize)) return false;
+        }
         parent = it->second;
         from = cut + 1;
     }

@@ -14,8 +14,9 @@ public:
     static constexpr qint64 blockSize = 4096;
 
     // Takes the entry at `place` (a clean "/"-separated path from the top), a folder when
-    // `folder`, and every folder above it not made yet; false when that passes the cap.
-    bool takeEntry(const QByteArray& place, bool folder);
+    // `folder`, and every folder above it not made yet (`newFolders` tells whether there was
+    // one); false when that passes the cap.
+    bool takeEntry(const QByteArray& place, bool folder, bool* newFolders);
     // Takes `bytes` more; false when that passes the cap.
     bool take(qint64 bytes);
 
