@@ -14,6 +14,9 @@
 // download cap's scale: links to long targets, and long targets that later links reroute.
 // Counters: dinh_MB (the resident peak above the resident size before, which starts again
 // there), zip_MB (the archive's size); the label says whether the archive was taken.
+// BM_GiaiNenThuMuc, BM_GiaiNenKhaiBao and BM_GiaiNenNhieuMuc unpack archives of deep folders, of
+// sizes only declared and of many entries, then list the tree as the signature check does and
+// remove it; each says what it measures above it.
 #include "service/CapNhat.h"
 
 #include "BoNho.h"
@@ -26,6 +29,8 @@
 #include "support/GoiCapNhat.h"
 #include "support/NguonNhanh.h"
 
+#include "platform/FileTree.h"
+#include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/LibarchiveUnpacker.h"
 
 #include <QCoreApplication>
@@ -40,10 +45,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -239,6 +249,151 @@ BENCHMARK(BM_LinkDoiDuong)
     ->Args({200, 1})
     ->Args({1650, 1})
     ->Args({60000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What an unpacked tree takes: the sizes its files claim, the disk its blocks use, its folders.
+struct DaDung {
+    qint64 kichThuoc = 0;
+    qint64 dia = 0;
+    qint64 thuMuc = 0;
+};
+DaDung daDung(const QString& thu) {
+    DaDung d;
+    FileTree::walk(thu, [&d](const FileTree::Entry& e) {
+        struct stat st {};
+        if (::fstatat(e.folder, e.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+        if (e.kind == FileTree::Entry::Kind::File) d.kichThuoc += st.st_size;
+        if (e.kind == FileTree::Entry::Kind::Folder) ++d.thuMuc;
+        d.dia += qint64(st.st_blocks) * 512;
+        return true;
+    });
+    return d;
+}
+
+// Unpacks `zip` under the largest cap, lists the tree as the signature check does (when `lietKe`),
+// then removes it. Counters: giai_nen_s, danh_sach_s, xoa_s (each step), dinh_MB (the process's
+// resident peak above its size before), dia_MB and kich_thuoc_MB (the disk the tree takes and the
+// sizes its files claim), thu_muc (folders made).
+void giaiNenRoiKe(benchmark::State& state, const QString& zip, bool lietKe) {
+    QTemporaryDir tam;
+    int lan = 0;
+    for (auto _ : state) {
+        const QString dich = tam.filePath(QStringLiteral("ra%1").arg(lan++));
+        QDir().mkpath(dich);
+        datLaiDinh();
+        const qint64 truoc = truongKb("VmRSS:");
+        QElapsedTimer dong;
+        dong.start();
+        QString loi;
+        const bool duoc = LibarchiveUnpacker().unpack(zip, dich, CapNhat::toiDaBung, &loi);
+        state.counters["giai_nen_s"] = double(dong.restart()) / 1e3;
+        const DaDung d = daDung(dich);
+        if (lietKe) {
+            dong.restart();
+            Ed25519CodeSignature::manifest(dich);
+            state.counters["danh_sach_s"] = double(dong.elapsed()) / 1e3;
+        }
+        state.counters["dinh_MB"] = double(truongKb("VmHWM:") - truoc) / 1024.0;
+        state.counters["dia_MB"] = double(d.dia) / double(1 << 20);
+        state.counters["kich_thuoc_MB"] = double(d.kichThuoc) / double(1 << 20);
+        state.counters["thu_muc"] = double(d.thuMuc);
+        dong.restart();
+        FileTree::remove(dich);
+        state.counters["xoa_s"] = double(dong.elapsed()) / 1e3;
+        state.SetLabel(duoc ? "unpacked" : loi.left(70).toStdString());
+    }
+}
+
+// Writes a zip archive entry by entry, as `muc` gives them until it gives none, without holding
+// the archive or its entries.
+void ghiZip(const QString& tep, const std::function<std::optional<testsupport::MucZip>()>& muc) {
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open_filename(a, QFile::encodeName(tep).constData());
+    while (const auto m = muc()) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, m->ten.constData());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, m->noiDung.size());
+        archive_write_header(a, e);
+        archive_write_data(a, m->noiDung.constData(), size_t(m->noiDung.size()));
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+// Folders no entry names: 3 entries `e<i>/` + `a/` × 32,700 + `x` (0, 393 kB, without the list:
+// the code before this change took 7.8 GB for it), one entry 16,000 deep (1), and entries 2,035
+// deep until the archive reaches the download cap of 256 MiB (2).
+void BM_GiaiNenThuMuc(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    const int loai = int(state.range(0));
+    const int soMuc = loai == 0 ? 3 : loai == 1 ? 1 : 32'200;
+    const int sau = loai == 0 ? 32'700 : loai == 1 ? 16'000 : 2'035;
+    int i = 0;
+    ghiZip(zip, [&]() -> std::optional<testsupport::MucZip> {
+        if (i >= soMuc) return std::nullopt;
+        return testsupport::MucZip{
+            "Quorvel.app/e" + QByteArray::number(i++) + '/' + QByteArray("a/").repeated(sau) + 'x',
+            testsupport::MucZip::Loai::Tep, "x"};
+    });
+    state.counters["luu_tru_MB"] = double(QFileInfo(zip).size()) / double(1 << 20);
+    giaiNenRoiKe(state, zip, loai != 0);
+}
+BENCHMARK(BM_GiaiNenThuMuc)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As many entries as the largest cap allows a block each (262,143 empty files, 0) and one more
+// (1): the archive's directory, which libarchive holds whole, is what they weigh.
+void BM_GiaiNenNhieuMuc(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    const int soMuc = int(CapNhat::toiDaBung / 4096) - 1 + int(state.range(0));
+    int i = 0;
+    ghiZip(zip, [&]() -> std::optional<testsupport::MucZip> {
+        if (i >= soMuc) return std::nullopt;
+        return testsupport::MucZip{"Quorvel.app/" + QByteArray::number(i++), testsupport::MucZip::Loai::Tep, {}};
+    });
+    state.counters["luu_tru_MB"] = double(QFileInfo(zip).size()) / double(1 << 20);
+    giaiNenRoiKe(state, zip, false);
+}
+BENCHMARK(BM_GiaiNenNhieuMuc)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writes a zip archive of one stored file of `that` zero bytes whose headers declare `khaiBao`.
+void ghiZipMotTep(const QString& tep, qint64 that, quint64 khaiBao) {
+    QFile f(tep);
+    f.open(QIODevice::WriteOnly);
+    testsupport::ghiZipTho(f, {{"Quorvel.app/f", {}, khaiBao, that}}, testsupport::TenZip::danhDauUtf8, true);
+}
+
+// Sizes only declared: 5 bytes declared as 1,000,005 (0), 5 bytes declared as 16 GiB in zip64
+// fields (1), 256 MiB declared as 16 GiB more (2), and 256 MiB declared right (3, what a real
+// release brings, at the download cap).
+void BM_GiaiNenKhaiBao(benchmark::State& state) {
+    QTemporaryDir tam;
+    const QString zip = tam.filePath(QStringLiteral("z.zip"));
+    const qint64 mib256 = qint64(256) << 20;
+    switch (state.range(0)) {
+    case 0: testsupport::ghiTep(zip, testsupport::taoZipTho({{"Quorvel.app/f", "hello", 1'000'005}})); break;
+    case 1:
+        testsupport::ghiTep(zip, testsupport::taoZipTho({{"Quorvel.app/f", "hello", quint64(1) << 34}},
+                                                        testsupport::TenZip::danhDauUtf8, true));
+        break;
+    case 2: ghiZipMotTep(zip, mib256, quint64(mib256) + (quint64(1) << 34)); break;
+    default: ghiZipMotTep(zip, mib256, quint64(mib256)); break;
+    }
+    state.counters["luu_tru_MB"] = double(QFileInfo(zip).size()) / double(1 << 20);
+    giaiNenRoiKe(state, zip, true);
+}
+BENCHMARK(BM_GiaiNenKhaiBao)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

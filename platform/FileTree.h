@@ -27,6 +27,18 @@ struct Entry {
 // decoding alters.
 bool roundTrips(const QByteArray& name);
 
+// The longest path below a folder, and the longest name in it, that the system takes whole.
+constexpr qsizetype maxPath = 4095;
+constexpr qsizetype maxName = 255;
+// True when `relative` ("/"-separated, from the top of a tree) holds at most `maxPath` bytes and
+// each of its names at most `maxName`: a tree deeper or wider than that cannot be named by a path.
+bool fitsFileSystem(const QByteArray& relative);
+
+// Makes each folder along `relative` ("/"-separated) below the current folder that is not there
+// yet, one from the other through open folders, so that a deep path costs its length once; stops
+// at a part that is not a folder (a link is never followed) or cannot be made.
+void makeFolders(const QByteArray& relative);
+
 // Visits every entry below `folder`, a folder before what it holds. False when `visit` says so
 // or a part of the tree cannot be read.
 bool walk(const QString& folder, const std::function<bool(const Entry&)>& visit);

@@ -100,8 +100,17 @@ QString CapNhat::kichBan(const KichBan& k) {
 QCoro::Task<CapNhat::Loi> CapNhat::buocTai(Lan lan) {
     QPointer<CapNhat> self(this);
     const QString thu = lan.thu;
-    QFuture<bool> lamMoi = QtConcurrent::run([thu] { return FileTree::remove(thu) && QDir().mkpath(thu); });
-    if (!co_await lamMoi)
+    enum class LamMoi { xong, khongDon, khongTao };
+    QFuture<LamMoi> lamMoi = QtConcurrent::run([thu] {
+        if (!FileTree::remove(thu)) return LamMoi::khongDon;
+        return QDir().mkpath(thu) ? LamMoi::xong : LamMoi::khongTao;
+    });
+    const LamMoi daLamMoi = co_await lamMoi;
+    if (daLamMoi == LamMoi::khongDon)
+        co_return loiMoTa(
+            NgonNgu::chon(QStringLiteral("không dọn được thư mục %1"), QStringLiteral("cannot empty the folder %1"))
+                .arg(thu));
+    if (daLamMoi == LamMoi::khongTao)
         co_return loiMoTa(
             NgonNgu::chon(QStringLiteral("không tạo được thư mục %1"), QStringLiteral("cannot create the folder %1"))
                 .arg(thu));

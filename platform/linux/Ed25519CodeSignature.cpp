@@ -40,35 +40,65 @@ std::optional<QByteArray> sha256Hex(int folder, const QByteArray& name) {
 
 Ed25519CodeSignature::Ed25519CodeSignature(QByteArray publicKey) : key_(std::move(publicKey)) {}
 
-std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle) {
-    std::vector<QByteArray> lines;
+std::optional<QByteArray> Ed25519CodeSignature::manifest(const QString& bundle, QString* why, qsizetype maxBytes) {
+    QString reason;
+    // The lines one after another, and where each one lies, sorted once all are read: the list
+    // costs its own bytes and a few more a line, however deep the folder.
+    QByteArray body;
+    std::vector<std::pair<qsizetype, qsizetype>> lines;
     TreeLinks links;
     using Kind = FileTree::Entry::Kind;
+    const auto refuse = [&reason](const QString& text, const QByteArray& relative) {
+        reason = text + QString::fromLatin1(relative.toPercentEncoding("/ "));
+        return false;
+    };
     const bool listed = FileTree::walk(bundle, [&](const FileTree::Entry& e) {
         if (e.relative == signatureFile) return true;
         // Every name is listed as it stands on disk, in a text that reads back the same.
-        if (!FileTree::roundTrips(e.name) || e.name.contains('\t') || e.name.contains('\n')) return false;
+        if (!FileTree::roundTrips(e.name) || e.name.contains('\t') || e.name.contains('\n'))
+            return refuse(
+                QStringLiteral("A name is not UTF-8 that reads back the same, or holds a tab or a line feed: "),
+                e.relative);
+        if (!FileTree::fitsFileSystem(e.relative))
+            return refuse(QStringLiteral("A path is longer than an update may hold: "), e.relative);
+        const qsizetype at = body.size();
         switch (e.kind) {
-        case Kind::Folder: lines.push_back("d\t" + e.relative); return true;
+        case Kind::Folder: body += "d\t" + e.relative; break;
         case Kind::File: {
             const auto h = sha256Hex(e.folder, e.name);
-            if (!h) return false;
-            lines.push_back("f\t" + *h + '\t' + (e.ownerExecutes ? "x" : "-") + '\t' + e.relative);
-            return true;
+            if (!h) return refuse(QStringLiteral("A file cannot be read: "), e.relative);
+            body += "f\t" + *h + '\t' + (e.ownerExecutes ? "x" : "-") + '\t' + e.relative;
+            break;
         }
         case Kind::Link:
-            if (e.target.contains('\t') || e.target.contains('\n')) return false;
+            if (e.target.contains('\t') || e.target.contains('\n'))
+                return refuse(QStringLiteral("A link's target holds a tab or a line feed: "), e.relative);
             links.insert(e.relative, e.target);
-            lines.push_back("l\t" + e.relative + '\t' + e.target);
-            return true;
-        case Kind::Other: return false;
+            body += "l\t" + e.relative + '\t' + e.target;
+            break;
+        case Kind::Other: return refuse(QStringLiteral("Not a file, folder or link: "), e.relative);
         }
-        return false;
+        lines.emplace_back(at, body.size() - at);
+        if (body.size() + qsizetype(lines.size()) > maxBytes)
+            return refuse(QStringLiteral("The file list passes %1 bytes at ").arg(maxBytes), e.relative);
+        return true;
     });
-    if (!listed || !links.allStayInside()) return std::nullopt;
-    std::sort(lines.begin(), lines.end());
+    if (listed && !links.allStayInside()) reason = QStringLiteral("A link leads outside the folder");
+    if (!listed && reason.isEmpty()) reason = QStringLiteral("The folder cannot be read");
+    if (!reason.isEmpty()) {
+        if (why) *why = reason;
+        return std::nullopt;
+    }
+    const auto view = [&body](const std::pair<qsizetype, qsizetype>& l) {
+        return QByteArrayView(body).sliced(l.first, l.second);
+    };
+    std::sort(lines.begin(), lines.end(), [&view](const auto& a, const auto& b) { return view(a) < view(b); });
     QByteArray text = "quorvel-manifest 1\n";
-    for (const QByteArray& d : lines) text += d + '\n';
+    text.reserve(text.size() + body.size() + qsizetype(lines.size()));
+    for (const auto& l : lines) {
+        text += view(l);
+        text += '\n';
+    }
     return text;
 }
 
@@ -90,10 +120,10 @@ bool Ed25519CodeSignature::verify(const QString& bundle) const {
     const QByteArray signature = f.readAll();
     if (signature.size() != signatureSize) return false;
 
-    const auto content = manifest(bundle);
+    QString why;
+    const auto content = manifest(bundle, &why);
     if (!content) {
-        qCWarning(logPlatform)
-            << "Update signature: the bundle's files cannot be listed (a link leaves it, or a file is unreadable)";
+        qCWarning(logPlatform) << "Update signature: the bundle's files cannot be listed:" << why;
         return false;
     }
 

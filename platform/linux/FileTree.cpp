@@ -126,6 +126,34 @@ bool FileTree::roundTrips(const QByteArray& name) {
     return QFile::encodeName(QFile::decodeName(name)) == name;
 }
 
+bool FileTree::fitsFileSystem(const QByteArray& relative) {
+    if (relative.size() > maxPath) return false;
+    qsizetype from = 0;
+    for (qsizetype cut = relative.indexOf('/'); cut >= 0; cut = relative.indexOf('/', from)) {
+        if (cut - from > maxName) return false;
+        from = cut + 1;
+    }
+    return relative.size() - from <= maxName;
+}
+
+void FileTree::makeFolders(const QByteArray& relative) {
+    int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    qsizetype from = 0;
+    while (fd >= 0 && from < relative.size()) {
+        qsizetype cut = relative.indexOf('/', from);
+        if (cut < 0) cut = relative.size();
+        const QByteArray part = relative.sliced(from, cut - from);
+        from = cut + 1;
+        if (part.isEmpty()) continue;
+        int next = openFolder(fd, part.constData());
+        if (next < 0 && errno == ENOENT && ::mkdirat(fd, part.constData(), 0775) == 0)
+            next = openFolder(fd, part.constData());
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0) ::close(fd);
+}
+
 bool FileTree::walk(const QString& folder, const std::function<bool(const Entry&)>& visit) {
     const int top = openFolder(AT_FDCWD, QFile::encodeName(folder).constData());
     if (top < 0) return false;

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,6 +259,30 @@ TEST_F(CapNhatCai, AWorkFolderLeftBehindIsEmptiedWhateverItHolds) {
     EXPECT_EQ(cn->trangThai(), QStringLiteral("The downloaded file didn't match, skipped."));
     struct stat st {};
     EXPECT_NE(::lstat(w.constData(), &st), 0) << testsupport::tenTrenDia(thuMuc).join(' ').left(200).constData();
+}
+
+// A work folder that cannot be emptied stops the update, and the status line says that, not that
+// the folder cannot be made.
+TEST_F(CapNhatCai, AWorkFolderThatCannotBeEmptiedSaysSo) {
+    const QByteArray w = QFile::encodeName(thuMuc);
+    ASSERT_EQ(::mkdir(w.constData(), 0755), 0);
+    testsupport::taoTepRong(w + "/giu");
+    // The file system keeps an immutable file from whoever asks, root included.
+    const int fd = ::open((w + "/giu").constData(), O_RDONLY | O_CLOEXEC);
+    int co = 0;
+    if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &co) != 0 ||
+        (co |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &co)) != 0) {
+        if (fd >= 0) ::close(fd);
+        GTEST_SKIP() << "no immutable file can be made here";
+    }
+    phucVu("khong can", QString(64, u'0'));
+    auto cn = taoCapNhat(theoKhoa(khoa.congKhai()));
+    EXPECT_FALSE(testsupport::syncWait(cn->kiem(true)));
+    EXPECT_EQ(cn->trangThai(), QStringLiteral("Update failed: cannot empty the folder ") + thuMuc);
+    EXPECT_FALSE(cn->dangTai());
+    co &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &co);
+    ::close(fd);
 }
 
 // Hosts that send without end, too much, too slowly, or an archive that unpacks without end:

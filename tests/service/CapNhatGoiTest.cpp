@@ -2,6 +2,7 @@
 // check and the unpacker's refusals.
 #include "service/CapNhat.h"
 
+#include "platform/FileTree.h"
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/LibarchiveUnpacker.h"
 #include "support/GoiCapNhat.h"
@@ -361,14 +362,14 @@ TEST(CapNhatGiaiNen, RefusesANameOurFileNamesCannotHold) {
 }
 
 // What an archive brings is counted as it is written: its bytes, and a disk block for every
-// entry, so that many empty entries weigh too.
+// entry and for the folder they are in, so that many empty entries weigh too.
 TEST(CapNhatGiaiNen, StopsAtTheUnpackedTotal) {
     QTemporaryDir tam;
     QList<MucZip> muc;
     for (int i = 0; i < 4; ++i) muc << MucZip{"Quorvel.app/t" + QByteArray::number(i), MucZip::Loai::Tep, "ab"};
     const QString zip = tam.filePath(QStringLiteral("z.zip"));
     testsupport::ghiTep(zip, testsupport::taoZip({}, muc));
-    const qint64 du = 4 * (4096 + 2);
+    const qint64 du = 4096 + 4 * (4096 + 2);
     for (const qint64 toiDa : {du - 1, du}) {
         const QString dich = tam.filePath(QStringLiteral("ra%1").arg(toiDa));
         QDir().mkpath(dich);
@@ -377,16 +378,30 @@ TEST(CapNhatGiaiNen, StopsAtTheUnpackedTotal) {
     }
 }
 
+// The release script signs the list the program's own code builds, and refuses, with the
+// program's reason, a bundle the program would refuse.
 TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
     const QString kichBan = QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sign-update.sh");
     if (!QFileInfo(QStringLiteral("/usr/bin/openssl")).isExecutable()) GTEST_SKIP() << "no openssl tool";
     QTemporaryDir tam;
-    const auto chay = [&](const QStringList& thamSo) {
+    struct Xong {
+        int ma;
+        QByteArray ra;
+        QByteArray loi;
+    };
+    const auto chayDu = [&](const QStringList& thamSo) {
         QProcess p;
+        QProcessEnvironment moiTruong = QProcessEnvironment::systemEnvironment();
+        moiTruong.insert(QStringLiteral("QUORVEL_DANHSACH"), QStringLiteral(QUORVEL_DANHSACH));
+        p.setProcessEnvironment(moiTruong);
         p.start(QStringLiteral("bash"), QStringList{kichBan} + thamSo);
         EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-        return p.readAllStandardOutput().trimmed();
+        return Xong{p.exitCode(), p.readAllStandardOutput().trimmed(), p.readAllStandardError()};
+    };
+    const auto chay = [&](const QStringList& thamSo) {
+        const Xong x = chayDu(thamSo);
+        EXPECT_EQ(x.ma, 0) << x.loi.constData();
+        return x.ra;
     };
     const QString khoa = tam.filePath(QStringLiteral("khoa.pem"));
     chay({QStringLiteral("new-key"), khoa});
@@ -396,6 +411,7 @@ TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
     const QString b = tam.filePath(QStringLiteral("Tên mới/Quorvel.app"));
     testsupport::ghiTep(b + QStringLiteral("/bin/quorvel"), "#!/bin/sh\n", true);
     testsupport::ghiTep(b + QStringLiteral("/lib/thư viện 1"), "library");
+    testsupport::ghiTep(b + QStringLiteral("/lib/Cafe\u0301"), "decomposed");
     testsupport::ghiTep(b + QStringLiteral("/.an"), "hidden");
     QDir().mkpath(b + QStringLiteral("/rong"));
     QFile::link(QStringLiteral("thư viện 1"), b + QStringLiteral("/lib/l"));
@@ -406,10 +422,40 @@ TEST(CapNhatChuKy, TheReleaseScriptSignsWhatTheProgramChecks) {
     testsupport::ghiTep(b + QStringLiteral("/.an"), "changed");
     EXPECT_FALSE(kiem.verify(b));
 
-    // A name the program cannot list is not signed either.
-    testsupport::taoTepRong(QFile::encodeName(b) + "/lib/\377");
-    QProcess p;
-    p.start(QStringLiteral("bash"), {kichBan, QStringLiteral("sign"), khoa, b});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_NE(p.exitCode(), 0);
+    // What the program refuses is not signed either, and the script says why as the program does.
+    struct Ca {
+        const char* ten;
+        std::function<void(const QByteArray&)> them;  // given the bundle's path in bytes
+        QByteArray lyDo;
+    };
+    const QList<Ca> ca{
+        {"a name not UTF-8", [](const QByteArray& c) { testsupport::taoTepRong(c + "/lib/\377"); }, "not UTF-8"},
+        {"a link leading out", [](const QByteArray& c) { ::symlink("../../Tên mới", (c + "/lib/ra").constData()); },
+         "A link leads outside the folder"},
+        {"a path longer than an unpacking makes",
+         [](const QByteArray& c) {
+             // Deeper than a path from the top can name: made a folder at a time.
+             const QByteArray ten(255, 'n');
+             int thu = ::open(c.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             for (int i = 0; i < 17 && thu >= 0; ++i) {
+                 ::mkdirat(thu, ten.constData(), 0755);
+                 const int con = ::openat(thu, ten.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                 ::close(thu);
+                 thu = con;
+             }
+             if (thu >= 0) ::close(thu);
+         },
+         "longer than"},
+    };
+    for (const Ca& c : ca) {
+        const QString b2 = tam.filePath(QStringLiteral("khac/Quorvel.app"));
+        FileTree::remove(tam.filePath(QStringLiteral("khac")));
+        testsupport::ghiTep(b2 + QStringLiteral("/lib/a"), "a");
+        c.them(QFile::encodeName(b2));
+        const Xong x = chayDu({QStringLiteral("sign"), khoa, b2});
+        EXPECT_NE(x.ma, 0) << c.ten;
+        EXPECT_TRUE(x.loi.contains(c.lyDo)) << c.ten << ": " << x.loi.constData();
+        EXPECT_FALSE(QFileInfo::exists(b2 + QStringLiteral("/_ChuKy"))) << c.ten;
+    }
+    FileTree::remove(tam.path());
 }

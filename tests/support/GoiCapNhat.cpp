@@ -2,6 +2,7 @@
 
 #include "platform/linux/Ed25519CodeSignature.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <functional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -151,6 +154,89 @@ QByteArray taoZip(const QString& goc, const QList<MucZip>& themVao, TenZip ten) 
     QFile f(tep);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+namespace {
+
+void ghiSo(QByteArray& ra, quint64 so, int byte) {
+    for (int i = 0; i < byte; ++i) ra.append(char((so >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+void ghiZipTho(QIODevice& raZip, const QList<MucTho>& muc, TenZip ten, bool zip64) {
+    const QByteArray khong(1 << 20, '\0');
+    // Each part of the data in turn: the entry's own bytes, then its zeros a block at a time.
+    const auto tungKhoi = [&khong](const MucTho& m, const std::function<void(const char*, qint64)>& lam) {
+        lam(m.noiDung.constData(), m.noiDung.size());
+        for (qint64 con = m.themKhong; con > 0; con -= khong.size())
+            lam(khong.constData(), std::min<qint64>(con, khong.size()));
+    };
+    QByteArray trungTam;
+    qint64 viTri = 0;
+    const auto ghi = [&raZip, &viTri](const char* p, qint64 n) {
+        if (raZip.write(p, n) != n) throw std::runtime_error("cannot write the archive");
+        viTri += n;
+    };
+    const quint64 co = ten == TenZip::danhDauUtf8 ? 0x0800 : 0;
+    const quint64 phienBan = zip64 ? 45 : 20;
+    for (const MucTho& m : muc) {
+        const quint64 that = quint64(m.noiDung.size() + m.themKhong);
+        const quint64 khai = m.khaiBao.value_or(that);
+        uLong crc = crc32(0, nullptr, 0);
+        tungKhoi(m, [&crc](const char* p, qint64 n) { crc = crc32(crc, reinterpret_cast<const Bytef*>(p), uInt(n)); });
+        QByteArray them;
+        if (zip64) {
+            ghiSo(them, 1, 2);
+            ghiSo(them, 16, 2);
+            ghiSo(them, khai, 8);
+            ghiSo(them, that, 8);
+        }
+        const quint64 cheDo = m.ten.endsWith('/') ? 040755 : 0100644;
+        // The fields both headers share, from the version needed on.
+        QByteArray chung;
+        ghiSo(chung, phienBan, 2);
+        ghiSo(chung, co, 2);
+        ghiSo(chung, 0, 2);     // stored
+        ghiSo(chung, 0, 2);     // time
+        ghiSo(chung, 0x21, 2);  // 1 January 1980
+        ghiSo(chung, crc, 4);
+        ghiSo(chung, zip64 ? 0xffffffff : that, 4);
+        ghiSo(chung, zip64 ? 0xffffffff : khai, 4);
+        ghiSo(chung, quint64(m.ten.size()), 2);
+        ghiSo(chung, quint64(them.size()), 2);
+
+        ghiSo(trungTam, 0x02014b50, 4);
+        ghiSo(trungTam, 0x0300 | phienBan, 2);  // made on Unix: the mode is in the attributes
+        trungTam += chung;
+        ghiSo(trungTam, 0, 6);  // comment, disk, internal attributes
+        ghiSo(trungTam, cheDo << 16, 4);
+        ghiSo(trungTam, quint64(viTri), 4);
+        trungTam += m.ten + them;
+
+        QByteArray dau;
+        ghiSo(dau, 0x04034b50, 4);
+        dau += chung + m.ten + them;
+        ghi(dau.constData(), dau.size());
+        tungKhoi(m, ghi);
+    }
+    const quint64 batDau = quint64(viTri);
+    QByteArray cuoi = trungTam;
+    ghiSo(cuoi, 0x06054b50, 4);
+    ghiSo(cuoi, 0, 4);
+    ghiSo(cuoi, quint64(muc.size()), 2);
+    ghiSo(cuoi, quint64(muc.size()), 2);
+    ghiSo(cuoi, quint64(trungTam.size()), 4);
+    ghiSo(cuoi, batDau, 4);
+    ghiSo(cuoi, 0, 2);
+    ghi(cuoi.constData(), cuoi.size());
+}
+
+QByteArray taoZipTho(const QList<MucTho>& muc, TenZip ten, bool zip64) {
+    QBuffer ra;
+    ra.open(QIODevice::WriteOnly);
+    ghiZipTho(ra, muc, ten, zip64);
+    return ra.data();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Release archives for the updater's tests: a signing key made for the test, application folders
 // signed with it, and zip archives built from folders plus hand-made (hostile) entries.
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -50,6 +52,20 @@ enum class TenZip { danhDauUtf8, khongDanhDau };
 
 // A zip archive of everything below `goc` (names relative to it, links kept as links), then `them`.
 QByteArray taoZip(const QString& goc, const QList<MucZip>& them = {}, TenZip ten = TenZip::danhDauUtf8);
+
+// One stored entry of an archive written byte by byte, as no tool writes one: its name, its bytes
+// (`noiDung`, then `themKhong` zero bytes never held whole), and the size its headers declare (by
+// default the real one).
+struct MucTho {
+    QByteArray ten;
+    QByteArray noiDung;
+    std::optional<quint64> khaiBao;
+    qint64 themKhong = 0;
+};
+// A zip archive of `muc`, names marked as UTF-8 or not; with `zip64` every size is in the 64-bit
+// extra field. `ghiZipTho` writes it to `ra` as it goes.
+void ghiZipTho(QIODevice& ra, const QList<MucTho>& muc, TenZip ten = TenZip::danhDauUtf8, bool zip64 = false);
+QByteArray taoZipTho(const QList<MucTho>& muc, TenZip ten = TenZip::danhDauUtf8, bool zip64 = false);
 
 // Every name below `thuMuc`, relative to it, by its bytes; links are not followed.
 QList<QByteArray> tenTrenDia(const QString& thuMuc);
