@@ -68,7 +68,7 @@ TEST(HuongAnhTest, TurnsAndMirrorsTheSquare) {
     anh.setPixel(1, 0, b);
     anh.setPixel(0, 1, c);
     anh.setPixel(1, 1, d);
-    const QRgb thay[9][4] = {{}, {a, b, c, d}, {b, a, d, c}, {d, c, b, a}, {c, d, a, b},
+    const QRgb thay[9][4] = {{},           {a, b, c, d}, {b, a, d, c}, {d, c, b, a}, {c, d, a, b},
                              {a, c, b, d}, {c, a, d, b}, {d, b, c, a}, {b, d, a, c}};
     for (int h = 1; h <= 8; ++h) {
         SCOPED_TRACE(h);
