@@ -30,8 +30,7 @@ QColor hat(const QColor& c, int x, int y) {
 }
 
 // The picture's row `y`, `kenh` samples a pixel made by `mau` from each pixel's colour.
-template <typename F>
-std::vector<uchar> dong(const HinhMau& h, int y, int kenh, F mau) {
+template <typename F> std::vector<uchar> dong(const HinhMau& h, int y, int kenh, F mau) {
     std::vector<uchar> ra(size_t(h.co.width()) * size_t(kenh));
     const bool quaO = y >= h.o.top() && y <= h.o.bottom();
     for (int x = 0; x < h.co.width(); ++x) {
@@ -43,8 +42,7 @@ std::vector<uchar> dong(const HinhMau& h, int y, int kenh, F mau) {
 
 // The two kinds of row, made once: those that cross the rectangle and those that don't; with a
 // grain, each row anew.
-template <typename F>
-struct HaiKieu {
+template <typename F> struct HaiKieu {
     std::vector<uchar> ngoai, trong, tam;
     const HinhMau& h;
     int kenh;
@@ -115,8 +113,9 @@ bool vietPng(png_structp p, png_infop i, const HinhMau& h, int loai, int bit, bo
     png_byte trongBang = 0;
     png_color_16 khoa{0, png_uint_16(mau8(h.nen.red(), bitMau)), png_uint_16(mau8(h.nen.green(), bitMau)),
                       png_uint_16(mau8(h.nen.blue(), bitMau)), png_uint_16(mau8(h.nen.red(), bitMau))};
-    if (bit == 16) khoa = {0, png_uint_16(khoa.red * 257), png_uint_16(khoa.green * 257), png_uint_16(khoa.blue * 257),
-                           png_uint_16(khoa.gray * 257)};
+    if (bit == 16)
+        khoa = {0, png_uint_16(khoa.red * 257), png_uint_16(khoa.green * 257), png_uint_16(khoa.blue * 257),
+                png_uint_16(khoa.gray * 257)};
     if (trongSuot) png_set_tRNS(p, i, &trongBang, loai == PNG_COLOR_TYPE_PALETTE ? 1 : 0, &khoa);
     png_set_compression_level(p, 1);
     png_write_info(p, i);
