@@ -83,7 +83,6 @@ boolean app1(j_decompress_ptr c) {
 bool giai(jpeg_decompress_struct& c, Viec& v) {
     if (setjmp(v.nhay)) return false;
     jpeg_create_decompress(&c);
-    c.client_data = &v;
     v.tien.progress_monitor = tienDo;
     c.progress = &v.tien;
     // What libjpeg must hold whole (the coefficients of a progressive picture, or of one whose
@@ -136,6 +135,7 @@ QImage doc(const QByteArray& than, int canh) {
     loi.error_exit = thoat;
     loi.emit_message = bao;
     Viec v{than, canh, std::nullopt, {}};
+    // Kept by libjpeg through its creation: its errors find the jump there.
     c.client_data = &v;
     const bool duoc = giai(c, v);
     jpeg_destroy_decompress(&c);

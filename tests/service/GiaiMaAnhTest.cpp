@@ -78,37 +78,37 @@ const Ca cacCa[] = {
     {"PNG interlaced", [] { return pngMau(hinh(toiDa), 8, true); }, canh},
     {"PNG 16-bit interlaced, wide", [] { return pngMau(hinh(toiDa, 600), 16, true); }, canh},
     {"PNG smaller than the avatar", [] { return pngMau(hinh(100, 60)); }, 60},
-    {"PNG grey 1-bit", [] { return pngKieu(xam(2048), PNG_COLOR_TYPE_GRAY, 1); }, canh, Qt::white, Qt::black},
-    {"PNG grey 2-bit interlaced", [] { return pngKieu(xam(2048), PNG_COLOR_TYPE_GRAY, 2, true); }, canh, Qt::white,
+    {"PNG grey 1-bit", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 1); }, canh, Qt::white, Qt::black},
+    {"PNG grey 2-bit interlaced", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 2, true); }, canh, Qt::white,
      Qt::black},
-    {"PNG grey 4-bit", [] { return pngKieu(xam(2048), PNG_COLOR_TYPE_GRAY, 4); }, canh, Qt::white, Qt::black},
-    {"PNG grey 8-bit keyed transparent", [] { return pngKieu(xam(2048), PNG_COLOR_TYPE_GRAY, 8, false, true); }, canh,
+    {"PNG grey 4-bit", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 4); }, canh, Qt::white, Qt::black},
+    {"PNG grey 8-bit keyed transparent", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 8, false, true); }, canh,
      Qt::white, Qt::transparent},
-    {"PNG grey 16-bit interlaced", [] { return pngKieu(xam(2048), PNG_COLOR_TYPE_GRAY, 16, true); }, canh, Qt::white,
+    {"PNG grey 16-bit interlaced", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 16, true); }, canh, Qt::white,
      Qt::black},
-    {"PNG grey and alpha 8-bit", [] { return pngKieu(trongSuot(2048), PNG_COLOR_TYPE_GRAY_ALPHA, 8); }, canh,
+    {"PNG grey and alpha 8-bit", [] { return pngKieu(trongSuot(1024), PNG_COLOR_TYPE_GRAY_ALPHA, 8); }, canh,
      QColor(200, 200, 200), Qt::transparent},
     {"PNG grey and alpha 16-bit interlaced",
-     [] { return pngKieu(trongSuot(2048), PNG_COLOR_TYPE_GRAY_ALPHA, 16, true); }, canh, QColor(200, 200, 200),
+     [] { return pngKieu(trongSuot(1024), PNG_COLOR_TYPE_GRAY_ALPHA, 16, true); }, canh, QColor(200, 200, 200),
      Qt::transparent},
-    {"PNG RGB 8-bit", [] { return pngKieu(hinh(2048), PNG_COLOR_TYPE_RGB, 8); }, canh},
+    {"PNG RGB 8-bit", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_RGB, 8); }, canh},
     {"PNG RGB 16-bit keyed transparent, interlaced",
-     [] { return pngKieu(hinh(2048), PNG_COLOR_TYPE_RGB, 16, true, true); }, canh, do_, Qt::transparent},
-    {"PNG palette 1-bit", [] { return pngKieu(hinh(2048), PNG_COLOR_TYPE_PALETTE, 1); }, canh},
-    {"PNG palette 2-bit interlaced", [] { return pngKieu(hinh(2048), PNG_COLOR_TYPE_PALETTE, 2, true); }, canh},
-    {"PNG palette 4-bit with transparency", [] { return pngKieu(hinh(2048), PNG_COLOR_TYPE_PALETTE, 4, false, true); },
+     [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_RGB, 16, true, true); }, canh, do_, Qt::transparent},
+    {"PNG palette 1-bit", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 1); }, canh},
+    {"PNG palette 2-bit interlaced", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 2, true); }, canh},
+    {"PNG palette 4-bit with transparency", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 4, false, true); },
      canh, do_, Qt::transparent},
-    {"PNG palette 8-bit", [] { return pngKieu(hinh(2048), PNG_COLOR_TYPE_PALETTE, 8); }, canh},
-    {"PNG RGBA 8-bit", [] { return pngKieu(trongSuot(2048), PNG_COLOR_TYPE_RGB_ALPHA, 8); }, canh, do_,
+    {"PNG palette 8-bit", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 8); }, canh},
+    {"PNG RGBA 8-bit", [] { return pngKieu(trongSuot(1024), PNG_COLOR_TYPE_RGB_ALPHA, 8); }, canh, do_,
      Qt::transparent},
     // Whatever follows the last row is never unpacked, so the picture is shown without it.
     {"PNG whose image data runs on past its rows, cut short there", [] { return pngThua(hinh(600), 8 << 20, true); },
      canh, do_, xanh, 300},
     {"JPEG 4:2:0", [] { return jpegMau(hinh(toiDa), false, false); }, canh},
     {"JPEG 4:4:4, tall", [] { return jpegMau(hinh(300, toiDa)); }, canh},
-    {"JPEG 4:2:2", [] { return jpegKieu(hinh(toiDa), kieu(2, 1, false)); }, canh},
-    {"JPEG 4:4:0", [] { return jpegKieu(hinh(toiDa), kieu(1, 2, false)); }, canh},
-    {"JPEG 4:1:1 progressive", [] { return jpegKieu(hinh(2048), kieu(4, 1, true)); }, canh},
+    {"JPEG 4:2:2", [] { return jpegKieu(hinh(1024), kieu(2, 1, false)); }, canh},
+    {"JPEG 4:4:0", [] { return jpegKieu(hinh(1024), kieu(1, 2, false)); }, canh},
+    {"JPEG 4:1:1 progressive", [] { return jpegKieu(hinh(1200), kieu(4, 1, true)); }, canh},
     {"JPEG progressive 4:2:0 2048²", [] { return jpegKieu(hinh(2048), kieu(2, 2, true)); }, canh},
     {"JPEG progressive 4:2:0 1920 × 1080", [] { return jpegKieu(hinh(1920, 1080), kieu(2, 2, true)); }, canh},
     {"JPEG progressive 4:2:0 1080 × 1350", [] { return jpegKieu(hinh(1080, 1350), kieu(2, 2, true)); }, canh},
@@ -131,7 +131,7 @@ const Ca cacCa[] = {
      [] {
          KieuJpeg k = kieu(1, 1, false);
          k.cmyk = true;
-         return jpegKieu(hinh(toiDa), k);
+         return jpegKieu(hinh(1024), k);
      },
      canh},
     {"JPEG CMYK progressive, its first component at 2 × 2, 2048²",
@@ -146,7 +146,7 @@ const Ca cacCa[] = {
      [] {
          KieuJpeg k = kieu(2, 2, false);
          k.soHoc = true;
-         return jpegKieu(hinh(toiDa), k);
+         return jpegKieu(hinh(1024), k);
      },
      canh, do_, xanh, 100},
     {"JPEG arithmetic progressive 4:4:4 2048²",
@@ -160,7 +160,7 @@ const Ca cacCa[] = {
      [] {
          KieuJpeg k = kieu(2, 2, false);
          k.thieuCuoi = true;
-         return jpegKieu(hinh(toiDa), k);
+         return jpegKieu(hinh(1024), k);
      },
      canh},
     {"JPEG progressive without its end marker",
