@@ -2,8 +2,9 @@
 // An avatar decoded from the bytes an outside host sent: a raster picture (PNG, JPEG, WebP or
 // GIF, told by its first bytes) or nothing. No other reader is ever asked, so a vector picture
 // cannot pull in files or addresses of its own. Each format has a decoder of its own that never
-// holds the picture whole, so that decoding any picture within the caps adds less than 5 MB at
-// its peak; a picture that could not be read within that is refused.
+// holds the picture whole where the format lets it; what a decoder must hold whole (a progressive
+// JPEG's coefficients, a lossless WebP's pixels) is counted first, and a picture that could not
+// be read within the bound below is refused.
 #include <QByteArray>
 #include <QImage>
 
@@ -12,9 +13,15 @@ namespace GiaiMaAnh {
 // The widest and tallest picture decoded; a larger one is no picture.
 constexpr int canhToiDa = 4096;
 
-// The most a decoder may hold of its own while it reads (a progressive JPEG's coefficients, a
-// lossless WebP's pixels): with the avatar itself, the decode stays under 5 MB.
-constexpr long boNhoToiDa = 4L << 20;
+// The most an avatar may take while it is decoded: the body fetched, which is held meanwhile,
+// and what its decoder holds of its own. With the avatar, the allocator's slack and the fetch's
+// own buffers the program stays under 32 MB above its resting size.
+constexpr long boNhoToiDa = 28L << 20;
+
+// What a decoder may hold of its own while it reads the body `than`.
+inline long boNhoGiaiMa(const QByteArray& than) {
+    return boNhoToiDa - than.size();
+}
 
 // The square at the centre of the picture, at most `canh` pixels across, 8 bits a channel: a
 // round avatar never shows more than that square. The first frame of an animation. A smaller

@@ -1,6 +1,7 @@
 #include "service/GiaiMaJpeg.h"
 
 #include "service/GiaiMaAnh.h"
+#include "service/HuongAnh.h"
 #include "service/ThuNho.h"
 
 #include <cstdio>  // jpeglib.h needs FILE
@@ -8,7 +9,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -16,18 +19,33 @@ namespace GiaiMaJpeg {
 
 namespace {
 
-struct Loi {
-    jpeg_error_mgr goc;
-    std::jmp_buf nhay;
+// What the jump must not skip lives here, made before the jump is set.
+struct Viec {
+    const QByteArray& than;
+    int canh;
+    std::optional<ThuNho> thu;
+    std::vector<uchar> dong;
+    jpeg_progress_mgr tien{};
+    std::jmp_buf nhay{};
+    bool het = false;  // the bytes ran out and libjpeg went on with an end of its own
+    bool coExif = false;
+    int huong = 1;
 };
 
-[[noreturn]] void thoat(j_common_ptr c) {
-    std::longjmp(reinterpret_cast<Loi*>(c->err)->nhay, 1);
+Viec& viec(j_common_ptr c) {
+    return *static_cast<Viec*>(c->client_data);
 }
 
-// Warnings go nowhere, but a picture cut short is no picture (libjpeg would fill it with grey).
+[[noreturn]] void thoat(j_common_ptr c) {
+    std::longjmp(viec(c).nhay, 1);
+}
+
+// Warnings go nowhere. The bytes ending where only the end marker is missing is a picture, as
+// libjpeg reads it; a scan cut short is none (libjpeg would fill it with grey).
 void bao(j_common_ptr c, int muc) {
-    if (muc < 0 && c->err->msg_code == JWRN_JPEG_EOF) thoat(c);
+    if (muc >= 0) return;
+    if (c->err->msg_code == JWRN_JPEG_EOF) viec(c).het = true;
+    if (c->err->msg_code == JWRN_HIT_MARKER && viec(c).het) thoat(c);
 }
 
 // A progressive picture is read again with every scan: past what encoders write (a dozen or so),
@@ -38,25 +56,43 @@ void tienDo(j_common_ptr c) {
     if (reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > soQuetToiDa) thoat(c);
 }
 
-// What the jump must not skip lives here, made before the jump is set.
-struct Viec {
-    const QByteArray& than;
-    int canh;
-    std::optional<ThuNho> thu;
-    std::vector<uchar> dong;
-    jpeg_progress_mgr tien{};
-};
+unsigned docByte(j_decompress_ptr c) {
+    jpeg_source_mgr* s = c->src;
+    if (s->bytes_in_buffer == 0) s->fill_input_buffer(c);
+    --s->bytes_in_buffer;
+    return *s->next_input_byte++;
+}
 
-bool giai(jpeg_decompress_struct& c, Loi& loi, Viec& v) {
-    if (setjmp(loi.nhay)) return false;
+// An APP1 segment, read where it lies in the body: the orientation of the first Exif one. Nothing
+// of it is kept, however many segments come.
+boolean app1(j_decompress_ptr c) {
+    const unsigned dai = docByte(c) << 8;
+    const long conLai = long(dai | docByte(c)) - 2;
+    if (conLai <= 0) return TRUE;
+    jpeg_source_mgr* s = c->src;
+    const size_t co = std::min(size_t(conLai), s->bytes_in_buffer);
+    Viec& v = viec(reinterpret_cast<j_common_ptr>(c));
+    if (!v.coExif && co >= 6 && std::memcmp(s->next_input_byte, "Exif\0\0", 6) == 0) {
+        v.coExif = true;
+        v.huong = HuongAnh::docExif(s->next_input_byte + 6, co - 6);
+    }
+    s->skip_input_data(c, conLai);
+    return TRUE;
+}
+
+bool giai(jpeg_decompress_struct& c, Viec& v) {
+    if (setjmp(v.nhay)) return false;
     jpeg_create_decompress(&c);
     v.tien.progress_monitor = tienDo;
     c.progress = &v.tien;
-    // Past this the coefficients of a progressive picture are refused, not held.
-    c.mem->max_memory_to_use = GiaiMaAnh::boNhoToiDa;
+    // What libjpeg must hold whole (the coefficients of a progressive picture, or of one whose
+    // components come in scans of their own) is refused past this, not held.
+    c.mem->max_memory_to_use = GiaiMaAnh::boNhoGiaiMa(v.than);
+    jpeg_set_marker_processor(&c, JPEG_APP0 + 1, app1);
     jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(v.than.constData()),
                  static_cast<unsigned long>(v.than.size()));
     jpeg_read_header(&c, TRUE);
+    if (v.het) return false;
     const int rong = int(c.image_width);
     const int cao = int(c.image_height);
     if (rong > GiaiMaAnh::canhToiDa || cao > GiaiMaAnh::canhToiDa) return false;
@@ -94,14 +130,16 @@ bool giai(jpeg_decompress_struct& c, Loi& loi, Viec& v) {
 
 QImage doc(const QByteArray& than, int canh) {
     jpeg_decompress_struct c{};
-    Loi loi{};
-    c.err = jpeg_std_error(&loi.goc);
-    loi.goc.error_exit = thoat;
-    loi.goc.emit_message = bao;
+    jpeg_error_mgr loi{};
+    c.err = jpeg_std_error(&loi);
+    loi.error_exit = thoat;
+    loi.emit_message = bao;
     Viec v{than, canh, std::nullopt, {}};
-    const bool duoc = giai(c, loi, v);
+    // Kept by libjpeg through its creation: its errors find the jump there.
+    c.client_data = &v;
+    const bool duoc = giai(c, v);
     jpeg_destroy_decompress(&c);
-    return duoc ? v.thu->anh() : QImage();
+    return duoc ? HuongAnh::xoay(v.thu->anh(), v.huong) : QImage();
 }
 
 }  // namespace GiaiMaJpeg

@@ -1,6 +1,7 @@
 #include "service/GiaiMaWebp.h"
 
 #include "service/GiaiMaAnh.h"
+#include "service/HuongAnh.h"
 #include "service/NhomWebp.h"
 
 #include <webp/decode.h>
@@ -122,13 +123,15 @@ QImage doc(const QByteArray& than, int canh) {
     if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
     const QSize man(f.width, f.height);
     if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return {};
+    // Turned upright as the file's EXIF chunk says, where it has one.
+    const Manh exif = chunk(manh, "EXIF");
     QRect khung(QPoint(0, 0), man);
     if (f.has_animation) {
         if (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung)) return {};
         // The frame's own bitstream: its size, format and alpha.
         if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
     }
-    return ve(man, khung, manh, f, canh);
+    return HuongAnh::xoay(ve(man, khung, manh, f, canh), HuongAnh::docExif(exif.d, exif.n));
 }
 
 }  // namespace GiaiMaWebp

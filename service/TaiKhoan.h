@@ -93,8 +93,9 @@ public:
     // Opens an address in the default browser; a text that is not an address is ignored.
     void moWeb(const QString& diaChi);
 
-    // Largest avatar body accepted.
-    static constexpr qint64 anhToiDaByte = 2 * 1024 * 1024;
+    // Largest avatar body accepted: a photo of 2048² kept as PNG or lossless WebP fits. The body
+    // counts in the decoder's bound (GiaiMaAnh::boNhoToiDa).
+    static constexpr qint64 anhToiDaByte = 12 * 1024 * 1024;
     // The avatar is kept this many pixels across at most: the largest one drawn is 96 points,
     // and three pixels a point covers the densest screens.
     static constexpr int anhCanh = 288;

@@ -2,10 +2,13 @@
 
 #include "service/TaiKhoan.h"
 #include "support/HinhMau.h"
+#include "support/HinhMauKieu.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
+
+#include <png.h>
 
 #include <functional>
 
@@ -22,6 +25,23 @@ const QColor do_(200, 40, 40);
 HinhMau hinh(int rong, int cao = 0) {
     cao = cao ? cao : rong;
     return {{rong, cao}, xanh, {rong / 4, cao / 4, rong / 2, cao / 2}, do_};
+}
+
+// Black with a white square over its middle half, for greys.
+HinhMau xam(int rong) {
+    return {{rong, rong}, Qt::black, {rong / 4, rong / 4, rong / 2, rong / 2}, Qt::white};
+}
+
+HinhMau trongSuot(int rong) {
+    return {{rong, rong}, Qt::transparent, {rong / 4, rong / 4, rong / 2, rong / 2}, do_};
+}
+
+KieuJpeg kieu(int ngang, int doc, bool luyTien) {
+    KieuJpeg k;
+    k.ngang = ngang;
+    k.doc = doc;
+    k.luyTien = luyTien;
+    return k;
 }
 
 // Frames of an animation on a square screen: the first red over the middle, the later ones blue
@@ -58,13 +78,115 @@ const Ca cacCa[] = {
     {"PNG interlaced", [] { return pngMau(hinh(toiDa), 8, true); }, canh},
     {"PNG 16-bit interlaced, wide", [] { return pngMau(hinh(toiDa, 600), 16, true); }, canh},
     {"PNG smaller than the avatar", [] { return pngMau(hinh(100, 60)); }, 60},
+    {"PNG grey 1-bit", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 1); }, canh, Qt::white, Qt::black},
+    {"PNG grey 2-bit interlaced", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 2, true); }, canh, Qt::white,
+     Qt::black},
+    {"PNG grey 4-bit", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 4); }, canh, Qt::white, Qt::black},
+    {"PNG grey 8-bit keyed transparent", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 8, false, true); }, canh,
+     Qt::white, Qt::transparent},
+    {"PNG grey 16-bit interlaced", [] { return pngKieu(xam(1024), PNG_COLOR_TYPE_GRAY, 16, true); }, canh, Qt::white,
+     Qt::black},
+    {"PNG grey and alpha 8-bit", [] { return pngKieu(trongSuot(1024), PNG_COLOR_TYPE_GRAY_ALPHA, 8); }, canh,
+     QColor(200, 200, 200), Qt::transparent},
+    {"PNG grey and alpha 16-bit interlaced",
+     [] { return pngKieu(trongSuot(1024), PNG_COLOR_TYPE_GRAY_ALPHA, 16, true); }, canh, QColor(200, 200, 200),
+     Qt::transparent},
+    {"PNG RGB 8-bit", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_RGB, 8); }, canh},
+    {"PNG RGB 16-bit keyed transparent, interlaced",
+     [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_RGB, 16, true, true); }, canh, do_, Qt::transparent},
+    {"PNG palette 1-bit", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 1); }, canh},
+    {"PNG palette 2-bit interlaced", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 2, true); }, canh},
+    {"PNG palette 4-bit with transparency", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 4, false, true); },
+     canh, do_, Qt::transparent},
+    {"PNG palette 8-bit", [] { return pngKieu(hinh(1024), PNG_COLOR_TYPE_PALETTE, 8); }, canh},
+    {"PNG RGBA 8-bit", [] { return pngKieu(trongSuot(1024), PNG_COLOR_TYPE_RGB_ALPHA, 8); }, canh, do_,
+     Qt::transparent},
+    // Whatever follows the last row is never unpacked, so the picture is shown without it.
+    {"PNG whose image data runs on past its rows, cut short there", [] { return pngThua(hinh(600), 8 << 20, true); },
+     canh, do_, xanh, 300},
     {"JPEG 4:2:0", [] { return jpegMau(hinh(toiDa), false, false); }, canh},
     {"JPEG 4:4:4, tall", [] { return jpegMau(hinh(300, toiDa)); }, canh},
-    {"JPEG progressive 4:2:0 within the coefficient bound", [] { return jpegMau(hinh(1024), true, false); }, canh},
-    {"JPEG progressive 4:4:4 within the coefficient bound", [] { return jpegMau(hinh(800), true); }, canh},
-    // 6 MB of coefficients, and 96 MB at 4096²: more than a decode may hold.
-    {"JPEG progressive 4:4:4 past the coefficient bound", [] { return jpegMau(hinh(1024), true); }, 0},
+    {"JPEG 4:2:2", [] { return jpegKieu(hinh(1024), kieu(2, 1, false)); }, canh},
+    {"JPEG 4:4:0", [] { return jpegKieu(hinh(1024), kieu(1, 2, false)); }, canh},
+    {"JPEG 4:1:1 progressive", [] { return jpegKieu(hinh(1200), kieu(4, 1, true)); }, canh},
+    {"JPEG progressive 4:2:0 2048²", [] { return jpegKieu(hinh(2048), kieu(2, 2, true)); }, canh},
+    {"JPEG progressive 4:2:0 1920 × 1080", [] { return jpegKieu(hinh(1920, 1080), kieu(2, 2, true)); }, canh},
+    {"JPEG progressive 4:2:0 1080 × 1350", [] { return jpegKieu(hinh(1080, 1350), kieu(2, 2, true)); }, canh},
+    {"JPEG progressive 4:4:4 2048²", [] { return jpegKieu(hinh(2048), kieu(1, 1, true)); }, canh},
+    {"JPEG progressive grey 2048²",
+     [] {
+         KieuJpeg k = kieu(1, 1, true);
+         k.xam = true;
+         return jpegKieu(xam(2048), k);
+     },
+     canh, Qt::white, Qt::black},
+    {"JPEG sequential, a scan per component, 4:4:4 2048²",
+     [] {
+         KieuJpeg k = kieu(1, 1, false);
+         k.quetRieng = true;
+         return jpegKieu(hinh(2048), k);
+     },
+     canh},
+    {"JPEG CMYK with Adobe's marker",
+     [] {
+         KieuJpeg k = kieu(1, 1, false);
+         k.cmyk = true;
+         return jpegKieu(hinh(1024), k);
+     },
+     canh},
+    {"JPEG CMYK progressive, its first component at 2 × 2, 2048²",
+     [] {
+         KieuJpeg k = kieu(2, 2, true);
+         k.cmyk = true;
+         return jpegKieu(hinh(2048), k);
+     },
+     canh},
+    // Arithmetic coding may end its data early by the standard: cut inside the head instead.
+    {"JPEG arithmetic",
+     [] {
+         KieuJpeg k = kieu(2, 2, false);
+         k.soHoc = true;
+         return jpegKieu(hinh(1024), k);
+     },
+     canh, do_, xanh, 100},
+    {"JPEG arithmetic progressive 4:4:4 2048²",
+     [] {
+         KieuJpeg k = kieu(1, 1, true);
+         k.soHoc = true;
+         return jpegKieu(hinh(2048), k);
+     },
+     canh, do_, xanh, 100},
+    {"JPEG without its end marker",
+     [] {
+         KieuJpeg k = kieu(2, 2, false);
+         k.thieuCuoi = true;
+         return jpegKieu(hinh(1024), k);
+     },
+     canh},
+    {"JPEG progressive without its end marker",
+     [] {
+         KieuJpeg k = kieu(2, 2, true);
+         k.thieuCuoi = true;
+         return jpegKieu(hinh(1200), k);
+     },
+     canh},
+    // 96 MB of coefficients at 4096², 32 MiB for CMYK at 2048²: more than the bound.
     {"JPEG progressive 4:4:4 4096²", [] { return jpegMau(hinh(toiDa), true); }, 0},
+    {"JPEG CMYK progressive 4:4:4:4 2048²",
+     [] {
+         KieuJpeg k = kieu(1, 1, true);
+         k.cmyk = true;
+         return jpegKieu(hinh(2048), k);
+     },
+     0},
+    // The body is held while it decodes: 24 MiB of coefficients and 5 MB of body pass the bound.
+    {"JPEG progressive 4:4:4 2048² with 5 MB of metadata",
+     [] {
+         KieuJpeg k = kieu(1, 1, true);
+         k.thuaKb = 5000;
+         return jpegKieu(hinh(2048), k);
+     },
+     0},
     {"JPEG progressive in 568 scans", [] { return jpegMau(hinh(64), true, true, true); }, 0},
     {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
     {"WebP lossless within the pixel bound", [] { return webpMau(hinh(1000), true); }, canh},
@@ -74,10 +196,10 @@ const Ca cacCa[] = {
          return webpNhieuNhom({200, 200}, 10);
      },
      200, Qt::black, Qt::black},
-    // libwebp would build the tables of every group first: 24 MB.
-    {"WebP lossless of 2,000 Huffman groups",
+    // libwebp would build the tables of every group first: 60 MB.
+    {"WebP lossless of 5,000 Huffman groups",
      [] {
-         return webpNhieuNhom({200, 200}, 2000);
+         return webpNhieuNhom({300, 300}, 5000);
      },
      0},
     // Past 1,000 groups, or past the picture's pixels, libwebp builds only the groups the map
@@ -92,11 +214,12 @@ const Ca cacCa[] = {
          return webpNhieuNhom({200, 200}, 1, 1000);
      },
      200, Qt::black, Qt::black},
+    // The tables of 1,000 groups, 12 MB: within the bound.
     {"WebP lossless naming Huffman group 999 in one pixel",
      [] {
          return webpNhieuNhom({200, 200}, 1, 999);
      },
-     0},
+     200, Qt::black, Qt::black},
     {"WebP lossless of 400 pixels naming Huffman group 400",
      [] {
          return webpNhieuNhom({20, 20}, 1, 400);
@@ -106,7 +229,7 @@ const Ca cacCa[] = {
      [] {
          return webpNhieuNhom({20, 20}, 1, 399);
      },
-     0},
+     20, Qt::black, Qt::black},
     {"WebP lossless whose group map's distance code names a symbol past its alphabet",
      [] {
          return webpNhieuNhom({200, 200}, 10, -1, true);
@@ -171,4 +294,42 @@ TEST(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
         EXPECT_LE(anh.width(), canh);
         EXPECT_LE(anh.height(), canh);
     }
+}
+
+namespace {
+
+// A 640 × 480 picture whose centre square holds a red bar over the top quarter of its left half.
+HinhMau vach() {
+    return {{640, 480}, xanh, {80, 0, 240, 120}, do_};
+}
+
+// Where the bar is seen under each orientation, in eighths of the avatar: turned and mirrored as
+// every viewer shows it.
+constexpr QPoint thayVach[8] = {{3, 1}, {5, 1}, {5, 7}, {3, 7}, {1, 3}, {7, 3}, {7, 5}, {1, 5}};
+
+void vachTai(const QImage& anh, int huong) {
+    ASSERT_EQ(anh.size(), QSize(canh, canh));
+    for (int i = 0; i < 8; ++i) {
+        const QPoint p = thayVach[i] * canh / 8;
+        SCOPED_TRACE(i + 1);
+        EXPECT_TRUE(gan(anh.pixel(p), i + 1 == huong ? do_ : xanh)) << Qt::hex << anh.pixel(p);
+    }
+}
+
+}  // namespace
+
+// A phone stores its picture as the sensor saw it and names the turn that shows it upright: the
+// avatar is shown as every viewer shows the picture, from a JPEG's Exif segment or a WebP's EXIF
+// chunk, in either byte order.
+TEST(GiaiMaAnhTest, ExifOrientationShowsThePictureUpright) {
+    for (int huong = 1; huong <= 8; ++huong) {
+        SCOPED_TRACE(huong);
+        KieuJpeg k;
+        k.huong = huong;
+        vachTai(GiaiMaAnh::doc(jpegKieu(vach(), k), canh), huong);
+        k.luyTien = true;
+        vachTai(GiaiMaAnh::doc(jpegKieu(vach(), k), canh), huong);
+        vachTai(GiaiMaAnh::doc(webpExif(webpMau(vach(), false), huong), canh), huong);
+    }
+    vachTai(GiaiMaAnh::doc(jpegKieu(vach(), {}), canh), 1);
 }

@@ -446,7 +446,7 @@ TEST_F(TaiKhoanTest, Avatar) {
         tepRieng.toUtf8() + "\" xlink:href=\"" + tepRieng.toUtf8() + "\" width=\"8\" height=\"8\"/></svg>";
     fake.reply("GET", "/a.png", Reply::raw(200, png(), "image/png"));
     fake.reply("GET", "/404.png", Reply::raw(404, "not here", "text/plain"));
-    fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(3 * 1024 * 1024, 'x')), "image/png"));
+    fake.reply("GET", "/lon.png", Reply::raw(200, png(QByteArray(TaiKhoan::anhToiDaByte, 'x')), "image/png"));
     fake.reply("GET", "/cham.png", Reply::hangs());
     fake.reply("GET", "/nho-giot.png", Reply::streams(1, 100));
     fake.reply("GET", "/vo-tan.png", Reply::streams(64 << 10, 1));
@@ -529,6 +529,16 @@ TEST_F(TaiKhoanTest, Avatar) {
     EXPECT_EQ(doi.size(), qsizetype(std::size(ca)));
     // The avatar goes without the account's token.
     EXPECT_FALSE(fake.requests("GET", "/a.png").first().hasHeader("authorization"));
+}
+
+// A photo of 2048² kept as PNG or lossless WebP takes 6 to 12 MB: within the cap, it is shown.
+TEST_F(TaiKhoanTest, AvatarOfAPhotosSizeIsFetched) {
+    fake.reply("GET", "/anh.png", Reply::raw(200, png(QByteArray(TaiKhoan::anhToiDaByte - 4096, 'x')), "image/png"));
+    ghiToken(token1);
+    tao();
+    fake.queue("GET", duongTk, Reply::json(200, snapshot("Linh", fake.url() + "/anh.png")));
+    testsupport::syncWait(tk->doc());
+    EXPECT_EQ(tk->anh().size(), QSize(2, 2));
 }
 
 // The main thread held past the avatar's deadline while its reply arrives: both the reply's end and

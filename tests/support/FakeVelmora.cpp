@@ -73,6 +73,12 @@ FakeVelmora::Reply FakeVelmora::Reply::streamsFor(qint64 total, qsizetype chunk,
     return r;
 }
 
+FakeVelmora::Reply FakeVelmora::Reply::paced(const QByteArray& bytes, qsizetype chunk) {
+    Reply r = raw(200, bytes);
+    r.paceChunk = chunk;
+    return r;
+}
+
 namespace {
 
 // `n` bytes of `body` repeated (the last copy cut), gzip-compressed.
@@ -404,6 +410,20 @@ void FakeVelmora::send(QTcpSocket* s, const Reply& a, bool headOnly) {
             }
         });
         tick->start(a.streamEveryMs);
+        return;
+    }
+    if (a.paceChunk > 0 && !headOnly) {
+        auto da = std::make_shared<qsizetype>(0);
+        const auto tiep = [s, body = a.body, chunk = a.paceChunk, da] {
+            while (*da < body.size() && s->bytesToWrite() < chunk) {
+                const qsizetype n = std::min(chunk, body.size() - *da);
+                s->write(body.constData() + *da, n);
+                *da += n;
+            }
+            if (*da == body.size()) s->disconnectFromHost();
+        };
+        connect(s, &QTcpSocket::bytesWritten, s, tiep);
+        tiep();
         return;
     }
     if (a.cutBodyAt >= 0) {

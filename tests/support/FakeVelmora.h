@@ -56,6 +56,9 @@ public:
         int streamEveryMs = 0;
         // With a stream: the connection closes after this many bytes (none: without end).
         qint64 streamTotal = -1;
+        // `body` written this many bytes at a time as the client takes them, so that this side
+        // never holds a copy of it (0: written at once).
+        qsizetype paceChunk = 0;
 
         static Reply json(int status, const QJsonObject& o);
         static Reply jsonArray(int status, const QJsonArray& a);
@@ -69,6 +72,8 @@ public:
         static Reply streams(qsizetype chunk, int everyMs);
         // `total` bytes of 'z', `chunk` every `everyMs`, without a length; then the close ends it.
         static Reply streamsFor(qint64 total, qsizetype chunk, int everyMs);
+        // `bytes` with its length, written `chunk` bytes at a time as the client takes them.
+        static Reply paced(const QByteArray& bytes, qsizetype chunk);
         // `body` sent gzip-compressed, with "Content-Encoding: gzip".
         static Reply gzip(int status, const QByteArray& body);
         // A gzip body of `decoded` zero bytes (whole MiBs): about 1 kB on the wire per MiB unpacked.

@@ -17,7 +17,7 @@ struct HinhMau {
     QColor nen;
     QRect o = {};  // drawn in `trong` over `nen`
     QColor trong = {};
-    bool van = false;  // WebP only: a grain of gradients over it, so that it has thousands of colours
+    bool van = false;  // WebP and HinhMauKieu only: a grain over it, so that it has thousands of colours
 };
 
 QByteArray pngMau(const HinhMau& h, int bit = 8, bool xenKe = false);
