@@ -1,9 +1,9 @@
 #pragma once
 // An avatar decoded from the bytes an outside host sent: a raster picture (PNG, JPEG, WebP or
 // GIF, told by its first bytes) or nothing. No other reader is ever asked, so a vector picture
-// cannot pull in files or addresses of its own. Each format has a decoder of its own that never
-// holds the picture whole, so that decoding any picture within the caps adds less than 5 MB at
-// its peak; a picture that could not be read within that is refused.
+// cannot pull in files or addresses of its own. Each format has a decoder of its own that counts
+// what its library will hold before it starts, so that the body and its decoding stay within
+// boNhoToiDa at their peak; a picture that could not be read within that is refused.
 #include <QByteArray>
 #include <QImage>
 
@@ -12,9 +12,12 @@ namespace GiaiMaAnh {
 // The widest and tallest picture decoded; a larger one is no picture.
 constexpr int canhToiDa = 4096;
 
-// The most a decoder may hold of its own while it reads (a progressive JPEG's coefficients, a
-// lossless WebP's pixels): with the avatar itself, the decode stays under 5 MB.
-constexpr long boNhoToiDa = 4L << 20;
+// The most the body and its decoder may hold together while it reads (a progressive JPEG's
+// coefficients, a lossless WebP's pixels), so that the program stays under 32 MB.
+constexpr long boNhoToiDa = 28L << 20;
+inline long boNhoGiaiMa(const QByteArray& than) {
+    return boNhoToiDa - than.size();
+}
 
 // The square at the centre of the picture, at most `canh` pixels across, 8 bits a channel: a
 // round avatar never shows more than that square. The first frame of an animation. A smaller

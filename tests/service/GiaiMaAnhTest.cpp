@@ -24,6 +24,19 @@ HinhMau hinh(int rong, int cao = 0) {
     return {{rong, cao}, xanh, {rong / 4, cao / 4, rong / 2, cao / 2}, do_};
 }
 
+// With an alpha that falls to clear from half way out: opaque at the centre, clear at the corners.
+HinhMau mem(int rong) {
+    HinhMau h = hinh(rong);
+    h.mem = true;
+    return h;
+}
+
+// With `so` more colours along the bottom row.
+HinhMau them(HinhMau h, int so) {
+    h.them = so;
+    return h;
+}
+
 // Frames of an animation on a square screen: the first red over the middle, the later ones blue
 // over it again.
 QList<KhungMau> khungDo(int so, int rong, int dau) {
@@ -62,39 +75,80 @@ const Ca cacCa[] = {
     {"JPEG 4:4:4, tall", [] { return jpegMau(hinh(300, toiDa)); }, canh},
     {"JPEG progressive 4:2:0 within the coefficient bound", [] { return jpegMau(hinh(1024), true, false); }, canh},
     {"JPEG progressive 4:4:4 within the coefficient bound", [] { return jpegMau(hinh(800), true); }, canh},
-    // 6 MB of coefficients, and 96 MB at 4096²: more than a decode may hold.
-    {"JPEG progressive 4:4:4 past the coefficient bound", [] { return jpegMau(hinh(1024), true); }, 0},
+    // 6 MB of coefficients at 1024², and 96 MB at 4096²: more than a decode may hold.
+    {"JPEG progressive 4:4:4 1024²", [] { return jpegMau(hinh(1024), true); }, canh},
     {"JPEG progressive 4:4:4 4096²", [] { return jpegMau(hinh(toiDa), true); }, 0},
     {"JPEG progressive in 568 scans", [] { return jpegMau(hinh(64), true, true, true); }, 0},
     {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
-    {"WebP lossless within the pixel bound", [] { return webpMau(hinh(1000), true); }, canh},
-    {"WebP lossless 4096²", [] { return webpMau(hinh(toiDa), true); }, 0},
+    {"WebP lossy with a flat alpha",
+     [] {
+         HinhMau h = hinh(2048);
+         h.nen.setAlpha(128);
+         return webpMau(h, false);
+     },
+     canh, do_, QColor(15, 60, 100, 128)},  // premultiplied
+    // libwebp keeps a soft alpha 4 bytes a pixel, with two planes of a byte: 26 MB at 2048², 41 at
+    // 2600².
+    {"WebP lossy with a soft alpha", [] { return webpMau(mem(2048), false); }, canh, do_, Qt::transparent},
+    {"WebP lossy with a soft alpha past the bound", [] { return webpMau(mem(2600), false); }, 0},
+    // Past 256 colours, no palette: 4 bytes a pixel, 17 MB at 2048².
+    {"WebP lossless of 302 colours", [] { return webpMau(them(hinh(2048), 300), true); }, canh},
+    {"WebP lossless 1920 × 1080", [] { return webpMau(them(hinh(1920, 1080), 300), true); }, canh},
+    // A palette of 2, 4 or 16 colours packs 8, 4 or 2 pixels into one: 67 MB of pixels at 4096²
+    // become 8.7, 17 and 34.
+    {"WebP palette of 2 colours 4096²", [] { return webpMau(hinh(toiDa), true); }, canh},
+    {"WebP palette of 4 colours 4096²", [] { return webpMau(them(hinh(toiDa), 2), true); }, canh},
+    {"WebP palette of 16 colours 2896²", [] { return webpMau(them(hinh(2896), 14), true); }, canh},
+    {"WebP palette of 16 colours 4096²", [] { return webpMau(them(hinh(toiDa), 14), true); }, 0},
+    // The transforms' data and the group map take up to 0.75 bytes a pixel besides the 4 of the
+    // pixels: 20 MB at 2048², 31 at 2560².
+    {"WebP lossless, transforms' data at its largest",
+     [] {
+         return webpBienDoi({2048, 2048});
+     },
+     canh, Qt::black, Qt::black},
+    {"WebP lossless, transforms' data at its largest, past the bound",
+     [] {
+         return webpBienDoi({2560, 2560});
+     },
+     0},
+    {"WebP lossless 4096²",
+     [] {
+         return webpBienDoi({toiDa, toiDa});
+     },
+     0},
     {"WebP lossless of 10 Huffman groups",
      [] {
          return webpNhieuNhom({200, 200}, 10);
      },
      200, Qt::black, Qt::black},
-    // libwebp would build the tables of every group first: 24 MB.
+    // libwebp builds the tables of every group first, some 12 kB each: 25 MB for 2,000, 30 for
+    // 2,400.
     {"WebP lossless of 2,000 Huffman groups",
      [] {
          return webpNhieuNhom({200, 200}, 2000);
      },
+     200, Qt::black, Qt::black},
+    {"WebP lossless of 2,400 Huffman groups",
+     [] {
+         return webpNhieuNhom({200, 200}, 2400);
+     },
      0},
     // Past 1,000 groups, or past the picture's pixels, libwebp builds only the groups the map
-    // names; at or under both it builds them all.
+    // names; at or under both it builds them all: with 2000² pixels, 30 MB.
     {"WebP lossless naming Huffman group 60,000 in one pixel",
      [] {
          return webpNhieuNhom({200, 200}, 1, 60000);
      },
      200, Qt::black, Qt::black},
-    {"WebP lossless naming Huffman group 1,000 in one pixel",
+    {"WebP lossless 2000² naming Huffman group 1,000 in one pixel",
      [] {
-         return webpNhieuNhom({200, 200}, 1, 1000);
+         return webpNhieuNhom({2000, 2000}, 1, 1000);
      },
-     200, Qt::black, Qt::black},
-    {"WebP lossless naming Huffman group 999 in one pixel",
+     canh, Qt::black, Qt::black},
+    {"WebP lossless 2000² naming Huffman group 999 in one pixel",
      [] {
-         return webpNhieuNhom({200, 200}, 1, 999);
+         return webpNhieuNhom({2000, 2000}, 1, 999);
      },
      0},
     {"WebP lossless of 400 pixels naming Huffman group 400",
@@ -102,11 +156,6 @@ const Ca cacCa[] = {
          return webpNhieuNhom({20, 20}, 1, 400);
      },
      20, Qt::black, Qt::black},
-    {"WebP lossless of 400 pixels naming Huffman group 399",
-     [] {
-         return webpNhieuNhom({20, 20}, 1, 399);
-     },
-     0},
     {"WebP lossless whose group map's distance code names a symbol past its alphabet",
      [] {
          return webpNhieuNhom({200, 200}, 10, -1, true);
