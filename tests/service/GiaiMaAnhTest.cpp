@@ -37,6 +37,11 @@ HinhMau them(HinhMau h, int so) {
     return h;
 }
 
+// A palette of `so` colours, all its pixels black.
+QByteArray bangMau(int rong, int so) {
+    return webpBienDoi({rong, rong}, {3}, false, so);
+}
+
 // Frames of an animation on a square screen: the first red over the middle, the later ones blue
 // over it again.
 QList<KhungMau> khungDo(int so, int rong, int dau) {
@@ -87,19 +92,21 @@ const Ca cacCa[] = {
          return webpMau(h, false);
      },
      canh, do_, QColor(15, 60, 100, 128)},  // premultiplied
-    // libwebp keeps a soft alpha 4 bytes a pixel, with two planes of a byte: 26 MB at 2048², 41 at
-    // 2600².
+    // libwebp keeps a soft alpha 4 bytes a pixel, with two planes of a byte: 25 MB at 2048², 31 at
+    // 2300².
     {"WebP lossy with a soft alpha", [] { return webpMau(mem(2048), false); }, canh, do_, Qt::transparent},
-    {"WebP lossy with a soft alpha past the bound", [] { return webpMau(mem(2600), false); }, 0},
+    {"WebP lossy with a soft alpha past the bound", [] { return webpMau(mem(2300), false); }, 0},
     // Past 256 colours, no palette: 4 bytes a pixel, 17 MB at 2048².
     {"WebP lossless of 302 colours", [] { return webpMau(them(hinh(2048), 300), true); }, canh},
     {"WebP lossless 1920 × 1080", [] { return webpMau(them(hinh(1920, 1080), 300), true); }, canh},
     // A palette of 2, 4 or 16 colours packs 8, 4 or 2 pixels into one: 67 MB of pixels at 4096²
-    // become 8.7, 17 and 34.
+    // become 8.7, 17 and 34; one of 17 packs none: 34 MB at 2896².
     {"WebP palette of 2 colours 4096²", [] { return webpMau(hinh(toiDa), true); }, canh},
-    {"WebP palette of 4 colours 4096²", [] { return webpMau(them(hinh(toiDa), 2), true); }, canh},
-    {"WebP palette of 16 colours 2896²", [] { return webpMau(them(hinh(2896), 14), true); }, canh},
-    {"WebP palette of 16 colours 4096²", [] { return webpMau(them(hinh(toiDa), 14), true); }, 0},
+    {"WebP palette of 4 colours 4096²", [] { return bangMau(toiDa, 4); }, canh, Qt::black, Qt::black},
+    {"WebP palette of 16 colours 2896²", [] { return bangMau(2896, 16); }, canh, Qt::black, Qt::black},
+    {"WebP palette of 16 colours 4096²", [] { return bangMau(toiDa, 16); }, 0},
+    {"WebP palette of 17 colours 2048²", [] { return bangMau(2048, 17); }, canh, Qt::black, Qt::black},
+    {"WebP palette of 17 colours 2896²", [] { return bangMau(2896, 17); }, 0},
     // The transforms' data and the group map take up to 0.75 bytes a pixel besides the 4 of the
     // pixels: 20 MB at 2048², 31 at 2560².
     {"WebP lossless, transforms' data at its largest",

@@ -142,8 +142,10 @@ struct VietBit {
     }
 };
 
+// The pixels take no bits: 32 bytes more give the reader room to look ahead, and make a file cut
+// to its first 40 bytes end inside its stream.
 QByteArray vp8l(QByteArray b) {
-    b.append(QByteArray(8, '\0'));  // the pixels take no bits; the reader may look ahead
+    b.append(QByteArray(32, '\0'));
     return chunk("RIFF", "WEBP" + chunk("VP8L", b));
 }
 
@@ -184,14 +186,17 @@ QByteArray webpNhieuNhom(QSize co, int soNhom, int xa, bool khoangNgoai) {
     return vp8l(v.b);
 }
 
-QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai, bool banDo) {
+QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai, bool banDo, int soMau) {
     VietBit v;
     v.dau(co);
     for (const int l : loai) {
         v.dat(1, 1);
         v.dat(quint32(l), 2);
         if (l == 2) continue;
-        v.dat(0, 3);  // a pixel for each 4 × 4
+        if (l == 3)
+            v.dat(quint32(soMau - 1), 8);
+        else
+            v.dat(0, 3);  // a pixel for each 4 × 4
         v.anhKhong();
     }
     v.dat(0, 1);  // no more transforms

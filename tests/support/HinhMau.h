@@ -43,9 +43,10 @@ struct KhungMau {
 // the map's distance code names a second symbol past its alphabet, which decoders ignore.
 QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1, bool khoangNgoai = false);
 // A lossless WebP, all black, whose stream holds the transforms `loai` (0 predictor, 1 colour, 2
-// subtract green) and, with `banDo`, a map of one group, with as much data as they may ask for: a
-// pixel for each 4 × 4. With the first two and the map: 0.75 bytes a pixel.
-QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai = {0, 1}, bool banDo = true);
+// subtract green, 3 a palette of `soMau` colours) and, with `banDo`, a map of one group, with as
+// much data as they may ask for: a pixel for each 4 × 4. With the first two and the map: 0.75
+// bytes a pixel.
+QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai = {0, 1}, bool banDo = true, int soMau = 256);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
