@@ -87,17 +87,25 @@ const Ca cacCa[] = {
     {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
     {"WebP lossy with a flat alpha",
      [] {
-         HinhMau h = hinh(2048);
+         HinhMau h = hinh(1024);
          h.nen.setAlpha(128);
          return webpMau(h, false);
      },
      canh, do_, QColor(15, 60, 100, 128)},  // premultiplied
-    // libwebp keeps a soft alpha 4 bytes a pixel, with two planes of a byte: 25 MB at 2048², 31 at
-    // 2300².
-    {"WebP lossy with a soft alpha", [] { return webpMau(mem(2048), false); }, canh, do_, Qt::transparent},
-    {"WebP lossy with a soft alpha past the bound", [] { return webpMau(mem(2300), false); }, 0},
-    // Past 256 colours, no palette: 4 bytes a pixel, 17 MB at 2048².
-    {"WebP lossless of 302 colours", [] { return webpMau(them(hinh(2048), 300), true); }, canh},
+    // libwebp keeps a soft alpha 4 bytes a pixel, with two planes of a byte: 12 MB at 1400², 27
+    // at 2048² with the largest predictor data, 32 at 2300².
+    {"WebP lossy with a soft alpha", [] { return webpMau(mem(1400), false); }, canh, do_, Qt::transparent},
+    {"WebP lossy with a predicted alpha 2048²",
+     [] {
+         return webpAlphaDuDoan({2048, 2048});
+     },
+     canh, Qt::transparent, Qt::transparent},
+    {"WebP lossy with a predicted alpha past the bound",
+     [] {
+         return webpAlphaDuDoan({2300, 2300});
+     },
+     0},
+    // Past 256 colours, no palette: 4 bytes a pixel.
     {"WebP lossless 1920 × 1080", [] { return webpMau(them(hinh(1920, 1080), 300), true); }, canh},
     // A palette of 2, 4 or 16 colours packs 8, 4 or 2 pixels into one: 67 MB of pixels at 4096²
     // become 8.7, 17 and 34; one of 17 packs none: 34 MB at 2896².

@@ -301,6 +301,26 @@ QByteArray webpMau(const HinhMau& h, bool khongMat) {
     return ra;
 }
 
+QByteArray webpAlphaDuDoan(QSize co) {
+    VietBit v;
+    v.dat(1, 1);  // a predictor, a pixel for each 4 × 4
+    v.dat(0, 2);
+    v.dat(0, 3);
+    v.anhKhong();
+    v.dat(0, 1);  // no more transforms
+    v.dat(0, 1);  // no colour cache
+    v.dat(0, 1);  // no map of groups
+    for (int i = 0; i < 5; ++i) v.maMot();
+    QByteArray vp8x;
+    vp8x.append(char(0x10));  // alpha
+    vp8x.append(QByteArray(3, '\0'));
+    u24(vp8x, co.width() - 1);
+    u24(vp8x, co.height() - 1);
+    const QByteArray alph = '\1' + v.b + QByteArray(32, '\0');  // lossless, not filtered
+    const QByteArray vp8 = webpMau({co, QColor(30, 120, 200)}, false).mid(12);
+    return chunk("RIFF", "WEBP" + chunk("VP8X", vp8x) + chunk("ALPH", alph) + vp8);
+}
+
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung) {
     QByteArray than("WEBP");
     QByteArray vp8x;

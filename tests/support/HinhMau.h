@@ -47,6 +47,9 @@ QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1, bool khoangNgoai = f
 // much data as they may ask for: a pixel for each 4 × 4. With the first two and the map: 0.75
 // bytes a pixel.
 QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai = {0, 1}, bool banDo = true, int soMau = 256);
+// A lossy WebP of one colour whose alpha plane, all clear, is a lossless stream with a predictor:
+// one that libwebp keeps 4 bytes a pixel, as a soft alpha, written without encoding one.
+QByteArray webpAlphaDuDoan(QSize co);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
