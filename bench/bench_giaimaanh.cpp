@@ -333,6 +333,10 @@ void BM_BangWebp(benchmark::State& state) {
         {"lossy, soft alpha 1400", [] { return webpMau(mem(1400), false); }},
         {"lossy, soft alpha 2048", [] { return webpMau(mem(2048), false); }},
         {"lossy, soft alpha 2600", [] { return webpMau(mem(2600), false); }},
+        {"lossy, alpha of largest predictor data 2048",
+         [] {
+             return webpAlphaDuDoan({2048, 2048});
+         }},
         {"lossless, photo-like 2048", [] { return webpMau(van(2048, 2048), true); }},
         {"lossless, no transform 2048", [&] { return bd(2048, {}, false); }},
         {"lossless, predictor 2048", [&] { return bd(2048, {0}, false); }},
