@@ -7,7 +7,10 @@
 
 #include <QHash>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 
 using namespace testsupport;
 
@@ -70,6 +73,11 @@ struct Ca {
     QColor goc = xanh;  // near its corner
     int cat = 0;        // bytes left when cut short inside the first image; half when 0
 };
+
+// A failure names the case.
+void PrintTo(const Ca& ca, std::ostream* ra) {
+    *ra << ca.ten;
+}
 
 const Ca cacCa[] = {
     {"PNG 16-bit RGBA", [] { return pngMau(hinh(toiDa), 16); }, canh},
@@ -200,39 +208,47 @@ const Ca cacCa[] = {
 
 }  // namespace
 
+// Each case a test of its own, so that the pictures are made in several processes side by side.
+class GiaiMaAnhTest : public ::testing::TestWithParam<Ca> {};
+
 // Every form the caps allow, at their largest: the centre square shrunk to the avatar while it is
 // read (the centre red, the corner what the picture has there), or refused where the decoder
 // would hold more than its bound.
-TEST(GiaiMaAnhTest, EveryFormAtTheCapsDecodesToTheAvatarOrIsRefused) {
-    for (const Ca& c : cacCa) {
-        SCOPED_TRACE(c.ten);
-        const QByteArray& than = mau(c.ten, c.lam);
-        ASSERT_FALSE(than.isEmpty());
-        ASSERT_LE(than.size(), TaiKhoan::anhToiDaByte);
-        const QImage anh = GiaiMaAnh::doc(than, canh);
-        if (c.ra == 0) {
-            EXPECT_TRUE(anh.isNull());
-            continue;
-        }
-        ASSERT_EQ(anh.size(), QSize(c.ra, c.ra));
-        EXPECT_EQ(anh.depth(), 32);
-        EXPECT_TRUE(gan(anh.pixel(c.ra / 2, c.ra / 2), c.giua)) << Qt::hex << anh.pixel(c.ra / 2, c.ra / 2);
-        EXPECT_TRUE(gan(anh.pixel(3, 3), c.goc)) << Qt::hex << anh.pixel(3, 3);
+TEST_P(GiaiMaAnhTest, EveryFormAtTheCapsDecodesToTheAvatarOrIsRefused) {
+    const Ca& c = GetParam();
+    const QByteArray& than = mau(c.ten, c.lam);
+    ASSERT_FALSE(than.isEmpty());
+    ASSERT_LE(than.size(), TaiKhoan::anhToiDaByte);
+    const QImage anh = GiaiMaAnh::doc(than, canh);
+    if (c.ra == 0) {
+        EXPECT_TRUE(anh.isNull());
+        return;
     }
+    ASSERT_EQ(anh.size(), QSize(c.ra, c.ra));
+    EXPECT_EQ(anh.depth(), 32);
+    EXPECT_TRUE(gan(anh.pixel(c.ra / 2, c.ra / 2), c.giua)) << Qt::hex << anh.pixel(c.ra / 2, c.ra / 2);
+    EXPECT_TRUE(gan(anh.pixel(3, 3), c.goc)) << Qt::hex << anh.pixel(3, 3);
 }
 
 // Cut short: no picture. Broken after a sound start: no crash, and never more than the avatar.
-TEST(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
-    for (const Ca& c : cacCa) {
-        if (c.ra == 0) continue;
-        SCOPED_TRACE(c.ten);
-        const QByteArray& than = mau(c.ten, c.lam);
-        EXPECT_TRUE(GiaiMaAnh::doc(than.left(c.cat ? c.cat : than.size() / 2), canh).isNull());
-        EXPECT_TRUE(GiaiMaAnh::doc(than.left(40), canh).isNull());
-        QByteArray hong = than;
-        for (qsizetype i = 20; i < hong.size(); i += 7) hong[i] = char(hong[i] ^ 0x5a);
-        const QImage anh = GiaiMaAnh::doc(hong, canh);
-        EXPECT_LE(anh.width(), canh);
-        EXPECT_LE(anh.height(), canh);
-    }
+TEST_P(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
+    const Ca& c = GetParam();
+    if (c.ra == 0) GTEST_SKIP() << "refused whole";
+    const QByteArray& than = mau(c.ten, c.lam);
+    EXPECT_TRUE(GiaiMaAnh::doc(than.left(c.cat ? c.cat : than.size() / 2), canh).isNull());
+    EXPECT_TRUE(GiaiMaAnh::doc(than.left(40), canh).isNull());
+    QByteArray hong = than;
+    for (qsizetype i = 20; i < hong.size(); i += 7) hong[i] = char(hong[i] ^ 0x5a);
+    const QImage anh = GiaiMaAnh::doc(hong, canh);
+    EXPECT_LE(anh.width(), canh);
+    EXPECT_LE(anh.height(), canh);
 }
+
+// The case's number and its name in letters and digits.
+std::string tenCa(const ::testing::TestParamInfo<Ca>& ca) {
+    std::string ten = std::to_string(ca.index) + "_";
+    for (const char* k = ca.param.ten; *k; ++k) ten += std::isalnum(uchar(*k)) ? *k : '_';
+    return ten;
+}
+
+INSTANTIATE_TEST_SUITE_P(MoiDang, GiaiMaAnhTest, ::testing::ValuesIn(cacCa), tenCa);
