@@ -233,7 +233,6 @@ TEST_P(GiaiMaAnhTest, EveryFormAtTheCapsDecodesToTheAvatarOrIsRefused) {
 // Cut short: no picture. Broken after a sound start: no crash, and never more than the avatar.
 TEST_P(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
     const Ca& c = GetParam();
-    if (c.ra == 0) GTEST_SKIP() << "refused whole";
     const QByteArray& than = mau(c.ten, c.lam);
     EXPECT_TRUE(GiaiMaAnh::doc(than.left(c.cat ? c.cat : than.size() / 2), canh).isNull());
     EXPECT_TRUE(GiaiMaAnh::doc(than.left(40), canh).isNull());
