@@ -8,15 +8,20 @@
 // BM_LuongChinh decodes as the account does, on a worker, while a 10 ms timer on the main thread
 // notes how late it fires; the image then goes into an avatar view, which is drawn:
 // tre_max_ms is the main thread's longest block from the start to 500 ms after the image came.
+// BM_BangWebp prints the estimate table: for pictures of every WebP variant, at sizes where each
+// estimate is tight, what the decoder estimates it holds beside what it allocates at its peak
+// (libwebp with the avatar it decodes into), so that a library whose needs change shows here.
 // BM_TaiKhoan does the same through the account: a read of the fake service whose snapshot names
 // the picture, fetched from it and decoded, the avatar view drawn when it arrives. It runs in a
 // temporary home.
 #include "BoNho.h"
 #include "ChayBench.h"
+#include "DemCapPhat.h"
 #include "TreChinh.h"
 #include "core/Luat.h"
 #include "service/BiMat.h"
 #include "service/GiaiMaAnh.h"
+#include "service/GiaiMaWebp.h"
 #include "service/MayChu.h"
 #include "service/TaiKhoan.h"
 #include "support/FakeMachineIdentity.h"
@@ -39,6 +44,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
+
+#include <webp/decode.h>
 
 #include <malloc.h>
 
@@ -64,6 +71,27 @@ HinhMau hinh(int c = canh, int alpha = 255) {
     return {{c, c}, QColor(30, 120, 200, alpha), {c / 4, c / 4, c / 2, c / 2}, QColor(200, 40, 40)};
 }
 
+// A photo's many colours: a grain of gradients.
+HinhMau van(int rong, int cao) {
+    HinhMau h{{rong, cao}, QColor(30, 120, 200), {rong / 4, cao / 4, rong / 2, cao / 2}, QColor(200, 40, 40)};
+    h.van = true;
+    return h;
+}
+
+// An alpha falling from opaque to clear from half way out, as encoders keep it by default.
+HinhMau mem(int c) {
+    HinhMau h = hinh(c);
+    h.mem = true;
+    return h;
+}
+
+// With `so` colours in all.
+HinhMau nhieuMau(int c, int so) {
+    HinhMau h = hinh(c);
+    h.them = so - 2;
+    return h;
+}
+
 // 120 frames: the first covers the screen, the others a large part of it each, near the byte cap.
 QList<KhungMau> khungGif() {
     QList<KhungMau> k{{{0, 0, canh, canh}, QColor(30, 120, 200)}};
@@ -72,9 +100,11 @@ QList<KhungMau> khungGif() {
     return k;
 }
 
-QList<KhungMau> khungWebp() {
+// 200 frames of a pixel, or a first frame of `dau`² at the centre and 199 of a pixel.
+QList<KhungMau> khungWebp(int dau = 0) {
     QList<KhungMau> k;
-    for (int i = 0; i < 200; ++i) k.append({{(i * 20) % canh, (i * 36) % canh, 1, 1}, QColor(30, 120, 200)});
+    if (dau) k.append({{(canh - dau) / 2, (canh - dau) / 2, dau, dau}, QColor(200, 40, 40)});
+    for (int i = k.size(); i < 200; ++i) k.append({{(i * 20) % canh, (i * 36) % canh, 1, 1}, QColor(30, 120, 200)});
     return k;
 }
 
@@ -99,6 +129,13 @@ const struct {
          h.van = true;
          return testsupport::webpMau(h, true);
      }},
+    {"webp lossless 1200", [] { return testsupport::webpMau(van(1200, 1200), true); }},
+    {"webp lossless 1920x1080", [] { return testsupport::webpMau(van(1920, 1080), true); }},
+    {"webp lossless 2000", [] { return testsupport::webpMau(van(2000, 2000), true); }},
+    {"webp palette 2 colours 2000", [] { return testsupport::webpMau(nhieuMau(2000, 2), true); }},
+    {"webp palette 16 colours 1400", [] { return testsupport::webpMau(nhieuMau(1400, 16), true); }},
+    {"webp lossy soft alpha 1400", [] { return testsupport::webpMau(mem(1400), false); }},
+    {"webp lossy soft alpha 2048", [] { return testsupport::webpMau(mem(2048), false); }},
     {"webp lossless 600 of 20000 huffman groups",
      [] {
          return testsupport::webpNhieuNhom({600, 600}, 20000);
@@ -235,11 +272,130 @@ void BM_TaiKhoan(benchmark::State& state) {
     }
 }
 
+// A row of an estimate table.
+struct DongBang {
+    std::string ten;
+    qsizetype byte = 0;    // the file's
+    long long uoc = 0;     // what its decoder estimates decoding it holds; -1: unreadable
+    long long doDuoc = 0;  // what decoding it allocated at its peak
+    int canh = 0;          // the avatar's side; 0: refused
+};
+
+void inBang(const char* dang, const std::vector<DongBang>& bang) {
+    std::printf("\n%s: what the decoder estimates it holds against what it allocates (MB)\n", dang);
+    std::printf("%-48s %7s %9s %9s %6s %5s\n", "picture", "kB", "estimate", "measured", "ratio", "side");
+    for (const DongBang& d : bang)
+        std::printf("%-48s %7lld %9.2f %9.2f %6.3f %5d\n", d.ten.c_str(), (long long)d.byte / 1024,
+                    double(d.uoc) / 1048576.0, double(d.doDuoc) / 1048576.0,
+                    d.uoc > 0 ? double(d.doDuoc) / double(d.uoc) : 0.0, d.canh);
+    std::fflush(stdout);
+}
+
+// libwebp decoding the centre square of a still picture into an avatar, as the decoder asks it,
+// past the decoder's bound.
+void webpThang(const QByteArray& than) {
+    WebPDecoderConfig cfg;
+    if (!WebPInitDecoderConfig(&cfg)) return;
+    const auto* d = reinterpret_cast<const uint8_t*>(than.constData());
+    if (WebPGetFeatures(d, size_t(than.size()), &cfg.input) != VP8_STATUS_OK) return;
+    const int rong = cfg.input.width, cao = cfg.input.height, n = std::min(rong, cao);
+    const int ra = std::min(n, TaiKhoan::anhCanh);
+    QImage anh(ra, ra, QImage::Format_ARGB32_Premultiplied);
+    cfg.options.use_cropping = 1;
+    cfg.options.crop_left = (rong - n) / 2;
+    cfg.options.crop_top = (cao - n) / 2;
+    cfg.options.crop_width = cfg.options.crop_height = n;
+    cfg.options.use_scaling = ra != n;
+    cfg.options.scaled_width = cfg.options.scaled_height = ra;
+    cfg.output.colorspace = MODE_bgrA;
+    cfg.output.is_external_memory = 1;
+    cfg.output.u.RGBA.rgba = anh.bits();
+    cfg.output.u.RGBA.stride = int(anh.bytesPerLine());
+    cfg.output.u.RGBA.size = size_t(anh.sizeInBytes());
+    WebPDecode(d, size_t(than.size()), &cfg);
+    WebPFreeDecBuffer(&cfg.output);
+}
+
+// Measured through the decoder, or past it through libwebp alone when it refuses.
+DongBang dongWebp(const char* ten, const QByteArray& than) {
+    DongBang d{ten, than.size(), GiaiMaWebp::boNho(than, TaiKhoan::anhCanh)};
+    QImage anh;
+    d.doDuoc = demCapPhat::dinhCua([&] { anh = GiaiMaAnh::doc(than, TaiKhoan::anhCanh); });
+    d.canh = anh.width();
+    if (anh.isNull()) d.doDuoc = demCapPhat::dinhCua([&] { webpThang(than); });
+    return d;
+}
+
+void BM_BangWebp(benchmark::State& state) {
+    using namespace testsupport;
+    const auto bd = [](int c, std::initializer_list<int> loai, bool banDo) { return webpBienDoi({c, c}, loai, banDo); };
+    const std::vector<std::pair<const char*, std::function<QByteArray()>>> mauBang = {
+        {"lossy 4096", [] { return webpMau(hinh(), false); }},
+        {"lossy, flat alpha 2048", [] { return webpMau(hinh(2048, 128), false); }},
+        {"lossy, flat alpha 3600", [] { return webpMau(hinh(3600, 128), false); }},
+        {"lossy, soft alpha 1400", [] { return webpMau(mem(1400), false); }},
+        {"lossy, soft alpha 2048", [] { return webpMau(mem(2048), false); }},
+        {"lossy, soft alpha 2600", [] { return webpMau(mem(2600), false); }},
+        {"lossy, alpha of largest predictor data 2048",
+         [] {
+             return webpAlphaDuDoan({2048, 2048});
+         }},
+        {"lossless, photo-like 2048", [] { return webpMau(van(2048, 2048), true); }},
+        {"lossless, no transform 2048", [&] { return bd(2048, {}, false); }},
+        {"lossless, predictor 2048", [&] { return bd(2048, {0}, false); }},
+        {"lossless, colour transform 2048", [&] { return bd(2048, {1}, false); }},
+        {"lossless, subtract green 2048", [&] { return bd(2048, {2}, false); }},
+        {"lossless, group map 2048", [&] { return bd(2048, {}, true); }},
+        {"lossless, predictor, colour, map 2048",
+         [&] {
+             return bd(2048, {0, 1}, true);
+         }},
+        {"lossless, predictor, colour, map 2560",
+         [&] {
+             return bd(2560, {0, 1}, true);
+         }},
+        {"palette 2 colours 4096", [] { return webpMau(hinh(), true); }},
+        {"palette 4 colours 4096", [] { return webpMau(nhieuMau(canh, 4), true); }},
+        {"palette 16 colours 2896", [] { return webpMau(nhieuMau(2896, 16), true); }},
+        {"palette 256 colours 2048", [] { return webpMau(nhieuMau(2048, 256), true); }},
+        {"200x200, 2000 huffman groups",
+         [] {
+             return webpNhieuNhom({200, 200}, 2000);
+         }},
+        {"200x200, 2400 huffman groups",
+         [] {
+             return webpNhieuNhom({200, 200}, 2400);
+         }},
+        {"200x200 naming huffman group 60000",
+         [] {
+             return webpNhieuNhom({200, 200}, 1, 60000);
+         }},
+        {"2000x2000 naming huffman group 999",
+         [] {
+             return webpNhieuNhom({2000, 2000}, 1, 999);
+         }},
+        {"2000x2000 naming huffman group 1000",
+         [] {
+             return webpNhieuNhom({2000, 2000}, 1, 1000);
+         }},
+        {"animated 4096, first frame 1000 of 200",
+         [] {
+             return webpDong({canh, canh}, khungWebp(1000));
+         }},
+    };
+    for (auto _ : state) {
+        std::vector<DongBang> bang;
+        for (const auto& [ten, lam] : mauBang) bang.push_back(dongWebp(ten, lam()));
+        inBang("WebP", bang);
+    }
+}
+
 constexpr int soMau = int(std::size(mau));
 BENCHMARK(BM_CaAnh)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnhDaiDien)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuongChinh)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaiKhoan)->DenseRange(0, soMau - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BangWebp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 
 // JPEG, PNG and GIF: what each decoder is allowed and expected to hold of its own beside what it

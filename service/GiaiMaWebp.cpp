@@ -46,40 +46,63 @@ bool khungDau(Manh tep, QRect& khung, Manh& manh) {
     return true;
 }
 
-// What libwebp holds whole while it decodes a picture of `diem` pixels `rong` wide: a lossless
-// one all its pixels (4 bytes each) and a few rows, a lossy one with alpha its alpha plane twice
-// over (a byte a pixel each); and the tables of the Huffman groups either lossless stream asks
-// for. -1 when the streams cannot be read. The pixels are counted first: when they alone pass the
-// bound, the group map is not read.
-long long giuLai(Manh manh, const WebPBitstreamFeatures& f) {
-    const long long diem = (long long)f.width * f.height;
+// What decoding `manh`, a picture of features `f`, into an avatar `ra` pixels across holds: the
+// avatar, the decoder's own records and the scaler's rows (48 bytes a column of the avatar); and
+// - lossy: some 2 kB for each 16 columns, and with alpha two alpha planes (a byte a pixel each)
+//   and what its lossless stream keeps;
+// - lossless: the pixels at the width its palette packs them to, 4 bytes each, 17 rows more at
+//   full width, its transforms' data and the tables of its Huffman groups.
+// -1 when the streams cannot be read.
+long long giuLai(Manh manh, const WebPBitstreamFeatures& f, int ra) {
+    const long long rong = f.width, cao = f.height;
+    const long long chung = 4LL * ra * ra + 48LL * ra + (16 << 10);
+    const auto khongMat = [&](const NhomWebp::BoNho& l) {
+        const long long diem = l.rongMa * cao;
+        return (l.motByte ? diem : 4 * (diem + 17 * rong)) + l.phu + l.nhom;
+    };
     if (f.format != 1) {
-        const long long anh = diem * 4 + (long long)f.width * 4 * 32;
-        if (anh > GiaiMaAnh::boNhoToiDa) return anh;
         const Manh l = chunk(manh, "VP8L");
-        const long long nhom = l.d ? NhomWebp::boNho(l.d, l.n, f.width, f.height, true) : -1;
-        return nhom < 0 ? -1 : anh + nhom;
+        const auto bo = l.d ? NhomWebp::doc(l.d, l.n, f.width, f.height, true) : std::nullopt;
+        return bo ? chung + khongMat(*bo) : -1;
     }
-    if (!f.has_alpha) return 0;
-    if (diem * 2 > GiaiMaAnh::boNhoToiDa) return diem * 2;
+    const long long vp8 = chung + (rong + 15) / 16 * 2048;
     const Manh a = chunk(manh, "ALPH");
-    if (!a.d || a.n < 1) return -1;
-    const long long nhom = (a.d[0] & 3) == 1 ? NhomWebp::boNho(a.d + 1, a.n - 1, f.width, f.height, false) : 0;
-    return nhom < 0 ? -1 : diem * 2 + nhom;
+    if (!f.has_alpha || !a.d) return vp8;
+    if (a.n < 1 || (a.d[0] & 3) > 1) return -1;
+    if ((a.d[0] & 3) == 0) return vp8 + 2 * rong * cao;
+    const auto bo = NhomWebp::doc(a.d + 1, a.n - 1, f.width, f.height, false);
+    return bo ? vp8 + 2 * rong * cao + khongMat(*bo) : -1;
+}
+
+// The picture (or an animation's first frame) of the file `manh`: its features, the canvas and
+// its rectangle on it.
+bool mo(Manh& manh, WebPBitstreamFeatures& f, QSize& man, QRect& khung) {
+    if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return false;
+    man = QSize(f.width, f.height);
+    if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return false;
+    khung = QRect(QPoint(0, 0), man);
+    if (!f.has_animation) return true;
+    if (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung)) return false;
+    // The frame's own bitstream: its size, format and alpha.
+    return WebPGetFeatures(manh.d, manh.n, &f) == VP8_STATUS_OK;
+}
+
+int canhRa(QSize man, int canh) {
+    return std::min({canh, man.width(), man.height()});
 }
 
 // Decodes `manh`, whose features are `f` and whose rectangle on a canvas of `man` is `khung`, into
-// the avatar of the canvas's centre square.
-QImage ve(QSize man, QRect khung, Manh manh, const WebPBitstreamFeatures& f, int canh) {
+// the avatar of the canvas's centre square, unless that holds more than the file `than` leaves.
+QImage ve(const QByteArray& than, QSize man, QRect khung, Manh manh, const WebPBitstreamFeatures& f, int canh) {
     WebPDecoderConfig cfg;
     if (!WebPInitDecoderConfig(&cfg)) return {};
     cfg.input = f;
     if (cfg.input.width != khung.width() || cfg.input.height != khung.height()) return {};
-    const long long giu = giuLai(manh, cfg.input);
-    if (giu < 0 || giu > GiaiMaAnh::boNhoToiDa) return {};
-
     const int n = std::min(man.width(), man.height());
-    const int ra = std::min(canh, n);
+    const int ra = canhRa(man, canh);
+    const long long giu = giuLai(manh, cfg.input, ra);
+    if (giu < 0 || giu > GiaiMaAnh::boNhoGiaiMa(than)) return {};
+
     const QRect vuong((man.width() - n) / 2, (man.height() - n) / 2, n, n);
     QImage anh(ra, ra, QImage::Format_ARGB32_Premultiplied);
     anh.fill(Qt::transparent);
@@ -115,23 +138,31 @@ QImage ve(QSize man, QRect khung, Manh manh, const WebPBitstreamFeatures& f, int
     return anh;
 }
 
+Manh manhCua(const QByteArray& than) {
+    return {reinterpret_cast<const uint8_t*>(than.constData()), size_t(than.size())};
+}
+
 }  // namespace
 
 QImage doc(const QByteArray& than, int canh) {
-    Manh manh{reinterpret_cast<const uint8_t*>(than.constData()), size_t(than.size())};
+    Manh manh = manhCua(than);
     WebPBitstreamFeatures f;
-    if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
-    const QSize man(f.width, f.height);
-    if (man.isEmpty() || man.width() > GiaiMaAnh::canhToiDa || man.height() > GiaiMaAnh::canhToiDa) return {};
-    // Turned upright as the file's EXIF chunk says, where it has one.
+    // Turned upright as the file's EXIF chunk says, where it has one; read before an animation's
+    // first frame takes the file's place.
     const Manh exif = chunk(manh, "EXIF");
-    QRect khung(QPoint(0, 0), man);
-    if (f.has_animation) {
-        if (!khungDau(manh, khung, manh) || !QRect(QPoint(0, 0), man).contains(khung)) return {};
-        // The frame's own bitstream: its size, format and alpha.
-        if (WebPGetFeatures(manh.d, manh.n, &f) != VP8_STATUS_OK) return {};
-    }
-    return HuongAnh::xoay(ve(man, khung, manh, f, canh), HuongAnh::docExif(exif.d, exif.n));
+    QSize man;
+    QRect khung;
+    if (!mo(manh, f, man, khung)) return {};
+    return HuongAnh::xoay(ve(than, man, khung, manh, f, canh), HuongAnh::docExif(exif.d, exif.n));
+}
+
+long long boNho(const QByteArray& than, int canh) {
+    Manh manh = manhCua(than);
+    WebPBitstreamFeatures f;
+    QSize man;
+    QRect khung;
+    if (canh < 1 || !mo(manh, f, man, khung)) return -1;
+    return giuLai(manh, f, canhRa(man, canh));
 }
 
 }  // namespace GiaiMaWebp

@@ -150,57 +150,80 @@ bool anhCon(Bit& b, int rong, int cao, std::vector<bool>* nhomDung) {
     return true;
 }
 
+// Whether the red, blue and alpha codes (the second to fourth of each group) of all `soNhom`
+// groups are of one symbol.
+bool motKyHieu(Bit& b, long long soNhom) {
+    const int bang[5] = {256 + 24, 256, 256, 256, 40};
+    for (long long g = 0; g < soNhom; ++g)
+        for (int i = 0; i < 5; ++i) {
+            Ma ma;
+            if (!docMa(b, bang[i], ma)) return false;
+            if (i >= 1 && i <= 3 && ma.kyHieu.size() != 1) return false;
+        }
+    return true;
+}
+
 }  // namespace
 
-long long boNho(const uint8_t* d, size_t n, int rong, int cao, bool coDau) {
+std::optional<BoNho> doc(const uint8_t* d, size_t n, int rong, int cao, bool coDau) {
     Bit b{d, n};
     if (coDau) {
-        if (n < 5 || d[0] != 0x2f) return -1;
+        if (n < 5 || d[0] != 0x2f) return {};
         b.vt = 8;
         rong = int(b.doc(14)) + 1;
         cao = int(b.doc(14)) + 1;
         b.doc(1);
-        if (b.doc(3) != 0) return -1;
+        if (b.doc(3) != 0) return {};
     }
+    BoNho ra;
+    ra.rongMa = rong;
     int daCo = 0;
-    int rongMa = rong;
     while (b.doc(1)) {
         const int loai = int(b.doc(2));
-        if (daCo & (1 << loai)) return -1;
+        if (daCo & (1 << loai)) return {};
         daCo |= 1 << loai;
         if (loai == 0 || loai == 1) {
             const int bit = int(b.doc(3)) + 2;
-            if (!anhCon(b, nho(rongMa, bit), nho(cao, bit), nullptr)) return -1;
+            if (!anhCon(b, nho(ra.rongMa, bit), nho(cao, bit), nullptr)) return {};
+            ra.phu += 4LL * nho(ra.rongMa, bit) * nho(cao, bit);
         } else if (loai == 3) {
             const int mau = int(b.doc(8)) + 1;
-            if (!anhCon(b, mau, 1, nullptr)) return -1;
-            rongMa = nho(rongMa, mau > 16 ? 0 : mau > 4 ? 1 : mau > 2 ? 2 : 3);
+            if (!anhCon(b, mau, 1, nullptr)) return {};
+            // The palette, then spread to 256 entries.
+            ra.phu += 4LL * mau + 4 * 256;
+            ra.rongMa = nho(ra.rongMa, mau > 16 ? 0 : mau > 4 ? 1 : mau > 2 ? 2 : 3);
         }
-        if (b.loi) return -1;
+        if (b.loi) return {};
     }
     int bitCache = 0;
     if (b.doc(1)) {
         bitCache = int(b.doc(4));
-        if (bitCache < 1 || bitCache > 11) return -1;
+        if (bitCache < 1 || bitCache > 11) return {};
     }
-    long long soNhom = 1, banDo = 0;
+    long long soNhom = 1, toiDa = 1, banDo = 0;
     if (b.doc(1)) {
         const int bit = int(b.doc(3)) + 2;
         std::vector<bool> dung(1 << 16, false);
-        if (!anhCon(b, nho(rongMa, bit), nho(cao, bit), &dung)) return -1;
-        const long long toiDa = std::find(dung.rbegin(), dung.rend(), true).base() - dung.begin();
-        soNhom = std::max(toiDa, 1LL);
+        if (!anhCon(b, nho(ra.rongMa, bit), nho(cao, bit), &dung)) return {};
+        ra.phu += 4LL * nho(ra.rongMa, bit) * nho(cao, bit);
+        toiDa = std::max<long long>(std::find(dung.rbegin(), dung.rend(), true).base() - dung.begin(), 1);
+        soNhom = toiDa;
         // Past 1,000 groups or past the picture's pixels, libwebp builds only the groups the map
         // names, through a table from each index to its place (4 bytes an index).
-        if (toiDa > 1000 || toiDa > (long long)rongMa * cao) {
+        if (toiDa > 1000 || toiDa > (long long)ra.rongMa * cao) {
             soNhom = std::count(dung.begin(), dung.end(), true);
             banDo = toiDa * 4;
         }
     }
-    if (b.loi) return -1;
-    // libwebp's table entries for one group (4 bytes each), by the colour cache's bits.
+    if (b.loi) return {};
+    // libwebp's table entries for one group (4 bytes each), by the colour cache's bits, and the
+    // group's own record.
     static constexpr int bang[12] = {654, 656, 658, 662, 670, 686, 718, 782, 910, 1166, 1678, 2702};
-    return soNhom * (2300 + bang[bitCache]) * 4 + banDo;
+    ra.nhom = soNhom * ((2300 + bang[bitCache]) * 4 + 568) + banDo;
+    // An alpha plane of a palette alone is kept a byte a pixel when no group codes its red, blue
+    // or alpha (all of one symbol); every group is read here, also those libwebp skips.
+    ra.motByte = !coDau && daCo == 1 << 3 && bitCache == 0 && motKyHieu(b, toiDa);
+    return ra;
 }
 
 }  // namespace NhomWebp

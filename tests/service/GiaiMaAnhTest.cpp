@@ -10,7 +10,10 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 
 using namespace testsupport;
 
@@ -44,6 +47,24 @@ KieuJpeg kieu(int ngang, int doc, bool luyTien) {
     return k;
 }
 
+// With an alpha that falls to clear from half way out: opaque at the centre, clear at the corners.
+HinhMau mem(int rong) {
+    HinhMau h = hinh(rong);
+    h.mem = true;
+    return h;
+}
+
+// With `so` more colours along the bottom row.
+HinhMau them(HinhMau h, int so) {
+    h.them = so;
+    return h;
+}
+
+// A palette of `so` colours, all its pixels black.
+QByteArray bangMau(int rong, int so) {
+    return webpBienDoi({rong, rong}, {3}, false, so);
+}
+
 // Frames of an animation on a square screen: the first red over the middle, the later ones blue
 // over it again.
 QList<KhungMau> khungDo(int so, int rong, int dau) {
@@ -72,6 +93,11 @@ struct Ca {
     QColor goc = xanh;  // near its corner
     int cat = 0;        // bytes left when cut short inside the first image; half when 0
 };
+
+// A failure names the case.
+void PrintTo(const Ca& ca, std::ostream* ra) {
+    *ra << ca.ten;
+}
 
 const Ca cacCa[] = {
     {"PNG 16-bit RGBA", [] { return pngMau(hinh(toiDa), 16); }, canh},
@@ -189,37 +215,87 @@ const Ca cacCa[] = {
      0},
     {"JPEG progressive in 568 scans", [] { return jpegMau(hinh(64), true, true, true); }, 0},
     {"WebP lossy", [] { return webpMau(hinh(toiDa), false); }, canh},
-    {"WebP lossless within the pixel bound", [] { return webpMau(hinh(1000), true); }, canh},
-    {"WebP lossless 4096²", [] { return webpMau(hinh(toiDa), true); }, 0},
+    {"WebP lossy with a flat alpha",
+     [] {
+         HinhMau h = hinh(1024);
+         h.nen.setAlpha(128);
+         return webpMau(h, false);
+     },
+     canh, do_, QColor(15, 60, 100, 128)},  // premultiplied
+    // libwebp keeps a soft alpha 4 bytes a pixel, with two planes of a byte: 12 MB at 1400², 27
+    // at 2048² with the largest predictor data, 32 at 2300².
+    {"WebP lossy with a soft alpha", [] { return webpMau(mem(1400), false); }, canh, do_, Qt::transparent},
+    {"WebP lossy with a predicted alpha 2048²",
+     [] {
+         return webpAlphaDuDoan({2048, 2048});
+     },
+     canh, Qt::transparent, Qt::transparent},
+    {"WebP lossy with a predicted alpha past the bound",
+     [] {
+         return webpAlphaDuDoan({2300, 2300});
+     },
+     0},
+    // Past 256 colours, no palette: 4 bytes a pixel.
+    {"WebP lossless 1920 × 1080", [] { return webpMau(them(hinh(1920, 1080), 300), true); }, canh},
+    // A palette of 2, 4 or 16 colours packs 8, 4 or 2 pixels into one: 67 MB of pixels at 4096²
+    // become 8.7, 17 and 34; one of 17 packs none: 34 MB at 2896².
+    {"WebP palette of 2 colours 4096²", [] { return webpMau(hinh(toiDa), true); }, canh},
+    {"WebP palette of 4 colours 4096²", [] { return bangMau(toiDa, 4); }, canh, Qt::black, Qt::black},
+    {"WebP palette of 16 colours 2896²", [] { return bangMau(2896, 16); }, canh, Qt::black, Qt::black},
+    {"WebP palette of 16 colours 4096²", [] { return bangMau(toiDa, 16); }, 0},
+    {"WebP palette of 17 colours 2048²", [] { return bangMau(2048, 17); }, canh, Qt::black, Qt::black},
+    {"WebP palette of 17 colours 2896²", [] { return bangMau(2896, 17); }, 0},
+    // The transforms' data and the group map take up to 0.75 bytes a pixel besides the 4 of the
+    // pixels: 20 MB at 2048², 31 at 2560².
+    {"WebP lossless, transforms' data at its largest",
+     [] {
+         return webpBienDoi({2048, 2048});
+     },
+     canh, Qt::black, Qt::black},
+    {"WebP lossless, transforms' data at its largest, past the bound",
+     [] {
+         return webpBienDoi({2560, 2560});
+     },
+     0},
+    {"WebP lossless 4096²",
+     [] {
+         return webpBienDoi({toiDa, toiDa});
+     },
+     0},
     {"WebP lossless of 10 Huffman groups",
      [] {
          return webpNhieuNhom({200, 200}, 10);
      },
      200, Qt::black, Qt::black},
-    // libwebp would build the tables of every group first: 60 MB.
-    {"WebP lossless of 5,000 Huffman groups",
+    // libwebp builds the tables of every group first, some 12 kB each: 25 MB for 2,000, 30 for
+    // 2,400.
+    {"WebP lossless of 2,000 Huffman groups",
      [] {
-         return webpNhieuNhom({300, 300}, 5000);
+         return webpNhieuNhom({200, 200}, 2000);
+     },
+     200, Qt::black, Qt::black},
+    {"WebP lossless of 2,400 Huffman groups",
+     [] {
+         return webpNhieuNhom({200, 200}, 2400);
      },
      0},
     // Past 1,000 groups, or past the picture's pixels, libwebp builds only the groups the map
-    // names; at or under both it builds them all.
+    // names; at or under both it builds them all: with 2000² pixels, 30 MB.
     {"WebP lossless naming Huffman group 60,000 in one pixel",
      [] {
          return webpNhieuNhom({200, 200}, 1, 60000);
      },
      200, Qt::black, Qt::black},
-    {"WebP lossless naming Huffman group 1,000 in one pixel",
+    {"WebP lossless 2000² naming Huffman group 1,000 in one pixel",
      [] {
-         return webpNhieuNhom({200, 200}, 1, 1000);
+         return webpNhieuNhom({2000, 2000}, 1, 1000);
      },
-     200, Qt::black, Qt::black},
-    // The tables of 1,000 groups, 12 MB: within the bound.
-    {"WebP lossless naming Huffman group 999 in one pixel",
+     canh, Qt::black, Qt::black},
+    {"WebP lossless 2000² naming Huffman group 999 in one pixel",
      [] {
-         return webpNhieuNhom({200, 200}, 1, 999);
+         return webpNhieuNhom({2000, 2000}, 1, 999);
      },
-     200, Qt::black, Qt::black},
+     0},
     {"WebP lossless of 400 pixels naming Huffman group 400",
      [] {
          return webpNhieuNhom({20, 20}, 1, 400);
@@ -259,41 +335,39 @@ const Ca cacCa[] = {
 
 }  // namespace
 
+// Each case a test of its own, so that the pictures are made in several processes side by side.
+class GiaiMaAnhTest : public ::testing::TestWithParam<Ca> {};
+
 // Every form the caps allow, at their largest: the centre square shrunk to the avatar while it is
 // read (the centre red, the corner what the picture has there), or refused where the decoder
 // would hold more than its bound.
-TEST(GiaiMaAnhTest, EveryFormAtTheCapsDecodesToTheAvatarOrIsRefused) {
-    for (const Ca& c : cacCa) {
-        SCOPED_TRACE(c.ten);
-        const QByteArray& than = mau(c.ten, c.lam);
-        ASSERT_FALSE(than.isEmpty());
-        ASSERT_LE(than.size(), TaiKhoan::anhToiDaByte);
-        const QImage anh = GiaiMaAnh::doc(than, canh);
-        if (c.ra == 0) {
-            EXPECT_TRUE(anh.isNull());
-            continue;
-        }
-        ASSERT_EQ(anh.size(), QSize(c.ra, c.ra));
-        EXPECT_EQ(anh.depth(), 32);
-        EXPECT_TRUE(gan(anh.pixel(c.ra / 2, c.ra / 2), c.giua)) << Qt::hex << anh.pixel(c.ra / 2, c.ra / 2);
-        EXPECT_TRUE(gan(anh.pixel(3, 3), c.goc)) << Qt::hex << anh.pixel(3, 3);
+TEST_P(GiaiMaAnhTest, EveryFormAtTheCapsDecodesToTheAvatarOrIsRefused) {
+    const Ca& c = GetParam();
+    const QByteArray& than = mau(c.ten, c.lam);
+    ASSERT_FALSE(than.isEmpty());
+    ASSERT_LE(than.size(), TaiKhoan::anhToiDaByte);
+    const QImage anh = GiaiMaAnh::doc(than, canh);
+    if (c.ra == 0) {
+        EXPECT_TRUE(anh.isNull());
+        return;
     }
+    ASSERT_EQ(anh.size(), QSize(c.ra, c.ra));
+    EXPECT_EQ(anh.depth(), 32);
+    EXPECT_TRUE(gan(anh.pixel(c.ra / 2, c.ra / 2), c.giua)) << Qt::hex << anh.pixel(c.ra / 2, c.ra / 2);
+    EXPECT_TRUE(gan(anh.pixel(3, 3), c.goc)) << Qt::hex << anh.pixel(3, 3);
 }
 
 // Cut short: no picture. Broken after a sound start: no crash, and never more than the avatar.
-TEST(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
-    for (const Ca& c : cacCa) {
-        if (c.ra == 0) continue;
-        SCOPED_TRACE(c.ten);
-        const QByteArray& than = mau(c.ten, c.lam);
-        EXPECT_TRUE(GiaiMaAnh::doc(than.left(c.cat ? c.cat : than.size() / 2), canh).isNull());
-        EXPECT_TRUE(GiaiMaAnh::doc(than.left(40), canh).isNull());
-        QByteArray hong = than;
-        for (qsizetype i = 20; i < hong.size(); i += 7) hong[i] = char(hong[i] ^ 0x5a);
-        const QImage anh = GiaiMaAnh::doc(hong, canh);
-        EXPECT_LE(anh.width(), canh);
-        EXPECT_LE(anh.height(), canh);
-    }
+TEST_P(GiaiMaAnhTest, TruncatedOrBrokenPicturesAreRefused) {
+    const Ca& c = GetParam();
+    const QByteArray& than = mau(c.ten, c.lam);
+    EXPECT_TRUE(GiaiMaAnh::doc(than.left(c.cat ? c.cat : than.size() / 2), canh).isNull());
+    EXPECT_TRUE(GiaiMaAnh::doc(than.left(40), canh).isNull());
+    QByteArray hong = than;
+    for (qsizetype i = 20; i < hong.size(); i += 7) hong[i] = char(hong[i] ^ 0x5a);
+    const QImage anh = GiaiMaAnh::doc(hong, canh);
+    EXPECT_LE(anh.width(), canh);
+    EXPECT_LE(anh.height(), canh);
 }
 
 namespace {
@@ -333,3 +407,11 @@ TEST(GiaiMaAnhTest, ExifOrientationShowsThePictureUpright) {
     }
     vachTai(GiaiMaAnh::doc(jpegKieu(vach(), {}), canh), 1);
 }
+// The case's number and its name in letters and digits.
+std::string tenCa(const ::testing::TestParamInfo<Ca>& ca) {
+    std::string ten = std::to_string(ca.index) + "_";
+    for (const char* k = ca.param.ten; *k; ++k) ten += std::isalnum(uchar(*k)) ? *k : '_';
+    return ten;
+}
+
+INSTANTIATE_TEST_SUITE_P(MoiDang, GiaiMaAnhTest, ::testing::ValuesIn(cacCa), tenCa);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -79,11 +80,12 @@ void u24(QByteArray& b, int v) {
     for (int k = 0; k < 3; ++k) b.append(char((v >> (8 * k)) & 255));
 }
 
-QByteArray webpTu(WebPPicture& anh, bool khongMat) {
+// The fastest encoding, but for a soft alpha, which the fastest would keep as a palette.
+QByteArray webpTu(WebPPicture& anh, bool khongMat, bool mem = false) {
     WebPConfig cfg;
     WebPConfigInit(&cfg);
     cfg.lossless = khongMat ? 1 : 0;
-    cfg.method = 0;
+    cfg.method = mem ? 1 : 0;
     cfg.quality = khongMat ? 0 : 80;
     WebPMemoryWriter viet;
     WebPMemoryWriterInit(&viet);
@@ -125,16 +127,40 @@ struct VietBit {
     void kyHieu8(int s) {
         for (int k = 7; k >= 0; --k) dat(quint32(s >> k) & 1, 1);
     }
+    // An image inside the stream (a transform's data, the group map) whose pixels are all 0 and
+    // take no bits: no colour cache, five codes of one symbol.
+    void anhKhong() {
+        dat(0, 1);
+        for (int i = 0; i < 5; ++i) maMot();
+    }
+    // The lossless header of a picture without alpha.
+    void dau(QSize co) {
+        dat(0x2f, 8);
+        dat(quint32(co.width() - 1), 14);
+        dat(quint32(co.height() - 1), 14);
+        dat(0, 4);  // no alpha, version 0
+    }
 };
+
+// The pixels take no bits: 32 bytes more give the reader room to look ahead, and make a file cut
+// to its first 40 bytes end inside its stream.
+QByteArray vp8l(QByteArray b) {
+    b.append(QByteArray(32, '\0'));
+    return chunk("RIFF", "WEBP" + chunk("VP8L", b));
+}
+
+// An alpha falling from opaque to clear between half the half-side from the centre and the edge.
+uchar mem(int x, int y, QSize co) {
+    const double r =
+        std::hypot(x - co.width() / 2.0, y - co.height() / 2.0) / (std::min(co.width(), co.height()) / 2.0);
+    return uchar(std::clamp(2 * (1 - r), 0.0, 1.0) * 255);
+}
 
 }  // namespace
 
 QByteArray webpNhieuNhom(QSize co, int soNhom, int xa, bool khoangNgoai) {
     VietBit v;
-    v.dat(0x2f, 8);
-    v.dat(quint32(co.width() - 1), 14);
-    v.dat(quint32(co.height() - 1), 14);
-    v.dat(0, 4);  // no alpha, version 0
+    v.dau(co);
     v.dat(0, 1);  // no transform
     v.dat(0, 1);  // no colour cache
     v.dat(1, 1);  // a map of groups, a pixel for each 4 × 4
@@ -157,8 +183,31 @@ QByteArray webpNhieuNhom(QSize co, int soNhom, int xa, bool khoangNgoai) {
         v.kyHieu8(nhom >> 8);
     }
     for (int i = 0; i < std::max(soNhom, xa + 1) * 5; ++i) v.maMot();
-    v.b.append(QByteArray(8, '\0'));  // the pixels take no bits; the reader may look ahead
-    return chunk("RIFF", "WEBP" + chunk("VP8L", v.b));
+    return vp8l(v.b);
+}
+
+QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai, bool banDo, int soMau) {
+    VietBit v;
+    v.dau(co);
+    for (const int l : loai) {
+        v.dat(1, 1);
+        v.dat(quint32(l), 2);
+        if (l == 2) continue;
+        if (l == 3)
+            v.dat(quint32(soMau - 1), 8);
+        else
+            v.dat(0, 3);  // a pixel for each 4 × 4
+        v.anhKhong();
+    }
+    v.dat(0, 1);  // no more transforms
+    v.dat(0, 1);  // no colour cache
+    v.dat(banDo ? 1 : 0, 1);
+    if (banDo) {
+        v.dat(0, 3);
+        v.anhKhong();
+    }
+    for (int i = 0; i < 5; ++i) v.maMot();
+    return vp8l(v.b);
 }
 
 QByteArray pngMau(const HinhMau& h, int bit, bool xenKe) {
@@ -223,6 +272,16 @@ QByteArray webpMau(const HinhMau& h, bool khongMat) {
     std::vector<uchar> tat(size_t(h.co.width()) * size_t(h.co.height()) * 4);
     for (int y = 0; y < h.co.height(); ++y)
         std::memcpy(tat.data() + size_t(y) * hai.ngoai.size(), hai.dong(y).data(), hai.ngoai.size());
+    for (int y = 0; h.mem && y < h.co.height(); ++y)
+        for (int x = 0; x < h.co.width(); ++x)
+            tat[(size_t(y) * size_t(h.co.width()) + size_t(x)) * 4 + 3] = mem(x, y, h.co);
+    for (int x = 0; x < h.co.width() && h.them; ++x) {
+        const int k = x % h.them;
+        uchar* d = tat.data() + (size_t(h.co.height() - 1) * size_t(h.co.width()) + size_t(x)) * 4;
+        d[0] = uchar(k & 255);
+        d[1] = uchar(k >> 8);
+        d[2] = 7;
+    }
     for (int y = 0; h.van && y < h.co.height(); ++y) {
         uchar* d = tat.data() + size_t(y) * hai.ngoai.size();
         for (int x = 0; x < h.co.width(); ++x, d += 4) {
@@ -237,9 +296,29 @@ QByteArray webpMau(const HinhMau& h, bool khongMat) {
     anh.height = h.co.height();
     WebPPictureImportRGBA(&anh, tat.data(), h.co.width() * 4);
     tat = {};
-    QByteArray ra = webpTu(anh, khongMat);
+    QByteArray ra = webpTu(anh, khongMat, h.mem);
     WebPPictureFree(&anh);
     return ra;
+}
+
+QByteArray webpAlphaDuDoan(QSize co) {
+    VietBit v;
+    v.dat(1, 1);  // a predictor, a pixel for each 4 × 4
+    v.dat(0, 2);
+    v.dat(0, 3);
+    v.anhKhong();
+    v.dat(0, 1);  // no more transforms
+    v.dat(0, 1);  // no colour cache
+    v.dat(0, 1);  // no map of groups
+    for (int i = 0; i < 5; ++i) v.maMot();
+    QByteArray vp8x;
+    vp8x.append(char(0x10));  // alpha
+    vp8x.append(QByteArray(3, '\0'));
+    u24(vp8x, co.width() - 1);
+    u24(vp8x, co.height() - 1);
+    const QByteArray alph = '\1' + v.b + QByteArray(32, '\0');  // lossless, not filtered
+    const QByteArray vp8 = webpMau({co, QColor(30, 120, 200)}, false).mid(12);
+    return chunk("RIFF", "WEBP" + chunk("VP8X", vp8x) + chunk("ALPH", alph) + vp8);
 }
 
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung) {

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <initializer_list>
+
 namespace testsupport {
 
 struct HinhMau {
@@ -18,6 +20,10 @@ struct HinhMau {
     QRect o = {};  // drawn in `trong` over `nen`
     QColor trong = {};
     bool van = false;  // WebP and HinhMauKieu only: a grain over it, so that it has thousands of colours
+    // WebP only: an alpha that falls from opaque to clear between half the picture's half-side
+    // from its centre and its edge, encoded as encoders do by default (not as a palette).
+    bool mem = false;
+    int them = 0;  // WebP only: that many more colours along its bottom row
 };
 
 QByteArray pngMau(const HinhMau& h, int bit = 8, bool xenKe = false);
@@ -36,6 +42,14 @@ struct KhungMau {
 // names group `xa` instead, and the file holds the codes of every group up to it. `khoangNgoai`:
 // the map's distance code names a second symbol past its alphabet, which decoders ignore.
 QByteArray webpNhieuNhom(QSize co, int soNhom, int xa = -1, bool khoangNgoai = false);
+// A lossless WebP, all black, whose stream holds the transforms `loai` (0 predictor, 1 colour, 2
+// subtract green, 3 a palette of `soMau` colours) and, with `banDo`, a map of one group, with as
+// much data as they may ask for: a pixel for each 4 × 4. With the first two and the map: 0.75
+// bytes a pixel.
+QByteArray webpBienDoi(QSize co, std::initializer_list<int> loai = {0, 1}, bool banDo = true, int soMau = 256);
+// A lossy WebP of one colour whose alpha plane, all clear, is a lossless stream with a predictor:
+// one that libwebp keeps 4 bytes a pixel, as a soft alpha, written without encoding one.
+QByteArray webpAlphaDuDoan(QSize co);
 // WebP frames are lossless; their corners must be at even coordinates.
 QByteArray webpDong(QSize man, const QList<KhungMau>& khung);
 QByteArray gifMau(QSize man, const QList<KhungMau>& khung, bool xenKe = false);
