@@ -21,9 +21,10 @@ QImage giai(const QByteArray& than, int canh) {
 
 }  // namespace
 
-QImage doc(const QByteArray& than, int canh) {
+QImage doc(QByteArray than, int canh) {
     if (canh < 1) return {};
     QImage anh = giai(than, canh);
+    than = QByteArray();
     // What the decoder held goes back to the system at once: once a large block has been freed,
     // the allocator keeps blocks of that size for later, and the program would stay that much
     // larger after every avatar.

@@ -26,7 +26,8 @@ inline long boNhoGiaiMa(const QByteArray& than) {
 // The square at the centre of the picture, at most `canh` pixels across, 8 bits a channel: a
 // round avatar never shows more than that square. The first frame of an animation. A smaller
 // picture is not enlarged. A null image when the bytes are no picture, or one that cannot be
-// read within the bounds. Safe on any thread.
-QImage doc(const QByteArray& than, int canh);
+// read within the bounds. Safe on any thread. The body is let go before the decoder's memory is
+// given back, so a caller that hands over the only copy is left holding nothing of it.
+QImage doc(QByteArray than, int canh);
 
 }  // namespace GiaiMaAnh

@@ -138,12 +138,14 @@ QCoro::Task<void> TaiKhoan::taiAnh(QString diaChi) {
     anhDaTai_ = diaChi;
 
     QPointer<TaiKhoan> self(this);
-    const GoiMang::KetQua kq = co_await GoiMang::goi(this, QNetworkRequest(url), "GET", std::nullopt,
-                                                     {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
+    GoiMang::KetQua kq = co_await GoiMang::goi(this, QNetworkRequest(url), "GET", std::nullopt,
+                                               {std::chrono::milliseconds(anhToiDaMs), anhToiDaByte});
     if (self && !kq.duoc()) qCInfo(nhatKyService) << "Avatar: download failed:" << kq.maLoi << "host" << url.host();
     if (!self || !kq.duoc() || kq.than.isEmpty()) co_return;
-    // Decoding a picture from outside takes its time, and never the main thread's.
-    QImage anh = co_await QtConcurrent::run(&GiaiMaAnh::doc, kq.than, anhCanh);
+    // Decoding a picture from outside takes its time, and never the main thread's. The body goes
+    // with it, so that the worker frees it (up to the fetch's cap) before it gives memory back.
+    QFuture<QImage> giai = QtConcurrent::run(&GiaiMaAnh::doc, std::move(kq.than), anhCanh);
+    QImage anh = co_await giai;
     if (self && anh.isNull())
         qCInfo(nhatKyService) << "Avatar: refused, not a picture within bounds, host" << url.host();
     if (!self || anh.isNull()) co_return;
