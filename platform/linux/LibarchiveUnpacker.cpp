@@ -107,7 +107,10 @@ QString budgeted(archive_entry* entry, UnpackBudget& budget, const QString& tooL
         return QStringLiteral("Entry name is longer than a path may be: ") + shown(name);
     const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
     bool newFolders = false;
-    if (!budget.takeEntry(place, folder, &newFolders)) return tooLarge;
+    if (!budget.takeEntry(place, folder, &newFolders))
+        return budget.tooMany()
+                   ? QStringLiteral("The archive makes more than %1 entries and folders").arg(UnpackBudget::maxItems)
+                   : tooLarge;
     if (archive_entry_size_is_set(entry) && !budget.take(archive_entry_size(entry))) return tooLarge;
     // libarchive makes a missing folder by its whole path, again for each one above it: the
     // folders on the way are made here, each from the one before.
@@ -153,8 +156,8 @@ bool unpackHere(const QByteArray& archiveName, qint64 maxBytes, QString* failure
     const QString tooLarge = QStringLiteral("The archive unpacks to more than %1 bytes").arg(maxBytes);
     // The directory first: every entry costs a block, and no file may hold more than it declares.
     QString why;
-    std::optional<ZipDirectory> directory =
-        ZipDirectory::read(QFile::decodeName(archiveName), maxBytes / UnpackBudget::blockSize, &why);
+    std::optional<ZipDirectory> directory = ZipDirectory::read(
+        QFile::decodeName(archiveName), std::min(maxBytes / UnpackBudget::blockSize, UnpackBudget::maxItems), &why);
     if (!directory) return fail(why);
     if (directory->declaredBytes() > maxBytes - directory->size() * UnpackBudget::blockSize) return fail(tooLarge);
 

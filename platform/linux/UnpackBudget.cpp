@@ -16,7 +16,7 @@ bool UnpackBudget::take(qint64 bytes) {
 
 bool UnpackBudget::takeEntry(const QByteArray& place, bool folder, bool* newFolders) {
     *newFolders = false;
-    if (!take(blockSize)) return false;
+    if (++items_ > maxItems || !take(blockSize)) return false;
     quint32 parent = 0;
     qsizetype from = 0;
     while (from < place.size()) {
@@ -30,7 +30,7 @@ bool UnpackBudget::takeEntry(const QByteArray& place, bool folder, bool* newFold
         // The entry's own folder is paid by its block.
         if (made && cut < place.size()) {
             *newFolders = true;
-            if (!take(blockSize)) return false;
+            if (++items_ > maxItems || !take(blockSize)) return false;
         }
         parent = it->second;
         from = cut + 1;

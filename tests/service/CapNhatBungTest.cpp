@@ -5,6 +5,7 @@
 #include "platform/FileTree.h"
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/LibarchiveUnpacker.h"
+#include "platform/linux/UnpackBudget.h"
 #include "support/GoiCapNhat.h"
 
 #include <QDir>
@@ -131,6 +132,32 @@ TEST(CapNhatBung, FoldersAreCountedAndPathsBoundedByTheFileSystem) {
     }
     // Deeper than a path can name: removed by the bytes of its names.
     FileTree::remove(tam.path());
+}
+
+// Making a folder costs its own time, whatever it holds: one unpacking makes at most
+// UnpackBudget::maxItems entries and folders, however much room the cap has left. An archive
+// listing more is refused before anything is written; folders no entry names count too.
+TEST(CapNhatBung, EntriesAndFoldersAreCountedToo) {
+    const qint64 toiDa = UnpackBudget::maxItems;
+    bool thuMucMoi = false;
+    UnpackBudget vua(qint64(1) << 40);
+    EXPECT_TRUE(vua.takeEntry(QByteArray("a/").repeated(toiDa - 1) + 'x', false, &thuMucMoi));
+    EXPECT_FALSE(vua.takeEntry("y", false, &thuMucMoi));
+    EXPECT_TRUE(vua.tooMany());
+    UnpackBudget sau(qint64(1) << 40);
+    EXPECT_FALSE(sau.takeEntry(QByteArray("a/").repeated(toiDa) + 'x', false, &thuMucMoi));
+    EXPECT_TRUE(sau.tooMany());
+    UnpackBudget chat(UnpackBudget::blockSize);
+    EXPECT_FALSE(chat.takeEntry("a/x", false, &thuMucMoi));
+    EXPECT_FALSE(chat.tooMany());
+
+    QTemporaryDir tam;
+    QList<MucZip> nhieu;
+    for (qint64 i = 0; i <= toiDa; ++i) nhieu << MucZip{"Quorvel.app/" + QByteArray::number(i), MucZip::Loai::Tep, {}};
+    const KetQua k = bung(tam, testsupport::taoZip({}, nhieu));
+    EXPECT_FALSE(k.duoc);
+    EXPECT_TRUE(k.loi.contains(QStringLiteral("more than"))) << k.loi.toStdString();
+    EXPECT_TRUE(QDir(k.dich).isEmpty());
 }
 
 // A name reaches the disk byte for byte as the archive holds it, in decomposed Unicode too,
