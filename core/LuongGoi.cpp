@@ -9,6 +9,7 @@ void DungGoi::goi() {
     const std::lock_guard k(khoa);
     if (multi) curl_multi_wakeup(multi);
     if (tra) tra->wake();
+    if (traProxy) traProxy->wake();
 }
 
 LuongGoi& LuongGoi::ca() {
@@ -57,15 +58,18 @@ QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQ
     return f;
 }
 
-void LuongGoi::dungHet() {
+bool LuongGoi::dungHet() {
     std::list<Luong> ds;
+    std::shared_ptr<SystemProxy> traProxy;
     {
         const std::lock_guard k(khoa_);
         het_ = true;
         ds.swap(ds_);
+        traProxy = traProxy_;
     }
     for (Luong& l : ds) l.dung->goi();
     for (Luong& l : ds) l.luong.join();
+    return !traProxy || !traProxy->busy();
 }
 
 void LuongGoi::datTraTen(std::shared_ptr<NameResolver> traTen) {
@@ -76,6 +80,16 @@ void LuongGoi::datTraTen(std::shared_ptr<NameResolver> traTen) {
 std::shared_ptr<NameResolver> LuongGoi::traTen() {
     const std::lock_guard k(khoa_);
     return traTen_;
+}
+
+void LuongGoi::datTraProxy(std::shared_ptr<SystemProxy> traProxy) {
+    const std::lock_guard k(khoa_);
+    traProxy_ = std::move(traProxy);
+}
+
+std::shared_ptr<SystemProxy> LuongGoi::traProxy() {
+    const std::lock_guard k(khoa_);
+    return traProxy_;
 }
 
 void LuongGoi::don() {
