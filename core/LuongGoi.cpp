@@ -2,6 +2,8 @@
 
 #include <QPromise>
 
+#include <malloc.h>
+
 namespace GoiMang {
 
 void DungGoi::goi() {
@@ -54,6 +56,9 @@ QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQ
                        hua.addResult(viec());
                        hua.finish();
                        dung->xong = true;
+                       // What the call freed (curl's and the TLS library's buffers, the reply)
+                       // would otherwise stay in this thread's heap while the program rests.
+                       malloc_trim(0);
                    })});
     return f;
 }
