@@ -4,7 +4,6 @@
 #include "core/LuongGoi.h"
 
 #include <QFile>
-#include <QNetworkProxyFactory>
 
 #include <algorithm>
 
@@ -60,8 +59,8 @@ void quaProxy(CURL* e, const QNetworkProxy& proxy) {
 
 }  // namespace
 
-QNetworkProxy proxyCho(const QUrl& url) {
-    for (const QNetworkProxy& p : QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url))) {
+QNetworkProxy proxyCho(const QList<QNetworkProxy>& heThong) {
+    for (const QNetworkProxy& p : heThong) {
         if ((p.type() == QNetworkProxy::HttpProxy || p.type() == QNetworkProxy::Socks5Proxy) && !p.hostName().isEmpty())
             return p;
         if (p.type() == QNetworkProxy::NoProxy || p.type() == QNetworkProxy::DefaultProxy) break;

@@ -38,9 +38,9 @@ struct YeuCau {
     QString tep;
 };
 
-// The system's proxy for a hop to `url`, as Qt reads the desktop's settings and the environment
-// (`http_proxy`, `https_proxy`, `no_proxy`); NoProxy: straight to the host.
-QNetworkProxy proxyCho(const QUrl& url);
+// The proxy a hop takes of the system's proxies for its address (`heThong`, in their order): the
+// first one curl can speak; NoProxy: straight to the host.
+QNetworkProxy proxyCho(const QList<QNetworkProxy>& heThong);
 
 class ChangGoi {
 public:

@@ -85,8 +85,9 @@ private:
         char loi[CURL_ERROR_SIZE] = {};
         const long conMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(hanCa_ - DongHo::now()).count());
         chang_.batDau(url_, phuong_ == "HEAD");
+        QNetworkProxy proxy(QNetworkProxy::NoProxy);
+        if (std::optional<KetQua> khongCo = timProxy(&proxy)) return khongCo;
         // Through a proxy, only the proxy's host is looked up here; it finds the request's own.
-        const QNetworkProxy proxy = proxyCho(url_);
         const bool quaProxy = proxy.type() != QNetworkProxy::NoProxy;
         const std::string noi =
             quaProxy ? QUrl::toAce(proxy.hostName()).toStdString() : url_.host(QUrl::FullyEncoded).toStdString();
@@ -143,21 +144,9 @@ private:
             return thatBai(Loi::mang, QNetworkReply::HostNotFoundError,
                            QStringLiteral("Host names cannot be looked up"));
         const std::shared_ptr<NameResolver::Lookup> tra = traTen->start(ten);
-        {
-            const std::lock_guard k(dung_.khoa);
-            dung_.tra = tra;
-        }
-        const bool co = tra->waitUntil(std::min(hanCa_, hanDau_), [this] { return dung_.huy.load(); });
-        {
-            const std::lock_guard k(dung_.khoa);
-            dung_.tra.reset();
-        }
         const QString may = QString::fromStdString(ten);
-        if (!co && dung_.huy)
-            return thatBai(Loi::mang, QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
-        if (!co)
-            return thatBai(Loi::hetGio, QNetworkReply::TimeoutError,
-                           QStringLiteral("Looking up the host ") + may + QStringLiteral(" took too long"));
+        if (std::optional<KetQua> khongCo = choTra(tra, &DungGoi::tra, QStringLiteral("the host ") + may))
+            return khongCo;
         std::string dong = ten + ':' + std::to_string(cong) + ':';
         const std::vector<std::string> diaChi = tra->addresses();
         if (diaChi.empty())
@@ -169,6 +158,39 @@ private:
         }
         *ra = curl_slist_append(nullptr, dong.c_str());
         return std::nullopt;
+    }
+
+    // The system's proxy for the hop, found within the hop's deadlines (the system may fetch a
+    // proxy script or ask the desktop, and take any time); straight to the host when the program
+    // looks up no proxies. Why not, when it cannot be had.
+    std::optional<KetQua> timProxy(QNetworkProxy* ra) {
+        const std::shared_ptr<SystemProxy> traProxy = LuongGoi::ca().traProxy();
+        if (!traProxy) return std::nullopt;
+        const std::shared_ptr<SystemProxy::Lookup> tra = traProxy->start(url_);
+        if (std::optional<KetQua> khongCo = choTra(tra, &DungGoi::traProxy, QStringLiteral("the system's proxy")))
+            return khongCo;
+        *ra = proxyCho(tra->proxies());
+        return std::nullopt;
+    }
+
+    // Waits for lookup `tra` (of `gi`) within the hop's deadlines, where ending the call wakes it
+    // through `cho`: none once its answer is in, else why the hop ends.
+    template <class Tra> std::optional<KetQua> choTra(const std::shared_ptr<Tra>& tra,
+                                                      std::shared_ptr<Tra> DungGoi::*cho, const QString& gi) {
+        {
+            const std::lock_guard k(dung_.khoa);
+            dung_.*cho = tra;
+        }
+        const bool co = tra->waitUntil(std::min(hanCa_, hanDau_), [this] { return dung_.huy.load(); });
+        {
+            const std::lock_guard k(dung_.khoa);
+            (dung_.*cho).reset();
+        }
+        if (co) return std::nullopt;
+        if (dung_.huy)
+            return thatBai(Loi::mang, QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+        return thatBai(Loi::hetGio, QNetworkReply::TimeoutError,
+                       QStringLiteral("Looking up ") + gi + QStringLiteral(" took too long"));
     }
 
     // Runs the hop until curl is done with it, or until a bound this side keeps ends it: then why.
@@ -315,8 +337,12 @@ void datTraTen(std::shared_ptr<NameResolver> traTen) {
     LuongGoi::ca().datTraTen(std::move(traTen));
 }
 
-void dungHet() {
-    LuongGoi::ca().dungHet();
+void datTraProxy(std::shared_ptr<SystemProxy> traProxy) {
+    LuongGoi::ca().datTraProxy(std::move(traProxy));
+}
+
+bool dungHet() {
+    return LuongGoi::ca().dungHet();
 }
 
 }  // namespace GoiMang

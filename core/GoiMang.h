@@ -6,14 +6,14 @@
 // and counted after unpacking (the request asks for gzip or deflate and unpacks them itself, a
 // piece at a time). Every request the program makes to a host outside goes through here.
 //
-// Transport: libcurl, each hop through the system's proxy for its address (as Qt reads the
-// desktop's settings and the environment), TLS checked against the system's certificates; a
+// Transport: libcurl, each hop through the system's proxy for its address (as the desktop's
+// settings and the environment give it), TLS checked against the system's certificates; a
 // request without a User-Agent of its own names "Mozilla/5.0". Redirects are followed as the
 // request's redirect policy allows (by default never from https to http), at most the request's
 // count of them, without Authorization, Cookie or Proxy-Authorization once they leave the
-// origin. A body in an encoding the request did not offer is a corrupt body. Host names are
-// looked up by the resolver the entry point sets, within the request's deadlines; a quit ends
-// every request.
+// origin. A body in an encoding the request did not offer is a corrupt body. Host names and
+// proxies are looked up by what the entry point sets, within the request's deadlines; a quit
+// ends every request.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,6 +25,7 @@
 #include <optional>
 
 class NameResolver;
+class SystemProxy;
 class QObject;
 
 namespace GoiMang {
@@ -80,9 +81,15 @@ QCoro::Task<KetQua> taiVe(QObject* chu, QNetworkRequest yeuCau, QString tep, Gio
 // none; without a resolver a named host is not found).
 void datTraTen(std::shared_ptr<NameResolver> traTen);
 
+// Where every request looks up the system's proxies, set before the first request (none: every
+// request goes straight to its host).
+void datTraProxy(std::shared_ptr<SystemProxy> traProxy);
+
 // At quit, after the event loop: ends every request still running and waits for its thread, so
 // that nothing runs in the network or TLS libraries when the exit handlers do. A request made
-// later ends at once, cancelled.
-void dungHet();
+// later ends at once, cancelled. False when a lookup of the system's proxy is still being
+// answered (on a thread of its own, left behind): the library answering it may wait for it in its
+// clean-up at exit, so the process should end without the exit handlers.
+bool dungHet();
 
 }  // namespace GoiMang

@@ -2,6 +2,8 @@
 
 #include <QPromise>
 
+#include <malloc.h>
+
 namespace GoiMang {
 
 void DungGoi::goi() {
@@ -9,6 +11,7 @@ void DungGoi::goi() {
     const std::lock_guard k(khoa);
     if (multi) curl_multi_wakeup(multi);
     if (tra) tra->wake();
+    if (traProxy) traProxy->wake();
 }
 
 LuongGoi& LuongGoi::ca() {
@@ -53,19 +56,25 @@ QFuture<KetQua> LuongGoi::chay(std::shared_ptr<DungGoi> dung, std::function<KetQ
                        hua.addResult(viec());
                        hua.finish();
                        dung->xong = true;
+                       // What the call freed (curl's and the TLS library's buffers, the reply)
+                       // would otherwise stay in this thread's heap while the program rests.
+                       malloc_trim(0);
                    })});
     return f;
 }
 
-void LuongGoi::dungHet() {
+bool LuongGoi::dungHet() {
     std::list<Luong> ds;
+    std::shared_ptr<SystemProxy> traProxy;
     {
         const std::lock_guard k(khoa_);
         het_ = true;
         ds.swap(ds_);
+        traProxy = traProxy_;
     }
     for (Luong& l : ds) l.dung->goi();
     for (Luong& l : ds) l.luong.join();
+    return !traProxy || !traProxy->busy();
 }
 
 void LuongGoi::datTraTen(std::shared_ptr<NameResolver> traTen) {
@@ -76,6 +85,16 @@ void LuongGoi::datTraTen(std::shared_ptr<NameResolver> traTen) {
 std::shared_ptr<NameResolver> LuongGoi::traTen() {
     const std::lock_guard k(khoa_);
     return traTen_;
+}
+
+void LuongGoi::datTraProxy(std::shared_ptr<SystemProxy> traProxy) {
+    const std::lock_guard k(khoa_);
+    traProxy_ = std::move(traProxy);
+}
+
+std::shared_ptr<SystemProxy> LuongGoi::traProxy() {
+    const std::lock_guard k(khoa_);
+    return traProxy_;
 }
 
 void LuongGoi::don() {

@@ -20,6 +20,7 @@
 #include "platform/linux/Ed25519CodeSignature.h"
 #include "platform/linux/FreedesktopNotifications.h"
 #include "platform/linux/GetaddrinfoResolver.h"
+#include "platform/linux/QtSystemProxy.h"
 #include "platform/linux/HwmonSmc.h"
 #include "platform/linux/LibarchiveUnpacker.h"
 #include "platform/linux/LibsecretStore.h"
@@ -179,8 +180,10 @@ ChupDelegate::MoiTruong moiTruongChup() {
 // can end while a call into another program (the process scan, the secret store) is still on its
 // thread; the program's static data must not go away under it. Such a call gets a moment to
 // finish; one that is stuck is left behind.
-static int choViecCham(int ma) {
-    if (!ViecCham::ho()->waitForDone(3000)) {
+static int choViecCham(int ma, bool sach) {
+    // So is a lookup of the system's proxy that still hangs (`sach` false): Qt's clean-up at exit
+    // would wait for the thread that answers it, without a limit.
+    if (!ViecCham::ho()->waitForDone(3000) || !sach) {
         std::fflush(stdout);
         std::_Exit(ma);
     }
@@ -228,6 +231,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     GoiMang::datTraTen(std::make_shared<GetaddrinfoResolver>());
+    GoiMang::datTraProxy(std::make_shared<QtSystemProxy>());
 
     // One job and out: no tray, no main window, no single-copy claim.
     if (laCheDoChup(thamSo)) {
@@ -237,8 +241,8 @@ int main(int argc, char** argv) {
             chup.khoiDong();
             ma = QApplication::exec();
         }
-        GoiMang::dungHet();
-        return choViecCham(ma);
+        const bool sach = GoiMang::dungHet();
+        return choViecCham(ma, sach);
     }
 
     // A second launch brings the running copy's window forward and leaves without a hub.
@@ -261,8 +265,8 @@ int main(int argc, char** argv) {
         delegate.khoiDong();
         ma = QApplication::exec();
     }
-    GoiMang::dungHet();
-    return choViecCham(ma);
+    const bool sach = GoiMang::dungHet();
+    return choViecCham(ma, sach);
 }
 
 }  // namespace App

@@ -1,8 +1,10 @@
 // The bounded network call: what counts as a whole reply, and where its caps and deadlines bite.
 #include "core/GoiMang.h"
+#include "platform/linux/QtSystemProxy.h"
 
 #include "support/FakeNameResolver.h"
 #include "support/FakeProxy.h"
+#include "support/FakeSystemProxy.h"
 #include "support/FakeVelmora.h"
 #include "support/NguonNhanh.h"
 #include "support/SyncWait.h"
@@ -439,6 +441,7 @@ TEST_F(GoiMangTest, TheSystemsProxyCarriesEachHop) {
     traTen->table["gan.test"] = {"127.0.0.1"};
     traTen->table["proxy.test"] = {"127.0.0.1"};
     GoiMang::datTraTen(traTen);
+    GoiMang::datTraProxy(std::make_shared<QtSystemProxy>());
     const QByteArray cong = QByteArray::number(fake.port());
     const QByteArray dong = QByteArray::number(QUrl(testsupport::unreachableUrl).port());
     const QByteArray voiTen = "http://proxy.test:" + QByteArray::number(proxy.port());
@@ -499,7 +502,44 @@ TEST_F(GoiMangTest, TheSystemsProxyCarriesEachHop) {
         EXPECT_EQ(yc.headers.contains("authorization"), !tunnel);
         EXPECT_EQ(yc.headers.contains("proxy-authorization"), c.qua == &proxyKhoa);
     }
+    GoiMang::datTraProxy(nullptr);
     GoiMang::datTraTen(nullptr);
+}
+
+// The system's proxy is looked up within the request's deadline: a lookup that never answers (the
+// system's own, fetching a proxy script from a host that never answers, among them) costs the
+// request its deadline, not a moment more.
+TEST_F(GoiMangTest, TheSystemsProxyIsLookedUpWithinTheDeadline) {
+    fake.reply("GET", "/qua", Reply::raw(200, "qua"));
+    std::optional<FakeVelmora> imLang(std::in_place);
+    imLang->reply("GET", "/proxy.pac", Reply::hangs());
+    const MoiTruongProxy moiTruong({{"http_proxy", "pac+" + imLang->url().toUtf8() + "/proxy.pac"}});
+    auto gia = std::make_shared<testsupport::FakeSystemProxy>();
+    gia->hungHosts = {QStringLiteral("127.0.0.1")};
+    const auto heThong = std::make_shared<QtSystemProxy>();
+    const struct {
+        const char* ten;
+        std::shared_ptr<SystemProxy> traProxy;
+    } ca[] = {
+        {"a lookup that never answers", gia},
+        {"the system's, fetching a proxy script from a host that never answers", heThong},
+    };
+    for (const auto& c : ca) {
+        SCOPED_TRACE(c.ten);
+        GoiMang::datTraProxy(c.traProxy);
+        QElapsedTimer dong;
+        dong.start();
+        const GoiMang::KetQua kq = goi("/qua", GoiMang::GioiHan{std::chrono::milliseconds(1500)});
+        EXPECT_EQ(kq.loi, Loi::hetGio) << kq.moTa.toStdString();
+        EXPECT_EQ(kq.maLoi, QNetworkReply::TimeoutError);
+        // The deadline, with room for a loaded machine; the system's lookup never ends by itself.
+        EXPECT_LT(dong.elapsed(), 8000);
+        EXPECT_TRUE(c.traProxy->busy());
+    }
+    GoiMang::datTraProxy(nullptr);
+    // The host of the script lets go: the system's lookup ends, and with it its thread.
+    imLang.reset();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !heThong->busy(); }));
 }
 
 // One cookie store for the program's requests, in memory: a cookie goes back to the host that set
@@ -568,25 +608,32 @@ TEST_F(GoiMangTest, HostNamesAreLookedUpWithinTheDeadline) {
 
 namespace {
 
-// One process's quit: requests stuck on a host that never answers and on a name never found are
-// ended and their threads joined at once; the exit that follows is a clean one.
+// One process's quit: requests stuck on a host that never answers, on a name never found and on a
+// proxy lookup that never ends are ended and their threads joined at once; the exit that follows
+// is a clean one, unless the proxy lookup left behind would hold it.
 [[noreturn]] void thoatKhiDangGoi() {
     FakeVelmora fake;
     fake.reply("GET", "/treo", Reply::hangs());
     auto traTen = std::make_shared<testsupport::FakeNameResolver>();
     traTen->hung = true;
     GoiMang::datTraTen(traTen);
+    auto traProxy = std::make_shared<testsupport::FakeSystemProxy>();
+    traProxy->hungHosts = {QStringLiteral("proxy-treo.test")};
+    GoiMang::datTraProxy(traProxy);
     QObject chu;
     const GoiMang::GioiHan lau{std::chrono::milliseconds(120000), 1 << 20, std::chrono::milliseconds(0),
                                std::chrono::milliseconds(120000)};
     auto imLang = GoiMang::goi(&chu, QNetworkRequest(QUrl(fake.url() + "/treo")), "GET", std::nullopt, lau);
     auto khongTen = GoiMang::goi(&chu, QNetworkRequest(QUrl("http://velmora.test/treo")), "GET", std::nullopt, lau);
-    if (!fake.waitForRequests(1) || !testsupport::spinUntil([&] { return traTen->asked == 1; })) std::exit(2);
+    auto khongProxy =
+        GoiMang::goi(&chu, QNetworkRequest(QUrl("http://proxy-treo.test/treo")), "GET", std::nullopt, lau);
+    if (!fake.waitForRequests(1) || !testsupport::spinUntil([&] { return traTen->asked == 1 && traProxy->asked == 3; }))
+        std::exit(2);
     QElapsedTimer dong;
     dong.start();
-    GoiMang::dungHet();
+    if (GoiMang::dungHet()) std::exit(6);
     if (dong.elapsed() > 5000) std::exit(3);
-    for (auto* viec : {&imLang, &khongTen})
+    for (auto* viec : {&imLang, &khongTen, &khongProxy})
         if (syncWait(std::move(*viec), 10000).maLoi != QNetworkReply::OperationCanceledError) std::exit(4);
     // A request made after the quit ends at once, without a thread.
     auto sau = GoiMang::goi(&chu, QNetworkRequest(QUrl(fake.url() + "/treo")), "GET", std::nullopt, lau);
