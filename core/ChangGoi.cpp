@@ -203,6 +203,9 @@ bool ChangGoi::hetDau() {
         ngung(Loi::quaLon, QNetworkReply::UnknownContentError, QStringLiteral("The reply is larger than allowed"));
         return false;
     }
+    // The body stated, within the cap, taken in one block: grown as it comes, it would be copied
+    // on the way and hold up to twice its size at the peak.
+    if (!tep_ && !giaiMa_ && coThan && doDai_ > 0) than_.reserve(doDai_);
     return true;
 }
 
