@@ -348,7 +348,8 @@ void BM_GiaiNenThuMuc(benchmark::State& state) {
 BENCHMARK(BM_GiaiNenThuMuc)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As many entries as the largest cap allows a block each (262,143 empty files, 0) and one more
-// (1): the archive's directory, which libarchive holds whole, is what they weigh.
+// (1): both pass the count of entries and folders, and are refused from the archive's directory
+// before libarchive holds it whole.
 void BM_GiaiNenNhieuMuc(benchmark::State& state) {
     QTemporaryDir tam;
     const QString zip = tam.filePath(QStringLiteral("z.zip"));
