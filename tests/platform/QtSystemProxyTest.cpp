@@ -2,27 +2,19 @@
 // hangs.
 #include "platform/linux/QtSystemProxy.h"
 
+#include "support/WaitFor.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
 
 namespace {
 
+using testsupport::waitFor;
 using Clock = std::chrono::steady_clock;
-
-bool waitFor(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A query that holds its thread until the test opens the gate.
 struct Gate {
