@@ -232,13 +232,11 @@ QCoro::Task<void> docTaiKhoan(TaiKhoan* tk, QEventLoop* vong) {
     QTimer::singleShot(500, vong, &QEventLoop::quit);
 }
 
-void BM_TaiKhoan(benchmark::State& state) {
+// Makes `fake` the service: an account whose avatar is `anh` at "/anh", and a token on disk.
+void tokenVaTaiKhoan(testsupport::FakeVelmora& fake, testsupport::FakeVelmora::Reply anh) {
     using Reply = testsupport::FakeVelmora::Reply;
-    const QByteArray than = bytes(int(state.range(0)));
-    ghiNhan(state, than);
-    testsupport::FakeVelmora fake;
     fake.useAsService();
-    fake.reply("GET", QStringLiteral("/anh"), Reply::raw(200, than, "application/octet-stream"));
+    fake.reply("GET", QStringLiteral("/anh"), std::move(anh));
     const QJsonObject hoSo{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}};
     fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"),
                Reply::json(200, QJsonObject{{"ten", "Linh"},
@@ -253,6 +251,14 @@ void BM_TaiKhoan(benchmark::State& state) {
     token.open(QIODevice::WriteOnly);
     token.write("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
     token.close();
+}
+
+void BM_TaiKhoan(benchmark::State& state) {
+    using Reply = testsupport::FakeVelmora::Reply;
+    const QByteArray than = bytes(int(state.range(0)));
+    ghiNhan(state, than);
+    testsupport::FakeVelmora fake;
+    tokenVaTaiKhoan(fake, Reply::raw(200, than, "application/octet-stream"));
     for (auto _ : state) {
         auto kho = std::make_shared<FakeSecretStore>();
         kho->hold(QByteArray(64, 'a'));
@@ -561,22 +567,7 @@ void BM_TaiKhoanBoNho(benchmark::State& state) {
     const QByteArray than = bytes(int(state.range(0)));
     state.SetLabel(std::string(mau[state.range(0)].ten) + " " + std::to_string(than.size() / 1024) + " kB");
     testsupport::FakeVelmora fake;
-    fake.useAsService();
-    fake.reply("GET", QStringLiteral("/anh"), Reply::paced(than, 64 * 1024));
-    const QJsonObject hoSo{{"congKhai", false}, {"ngay", 7}, {"tongPhut", 5}, {"theoGame", QJsonArray{}}};
-    fake.reply("GET", QStringLiteral("/api/thiet-bi/tai-khoan"),
-               Reply::json(200, QJsonObject{{"ten", "Linh"},
-                                            {"handle", "linh"},
-                                            {"anh", fake.url() + QStringLiteral("/anh")},
-                                            {"chuaDoc", 0},
-                                            {"thongBao", QJsonArray{}},
-                                            {"sapToi", QJsonArray{}},
-                                            {"hoSo", hoSo}}));
-    QDir().mkpath(Luat::thuMucTevrik());
-    QFile token(QDir(Luat::thuMucTevrik()).filePath(QStringLiteral("token.txt")));
-    token.open(QIODevice::WriteOnly);
-    token.write("tok-aaaaaaaaaaaaaaaaaaaaaaaa");
-    token.close();
+    tokenVaTaiKhoan(fake, Reply::paced(than, 64 * 1024));
     for (auto _ : state) {
         auto kho = std::make_shared<FakeSecretStore>();
         kho->hold(QByteArray(64, 'a'));
